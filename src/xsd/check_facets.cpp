@@ -401,6 +401,17 @@ described* memo_slot(checker* c, quorvel_element* type, bool add) {
     return &c->memo[i];
 }
 
+// The complex-content extension of a complex type that takes the content
+// of a base of the schema as it is (xs:anyType's is not simple), or NULL.
+quorvel_element* taking_extension(quorvel_element* type) {
+    quorvel_element* d = xsd_content_taking_extension(type);
+    const char* base = d ? attr(d, "base") : nullptr;
+    const char* ns;
+    const char* local;
+    if (!base || !xsd_resolve_qname(d, base, &ns, &local) || !std::strcmp(ns, kXsdNamespace)) return nullptr;
+    return d;
+}
+
 // Where a walk down a chain stands: a type named at an element, a simple
 // type element, or a complex type element.
 enum class at_kind : uint8_t { name, simple, complex };
@@ -518,6 +529,14 @@ bool describe_walk(checker* c, at_kind how, quorvel_element* at, const char* qna
                 } else if (!std::strcmp(l, "complexContent") && mixed(ch)) {
                     content = false;
                     lost = true;
+                } else if (quorvel_element* d = !std::strcmp(l, "complexContent") ? taking_extension(at) : nullptr) {
+                    // An extension adding nothing has its base's content.
+                    content = false;
+                    how = at_kind::name;
+                    qname = attr(d, "base");
+                    at = d;
+                    complex_too = true;
+                    derivation = d;
                 }
                 // Any other content, without mixed, is elements or nothing.
                 break;
