@@ -2665,14 +2665,15 @@ int check_deterministic(ctx* c, quorvel_element* type) {
             for (size_t i = 1; i < names.count && !result; i++) {
                 const taken_name& x = names.data[i - 1];
                 const taken_name& y = names.data[i];
-                if ((!x.member && !y.member) || std::strcmp(x.ns, y.ns) != 0 || std::strcmp(x.local, y.local) != 0)
-                    continue;
+                if (std::strcmp(x.ns, y.ns) != 0 || std::strcmp(x.local, y.local) != 0) continue;
                 tref xt = element_type(c, x.member ? x.member : x.origin->decl, 0);
                 tref yt = element_type(c, y.member ? y.member : y.origin->decl, 0);
+                // Declarations of one name from an extension and its base's
+                // content (or a head's members) meet only here.
                 if (xt.known() && yt.known() && !xt.same(yt))
                     result = fail(c, "cos-element-consistent: two elements named '%.100s' in the content model of "
-                                     "complex type '%.200s' have different types (one as a member of a substitution "
-                                     "group)", x.local, type_label(type).text);
+                                     "complex type '%.200s' have different types%s", x.local, type_label(type).text,
+                                  x.member || y.member ? " (one as a member of a substitution group)" : "");
             }
         }
         names.release();
