@@ -890,7 +890,14 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
         if (!declared) return "it names no declared notation";
     }
     if (t.k == kind::text || t.k == kind::binary) {
-        int64_t n = t.k == kind::text ? static_cast<int64_t>(characters(value)) : octets(t.builtin, value);
+        // A string's length is that of the value its white-space facet makes.
+        int64_t n = -1;
+        if (t.k == kind::binary) {
+            n = octets(t.builtin, value);
+        } else if (char* v = normalised(value, t.white_space < 0 ? kPreserve : t.white_space)) {
+            n = static_cast<int64_t>(characters(v));
+            quorvel_work_free(v);
+        }
         if (n >= 0) {
             if (t.value[F_LENGTH] && n != t.count[F_LENGTH]) return "its length differs from the length facet";
             if (t.value[F_MIN_LENGTH] && n < t.count[F_MIN_LENGTH]) return "it is shorter than the minLength";
