@@ -183,6 +183,9 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
         if (message.find("ct-props-correct: complex type") != std::string::npos &&
             message.find("' twice") != std::string::npos)
             return true;
+        // libxml2 does not check an enumeration value of a restriction of
+        // a union against the facets of the member types.
+        if (message.find("it is not a value of any member type") != std::string::npos) return true;
         // A stated limit of the library: an enumeration value of a
         // restriction of a union is compared with the base's as written,
         // where libxml2 compares values of the member types (1 and true).
@@ -199,8 +202,15 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
 }
 
 // An instance verdict libxml2 reaches otherwise than by the schema rules.
-inline bool instance_exemption(const std::string& schema, const libxml2_verdicts& v, size_t i) {
+// message: the library's first message when it found the instance invalid.
+inline bool instance_exemption(const std::string& schema, const libxml2_verdicts& v, size_t i,
+                               const std::string& message) {
     const libxml2_report& r = v.reports[i];
+    // libxml2 passes an attribute value of a list type that is not the
+    // attribute's fixed value (an empty one, for one).
+    if (v.valid[i] == 1 && message.find("value does not match the fixed value") != std::string::npos &&
+        schema.find("<xs:list") != std::string::npos)
+        return true;
     // libxml2 passes over the pattern of a restriction of a union in some
     // places (a member of another union, for one): a value it matches no
     // member of is valid to it.

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int valid = quorvel_xsd_validate(x, doc);
         std::string message = valid == 1 ? "" : first_message(x);
         quorvel_document_free(doc);
-        if (valid < 0 || theirs.valid[i] < 0 || xsd_oracle::instance_exemption(out.schema, theirs, i)) continue;
+        if (valid < 0 || theirs.valid[i] < 0) continue;
+        if (xsd_oracle::instance_exemption(out.schema, theirs, i, message)) continue;
         if ((valid == 1) != (theirs.valid[i] == 1))
             fuzz::fail("instance validity: library %s, libxml2 %s\nschema: %s\ninstance: %s",
                        valid == 1 ? "valid" : ("invalid: " + message).c_str(),
