@@ -186,6 +186,11 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
         // libxml2 does not check an enumeration value of a restriction of
         // a union against the facets of the member types.
         if (message.find("it is not a value of any member type") != std::string::npos) return true;
+        // libxml2 takes ##other to admit names in no namespace, so a
+        // restriction's ##local wildcard is a subset of its base's ##other.
+        if (message.find("the attribute wildcard is not a valid subset") != std::string::npos &&
+            schema.find("##other") != std::string::npos && schema.find("##local") != std::string::npos)
+            return true;
         // A stated limit of the library: an enumeration value of a
         // restriction of a union is compared with the base's as written,
         // where libxml2 compares values of the member types (1 and true).
@@ -194,6 +199,18 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
             schema.find("<xs:union") != std::string::npos)
             return true;
     }
+    // libxml2 refuses an exclusive bound equal to the base's exclusive
+    // bound of the same kind ("The value '16' must be greater than '16'"),
+    // which the rules accept.
+    if (ours && !v.compiled)
+        for (const std::string& m : v.compile.messages) {
+            size_t a = m.find("The value '");
+            size_t e = a == std::string::npos ? a : m.find('\'', a + 11);
+            size_t b = e == std::string::npos ? e : m.find(" than '", e);
+            if (b == std::string::npos || m.find("Exclusive']") == std::string::npos) continue;
+            std::string first = m.substr(a + 11, e - a - 11), second = m.substr(b + 7);
+            if (second.compare(0, first.size(), first) == 0 && second.compare(first.size(), 1, "'") == 0) return true;
+        }
     // libxml2 takes a simple-content extension's attribute wildcard without
     // its base's, and then finds a restriction's wildcard outside it.
     if (ours && !v.compiled && mentions(v.compile, "The attribute wildcard is not a valid subset of the wildcard"))
