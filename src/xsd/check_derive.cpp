@@ -350,6 +350,21 @@ bool is_model_holder(quorvel_element* k) {
 // One step up: the base of t. Sets *extension when the step is an
 // extension; answers a type that is not known when t is the top or its
 // base cannot be found, with *unknown set for the latter.
+// Whether a complex type element has simple content: a simpleContent
+// derivation, or complex-content extensions that add nothing up to one.
+// A chain that cannot be followed here has none.
+bool has_simple_content(const ctx* c, quorvel_element* type) {
+    for (int step = 0; type && step <= kMaxChain; step++) {
+        if (xsd_find_child(type, "simpleContent")) return true;
+        quorvel_element* ext = xsd_content_taking_extension(type);
+        const char* q = ext ? attr(ext, "base") : nullptr;
+        const char* local;
+        if (!q || !*q || builtin_name(ext, q, &local)) return false;
+        type = lookup(c, ext, q, XSD_DECL_COMPLEX_TYPE, nullptr);
+    }
+    return false;
+}
+
 tref base_of(const ctx* c, const tref& t, bool* extension, bool* unknown) {
     tref b{};
     *extension = false;
@@ -471,7 +486,7 @@ const char* builtin_root(const ctx* c, tref t) {
         if (t.builtin) return std::strcmp(t.builtin, "anyType") && std::strcmp(t.builtin, "anySimpleType") ? t.builtin
                                                                                                               : nullptr;
         bool simple_restriction = is(t.type, "simpleType") && xsd_find_child(t.type, "restriction");
-        if (!simple_restriction && !(is(t.type, "complexType") && xsd_find_child(t.type, "simpleContent")))
+        if (!simple_restriction && !(is(t.type, "complexType") && has_simple_content(c, t.type)))
             return nullptr;
         bool ext = false, unknown = false;
         t = base_of(c, t, &ext, &unknown);
@@ -1352,7 +1367,7 @@ pnode* effective_content(ctx* c, arena* a, quorvel_element* type, bool* simple, 
         c->gave_up = true;
         return nullptr;
     }
-    if (xsd_find_child(type, "simpleContent")) {
+    if (has_simple_content(c, type)) {
         *simple = true;
         return nullptr;
     }
@@ -1485,7 +1500,7 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
         xsd_find_child(c->x->docs[bd].root, "defaultOpenContent") ||
         xsd_find_child(c->x->docs[doc_of(c, type)].root, "defaultOpenContent"))
         return 0;
-    if (type_mixed(type) && !type_mixed(base) && !xsd_find_child(base, "simpleContent"))
+    if (type_mixed(type) && !type_mixed(base) && !has_simple_content(c, base))
         return fail(c, "derivation-ok-restriction: complex type '%.200s' is mixed but its base '%.200s' is not",
                     type_label(type).text, q);
     arena a;
@@ -1534,7 +1549,14 @@ int check_extension_mixed(ctx* c, quorvel_element* type) {
     if (!q || !*q || builtin_name(d, q, &local)) return 0;
     int bd = 0;
     quorvel_element* base = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, &bd);
-    if (!base || c->x->docs[bd].how == 3 || xsd_find_child(base, "simpleContent")) return 0;
+    if (!base || c->x->docs[bd].how == 3) return 0;
+    // Simple content has no particle to add to nor text to mix with.
+    if (has_simple_content(c, base)) {
+        if (xsd_content_taking_extension(type)) return 0;
+        return fail(c, "derivation-ok-extension: complex type '%.200s' extends '%.200s', which has simple content, "
+                       "with %s content; an extension of simple content may add attributes only",
+                    type_label(type).text, q, type_mixed(type) ? "mixed" : "element");
+    }
     bool mixed = type_mixed(type);
     bool base_mixed = type_mixed(base);
     if (mixed == base_mixed) return 0;
@@ -2058,8 +2080,6 @@ int check_group_redefinition(ctx* c, quorvel_element* g) {
 // ---- Base kinds -------------------------------------------------------------------------------
 
 
-// Whether a complex type element has simple content.
-bool has_simple_content(quorvel_element* type) { return xsd_find_child(type, "simpleContent") != nullptr; }
 
 
 // Whether a complex type is mixed and its content can be empty.
@@ -2105,7 +2125,7 @@ tref content_simple_type(const ctx* c, quorvel_element* complex, int depth) {
             return t;
         }
         complex = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, nullptr);
-        if (complex && !has_simple_content(complex)) return t;
+        if (complex && !has_simple_content(c, complex)) return t;
     }
     return t;
 }
@@ -2162,7 +2182,7 @@ int check_base_kind(ctx* c, quorvel_element* type) {
         // Simple content admits no restriction to empty, element or mixed
         // content: each would let in what the base refuses, or refuse
         // every value it takes.
-        if (complex && !ext && complex != type && has_simple_content(complex))
+        if (complex && !ext && complex != type && has_simple_content(c, complex))
             return fail(c, "derivation-ok-restriction: complex type '%.200s' restricts '%.200s', which has simple "
                            "content, with complex content", type_label(type).text, q);
         return 0;
@@ -2170,15 +2190,15 @@ int check_base_kind(ctx* c, quorvel_element* type) {
     if (simple && !ext)
         return fail(c, "ct-props-correct: complex type '%.200s' restricts the simple type '%.200s' with simple "
                        "content, but a simple-content restriction needs a complex base type", type_label(type).text, q);
-    if (complex && !has_simple_content(complex) && (ext || !mixed_and_emptiable(c, complex)))
+    if (complex && !has_simple_content(c, complex) && (ext || !mixed_and_emptiable(c, complex)))
         return fail(c, "ct-props-correct: complex type '%.200s' derives simple content from the complex type "
                        "'%.200s', which has no simple content", type_label(type).text, q);
-    if (complex && !has_simple_content(complex) && !ext && !xsd_find_child(d, "simpleType"))
+    if (complex && !has_simple_content(c, complex) && !ext && !xsd_find_child(d, "simpleType"))
         return fail(c, "src-ct: complex type '%.200s' restricts the mixed complex type '%.200s' with simple content "
                        "but gives no xs:simpleType child", type_label(type).text, q);
     // The simple type a simple-content restriction gives must derive from
     // the simple type of its base's content.
-    quorvel_element* own = !ext && complex && has_simple_content(complex) ? xsd_find_child(d, "simpleType") : nullptr;
+    quorvel_element* own = !ext && complex && has_simple_content(c, complex) ? xsd_find_child(d, "simpleType") : nullptr;
     if (own) {
         tref base_content = content_simple_type(c, complex, 0);
         tref mine{};
@@ -2645,14 +2665,15 @@ int check_deterministic(ctx* c, quorvel_element* type) {
             for (size_t i = 1; i < names.count && !result; i++) {
                 const taken_name& x = names.data[i - 1];
                 const taken_name& y = names.data[i];
-                if ((!x.member && !y.member) || std::strcmp(x.ns, y.ns) != 0 || std::strcmp(x.local, y.local) != 0)
-                    continue;
+                if (std::strcmp(x.ns, y.ns) != 0 || std::strcmp(x.local, y.local) != 0) continue;
                 tref xt = element_type(c, x.member ? x.member : x.origin->decl, 0);
                 tref yt = element_type(c, y.member ? y.member : y.origin->decl, 0);
+                // Declarations of one name from an extension and its base's
+                // content (or a head's members) meet only here.
                 if (xt.known() && yt.known() && !xt.same(yt))
                     result = fail(c, "cos-element-consistent: two elements named '%.100s' in the content model of "
-                                     "complex type '%.200s' have different types (one as a member of a substitution "
-                                     "group)", x.local, type_label(type).text);
+                                     "complex type '%.200s' have different types%s", x.local, type_label(type).text,
+                                  x.member || y.member ? " (one as a member of a substitution group)" : "");
             }
         }
         names.release();

@@ -401,6 +401,17 @@ described* memo_slot(checker* c, quorvel_element* type, bool add) {
     return &c->memo[i];
 }
 
+// The complex-content extension of a complex type that takes the content
+// of a base of the schema as it is (xs:anyType's is not simple), or NULL.
+quorvel_element* taking_extension(quorvel_element* type) {
+    quorvel_element* d = xsd_content_taking_extension(type);
+    const char* base = d ? attr(d, "base") : nullptr;
+    const char* ns;
+    const char* local;
+    if (!base || !xsd_resolve_qname(d, base, &ns, &local) || !std::strcmp(ns, kXsdNamespace)) return nullptr;
+    return d;
+}
+
 // Where a walk down a chain stands: a type named at an element, a simple
 // type element, or a complex type element.
 enum class at_kind : uint8_t { name, simple, complex };
@@ -518,6 +529,14 @@ bool describe_walk(checker* c, at_kind how, quorvel_element* at, const char* qna
                 } else if (!std::strcmp(l, "complexContent") && mixed(ch)) {
                     content = false;
                     lost = true;
+                } else if (quorvel_element* d = !std::strcmp(l, "complexContent") ? taking_extension(at) : nullptr) {
+                    // An extension adding nothing has its base's content.
+                    content = false;
+                    how = at_kind::name;
+                    qname = attr(d, "base");
+                    at = d;
+                    complex_too = true;
+                    derivation = d;
                 }
                 // Any other content, without mixed, is elements or nothing.
                 break;
@@ -871,7 +890,14 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
         if (!declared) return "it names no declared notation";
     }
     if (t.k == kind::text || t.k == kind::binary) {
-        int64_t n = t.k == kind::text ? static_cast<int64_t>(characters(value)) : octets(t.builtin, value);
+        // A string's length is that of the value its white-space facet makes.
+        int64_t n = -1;
+        if (t.k == kind::binary) {
+            n = octets(t.builtin, value);
+        } else if (char* v = normalised(value, t.white_space < 0 ? kPreserve : t.white_space)) {
+            n = static_cast<int64_t>(characters(v));
+            quorvel_work_free(v);
+        }
         if (n >= 0) {
             if (t.value[F_LENGTH] && n != t.count[F_LENGTH]) return "its length differs from the length facet";
             if (t.value[F_MIN_LENGTH] && n < t.count[F_MIN_LENGTH]) return "it is shorter than the minLength";

@@ -555,7 +555,8 @@ quorvel_element* content_particle(quorvel_element* e) {
 // nothing has the content of a type further up, which is not compared.
 bool extension_keeps_content_type(quorvel_element* t, quorvel_element* cc, quorvel_element* ext,
                                   quorvel_element* b) {
-    if (xsd_find_child(b, "simpleContent")) return false;
+    // Simple content is kept by an extension that adds nothing to it.
+    if (xsd_find_child(b, "simpleContent")) return !content_particle(ext) && !type_is_mixed(t, cc);
     if (!content_particle(ext)) return true;
     quorvel_element* ccb = xsd_find_child(b, "complexContent");
     quorvel_element* db = ccb ? xsd_find_child(ccb, "extension") : nullptr;
@@ -683,6 +684,12 @@ int check_derivation_indexed(quorvel_xsd* xsd, quorvel_element* root, type_index
 }
 
 }  // namespace
+
+quorvel_element* xsd_content_taking_extension(quorvel_element* type) {
+    quorvel_element* cc = xsd_find_child(type, "complexContent");
+    quorvel_element* ext = cc ? xsd_find_child(cc, "extension") : nullptr;
+    return ext && !content_particle(ext) && !type_is_mixed(type, cc) ? ext : nullptr;
+}
 
 int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) {
     type_index index;

@@ -1213,6 +1213,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                 }
                 derive_complex(c, d, rec, &w);
             }
+            rec->takes_base_content = xsd_content_taking_extension(ct) ? 1 : 0;
         }
     }
     if (!w.model && !rec->simple_content && !w.has_model) {
@@ -2302,8 +2303,10 @@ void derivation_fixup(compiler* c) {
             if (!t->base) continue;
             const char* base_ns = t->derived_from_ns ? t->derived_from_ns : t->target_namespace;
             xsd_cm_node* base = xsd_find_complex_type(x, t->base, base_ns);
-            if (!base && t->simple_content) {
-                // The simple content extends a simple type.
+            if (t->simple_content) {
+                // Simple content has no content model to inherit (a base
+                // that is a complex-content extension of simple content
+                // may hold an empty group).
                 replace(&t->base, nullptr);
                 changed = true;
                 continue;
@@ -2472,6 +2475,41 @@ void inherit_attributes(compiler* c) {
             if (b && b->attrs_mark == 2 && !take_base_attributes(c, p, b))
                 fail(c, "out of memory while compiling the schema");
             p->attrs_mark = 2;
+        }
+    }
+    chain.release();
+    if (indexed) xsd_name_index_free(x);
+}
+
+// A complex-content extension that adds nothing to a base with simple
+// content has that simple content: named by its base, as a simpleContent
+// extension names it, and resolved with those. Each type is climbed from
+// once, so a chain of such extensions costs work linear in its length.
+void take_base_simple_contents(compiler* c) {
+    quorvel_xsd* x = c->x;
+    bool any = false;
+    for (const xsd_cm_node* t = x->complex_types; t && !any; t = t->next) any = t->takes_base_content != 0;
+    if (!any) return;
+    bool indexed = xsd_name_index_build(x);
+    quorvel_grow_array<xsd_cm_node*> chain;
+    for (xsd_cm_node* t = x->complex_types; t && !c->failed; t = t->next) {
+        chain.count = 0;
+        // The flag goes as each type is passed, which also ends a circle.
+        xsd_cm_node* p = t;
+        for (; p && p->takes_base_content && !p->simple_content; p = attribute_base(x, p)) {
+            p->takes_base_content = 0;
+            if (!chain.push(p)) fail(c, "out of memory while compiling the schema");
+        }
+        if (!p || !p->simple_content) continue;
+        for (size_t i = 0; i < chain.count && !c->failed; i++) {
+            xsd_cm_node* q = chain.data[i];
+            replace(&q->simple_content, dup(q->derived_from));
+            if (!q->simple_content) fail(c, "out of memory while compiling the schema");
+            // An empty group written in the extension is no content model.
+            if (xsd_cm_node* empty = q->children) {
+                q->children = nullptr;
+                if (!q->borrows_children) xsd_cm_free(empty);
+            }
         }
     }
     chain.release();
@@ -2741,6 +2779,7 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                         if (!c.failed) resolve_attribute_refs(&c);
                         if (!c.failed) derivation_fixup(&c);
                         if (!c.failed) inherit_attributes(&c);
+                        if (!c.failed) take_base_simple_contents(&c);
                         if (!c.failed) resolve_simple_contents(&c);
                         if (!c.failed) link_assertion_bases(&c);
                         // The lists are complete: later lookups go by name.

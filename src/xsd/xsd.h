@@ -320,6 +320,10 @@ struct xsd_cm_node {
     // each type the attribute uses of its base.
     xsd_type_attrs* attrs;
     int32_t attrs_mark;
+    // Complex type: 1 while a complex-content extension that adds nothing
+    // to its base's content has yet to take the base's simple content (if
+    // the base has one); cleared by the compile pass that does so.
+    int32_t takes_base_content;
 };
 
 struct xsd_model_group {
@@ -748,6 +752,10 @@ const char* xsd_ns_for_prefix(quorvel_element* e, const char* prefix, size_t pre
 bool xsd_resolve_qname(quorvel_element* e, const char* qname, const char** ns, const char** local);
 // The first child of e that is a schema element of that local name.
 quorvel_element* xsd_find_child(quorvel_element* e, const char* local);
+// The complexContent extension of a complex type element that takes its
+// base's content as it is (it adds no particle, or an empty one, and is
+// not mixed), or NULL. Such a type has simple content when its base has.
+quorvel_element* xsd_content_taking_extension(quorvel_element* type);
 // The first xs:anyAttribute below e, depth first, through schema elements.
 quorvel_element* xsd_find_any_attribute(quorvel_element* e);
 // 1 when the wildcard namespace list admits namespace n ("" none) in a

@@ -554,3 +554,52 @@ TEST(XsdCheckDerive, RestrictedElementsKeepTheBaseTypes) {
 }
 
 }  // namespace
+
+// An extension's content model holds its base's particles too: elements of
+// one name there have one type, whether the other is written in the base,
+// further up the chain or brought in by a group.
+TEST(XsdCheckDerive, ElementsOfOneNameAcrossAnExtensionHaveOneType) {
+    auto chain = [](const std::string& base_particle, const std::string& added, const std::string& more = "") {
+        return "<xs:complexType name='B'><xs:sequence>" + base_particle + "</xs:sequence></xs:complexType>"
+               "<xs:complexType name='D'><xs:complexContent><xs:extension base='t:B'><xs:sequence>" + added +
+               "</xs:sequence></xs:extension></xs:complexContent></xs:complexType>" + more;
+    };
+    const std::string root = "targetNamespace='urn:t' xmlns:t='urn:t' elementFormDefault='qualified'";
+    const char* refused = "cos-element-consistent: two elements named 'c' in the content model of complex type";
+    std::vector<xsdtest::compile_case> cases = {
+        {"another built-in type", chain("<xs:element name='c' type='xs:token'/>", "<xs:element name='c' type='xs:int'/>"),
+         refused, root},
+        {"a simple type derived from the base's",
+         "<xs:simpleType name='S'><xs:restriction base='xs:token'><xs:maxLength value='3'/></xs:restriction>"
+         "</xs:simpleType>" +
+             chain("<xs:element name='c' type='xs:token'/>", "<xs:element name='c' type='t:S'/>"),
+         refused, root},
+        {"the other element further up the chain",
+         chain("<xs:element name='c' type='xs:int'/>", "<xs:element name='d'/>",
+               "<xs:complexType name='D2'><xs:complexContent><xs:extension base='t:D'><xs:choice>"
+               "<xs:element name='c' type='xs:string'/></xs:choice></xs:extension></xs:complexContent>"
+               "</xs:complexType>"),
+         refused, root},
+        {"the other element from a group",
+         "<xs:group name='g'><xs:sequence><xs:element name='c' type='xs:date'/></xs:sequence></xs:group>" +
+             chain("<xs:element name='c' type='xs:int'/>", "<xs:group ref='t:g'/>"),
+         refused, root},
+        {"a base read after the extension",
+         "<xs:complexType name='D'><xs:complexContent><xs:extension base='t:B'><xs:sequence>"
+         "<xs:element name='c' type='xs:boolean'/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>"
+         "<xs:complexType name='B'><xs:sequence><xs:element name='c' type='xs:int'/></xs:sequence></xs:complexType>",
+         refused, root},
+        {"one type", chain("<xs:element name='c' type='xs:int'/>", "<xs:element name='c' type='xs:int'/>"), nullptr, root},
+        {"one global declaration twice", "<xs:element name='c' type='xs:int'/>" +
+                                              chain("<xs:element ref='t:c'/>", "<xs:element ref='t:c'/>"),
+         nullptr, root},
+        {"names in different namespaces",
+         chain("<xs:element name='c' type='xs:int'/>", "<xs:element name='c' type='xs:date' form='unqualified'/>"),
+         nullptr, root},
+    };
+    for (const char* version : {"", " version='1.1'"}) {
+        SCOPED_TRACE(version);
+        for (auto& c : cases) c.root = root + version;
+        xsdtest::expect_compile_verdicts(cases);
+    }
+}

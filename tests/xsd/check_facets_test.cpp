@@ -190,6 +190,32 @@ TEST(XsdCheckFacets, EnumerationsAreValuesOfTheBase) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// A string's length facets measure the value its white-space facet makes:
+// collapsed for xs:token, spaces turned but kept for a replace, as written
+// for xs:string.
+TEST(XsdCheckFacets, LengthsOfValuesAfterTheirWhiteSpace) {
+#define ENUM(v) "<xs:simpleType name='d'><xs:restriction base='t:s'><xs:enumeration value='" v "'/></xs:restriction></xs:simpleType>"
+    const facet_row rows[] = {
+        {"a token shorter than its length once collapsed", ST("xs:token", "<xs:length value='3'/>") ENUM(" b "),
+         "its length differs from the length facet"},
+        {"a token as long as its length once collapsed", ST("xs:token", "<xs:length value='3'/>") ENUM("  a  b "), nullptr},
+        {"a token within its maxLength once collapsed", ST("xs:token", "<xs:maxLength value='1'/>") ENUM("  c  "), nullptr},
+        {"a token under its minLength once collapsed", ST("xs:token", "<xs:minLength value='2'/>") ENUM("  c  "),
+         "it is shorter than the minLength"},
+        {"a string keeps its spaces", ST("xs:string", "<xs:length value='3'/>") ENUM(" b "), nullptr},
+        {"a replaced string keeps its length", ST("xs:normalizedString", "<xs:maxLength value='2'/>") ENUM("\t\t\t"),
+         "it is longer than the maxLength"},
+        {"a collapsing restriction of a string",
+         ST("xs:string", "<xs:whiteSpace value='collapse'/><xs:maxLength value='1'/>") ENUM(" b "), nullptr},
+        {"a fixed value of an element", ST("xs:token", "<xs:maxLength value='1'/>") "<xs:element name='e' type='t:s' fixed='  c '/>",
+         nullptr},
+        {"a default value of an attribute", ST("xs:token", "<xs:minLength value='2'/>") "<xs:attribute name='a' type='t:s' default=' c '/>",
+         "shorter than the minLength"},
+    };
+#undef ENUM
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XsdCheckFacets, DefaultAndFixedValuesFitTheirTypes) {
     const facet_row rows[] = {
         {"default not of a built-in", "<xs:element name='e' type='xs:int' default='x'/>",

@@ -369,7 +369,14 @@ TEST(XsdCheckDerivation, ExtensionKeepsTheContentType) {
     };
     run_cases(which::derivation,
               {
-                  {ext("", "<xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>", ""), kMixedMessage},
+                  // Simple content is kept by an extension that adds neither
+                  // a particle nor mixed content.
+                  {ext("", "<xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>", ""), ""},
+                  {ext("", "<xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>", "", own), kMixedMessage},
+                  {ext(" mixed='true'", "<xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>", ""),
+                   kMixedMessage},
+                  {ext("", "<xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>", "", "", " mixed='true'"),
+                   kMixedMessage},
                   {ext(" mixed='true'", "<xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>", "", own),
                    kMixedMessage},
                   // Mixed against element-only, either way round.

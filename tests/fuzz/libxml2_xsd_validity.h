@@ -1,0 +1,245 @@
+// libxml2's XML Schema validator (a test oracle) as the judge of a schema's
+// compile verdict and of its instances' validity, for the fuzz target that
+// compares them with the library's, and every case where libxml2's verdict
+// is not the one the schema rules give. Each exemption names the libxml2
+// deviation and says why it is one; a case an exemption covers is not
+// compared (the library still compiles and validates it).
+#pragma once
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlschemas.h>
+
+#include <string>
+#include <vector>
+
+namespace xsd_oracle {
+
+struct libxml2_report {
+    std::vector<int> codes;
+    std::vector<std::string> messages;
+};
+
+struct libxml2_verdicts {
+    bool compiled = false;
+    libxml2_report compile;
+    std::vector<int> valid;  // per instance: 1 valid, 0 invalid, -1 not read
+    std::vector<libxml2_report> reports;
+};
+
+inline void note_error(void* user, xmlErrorPtr error) {
+    auto* r = static_cast<libxml2_report*>(user);
+    if (!error || error->level < XML_ERR_ERROR) return;
+    r->codes.push_back(error->code);
+    r->messages.push_back(error->message ? error->message : "");
+}
+
+inline void no_generic_error(void*, const char*, ...) {}
+
+// The schema compiled from memory and each instance read and validated
+// against it; nothing is fetched (the schemas have no includes, and a
+// validator given a schema does not follow xsi:schemaLocation).
+inline libxml2_verdicts libxml2_judge(const std::string& schema, const std::vector<std::string>& instances) {
+    libxml2_verdicts v;
+    xmlSetGenericErrorFunc(nullptr, no_generic_error);
+    xmlSetStructuredErrorFunc(&v.compile, note_error);
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewMemParserCtxt(schema.data(), static_cast<int>(schema.size()));
+    xmlSchemaPtr s = nullptr;
+    if (pc) {
+        xmlSchemaSetParserStructuredErrors(pc, note_error, &v.compile);
+        s = xmlSchemaParse(pc);
+        xmlSchemaFreeParserCtxt(pc);
+    }
+    v.compiled = s != nullptr;
+    for (const std::string& text : instances) {
+        v.reports.emplace_back();
+        libxml2_report& r = v.reports.back();
+        int verdict = -1;
+        xmlSetStructuredErrorFunc(&r, note_error);
+        xmlDocPtr doc = s ? xmlReadMemory(text.data(), static_cast<int>(text.size()), "instance.xml", nullptr, XML_PARSE_NONET)
+                          : nullptr;
+        if (doc) {
+            xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(s);
+            if (vc) {
+                xmlSchemaSetValidStructuredErrors(vc, note_error, &r);
+                int rc = xmlSchemaValidateDoc(vc, doc);
+                verdict = rc == 0 ? 1 : rc > 0 ? 0 : -1;
+                xmlSchemaFreeValidCtxt(vc);
+            }
+            xmlFreeDoc(doc);
+        }
+        v.valid.push_back(verdict);
+    }
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+    if (s) xmlSchemaFree(s);
+    return v;
+}
+
+inline bool has_code(const libxml2_report& r, int code) {
+    for (int c : r.codes)
+        if (c == code) return true;
+    return false;
+}
+
+inline bool mentions(const libxml2_report& r, const char* piece) {
+    for (const std::string& m : r.messages)
+        if (m.find(piece) != std::string::npos) return true;
+    return false;
+}
+
+// Whether a message quotes a value that starts or ends with white space.
+inline bool quotes_spaced_value(const std::string& m) {
+    for (size_t at = m.find('\''); at != std::string::npos; at = m.find('\'', at + 1)) {
+        size_t end = m.find('\'', at + 1);
+        if (end == std::string::npos) return false;
+        if (end > at + 1 && (m[at + 1] == ' ' || m[end - 1] == ' ')) return true;
+        at = end;
+    }
+    return false;
+}
+
+// Whether a schema as the generator writes it derives one kind of content
+// from a complex type written with the other: simple content from a type
+// with complex content (which the rules refuse), or complex content from a
+// type with simple content (which they accept only as an extension adding
+// attributes). libxml2 crashes compiling some of these (a complex-content
+// extension or restriction further down such a chain, for one), so they
+// are not given to it.
+inline bool content_kind_changes(const std::string& schema) {
+    const std::string open = "<xs:complexType name='", simple = "><xs:simpleContent><xs:",
+                      complex = "><xs:complexContent><xs:";
+    for (size_t at = schema.find(open); at != std::string::npos; at = schema.find(open, at + 1)) {
+        size_t name_end = schema.find('\'', at + open.size());
+        if (name_end == std::string::npos) return false;
+        bool is_simple = schema.compare(name_end + 1, simple.size(), simple) == 0;
+        if (!is_simple && schema.compare(name_end + 1, complex.size(), complex) != 0) continue;
+        size_t base = schema.find("base='", name_end);
+        size_t base_end = base == std::string::npos ? base : schema.find('\'', base + 6);
+        if (base_end == std::string::npos) return false;
+        std::string name = schema.substr(base + 6, base_end - base - 6);
+        if (name.compare(0, 2, "t:") == 0) name.erase(0, 2);
+        size_t def = schema.find(open + name + "'");
+        if (def == std::string::npos) continue;  // a simple type or a built-in
+        bool base_simple = schema.compare(def + open.size() + name.size() + 1, simple.size(), simple) == 0;
+        if (is_simple != base_simple) return true;
+    }
+    return false;
+}
+
+// Whether the schema restricts a union type with a pattern facet.
+inline bool pattern_on_union(const std::string& schema) {
+    const std::string open = "<xs:simpleType name='";
+    for (size_t at = schema.find(open); at != std::string::npos; at = schema.find(open, at + 1)) {
+        size_t end = schema.find("</xs:simpleType>", at);
+        if (end == std::string::npos) return false;
+        size_t base = schema.find("<xs:restriction base='", at);
+        if (base == std::string::npos || base > end || schema.find("<xs:pattern", base) > end) continue;
+        base += 22;
+        std::string name = schema.substr(base, schema.find('\'', base) - base);
+        if (name.compare(0, 2, "t:") == 0) name.erase(0, 2);
+        size_t def = schema.find(open + name + "'><xs:union");
+        if (def != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A compile verdict libxml2 reaches otherwise than by the schema rules.
+// ours: whether the library compiled; message: its refusal.
+inline bool compile_exemption(const std::string& schema, const libxml2_verdicts& v, bool ours,
+                              const std::string& message) {
+    // An internal error of libxml2's own, not a verdict: it fails to
+    // compute the value of an enumeration facet that restricts a restricted
+    // list type with an empty value ("value was not computed").
+    if (!v.compiled && has_code(v.compile, XML_SCHEMAP_INTERNAL)) return true;
+    if (!ours && v.compiled) {
+        // Rules libxml2 does not apply: a complex-content restriction's
+        // particles against its base's (occurrence ranges, element types,
+        // names the base does not admit) and its attribute wildcard against
+        // its base's; elements of one name with one type across an
+        // extension and its base, or within one type; particle attribution
+        // (between an extension's particles and its base's, and between an
+        // optional particle and a later one of its name); one value of a
+        // facet that may be given once per restriction; a minLength
+        // inherited from a base against a restriction's own maxLength.
+        static const char* const unchecked[] = {
+            "derivation-ok-restriction: the content model of complex type",
+            "derivation-ok-restriction: complex type",
+            "derivation-ok-restriction: the attribute wildcard of complex type",
+            "cos-element-consistent:",
+            "upa: the content model of complex type",
+            "upa: the content model is not deterministic",
+            "src-single-facet-value:",
+            "is above maxLength",
+        };
+        for (const char* rule : unchecked)
+            if (message.find(rule) != std::string::npos) return true;
+        // libxml2 collapses the white space of a union value by its member
+        // type before the union's own enumeration and pattern facets, which
+        // the rules apply to the value as written.
+        if (message.find("does not fit") != std::string::npos && quotes_spaced_value(message)) return true;
+        // libxml2 drops a prohibited use of an attribute name the type
+        // also uses (with a warning), where the rules refuse the type.
+        if (message.find("ct-props-correct: complex type") != std::string::npos &&
+            message.find("' twice") != std::string::npos)
+            return true;
+        // libxml2 does not check an enumeration value of a restriction of
+        // a union against the facets of the member types.
+        if (message.find("it is not a value of any member type") != std::string::npos) return true;
+        // libxml2 takes ##other to admit names in no namespace, so a
+        // restriction's ##local wildcard is a subset of its base's ##other.
+        if (message.find("the attribute wildcard is not a valid subset") != std::string::npos &&
+            schema.find("##other") != std::string::npos && schema.find("##local") != std::string::npos)
+            return true;
+        // A stated limit of the library: an enumeration value of a
+        // restriction of a union is compared with the base's as written,
+        // where libxml2 compares values of the member types (1 and true).
+        if (message.find("enumeration value") != std::string::npos &&
+            message.find("it is not one of the type's enumeration values") != std::string::npos &&
+            schema.find("<xs:union") != std::string::npos)
+            return true;
+    }
+    // libxml2 refuses an exclusive bound equal to the base's exclusive
+    // bound of the same kind ("The value '16' must be greater than '16'"),
+    // which the rules accept.
+    if (ours && !v.compiled)
+        for (const std::string& m : v.compile.messages) {
+            size_t a = m.find("The value '");
+            size_t e = a == std::string::npos ? a : m.find('\'', a + 11);
+            size_t b = e == std::string::npos ? e : m.find(" than '", e);
+            if (b == std::string::npos || m.find("Exclusive']") == std::string::npos) continue;
+            std::string first = m.substr(a + 11, e - a - 11), second = m.substr(b + 7);
+            if (second.compare(0, first.size(), first) == 0 && second.compare(first.size(), 1, "'") == 0) return true;
+        }
+    // libxml2 takes a simple-content extension's attribute wildcard without
+    // its base's, and then finds a restriction's wildcard outside it.
+    if (ours && !v.compiled && mentions(v.compile, "The attribute wildcard is not a valid subset of the wildcard"))
+        return true;
+    return false;
+}
+
+// An instance verdict libxml2 reaches otherwise than by the schema rules.
+// message: the library's first message when it found the instance invalid.
+inline bool instance_exemption(const std::string& schema, const libxml2_verdicts& v, size_t i,
+                               const std::string& message) {
+    const libxml2_report& r = v.reports[i];
+    // libxml2 passes an attribute value of a list type that is not the
+    // attribute's fixed value (an empty one, for one).
+    if (v.valid[i] == 1 && message.find("value does not match the fixed value") != std::string::npos &&
+        schema.find("<xs:list") != std::string::npos)
+        return true;
+    // libxml2 passes over the pattern of a restriction of a union in some
+    // places (a member of another union, for one): a value it matches no
+    // member of is valid to it.
+    if (v.valid[i] == 1 && pattern_on_union(schema)) return true;
+    // Its own internal error, not a verdict.
+    if (has_code(r, XML_SCHEMAV_INTERNAL)) return true;
+    // libxml2 refuses an int written with white space around it in some
+    // elements of a type whose restrictions redeclare them, where the
+    // value's white space is collapsed first.
+    for (const std::string& m : r.messages)
+        if (m.find("is not a valid value of the atomic type") != std::string::npos && quotes_spaced_value(m)) return true;
+    return false;
+}
+
+}  // namespace xsd_oracle
