@@ -51,6 +51,22 @@ size_t slot_count(const xq_value* v) { return is_lone(v) ? 1 : v->set->count; }
 
 quorvel_node* slot_item(const xq_value* v, size_t i) { return is_lone(v) ? lone_node(v) : v->set->items[i]; }
 
+// The value of the unprefixed attribute `name` of an element item, as
+// $v/@name reads it: 1 with *text (the document's), 0 when the element has
+// no such attribute, -1 when the item is not an element.
+int element_attribute(quorvel_node* item, const char* name, const char** text) {
+    if (!is_item(item) || item->kind != QUORVEL_NODE_ELEMENT) return -1;
+    auto* e = reinterpret_cast<quorvel_element*>(item);
+    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+        const char* written = quorvel_attribute_get_name(a);
+        if (!written || std::strcmp(written, name) != 0) continue;
+        const char* value = quorvel_attribute_get_value(e, a);
+        *text = value ? value : "";
+        return 1;
+    }
+    return 0;
+}
+
 // One sort key of a tuple, typed once when the tuple's keys are made: its
 // class and what comparisons read (a number, the seconds of a time of day,
 // the text and its first bytes), so a sort parses nothing and compares
@@ -262,8 +278,7 @@ bool bind_new(flwor& f, size_t slot, xq_value* v) {
 xq_value* evaluate_items(flwor& f, quorvel_xpath_tree* tree) {
     quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
     if (!r) return nullptr;
-    xq_value* v = xq_value_of(r);
-    xpath_result_free(r);
+    xq_value* v = xq_value_take(r);
     if (!v) fail_oom(f);
     return v;
 }
@@ -415,8 +430,9 @@ enum join_class : char { JOIN_NONE = 0, JOIN_STRING = 'S', JOIN_NUMBER = 'N' };
 
 struct join_entry {
     uint64_t hash;
-    size_t item;  // position in the inner sequence
-    char* text;   // owned; NULL for a number
+    size_t item;       // position in the inner sequence
+    const char* text;  // NULL for a number
+    char* owned;       // text when the entry owns it; NULL when the document does
     double number;
 };
 
@@ -424,6 +440,12 @@ struct join_plan {
     size_t clause = 0;                                  // the inner for clause
     const quorvel_xpath_ast_node* outer_key = nullptr;  // the side without the inner variable
     const quorvel_xpath_ast_node* inner_key = nullptr;
+    // A side written $v/@name is read from the element $v holds, without
+    // binding or evaluating anything: its slot and the attribute's name
+    // (NULL: the side is evaluated).
+    size_t outer_slot = 0, inner_slot = 0;
+    const char* outer_attribute = nullptr;
+    const char* inner_attribute = nullptr;
     bool built = false, usable = false;
     xq_value* inner = nullptr;  // the inner sequence, evaluated once
     join_class kind = JOIN_NONE;
@@ -435,7 +457,7 @@ struct join_plan {
 };
 
 void join_plan_free(join_plan& p) {
-    for (size_t i = 0; i < p.entry_count; i++) std::free(p.entries[i].text);
+    for (size_t i = 0; i < p.entry_count; i++) std::free(p.entries[i].owned);
     std::free(p.entries);
     p.entries = nullptr;
     p.entry_count = p.entry_capacity = 0;
@@ -445,6 +467,8 @@ void join_plan_free(join_plan& p) {
     p.picked = nullptr;
     p.picked_capacity = 0;
 }
+
+bool attribute_key(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot, const char** name);
 
 bool is_nested_call(const quorvel_xpath_ast_node* n) {
     return n->type == AST_FUNCTION_CALL && n->text && !std::strncmp(n->text, kXqNestedPrefix, sizeof kXqNestedPrefix - 1);
@@ -515,6 +539,10 @@ bool plan_join(const flwor& f, join_plan& p) {
         p.clause = last;
         p.inner_key = inner;
         p.outer_key = outer;
+        if (!attribute_key(f, inner, &p.inner_slot, &p.inner_attribute) || p.inner_slot != base)
+            p.inner_attribute = nullptr;
+        if (!attribute_key(f, outer, &p.outer_slot, &p.outer_attribute) || p.outer_slot >= base)
+            p.outer_attribute = nullptr;
         return true;
     }
     return false;
@@ -602,9 +630,19 @@ xq_value* join_side(flwor& f, const quorvel_xpath_ast_node* side) {
     quorvel_xpath_result* r = evaluate_expr(f.c, side);
     f.c->tree = saved;
     if (!r) return nullptr;
-    xq_value* v = xq_value_of(r);
-    xpath_result_free(r);
-    return v;
+    return xq_value_take(r);
+}
+
+bool add_join_entry(join_plan& p, const join_entry& e) {
+    if (p.entry_count == p.entry_capacity) {
+        size_t capacity = p.entry_capacity ? p.entry_capacity * 2 : 64;
+        void* grown = quorvel_plain_realloc(p.entries, capacity * sizeof(join_entry));
+        if (!grown) return false;
+        p.entries = static_cast<join_entry*>(grown);
+        p.entry_capacity = capacity;
+    }
+    p.entries[p.entry_count++] = e;
+    return true;
 }
 
 // Evaluates the inner sequence and files every item under its keys. False
@@ -618,6 +656,16 @@ bool build_join(flwor& f, join_plan& p, size_t base) {
     bool ok = true;
     for (size_t i = 0; ok && i < items->count; i++) {
         if (!is_item(items->items[i])) continue;
+        const char* direct = nullptr;
+        if (int found = p.inner_attribute ? element_attribute(items->items[i], p.inner_attribute, &direct) : -1;
+            found >= 0) {
+            // An attribute's value files as a string, held by the document.
+            if (found && (ok = !p.kind || p.kind == JOIN_STRING)) {
+                p.kind = JOIN_STRING;
+                ok = add_join_entry(p, join_entry{hash_text(direct, std::strlen(direct)), i, direct, nullptr, 0});
+            }
+            continue;
+        }
         if (!(ok = bind_new(f, base, one_item(items, i)))) break;
         xq_value* keys = join_side(f, p.inner_key);
         release_slot(f, base);
@@ -637,18 +685,11 @@ bool build_join(flwor& f, join_plan& p, size_t base) {
                 break;
             }
             p.kind = kind;
-            if (p.entry_count == p.entry_capacity) {
-                size_t capacity = p.entry_capacity ? p.entry_capacity * 2 : 64;
-                void* grown = quorvel_plain_realloc(p.entries, capacity * sizeof(join_entry));
-                if (!grown) {
-                    std::free(text);
-                    ok = false;
-                    break;
-                }
-                p.entries = static_cast<join_entry*>(grown);
-                p.entry_capacity = capacity;
+            if (!add_join_entry(p, join_entry{join_hash(kind, text, number), i, text, text, number})) {
+                std::free(text);
+                ok = false;
+                break;
             }
-            p.entries[p.entry_count++] = join_entry{join_hash(kind, text, number), i, text, number};
         }
         xq_value_release(keys);
     }
@@ -669,41 +710,52 @@ bool build_join(flwor& f, join_plan& p, size_t base) {
 int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     if (!p.built && !build_join(f, p, base)) return -1;
     if (!p.usable) return -1;
-    xq_value* keys = join_side(f, p.outer_key);
-    if (!keys) return -1;
     size_t picked_count = 0;
-    int verdict = 1;
-    for (size_t k = 0; verdict == 1 && k < keys->set->count; k++) {
-        char* text;
-        double number = 0;
-        bool is_string, skip, oom;
-        join_class kind = join_key(keys->set->items[k], &text, &number, &is_string, &skip, &oom);
-        if (skip) continue;
-        if (oom || kind == JOIN_NONE || (p.kind && kind != p.kind) || (is_string && shaped_string(text))) {
-            std::free(text);
-            verdict = -1;
-            break;
-        }
+    // Adds the inner items filed under one key; false when memory runs out.
+    auto pick = [&](join_class kind, const char* text, double number) {
         uint64_t h = join_hash(kind, text, number);
         join_entry* e = std::lower_bound(p.entries, p.entries + p.entry_count, h,
                                          [](const join_entry& x, uint64_t v) { return x.hash < v; });
-        for (; verdict == 1 && e < p.entries + p.entry_count && e->hash == h; e++) {
+        for (; e < p.entries + p.entry_count && e->hash == h; e++) {
             if (!join_same(*e, kind, text, number)) continue;
             if (picked_count == p.picked_capacity) {
                 size_t capacity = p.picked_capacity ? p.picked_capacity * 2 : 16;
                 void* grown = quorvel_plain_realloc(p.picked, capacity * sizeof(size_t));
-                if (!grown) {
-                    verdict = -1;
-                    break;
-                }
+                if (!grown) return false;
                 p.picked = static_cast<size_t*>(grown);
                 p.picked_capacity = capacity;
             }
             p.picked[picked_count++] = e->item;
         }
-        std::free(text);
+        return true;
+    };
+    int verdict = 1;
+    const char* direct = nullptr;
+    int found = -1;
+    if (p.outer_attribute) {
+        const xq_value* v = f.current[p.outer_slot];
+        if (v && slot_count(v) == 1) found = element_attribute(slot_item(v, 0), p.outer_attribute, &direct);
     }
-    xq_value_release(keys);
+    if (found == 1) {
+        // No entries: nothing to pick; entries of numbers: the plain loop.
+        if (p.kind == JOIN_STRING) verdict = pick(JOIN_STRING, direct, 0) ? 1 : -1;
+        else if (p.kind) verdict = -1;
+    } else if (found < 0) {
+        xq_value* keys = join_side(f, p.outer_key);
+        if (!keys) return -1;
+        for (size_t k = 0; verdict == 1 && k < keys->set->count; k++) {
+            char* text;
+            double number = 0;
+            bool is_string, skip, oom;
+            join_class kind = join_key(keys->set->items[k], &text, &number, &is_string, &skip, &oom);
+            if (skip) continue;
+            if (oom || kind == JOIN_NONE || (p.kind && kind != p.kind) || (is_string && shaped_string(text)) ||
+                !pick(kind, text, number))
+                verdict = -1;
+            std::free(text);
+        }
+        xq_value_release(keys);
+    }
     if (verdict < 0) return -1;
     // Candidates in the inner sequence's order, each once; the where
     // clause decides on each as the loop would. The join's clause is the

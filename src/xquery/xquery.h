@@ -230,6 +230,9 @@ void xq_value_release(xq_value* value);
 quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* result);
 // The items of a result as a value (result kept); NULL when memory runs out.
 xq_value* xq_value_of(const quorvel_xpath_result* result);
+// The same, the result freed: its node set is taken over when it can stand
+// as the value as it is. NULL (the result freed) when memory runs out.
+xq_value* xq_value_take(quorvel_xpath_result* result);
 // Binds name to a private copy of value's items; false when it cannot be made.
 // Adds a prologue namespace binding to the context's query namespaces (copies
 // both texts); false when memory runs out.
