@@ -111,6 +111,7 @@ struct flwor {
     int32_t* key_is_string;  // one per order by key, decided by the first tuple
     sort_key* key_block;     // the keys of every tuple, order_count per tuple
     join_plan* join;         // the where clause's equality join, when it has one
+    bool where_holds;        // the join's table has already decided the where clause
     struct value_block* blocks;  // where the tuples' value arrays lie
     size_t block_slots;          // slots of the next block
 };
@@ -447,6 +448,9 @@ struct join_plan {
     const char* outer_attribute = nullptr;
     const char* inner_attribute = nullptr;
     bool built = false, usable = false;
+    // The where clause is the comparison alone: with both sides read from
+    // the elements the table's match is its answer.
+    bool whole_condition = false;
     xq_value* inner = nullptr;  // the inner sequence, evaluated once
     join_class kind = JOIN_NONE;
     join_entry* entries = nullptr;  // sorted by hash, then item
@@ -543,6 +547,7 @@ bool plan_join(const flwor& f, join_plan& p) {
             p.inner_attribute = nullptr;
         if (!attribute_key(f, outer, &p.outer_slot, &p.outer_attribute) || p.outer_slot >= base)
             p.outer_attribute = nullptr;
+        p.whole_condition = eq == q->where->root;
         return true;
     }
     return false;
@@ -764,9 +769,16 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     std::sort(picked, picked + picked_count);
     bool ok = true;
     const quorvel_xpath_node_set* items = p.inner->set;
+    // Two attribute values compare as their texts, as the table matched
+    // them, unless a schema gives the attributes types. An inner item read
+    // the other way (not an element) is still tested.
+    bool decided = found == 1 && p.whole_condition && p.inner_attribute && !f.c->node_type;
     for (size_t i = 0; ok && i < picked_count; i++) {
         if (i && picked[i] == picked[i - 1]) continue;
+        quorvel_node* item = items->items[picked[i]];
+        f.where_holds = decided && is_item(item) && item->kind == QUORVEL_NODE_ELEMENT;
         ok = bind_new(f, base, one_item(items, picked[i])) && enumerate(f, depth + 1);
+        f.where_holds = false;
         release_slot(f, base);
     }
     unbind_slot(f, base + 1);
@@ -776,7 +788,7 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
 
 bool enumerate(flwor& f, size_t depth) {
     if (depth == f.q->clause_count) {
-        if (f.q->where) {
+        if (f.q->where && !f.where_holds) {
             int keep = evaluate_condition(f, f.q->where);
             if (keep < 0) return false;
             if (!keep) return true;
