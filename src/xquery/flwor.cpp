@@ -884,8 +884,21 @@ bool key_room(char** text, size_t length, size_t* capacity, size_t n) {
     return true;
 }
 
+// Appends one item's class and text to a key buffer.
+bool append_key_part(char** text, size_t* length, size_t* capacity, char cls, const char* v) {
+    size_t n = std::strlen(v);
+    if (!key_room(text, *length, capacity, n + 2)) return false;
+    char* grown = *text;
+    grown[(*length)++] = cls;
+    std::memcpy(grown + *length, v, n);
+    *length += n;
+    grown[(*length)++] = '\x02';
+    grown[*length] = '\0';
+    return true;
+}
+
 bool append_key_text(char** text, size_t* length, size_t* capacity, const quorvel_xpath_node_set* s) {
-    for (size_t i = 0; i < s->count; i++) {
+    for (size_t i = 0; s && i < s->count; i++) {
         const quorvel_node* item = s->items[i];
         if (!is_item(item)) continue;
         char cls = 's';
@@ -894,6 +907,11 @@ bool append_key_text(char** text, size_t* length, size_t* capacity, const quorve
         if (item->kind == kXpathCarrierNode) {
             auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
             const char* t = car->text ? car->text : "";
+            if (t[0] != kXpathTagMark && car->ref_kind == XPATH_REF_NONE) {
+                // A plain string: its text as it stands.
+                if (!append_key_part(text, length, capacity, cls, t)) return false;
+                continue;
+            }
             if (t[0] == kXpathTagMark && t[1] == kXpathTagInteger && exact_integer_text(t + 2, &v)) {
                 // Past 2^53 the double would merge neighbouring integers.
                 if (!v) return false;
@@ -922,19 +940,9 @@ bool append_key_text(char** text, size_t* length, size_t* capacity, const quorve
             }
         }
         if (!v) v = get_node_text(item);
-        if (!v) return false;
-        size_t n = std::strlen(v);
-        if (!key_room(text, *length, capacity, n + 2)) {
-            std::free(v);
-            return false;
-        }
-        char* grown = *text;
-        grown[(*length)++] = cls;
-        std::memcpy(grown + *length, v, n);
-        *length += n;
-        grown[(*length)++] = '\x02';
-        grown[*length] = '\0';
+        bool appended = v && append_key_part(text, length, capacity, cls, v);
         std::free(v);
+        if (!appended) return false;
     }
     return true;
 }
@@ -962,10 +970,13 @@ bool run_group_by(flwor& f) {
     size_t table_mask = 0;
     bool ok = true;
     xq_value** keys = static_cast<xq_value**>(quorvel_plain_calloc(gn, sizeof(xq_value*)));
+    // Per key, a string result not yet made a value.
+    quorvel_xpath_result** pending =
+        static_cast<quorvel_xpath_result**>(quorvel_plain_calloc(gn ? gn : 1, sizeof(quorvel_xpath_result*)));
     // Each tuple's group while the groups are found; then every group's
     // members are laid out in one block, in tuple order.
     size_t* group_of = static_cast<size_t*>(quorvel_plain_malloc((f.tuples.count ? f.tuples.count : 1) * sizeof(size_t)));
-    if (!keys || !group_of) ok = false, fail_oom(f);
+    if (!keys || !group_of || !pending) ok = false, fail_oom(f);
     // Every tuple's key text is written into one buffer; a new group takes
     // a copy of its own.
     char* text = nullptr;
@@ -976,22 +987,41 @@ bool run_group_by(flwor& f) {
         // Drops this tuple's key values: a group already holds equal ones,
         // or they cannot be kept.
         auto drop_key = [&] {
-            for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+            for (size_t k = 0; k < gn; k++) {
+                xq_value_release(keys[k]), keys[k] = nullptr;
+                xpath_result_free(pending[k]), pending[k] = nullptr;
+            }
         };
         for (size_t k = 0; ok && k < gn; k++) {
-            keys[k] = evaluate_items(f, q->group_keys[k]);
-            if (!keys[k]) {
+            quorvel_xpath_result* r = xq_eval_tree(f.c, q->group_keys[k]);
+            if (!r) {
                 ok = false;
                 break;
             }
-            if (keys[k]->set->count > 1) {
-                // A grouping key is one atomic value or none.
-                xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: a grouping key holds more than one item");
-                ok = false;
-                break;
+            // A plain string key is written from the result as it stands;
+            // its value is made only for the tuple that opens a group.
+            bool plain = r->kind == XPATH_STRING && (!r->type_name || !std::strcmp(r->type_name, "xs:string"));
+            bool written;
+            if (plain) {
+                written = append_key_part(&text, &length, &text_capacity, 's', r->value.string ? r->value.string : "");
+                pending[k] = r;
+            } else {
+                if (!(keys[k] = xq_value_take(r))) {
+                    fail_oom(f);
+                    ok = false;
+                    break;
+                }
+                size_t items = 0;
+                for (size_t i = 0; i < keys[k]->set->count; i++) items += is_item(keys[k]->set->items[i]);
+                if (items > 1) {
+                    // A grouping key is one atomic value or none.
+                    xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: a grouping key holds more than one item");
+                    ok = false;
+                    break;
+                }
+                written = append_key_text(&text, &length, &text_capacity, keys[k]->set);
             }
-            if (!append_key_text(&text, &length, &text_capacity, keys[k]->set) ||
-                !key_room(&text, length, &text_capacity, 1)) {
+            if (!written || !key_room(&text, length, &text_capacity, 1)) {
                 fail_oom(f);
                 ok = false;
                 break;
@@ -1042,7 +1072,14 @@ bool run_group_by(flwor& f) {
                 groups = static_cast<group*>(grown);
                 group_capacity = capacity;
             }
-            char* owned = static_cast<char*>(quorvel_plain_malloc(length + 1));
+            // The key values of a string key are made now.
+            for (size_t k = 0; ok && k < gn; k++)
+                if (pending[k]) {
+                    keys[k] = xq_value_take(pending[k]);
+                    pending[k] = nullptr;
+                    if (!keys[k]) ok = false;
+                }
+            char* owned = ok ? static_cast<char*>(quorvel_plain_malloc(length + 1)) : nullptr;
             if (!owned) {
                 drop_key();
                 fail_oom(f);
@@ -1066,6 +1103,7 @@ bool run_group_by(flwor& f) {
     }
     std::free(text);
     std::free(keys);
+    std::free(pending);
     std::free(table);
     // The members' block: memory follows the tuple count, whatever the
     // number of groups.
