@@ -504,15 +504,18 @@ xq_value* xq_value_new(quorvel_xpath_node_set* set) {
     set->is_sequence = 1;
     v->refs = 1;
     v->set = set;
+    v->parent = nullptr;
     return v;
 }
 
 void xq_value_release(xq_value* v) {
     if (!v || --v->refs > 0) return;
     xpath_nodeset_free(v->set);
+    xq_value* parent = v->parent;
     value_cache& cache = t_values;
     if (cache.count < value_cache::kKept) cache.kept[cache.count++] = v;
     else std::free(v);
+    xq_value_release(parent);
 }
 
 quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* r) { return xpath_value_sequence(r); }

@@ -185,7 +185,7 @@ bool bind_items(flwor& f, const char* name, const xq_value* v) {
         bool bound;
         if (is_lone(v)) {
             quorvel_xpath_node_set* one = xpath_nodeset_new();
-            xq_value held{1, one};
+            xq_value held{1, one, nullptr};
             bound = one && xpath_nodeset_add_fast(one, lone_node(v)) && xq_bind_value(f.c, name, &held);
             xpath_nodeset_free(one);
         } else {
@@ -230,25 +230,28 @@ void unbind_slot(flwor& f, size_t slot) {
     release_slot(f, slot);
 }
 
-xq_value* items_range(const quorvel_xpath_node_set* in, size_t from, size_t to) {
+// The items from..to of a sequence, borrowed from it: the value holds the
+// sequence, so its synthetic items are not copied for each binding.
+xq_value* items_range(xq_value* seq, size_t from, size_t to) {
+    const quorvel_xpath_node_set* in = seq->set;
     quorvel_xpath_node_set* s = xpath_nodeset_new_with_capacity(to - from + 1);
     if (!s) return nullptr;
-    s->owns_attributes = s->owns_namespaces = s->owns_carriers = 1;
-    for (size_t i = from; i <= to; i++) {
-        quorvel_node* item = in->items[i];
-        quorvel_node* n = is_synthetic(item) ? xpath_synthetic_duplicate(item) : item;
-        if (!n || !xpath_nodeset_add_fast(s, n)) {
-            if (n && n != item) xpath_nodeset_dispose_node(n);
+    for (size_t i = from; i <= to; i++)
+        if (!xpath_nodeset_add_fast(s, in->items[i])) {
             xpath_nodeset_free(s);
             return nullptr;
         }
+    xq_value* v = xq_value_new(s);
+    if (v) {
+        v->parent = seq;
+        seq->refs++;
     }
-    return xq_value_new(s);
+    return v;
 }
 
-xq_value* one_item(const quorvel_xpath_node_set* in, size_t i) {
-    quorvel_node* item = in->items[i];
-    return is_synthetic(item) ? items_range(in, i, i) : as_lone(item);
+xq_value* one_item(xq_value* seq, size_t i) {
+    quorvel_node* item = seq->set->items[i];
+    return is_synthetic(item) ? items_range(seq, i, i) : as_lone(item);
 }
 
 xq_value* position_value(size_t position) {
@@ -338,11 +341,11 @@ void unbind_window_ends(flwor& f, size_t base) {
     for (size_t k = 1; k < 5; k++) unbind_slot(f, base + k);
 }
 
-bool bind_window_start(flwor& f, size_t base, const quorvel_xpath_node_set* items, size_t s) {
+bool bind_window_start(flwor& f, size_t base, xq_value* items, size_t s) {
     return bind_new(f, base + 1, one_item(items, s)) && bind_new(f, base + 2, position_value(s + 1));
 }
 
-bool bind_window_end(flwor& f, size_t base, const quorvel_xpath_node_set* items, size_t e) {
+bool bind_window_end(flwor& f, size_t base, xq_value* items, size_t e) {
     return bind_new(f, base + 3, one_item(items, e)) && bind_new(f, base + 4, position_value(e + 1));
 }
 
@@ -360,7 +363,7 @@ bool run_window(flwor& f, size_t depth, size_t base) {
             return true;
         }
         unbind_window_ends(f, base);
-        if (!bind_window_start(f, base, items, s)) return false;
+        if (!bind_window_start(f, base, seq, s)) return false;
         *verdict = evaluate_condition(f, w.start_when);
         unbind_window_ends(f, base);
         return *verdict >= 0;
@@ -380,7 +383,7 @@ bool run_window(flwor& f, size_t depth, size_t base) {
         if (w.end_when) {
             for (size_t e = s; ok && e < n; e++) {
                 unbind_window_ends(f, base);
-                if (!(ok = bind_window_start(f, base, items, s) && bind_window_end(f, base, items, e))) break;
+                if (!(ok = bind_window_start(f, base, seq, s) && bind_window_end(f, base, seq, e))) break;
                 int held = evaluate_condition(f, w.end_when);
                 unbind_window_ends(f, base);
                 if (held < 0) ok = false;
@@ -400,8 +403,8 @@ bool run_window(flwor& f, size_t depth, size_t base) {
             }
         }
         if (!ok) break;
-        ok = bind_new(f, base, items_range(items, s, end)) && bind_window_start(f, base, items, s) &&
-             bind_window_end(f, base, items, end) && enumerate(f, depth + 1);
+        ok = bind_new(f, base, items_range(seq, s, end)) && bind_window_start(f, base, seq, s) &&
+             bind_window_end(f, base, seq, end) && enumerate(f, depth + 1);
         unbind_window_ends(f, base);
         unbind_slot(f, base);
         s = w.sliding ? s + 1 : end + 1;
@@ -671,7 +674,7 @@ bool build_join(flwor& f, join_plan& p, size_t base) {
             }
             continue;
         }
-        if (!(ok = bind_new(f, base, one_item(items, i)))) break;
+        if (!(ok = bind_new(f, base, one_item(p.inner, i)))) break;
         xq_value* keys = join_side(f, p.inner_key);
         release_slot(f, base);
         if (!keys) {
@@ -777,7 +780,7 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
         if (i && picked[i] == picked[i - 1]) continue;
         quorvel_node* item = items->items[picked[i]];
         f.where_holds = decided && is_item(item) && item->kind == QUORVEL_NODE_ELEMENT;
-        ok = bind_new(f, base, one_item(items, picked[i])) && enumerate(f, depth + 1);
+        ok = bind_new(f, base, one_item(p.inner, picked[i])) && enumerate(f, depth + 1);
         f.where_holds = false;
         release_slot(f, base);
     }
@@ -833,7 +836,7 @@ bool enumerate(flwor& f, size_t depth) {
     }
     for (size_t i = 0; ok && i < items->count; i++) {
         if (!is_item(items->items[i])) continue;
-        ok = bind_new(f, base, one_item(items, i)) &&
+        ok = bind_new(f, base, one_item(seq, i)) &&
              (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) && enumerate(f, depth + 1);
         release_slot(f, base + 1);
         release_slot(f, base);

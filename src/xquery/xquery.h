@@ -217,10 +217,13 @@ void xq_free(quorvel_xquery* query);
 
 // ---- Evaluation (eval.cpp, flwor.cpp) -------------------------------------------------------
 
-// An immutable, shared binding value: a sequence owning its synthetic items.
+// An immutable, shared binding value: a sequence owning its synthetic items,
+// or borrowing them from the value it holds as parent (the items of one
+// binding of a for clause, taken from the clause's sequence).
 struct xq_value {
     int32_t refs;
     quorvel_xpath_node_set* set;
+    xq_value* parent;  // one reference held; NULL when the set owns its items
 };
 
 xq_value* xq_value_new(quorvel_xpath_node_set* set);  // takes set over; NULL: set freed
