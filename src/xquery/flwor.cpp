@@ -38,17 +38,35 @@ quorvel_node* lone_node(const xq_value* v) {
 
 xq_value* as_lone(quorvel_node* n) { return reinterpret_cast<xq_value*>(reinterpret_cast<uintptr_t>(n) | 1); }
 
+// A position (of a for clause's item, a window's first or last item) is
+// held in the slot itself too, above two marker bits 10: a value of its own
+// for each tuple's position cost an item, a set and a holder.
+bool is_position(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 2; }
+
+size_t position_of(const xq_value* v) { return reinterpret_cast<uintptr_t>(v) >> 2; }
+
+xq_value* position_value(size_t position) { return reinterpret_cast<xq_value*>(position << 2 | 2); }
+
+// The text of a position's integer item; its length.
+int position_text(size_t position, char* text, size_t size) {
+    return std::snprintf(text, size, "\x03N%zu", position);
+}
+
+// Whether the slot value is a shared value (not a lone node or a position).
+bool is_shared(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 0; }
+
 void slot_retain(xq_value* v) {
-    if (v && !is_lone(v)) v->refs++;
+    if (v && is_shared(v)) v->refs++;
 }
 
 void slot_release(xq_value* v) {
-    if (!is_lone(v)) xq_value_release(v);
+    if (is_shared(v)) xq_value_release(v);
 }
 
 // The items of a slot's value.
-size_t slot_count(const xq_value* v) { return is_lone(v) ? 1 : v->set->count; }
+size_t slot_count(const xq_value* v) { return is_shared(v) ? v->set->count : 1; }
 
+// An item of a slot's value that is not a position.
 quorvel_node* slot_item(const xq_value* v, size_t i) { return is_lone(v) ? lone_node(v) : v->set->items[i]; }
 
 // The value of the unprefixed attribute `name` of an element item, as
@@ -105,6 +123,7 @@ struct flwor {
     const char** slots;  // variable name per slot (NULL: none)
     size_t slot_count;
     xq_value** current;  // the values bound during enumeration, one per clause slot
+    quorvel_node** position_items;  // per clause slot: the item its positions are bound as, once made
     size_t clause_slots;
     tuple_list tuples;
     size_t order_count;
@@ -170,7 +189,20 @@ void fail_oom(flwor& f) { xpath_context_fail(f.c, "Out of memory"); }
 // Binds name to value's items. A variable is bound again for every item and
 // every tuple, so a binding the name already has is refilled in place when
 // its set owns none of its items; otherwise the binding is made afresh.
-bool bind_items(flwor& f, const char* name, const xq_value* v) {
+bool bind_items(flwor& f, size_t slot, const xq_value* v) {
+    const char* name = f.slots[slot];
+    if (is_position(v)) {
+        // The slot's own integer item, written again for each binding.
+        quorvel_node*& item = f.position_items[slot];
+        if (!item) item = xpath_synth_text("\x03N0000000000000000000000000000", 30);
+        if (!item) {
+            fail_oom(f);
+            return false;
+        }
+        auto* number = reinterpret_cast<quorvel_xpath_carrier*>(item);
+        number->length = static_cast<size_t>(position_text(position_of(v), number->text, 31));
+        v = as_lone(item);
+    }
     auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(f.c->variables, name));
     if (b && f.c->variables->outer) {
         // A nested FLWOR binds in a scope of its own: a binding of the
@@ -208,7 +240,7 @@ bool bind_items(flwor& f, const char* name, const xq_value* v) {
 
 bool bind_slot(flwor& f, size_t slot, xq_value* v) {
     f.current[slot] = v;
-    return !f.slots[slot] || bind_items(f, f.slots[slot], v);
+    return !f.slots[slot] || bind_items(f, slot, v);
 }
 
 // Drops the slot's value; its name stays bound until unbind_slot.
@@ -224,7 +256,7 @@ void unbind_slot(flwor& f, size_t slot) {
         bool restored = false;
         for (size_t j = slot; j-- > 0 && !restored;)
             if (f.slots[j] && f.current[j] && !std::strcmp(f.slots[j], f.slots[slot]))
-                restored = bind_items(f, f.slots[j], f.current[j]);
+                restored = bind_items(f, j, f.current[j]);
         if (!restored) xpath_variable_set_remove(f.c->variables, f.slots[slot]);
     }
     release_slot(f, slot);
@@ -254,20 +286,6 @@ xq_value* one_item(xq_value* seq, size_t i) {
     return is_synthetic(item) ? items_range(seq, i, i) : as_lone(item);
 }
 
-xq_value* position_value(size_t position) {
-    char text[32];
-    int n = std::snprintf(text, sizeof text, "\x03N%zu", position);
-    quorvel_node* item = xpath_synth_text(text, static_cast<size_t>(n));
-    if (!item) return nullptr;
-    quorvel_xpath_node_set* s = xpath_nodeset_new();
-    if (!s || !xpath_nodeset_add_fast(s, item)) {
-        xpath_nodeset_dispose_node(item);
-        xpath_nodeset_free(s);
-        return nullptr;
-    }
-    s->owns_carriers = 1;
-    return xq_value_new(s);
-}
 
 // Binds slot to a new value; false (with a message) when it cannot be made.
 bool bind_new(flwor& f, size_t slot, xq_value* v) {
@@ -742,7 +760,8 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     int found = -1;
     if (p.outer_attribute) {
         const xq_value* v = f.current[p.outer_slot];
-        if (v && slot_count(v) == 1) found = element_attribute(slot_item(v, 0), p.outer_attribute, &direct);
+        if (v && !is_position(v) && slot_count(v) == 1)
+            found = element_attribute(slot_item(v, 0), p.outer_attribute, &direct);
     }
     if (found == 1) {
         // No entries: nothing to pick; entries of numbers: the plain loop.
@@ -853,7 +872,7 @@ bool rebind(flwor& f, const tuple& t) {
     for (size_t i = 0; i < f.slot_count; i++)
         if (f.slots[i] && !t.values[i]) xpath_variable_set_remove(f.c->variables, f.slots[i]);
     for (size_t i = 0; i < f.slot_count; i++)
-        if (f.slots[i] && t.values[i] && !bind_items(f, f.slots[i], t.values[i])) return false;
+        if (f.slots[i] && t.values[i] && !bind_items(f, i, t.values[i])) return false;
     return true;
 }
 
@@ -1156,6 +1175,17 @@ bool run_group_by(flwor& f) {
             if (set) set->owns_attributes = set->owns_namespaces = set->owns_carriers = 1;
             for (size_t m = 0; set && m < gr.member_count; m++) {
                 xq_value* v = f.tuples.items[gr.members[m]].values[s];
+                if (v && is_position(v)) {
+                    char text[32];
+                    int n = position_text(position_of(v), text, sizeof text);
+                    quorvel_node* item = xpath_synth_text(text, static_cast<size_t>(n));
+                    if (!item || !xpath_nodeset_add_fast(set, item)) {
+                        xpath_nodeset_dispose_node(item);
+                        xpath_nodeset_free(set);
+                        set = nullptr;
+                    }
+                    continue;
+                }
                 for (size_t i = 0, count = v ? slot_count(v) : 0; set && i < count; i++) {
                     quorvel_node* item = slot_item(v, i);
                     if (!is_item(item)) continue;
@@ -1469,7 +1499,7 @@ bool attribute_key(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot
 // evaluated.
 bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key& key, bool* oom) {
     const xq_value* v = tp.values[slot];
-    if (!v || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
+    if (!v || is_position(v) || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
     quorvel_node* item = slot_item(v, 0);
     if (!is_item(item) || item->kind != QUORVEL_NODE_ELEMENT) return false;
     auto* e = reinterpret_cast<quorvel_element*>(item);
@@ -1616,10 +1646,12 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
     f.slot_count = f.clause_slots = slot_of(f, q->clause_count);
     f.slots = static_cast<const char**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(char*)));
     f.current = static_cast<xq_value**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(xq_value*)));
+    f.position_items =
+        static_cast<quorvel_node**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(quorvel_node*)));
     f.order_count = q->order_count;
     f.key_is_string = static_cast<int32_t*>(quorvel_plain_calloc(q->order_count ? q->order_count : 1, sizeof(int32_t)));
     quorvel_xpath_result* result = nullptr;
-    if (!f.slots || !f.current || !f.key_is_string) {
+    if (!f.slots || !f.current || !f.position_items || !f.key_is_string) {
         fail_oom(f);
     } else {
         for (size_t i = 0; i < q->clause_count; i++) {
@@ -1654,6 +1686,9 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
     free_blocks(f);
     for (size_t i = 0; f.current && i < f.clause_slots; i++) slot_release(f.current[i]);
     std::free(f.current);
+    // The position items last: the names bound to them are gone.
+    for (size_t i = 0; f.position_items && i < f.clause_slots; i++) xpath_nodeset_dispose_node(f.position_items[i]);
+    std::free(f.position_items);
     std::free(f.slots);
     std::free(f.key_is_string);
     return result;
