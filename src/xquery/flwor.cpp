@@ -101,7 +101,7 @@ int element_attribute(quorvel_node* item, const char* name, const char** text) {
 enum key_class : int8_t { KEY_EMPTY = 0, KEY_NUMBER, KEY_TIME, KEY_TEXT };
 
 struct sort_key {
-    char* text;  // owned; NULL for an empty key and a number not written out
+    char* text;  // owned unless borrowed; NULL for an empty key and a number not written out
     union {
         uint64_t prefix;  // with a text: its first 8 bytes, the first most significant, 0 past its end
         // A number without its text keeps what the text is written from,
@@ -111,6 +111,7 @@ struct sort_key {
     double value;  // KEY_NUMBER: the number; KEY_TIME: the seconds
     int8_t cls;    // key_class
     int8_t typed;  // a number written in its type's canonical form
+    int8_t borrowed;  // the text is an attribute value the document holds
 };
 // One tuple: a value (or NULL for unbound) per variable slot, and its sort
 // keys while ordering.
@@ -185,7 +186,8 @@ void free_blocks(flwor& f) {
 void tuple_free(tuple& t, size_t slots, size_t keys) {
     // The value array lies in the flwor's blocks.
     for (size_t i = 0; t.values && i < slots; i++) slot_release(t.values[i]);
-    for (size_t i = 0; t.keys && i < keys; i++) std::free(t.keys[i].text);
+    for (size_t i = 0; t.keys && i < keys; i++)
+        if (!t.keys[i].borrowed) std::free(t.keys[i].text);
     // The keys themselves lie in the flwor's one block of keys.
     t.values = nullptr;
     t.keys = nullptr;
@@ -1503,21 +1505,18 @@ bool attribute_key(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot
 }
 
 // The text of an attribute key read straight from the tuple's element, as
-// the path would give it (NULL text for an element without the attribute);
-// false when the variable does not hold one element, and the key must be
-// evaluated.
-bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key& key, bool* oom) {
+// the path would give it (NULL text for an element without the attribute),
+// borrowed from the document; false when the variable does not hold one
+// element, and the key must be evaluated.
+bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key& key) {
     const xq_value* v = tp.values[slot];
     if (!v || is_position(v) || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
-    quorvel_node* item = slot_item(v, 0);
-    if (!is_item(item) || item->kind != QUORVEL_NODE_ELEMENT) return false;
-    auto* e = reinterpret_cast<quorvel_element*>(item);
-    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
-        const char* written = quorvel_attribute_get_name(a);
-        if (!written || std::strcmp(written, name) != 0) continue;
-        const char* value = quorvel_attribute_get_value(e, a);
-        if (!(key.text = strdup(value ? value : ""))) *oom = true;
-        return true;
+    const char* value = nullptr;
+    int found = element_attribute(slot_item(v, 0), name, &value);
+    if (found < 0) return false;
+    if (found) {
+        key.text = const_cast<char*>(value);
+        key.borrowed = 1;
     }
     return true;
 }
@@ -1549,13 +1548,8 @@ bool run_order_by(flwor& f) {
         tp.keys = f.key_block + t * n;
         bool bound = false;
         for (size_t k = 0; ok && k < n; k++) {
-            if (direct[k].attribute) {
-                bool oom = false;
-                if (read_attribute_key(tp, direct[k].slot, direct[k].attribute, tp.keys[k], &oom)) {
-                    if (oom) fail_oom(f), ok = false;
-                    continue;
-                }
-            }
+            if (direct[k].attribute && read_attribute_key(tp, direct[k].slot, direct[k].attribute, tp.keys[k]))
+                continue;
             if (!bound && !(ok = bound = rebind(f, tp))) break;
             quorvel_xpath_result* r = xq_eval_tree(f.c, q->order_specs[k].key);
             if (!r) {
