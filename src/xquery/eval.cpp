@@ -481,16 +481,22 @@ namespace {
 // Values are made and dropped once per binding of a clause variable: the
 // holders of the last ones dropped are kept on the thread for the next, so
 // a stream of tuples does not ask the heap for each. The cache is small and
-// bounded; what it holds goes back to the heap when the thread ends.
+// bounded; what it holds goes back to the heap on the thread clean-up call
+// and when the thread ends.
 struct value_cache {
     static constexpr int kKept = 64;
     xq_value* kept[kKept];
-    int count = 0;
-    ~value_cache() {
-        while (count) std::free(kept[--count]);
-    }
+    int count;
 };
-thread_local value_cache t_values;
+thread_local constinit value_cache t_values{};
+
+void release_value_cache() {
+    value_cache& cache = t_values;
+    while (cache.count) std::free(cache.kept[--cache.count]);
+}
+
+const quorvel_teardown_hooks kXqueryTeardown = {nullptr, release_value_cache};
+__attribute__((constructor)) void register_xquery_teardown() { quorvel_teardown_register(&kXqueryTeardown); }
 }  // namespace
 
 xq_value* xq_value_new(quorvel_xpath_node_set* set) {
@@ -513,8 +519,13 @@ void xq_value_release(xq_value* v) {
     xpath_nodeset_free(v->set);
     xq_value* parent = v->parent;
     value_cache& cache = t_values;
-    if (cache.count < value_cache::kKept) cache.kept[cache.count++] = v;
-    else std::free(v);
+    if (cache.count < value_cache::kKept) {
+        // The thread's exit frees what is kept.
+        if (!cache.count) quorvel_thread_register_exit();
+        cache.kept[cache.count++] = v;
+    } else {
+        std::free(v);
+    }
     xq_value_release(parent);
 }
 
