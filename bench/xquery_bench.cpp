@@ -159,6 +159,14 @@ std::string cast_by_hand(quorvel_document* doc) {
     return out;
 }
 
+// The positions of the records, in document order.
+std::string positions_by_hand(quorvel_document* doc) {
+    std::string out;
+    size_t n = 0;
+    each_record(doc, [&](quorvel_element*) { out += (out.empty() ? "" : " ") + std::to_string(++n); });
+    return out;
+}
+
 // Order ids of each customer, customers in document order.
 std::string join_by_hand(quorvel_document* doc) {
     quorvel_element* shop = quorvel_document_root(doc);
@@ -194,6 +202,9 @@ constexpr const char* kOrderByTwoKeys =
 constexpr const char* kOrderByTwoAttributes =
     "for $r in /records/record order by $r/@kind, $r/@score return string($r/@id)";
 constexpr const char* kCast = "for $r in /records/record return xs:integer($r/@score)";
+// A let clause per tuple, and a position per tuple.
+constexpr const char* kLet = "for $r in /records/record let $s := $r/@score return string($s)";
+constexpr const char* kPositions = "for $r at $i in /records/record return $i";
 constexpr const char* kJoin =
     "for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer "
     "return string($o/@id)";
@@ -277,6 +288,8 @@ void BM_xquery_group_by_first(benchmark::State& state) {
 }
 void BM_xquery_cast(benchmark::State& state) { run_query(state, false, kCast, cast_by_hand); }
 void BM_hand_cast(benchmark::State& state) { run_hand(state, false, cast_by_hand); }
+void BM_xquery_let(benchmark::State& state) { run_query(state, false, kLet, cast_by_hand); }
+void BM_xquery_positions(benchmark::State& state) { run_query(state, false, kPositions, positions_by_hand); }
 void BM_hand_order_by(benchmark::State& state) { run_hand(state, false, order_by_hand); }
 void BM_xquery_join(benchmark::State& state) { run_query(state, true, kJoin, join_by_hand); }
 void BM_hand_join(benchmark::State& state) { run_hand(state, true, join_by_hand); }
@@ -397,6 +410,8 @@ int register_sizes() {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_xquery_cast", BM_xquery_cast)->Arg(mb)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_hand_cast", BM_hand_cast)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_let", BM_xquery_let)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_positions", BM_xquery_positions)->Arg(mb)->Unit(benchmark::kMillisecond);
     }
     for (int64_t mb : sizes) {
         benchmark::RegisterBenchmark("BM_xquery_join", BM_xquery_join)->Arg(mb)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "dom/dom.h"
 #include "xpath_functions/functions.h"
 #include "xquery/xquery.h"
 
@@ -476,9 +477,32 @@ bool xq_add_query_namespace(quorvel_xpath_context* c, const char* prefix, const 
 
 // ---- Values and bindings ------------------------------------------------------------------------
 
+namespace {
+// Values are made and dropped once per binding of a clause variable: the
+// holders of the last ones dropped are kept on the thread for the next, so
+// a stream of tuples does not ask the heap for each. The cache is small and
+// bounded; what it holds goes back to the heap on the thread clean-up call
+// and when the thread ends.
+struct value_cache {
+    static constexpr int kKept = 64;
+    xq_value* kept[kKept];
+    int count;
+};
+thread_local constinit value_cache t_values{};
+
+void release_value_cache() {
+    value_cache& cache = t_values;
+    while (cache.count) std::free(cache.kept[--cache.count]);
+}
+
+const quorvel_teardown_hooks kXqueryTeardown = {nullptr, release_value_cache};
+__attribute__((constructor)) void register_xquery_teardown() { quorvel_teardown_register(&kXqueryTeardown); }
+}  // namespace
+
 xq_value* xq_value_new(quorvel_xpath_node_set* set) {
     if (!set) return nullptr;
-    auto* v = static_cast<xq_value*>(quorvel_plain_malloc(sizeof(xq_value)));
+    value_cache& cache = t_values;
+    auto* v = cache.count ? cache.kept[--cache.count] : static_cast<xq_value*>(quorvel_plain_malloc(sizeof(xq_value)));
     if (!v) {
         xpath_nodeset_free(set);
         return nullptr;
@@ -486,18 +510,52 @@ xq_value* xq_value_new(quorvel_xpath_node_set* set) {
     set->is_sequence = 1;
     v->refs = 1;
     v->set = set;
+    v->parent = nullptr;
     return v;
 }
 
 void xq_value_release(xq_value* v) {
     if (!v || --v->refs > 0) return;
     xpath_nodeset_free(v->set);
-    std::free(v);
+    xq_value* parent = v->parent;
+    value_cache& cache = t_values;
+    if (cache.count < value_cache::kKept) {
+        // The thread's exit frees what is kept.
+        if (!cache.count) quorvel_thread_register_exit();
+        cache.kept[cache.count++] = v;
+    } else {
+        std::free(v);
+    }
+    xq_value_release(parent);
 }
 
 quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* r) { return xpath_value_sequence(r); }
 
 xq_value* xq_value_of(const quorvel_xpath_result* r) { return xq_value_new(xq_items_of(r)); }
+
+xq_value* xq_value_take(quorvel_xpath_result* r) {
+    if (!r) return nullptr;
+    // A node set that owns every synthetic item it holds (and holds only
+    // items) is the value as it stands: it is taken over, not copied.
+    // Documents the result made keep the copy, as the result goes.
+    quorvel_xpath_node_set* s = r->kind == XPATH_NODESET && !r->documents ? r->value.nodeset : nullptr;
+    bool whole = s != nullptr;
+    for (size_t i = 0; whole && i < s->count; i++) {
+        const quorvel_node* n = s->items[i];
+        whole = is_item(n) && (n->kind == kXpathAttributeNode   ? s->owns_attributes
+                               : n->kind == kXpathNamespaceNode ? s->owns_namespaces
+                               : n->kind == kXpathCarrierNode   ? s->owns_carriers
+                                                                : true);
+    }
+    if (whole) {
+        r->value.nodeset = nullptr;
+        xpath_result_free(r);
+        return xq_value_new(s);
+    }
+    xq_value* v = xq_value_of(r);
+    xpath_result_free(r);
+    return v;
+}
 
 namespace {
 bool bind_set(quorvel_xpath_context* c, const char* name, quorvel_xpath_node_set* set) {

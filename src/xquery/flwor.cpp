@@ -38,18 +38,61 @@ quorvel_node* lone_node(const xq_value* v) {
 
 xq_value* as_lone(quorvel_node* n) { return reinterpret_cast<xq_value*>(reinterpret_cast<uintptr_t>(n) | 1); }
 
+// A position (of a for clause's item, a window's first or last item) is
+// held in the slot itself too, above two marker bits 10: a value of its own
+// for each tuple's position cost an item, a set and a holder.
+bool is_position(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 2; }
+
+size_t position_of(const xq_value* v) { return reinterpret_cast<uintptr_t>(v) >> 2; }
+
+xq_value* position_value(size_t position) { return reinterpret_cast<xq_value*>(position << 2 | 2); }
+
+// The text of a position's integer item (at most 23 bytes with its NUL,
+// written by hand: it is written for every tuple); its length.
+int position_text(size_t position, char* text) {
+    char digits[20];
+    int n = 0;
+    do digits[n++] = static_cast<char>('0' + position % 10);
+    while (position /= 10);
+    text[0] = kXpathTagMark;
+    text[1] = kXpathTagInteger;
+    for (int i = 0; i < n; i++) text[2 + i] = digits[n - 1 - i];
+    text[2 + n] = '\0';
+    return 2 + n;
+}
+
+// Whether the slot value is a shared value (not a lone node or a position).
+bool is_shared(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 0; }
+
 void slot_retain(xq_value* v) {
-    if (v && !is_lone(v)) v->refs++;
+    if (v && is_shared(v)) v->refs++;
 }
 
 void slot_release(xq_value* v) {
-    if (!is_lone(v)) xq_value_release(v);
+    if (is_shared(v)) xq_value_release(v);
 }
 
 // The items of a slot's value.
-size_t slot_count(const xq_value* v) { return is_lone(v) ? 1 : v->set->count; }
+size_t slot_count(const xq_value* v) { return is_shared(v) ? v->set->count : 1; }
 
+// An item of a slot's value that is not a position.
 quorvel_node* slot_item(const xq_value* v, size_t i) { return is_lone(v) ? lone_node(v) : v->set->items[i]; }
+
+// The value of the unprefixed attribute `name` of an element item, as
+// $v/@name reads it: 1 with *text (the document's), 0 when the element has
+// no such attribute, -1 when the item is not an element.
+int element_attribute(quorvel_node* item, const char* name, const char** text) {
+    if (!is_item(item) || item->kind != QUORVEL_NODE_ELEMENT) return -1;
+    auto* e = reinterpret_cast<quorvel_element*>(item);
+    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+        const char* written = quorvel_attribute_get_name(a);
+        if (!written || std::strcmp(written, name) != 0) continue;
+        const char* value = quorvel_attribute_get_value(e, a);
+        *text = value ? value : "";
+        return 1;
+    }
+    return 0;
+}
 
 // One sort key of a tuple, typed once when the tuple's keys are made: its
 // class and what comparisons read (a number, the seconds of a time of day,
@@ -58,7 +101,7 @@ quorvel_node* slot_item(const xq_value* v, size_t i) { return is_lone(v) ? lone_
 enum key_class : int8_t { KEY_EMPTY = 0, KEY_NUMBER, KEY_TIME, KEY_TEXT };
 
 struct sort_key {
-    char* text;  // owned; NULL for an empty key and a number not written out
+    char* text;  // owned unless borrowed; NULL for an empty key and a number not written out
     union {
         uint64_t prefix;  // with a text: its first 8 bytes, the first most significant, 0 past its end
         // A number without its text keeps what the text is written from,
@@ -68,6 +111,7 @@ struct sort_key {
     double value;  // KEY_NUMBER: the number; KEY_TIME: the seconds
     int8_t cls;    // key_class
     int8_t typed;  // a number written in its type's canonical form
+    int8_t borrowed;  // the text is an attribute value the document holds
 };
 // One tuple: a value (or NULL for unbound) per variable slot, and its sort
 // keys while ordering.
@@ -89,12 +133,14 @@ struct flwor {
     const char** slots;  // variable name per slot (NULL: none)
     size_t slot_count;
     xq_value** current;  // the values bound during enumeration, one per clause slot
+    quorvel_node** position_items;  // per clause slot: the item its positions are bound as, once made
     size_t clause_slots;
     tuple_list tuples;
     size_t order_count;
     int32_t* key_is_string;  // one per order by key, decided by the first tuple
     sort_key* key_block;     // the keys of every tuple, order_count per tuple
     join_plan* join;         // the where clause's equality join, when it has one
+    bool where_holds;        // the join's table has already decided the where clause
     struct value_block* blocks;  // where the tuples' value arrays lie
     size_t block_slots;          // slots of the next block
 };
@@ -140,7 +186,8 @@ void free_blocks(flwor& f) {
 void tuple_free(tuple& t, size_t slots, size_t keys) {
     // The value array lies in the flwor's blocks.
     for (size_t i = 0; t.values && i < slots; i++) slot_release(t.values[i]);
-    for (size_t i = 0; t.keys && i < keys; i++) std::free(t.keys[i].text);
+    for (size_t i = 0; t.keys && i < keys; i++)
+        if (!t.keys[i].borrowed) std::free(t.keys[i].text);
     // The keys themselves lie in the flwor's one block of keys.
     t.values = nullptr;
     t.keys = nullptr;
@@ -153,7 +200,20 @@ void fail_oom(flwor& f) { xpath_context_fail(f.c, "Out of memory"); }
 // Binds name to value's items. A variable is bound again for every item and
 // every tuple, so a binding the name already has is refilled in place when
 // its set owns none of its items; otherwise the binding is made afresh.
-bool bind_items(flwor& f, const char* name, const xq_value* v) {
+bool bind_items(flwor& f, size_t slot, const xq_value* v) {
+    const char* name = f.slots[slot];
+    if (is_position(v)) {
+        // The slot's own integer item, written again for each binding.
+        quorvel_node*& item = f.position_items[slot];
+        if (!item) item = xpath_synth_text("\x03N0000000000000000000000000000", 30);
+        if (!item) {
+            fail_oom(f);
+            return false;
+        }
+        auto* number = reinterpret_cast<quorvel_xpath_carrier*>(item);
+        number->length = static_cast<size_t>(position_text(position_of(v), number->text));
+        v = as_lone(item);
+    }
     auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(f.c->variables, name));
     if (b && f.c->variables->outer) {
         // A nested FLWOR binds in a scope of its own: a binding of the
@@ -168,7 +228,7 @@ bool bind_items(flwor& f, const char* name, const xq_value* v) {
         bool bound;
         if (is_lone(v)) {
             quorvel_xpath_node_set* one = xpath_nodeset_new();
-            xq_value held{1, one};
+            xq_value held{1, one, nullptr};
             bound = one && xpath_nodeset_add_fast(one, lone_node(v)) && xq_bind_value(f.c, name, &held);
             xpath_nodeset_free(one);
         } else {
@@ -191,7 +251,7 @@ bool bind_items(flwor& f, const char* name, const xq_value* v) {
 
 bool bind_slot(flwor& f, size_t slot, xq_value* v) {
     f.current[slot] = v;
-    return !f.slots[slot] || bind_items(f, f.slots[slot], v);
+    return !f.slots[slot] || bind_items(f, slot, v);
 }
 
 // Drops the slot's value; its name stays bound until unbind_slot.
@@ -207,47 +267,36 @@ void unbind_slot(flwor& f, size_t slot) {
         bool restored = false;
         for (size_t j = slot; j-- > 0 && !restored;)
             if (f.slots[j] && f.current[j] && !std::strcmp(f.slots[j], f.slots[slot]))
-                restored = bind_items(f, f.slots[j], f.current[j]);
+                restored = bind_items(f, j, f.current[j]);
         if (!restored) xpath_variable_set_remove(f.c->variables, f.slots[slot]);
     }
     release_slot(f, slot);
 }
 
-xq_value* items_range(const quorvel_xpath_node_set* in, size_t from, size_t to) {
+// The items from..to of a sequence, borrowed from it: the value holds the
+// sequence, so its synthetic items are not copied for each binding.
+xq_value* items_range(xq_value* seq, size_t from, size_t to) {
+    const quorvel_xpath_node_set* in = seq->set;
     quorvel_xpath_node_set* s = xpath_nodeset_new_with_capacity(to - from + 1);
     if (!s) return nullptr;
-    s->owns_attributes = s->owns_namespaces = s->owns_carriers = 1;
-    for (size_t i = from; i <= to; i++) {
-        quorvel_node* item = in->items[i];
-        quorvel_node* n = is_synthetic(item) ? xpath_synthetic_duplicate(item) : item;
-        if (!n || !xpath_nodeset_add_fast(s, n)) {
-            if (n && n != item) xpath_nodeset_dispose_node(n);
+    for (size_t i = from; i <= to; i++)
+        if (!xpath_nodeset_add_fast(s, in->items[i])) {
             xpath_nodeset_free(s);
             return nullptr;
         }
+    xq_value* v = xq_value_new(s);
+    if (v) {
+        v->parent = seq;
+        seq->refs++;
     }
-    return xq_value_new(s);
+    return v;
 }
 
-xq_value* one_item(const quorvel_xpath_node_set* in, size_t i) {
-    quorvel_node* item = in->items[i];
-    return is_synthetic(item) ? items_range(in, i, i) : as_lone(item);
+xq_value* one_item(xq_value* seq, size_t i) {
+    quorvel_node* item = seq->set->items[i];
+    return is_synthetic(item) ? items_range(seq, i, i) : as_lone(item);
 }
 
-xq_value* position_value(size_t position) {
-    char text[32];
-    int n = std::snprintf(text, sizeof text, "\x03N%zu", position);
-    quorvel_node* item = xpath_synth_text(text, static_cast<size_t>(n));
-    if (!item) return nullptr;
-    quorvel_xpath_node_set* s = xpath_nodeset_new();
-    if (!s || !xpath_nodeset_add_fast(s, item)) {
-        xpath_nodeset_dispose_node(item);
-        xpath_nodeset_free(s);
-        return nullptr;
-    }
-    s->owns_carriers = 1;
-    return xq_value_new(s);
-}
 
 // Binds slot to a new value; false (with a message) when it cannot be made.
 bool bind_new(flwor& f, size_t slot, xq_value* v) {
@@ -262,8 +311,7 @@ bool bind_new(flwor& f, size_t slot, xq_value* v) {
 xq_value* evaluate_items(flwor& f, quorvel_xpath_tree* tree) {
     quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
     if (!r) return nullptr;
-    xq_value* v = xq_value_of(r);
-    xpath_result_free(r);
+    xq_value* v = xq_value_take(r);
     if (!v) fail_oom(f);
     return v;
 }
@@ -322,11 +370,11 @@ void unbind_window_ends(flwor& f, size_t base) {
     for (size_t k = 1; k < 5; k++) unbind_slot(f, base + k);
 }
 
-bool bind_window_start(flwor& f, size_t base, const quorvel_xpath_node_set* items, size_t s) {
+bool bind_window_start(flwor& f, size_t base, xq_value* items, size_t s) {
     return bind_new(f, base + 1, one_item(items, s)) && bind_new(f, base + 2, position_value(s + 1));
 }
 
-bool bind_window_end(flwor& f, size_t base, const quorvel_xpath_node_set* items, size_t e) {
+bool bind_window_end(flwor& f, size_t base, xq_value* items, size_t e) {
     return bind_new(f, base + 3, one_item(items, e)) && bind_new(f, base + 4, position_value(e + 1));
 }
 
@@ -344,7 +392,7 @@ bool run_window(flwor& f, size_t depth, size_t base) {
             return true;
         }
         unbind_window_ends(f, base);
-        if (!bind_window_start(f, base, items, s)) return false;
+        if (!bind_window_start(f, base, seq, s)) return false;
         *verdict = evaluate_condition(f, w.start_when);
         unbind_window_ends(f, base);
         return *verdict >= 0;
@@ -364,7 +412,7 @@ bool run_window(flwor& f, size_t depth, size_t base) {
         if (w.end_when) {
             for (size_t e = s; ok && e < n; e++) {
                 unbind_window_ends(f, base);
-                if (!(ok = bind_window_start(f, base, items, s) && bind_window_end(f, base, items, e))) break;
+                if (!(ok = bind_window_start(f, base, seq, s) && bind_window_end(f, base, seq, e))) break;
                 int held = evaluate_condition(f, w.end_when);
                 unbind_window_ends(f, base);
                 if (held < 0) ok = false;
@@ -384,8 +432,8 @@ bool run_window(flwor& f, size_t depth, size_t base) {
             }
         }
         if (!ok) break;
-        ok = bind_new(f, base, items_range(items, s, end)) && bind_window_start(f, base, items, s) &&
-             bind_window_end(f, base, items, end) && enumerate(f, depth + 1);
+        ok = bind_new(f, base, items_range(seq, s, end)) && bind_window_start(f, base, seq, s) &&
+             bind_window_end(f, base, seq, end) && enumerate(f, depth + 1);
         unbind_window_ends(f, base);
         unbind_slot(f, base);
         s = w.sliding ? s + 1 : end + 1;
@@ -415,8 +463,9 @@ enum join_class : char { JOIN_NONE = 0, JOIN_STRING = 'S', JOIN_NUMBER = 'N' };
 
 struct join_entry {
     uint64_t hash;
-    size_t item;  // position in the inner sequence
-    char* text;   // owned; NULL for a number
+    size_t item;       // position in the inner sequence
+    const char* text;  // NULL for a number
+    char* owned;       // text when the entry owns it; NULL when the document does
     double number;
 };
 
@@ -424,7 +473,16 @@ struct join_plan {
     size_t clause = 0;                                  // the inner for clause
     const quorvel_xpath_ast_node* outer_key = nullptr;  // the side without the inner variable
     const quorvel_xpath_ast_node* inner_key = nullptr;
+    // A side written $v/@name is read from the element $v holds, without
+    // binding or evaluating anything: its slot and the attribute's name
+    // (NULL: the side is evaluated).
+    size_t outer_slot = 0, inner_slot = 0;
+    const char* outer_attribute = nullptr;
+    const char* inner_attribute = nullptr;
     bool built = false, usable = false;
+    // The where clause is the comparison alone: with both sides read from
+    // the elements the table's match is its answer.
+    bool whole_condition = false;
     xq_value* inner = nullptr;  // the inner sequence, evaluated once
     join_class kind = JOIN_NONE;
     join_entry* entries = nullptr;  // sorted by hash, then item
@@ -435,7 +493,7 @@ struct join_plan {
 };
 
 void join_plan_free(join_plan& p) {
-    for (size_t i = 0; i < p.entry_count; i++) std::free(p.entries[i].text);
+    for (size_t i = 0; i < p.entry_count; i++) std::free(p.entries[i].owned);
     std::free(p.entries);
     p.entries = nullptr;
     p.entry_count = p.entry_capacity = 0;
@@ -445,6 +503,8 @@ void join_plan_free(join_plan& p) {
     p.picked = nullptr;
     p.picked_capacity = 0;
 }
+
+bool attribute_key(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot, const char** name);
 
 bool is_nested_call(const quorvel_xpath_ast_node* n) {
     return n->type == AST_FUNCTION_CALL && n->text && !std::strncmp(n->text, kXqNestedPrefix, sizeof kXqNestedPrefix - 1);
@@ -515,6 +575,11 @@ bool plan_join(const flwor& f, join_plan& p) {
         p.clause = last;
         p.inner_key = inner;
         p.outer_key = outer;
+        if (!attribute_key(f, inner, &p.inner_slot, &p.inner_attribute) || p.inner_slot != base)
+            p.inner_attribute = nullptr;
+        if (!attribute_key(f, outer, &p.outer_slot, &p.outer_attribute) || p.outer_slot >= base)
+            p.outer_attribute = nullptr;
+        p.whole_condition = eq == q->where->root;
         return true;
     }
     return false;
@@ -602,9 +667,19 @@ xq_value* join_side(flwor& f, const quorvel_xpath_ast_node* side) {
     quorvel_xpath_result* r = evaluate_expr(f.c, side);
     f.c->tree = saved;
     if (!r) return nullptr;
-    xq_value* v = xq_value_of(r);
-    xpath_result_free(r);
-    return v;
+    return xq_value_take(r);
+}
+
+bool add_join_entry(join_plan& p, const join_entry& e) {
+    if (p.entry_count == p.entry_capacity) {
+        size_t capacity = p.entry_capacity ? p.entry_capacity * 2 : 64;
+        void* grown = quorvel_plain_realloc(p.entries, capacity * sizeof(join_entry));
+        if (!grown) return false;
+        p.entries = static_cast<join_entry*>(grown);
+        p.entry_capacity = capacity;
+    }
+    p.entries[p.entry_count++] = e;
+    return true;
 }
 
 // Evaluates the inner sequence and files every item under its keys. False
@@ -618,7 +693,17 @@ bool build_join(flwor& f, join_plan& p, size_t base) {
     bool ok = true;
     for (size_t i = 0; ok && i < items->count; i++) {
         if (!is_item(items->items[i])) continue;
-        if (!(ok = bind_new(f, base, one_item(items, i)))) break;
+        const char* direct = nullptr;
+        if (int found = p.inner_attribute ? element_attribute(items->items[i], p.inner_attribute, &direct) : -1;
+            found >= 0) {
+            // An attribute's value files as a string, held by the document.
+            if (found && (ok = !p.kind || p.kind == JOIN_STRING)) {
+                p.kind = JOIN_STRING;
+                ok = add_join_entry(p, join_entry{hash_text(direct, std::strlen(direct)), i, direct, nullptr, 0});
+            }
+            continue;
+        }
+        if (!(ok = bind_new(f, base, one_item(p.inner, i)))) break;
         xq_value* keys = join_side(f, p.inner_key);
         release_slot(f, base);
         if (!keys) {
@@ -637,18 +722,11 @@ bool build_join(flwor& f, join_plan& p, size_t base) {
                 break;
             }
             p.kind = kind;
-            if (p.entry_count == p.entry_capacity) {
-                size_t capacity = p.entry_capacity ? p.entry_capacity * 2 : 64;
-                void* grown = quorvel_plain_realloc(p.entries, capacity * sizeof(join_entry));
-                if (!grown) {
-                    std::free(text);
-                    ok = false;
-                    break;
-                }
-                p.entries = static_cast<join_entry*>(grown);
-                p.entry_capacity = capacity;
+            if (!add_join_entry(p, join_entry{join_hash(kind, text, number), i, text, text, number})) {
+                std::free(text);
+                ok = false;
+                break;
             }
-            p.entries[p.entry_count++] = join_entry{join_hash(kind, text, number), i, text, number};
         }
         xq_value_release(keys);
     }
@@ -669,41 +747,53 @@ bool build_join(flwor& f, join_plan& p, size_t base) {
 int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     if (!p.built && !build_join(f, p, base)) return -1;
     if (!p.usable) return -1;
-    xq_value* keys = join_side(f, p.outer_key);
-    if (!keys) return -1;
     size_t picked_count = 0;
-    int verdict = 1;
-    for (size_t k = 0; verdict == 1 && k < keys->set->count; k++) {
-        char* text;
-        double number = 0;
-        bool is_string, skip, oom;
-        join_class kind = join_key(keys->set->items[k], &text, &number, &is_string, &skip, &oom);
-        if (skip) continue;
-        if (oom || kind == JOIN_NONE || (p.kind && kind != p.kind) || (is_string && shaped_string(text))) {
-            std::free(text);
-            verdict = -1;
-            break;
-        }
+    // Adds the inner items filed under one key; false when memory runs out.
+    auto pick = [&](join_class kind, const char* text, double number) {
         uint64_t h = join_hash(kind, text, number);
         join_entry* e = std::lower_bound(p.entries, p.entries + p.entry_count, h,
                                          [](const join_entry& x, uint64_t v) { return x.hash < v; });
-        for (; verdict == 1 && e < p.entries + p.entry_count && e->hash == h; e++) {
+        for (; e < p.entries + p.entry_count && e->hash == h; e++) {
             if (!join_same(*e, kind, text, number)) continue;
             if (picked_count == p.picked_capacity) {
                 size_t capacity = p.picked_capacity ? p.picked_capacity * 2 : 16;
                 void* grown = quorvel_plain_realloc(p.picked, capacity * sizeof(size_t));
-                if (!grown) {
-                    verdict = -1;
-                    break;
-                }
+                if (!grown) return false;
                 p.picked = static_cast<size_t*>(grown);
                 p.picked_capacity = capacity;
             }
             p.picked[picked_count++] = e->item;
         }
-        std::free(text);
+        return true;
+    };
+    int verdict = 1;
+    const char* direct = nullptr;
+    int found = -1;
+    if (p.outer_attribute) {
+        const xq_value* v = f.current[p.outer_slot];
+        if (v && !is_position(v) && slot_count(v) == 1)
+            found = element_attribute(slot_item(v, 0), p.outer_attribute, &direct);
     }
-    xq_value_release(keys);
+    if (found == 1) {
+        // No entries: nothing to pick; entries of numbers: the plain loop.
+        if (p.kind == JOIN_STRING) verdict = pick(JOIN_STRING, direct, 0) ? 1 : -1;
+        else if (p.kind) verdict = -1;
+    } else if (found < 0) {
+        xq_value* keys = join_side(f, p.outer_key);
+        if (!keys) return -1;
+        for (size_t k = 0; verdict == 1 && k < keys->set->count; k++) {
+            char* text;
+            double number = 0;
+            bool is_string, skip, oom;
+            join_class kind = join_key(keys->set->items[k], &text, &number, &is_string, &skip, &oom);
+            if (skip) continue;
+            if (oom || kind == JOIN_NONE || (p.kind && kind != p.kind) || (is_string && shaped_string(text)) ||
+                !pick(kind, text, number))
+                verdict = -1;
+            std::free(text);
+        }
+        xq_value_release(keys);
+    }
     if (verdict < 0) return -1;
     // Candidates in the inner sequence's order, each once; the where
     // clause decides on each as the loop would. The join's clause is the
@@ -712,9 +802,16 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     std::sort(picked, picked + picked_count);
     bool ok = true;
     const quorvel_xpath_node_set* items = p.inner->set;
+    // Two attribute values compare as their texts, as the table matched
+    // them, unless a schema gives the attributes types. An inner item read
+    // the other way (not an element) is still tested.
+    bool decided = found == 1 && p.whole_condition && p.inner_attribute && !f.c->node_type;
     for (size_t i = 0; ok && i < picked_count; i++) {
         if (i && picked[i] == picked[i - 1]) continue;
-        ok = bind_new(f, base, one_item(items, picked[i])) && enumerate(f, depth + 1);
+        quorvel_node* item = items->items[picked[i]];
+        f.where_holds = decided && is_item(item) && item->kind == QUORVEL_NODE_ELEMENT;
+        ok = bind_new(f, base, one_item(p.inner, picked[i])) && enumerate(f, depth + 1);
+        f.where_holds = false;
         release_slot(f, base);
     }
     unbind_slot(f, base + 1);
@@ -724,7 +821,7 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
 
 bool enumerate(flwor& f, size_t depth) {
     if (depth == f.q->clause_count) {
-        if (f.q->where) {
+        if (f.q->where && !f.where_holds) {
             int keep = evaluate_condition(f, f.q->where);
             if (keep < 0) return false;
             if (!keep) return true;
@@ -769,7 +866,7 @@ bool enumerate(flwor& f, size_t depth) {
     }
     for (size_t i = 0; ok && i < items->count; i++) {
         if (!is_item(items->items[i])) continue;
-        ok = bind_new(f, base, one_item(items, i)) &&
+        ok = bind_new(f, base, one_item(seq, i)) &&
              (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) && enumerate(f, depth + 1);
         release_slot(f, base + 1);
         release_slot(f, base);
@@ -786,7 +883,7 @@ bool rebind(flwor& f, const tuple& t) {
     for (size_t i = 0; i < f.slot_count; i++)
         if (f.slots[i] && !t.values[i]) xpath_variable_set_remove(f.c->variables, f.slots[i]);
     for (size_t i = 0; i < f.slot_count; i++)
-        if (f.slots[i] && t.values[i] && !bind_items(f, f.slots[i], t.values[i])) return false;
+        if (f.slots[i] && t.values[i] && !bind_items(f, i, t.values[i])) return false;
     return true;
 }
 
@@ -820,8 +917,21 @@ bool key_room(char** text, size_t length, size_t* capacity, size_t n) {
     return true;
 }
 
+// Appends one item's class and text to a key buffer.
+bool append_key_part(char** text, size_t* length, size_t* capacity, char cls, const char* v) {
+    size_t n = std::strlen(v);
+    if (!key_room(text, *length, capacity, n + 2)) return false;
+    char* grown = *text;
+    grown[(*length)++] = cls;
+    std::memcpy(grown + *length, v, n);
+    *length += n;
+    grown[(*length)++] = '\x02';
+    grown[*length] = '\0';
+    return true;
+}
+
 bool append_key_text(char** text, size_t* length, size_t* capacity, const quorvel_xpath_node_set* s) {
-    for (size_t i = 0; i < s->count; i++) {
+    for (size_t i = 0; s && i < s->count; i++) {
         const quorvel_node* item = s->items[i];
         if (!is_item(item)) continue;
         char cls = 's';
@@ -830,6 +940,11 @@ bool append_key_text(char** text, size_t* length, size_t* capacity, const quorve
         if (item->kind == kXpathCarrierNode) {
             auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
             const char* t = car->text ? car->text : "";
+            if (t[0] != kXpathTagMark && car->ref_kind == XPATH_REF_NONE) {
+                // A plain string: its text as it stands.
+                if (!append_key_part(text, length, capacity, cls, t)) return false;
+                continue;
+            }
             if (t[0] == kXpathTagMark && t[1] == kXpathTagInteger && exact_integer_text(t + 2, &v)) {
                 // Past 2^53 the double would merge neighbouring integers.
                 if (!v) return false;
@@ -858,19 +973,9 @@ bool append_key_text(char** text, size_t* length, size_t* capacity, const quorve
             }
         }
         if (!v) v = get_node_text(item);
-        if (!v) return false;
-        size_t n = std::strlen(v);
-        if (!key_room(text, *length, capacity, n + 2)) {
-            std::free(v);
-            return false;
-        }
-        char* grown = *text;
-        grown[(*length)++] = cls;
-        std::memcpy(grown + *length, v, n);
-        *length += n;
-        grown[(*length)++] = '\x02';
-        grown[*length] = '\0';
+        bool appended = v && append_key_part(text, length, capacity, cls, v);
         std::free(v);
+        if (!appended) return false;
     }
     return true;
 }
@@ -898,10 +1003,13 @@ bool run_group_by(flwor& f) {
     size_t table_mask = 0;
     bool ok = true;
     xq_value** keys = static_cast<xq_value**>(quorvel_plain_calloc(gn, sizeof(xq_value*)));
+    // Per key, a string result not yet made a value.
+    quorvel_xpath_result** pending =
+        static_cast<quorvel_xpath_result**>(quorvel_plain_calloc(gn ? gn : 1, sizeof(quorvel_xpath_result*)));
     // Each tuple's group while the groups are found; then every group's
     // members are laid out in one block, in tuple order.
     size_t* group_of = static_cast<size_t*>(quorvel_plain_malloc((f.tuples.count ? f.tuples.count : 1) * sizeof(size_t)));
-    if (!keys || !group_of) ok = false, fail_oom(f);
+    if (!keys || !group_of || !pending) ok = false, fail_oom(f);
     // Every tuple's key text is written into one buffer; a new group takes
     // a copy of its own.
     char* text = nullptr;
@@ -912,22 +1020,41 @@ bool run_group_by(flwor& f) {
         // Drops this tuple's key values: a group already holds equal ones,
         // or they cannot be kept.
         auto drop_key = [&] {
-            for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+            for (size_t k = 0; k < gn; k++) {
+                xq_value_release(keys[k]), keys[k] = nullptr;
+                xpath_result_free(pending[k]), pending[k] = nullptr;
+            }
         };
         for (size_t k = 0; ok && k < gn; k++) {
-            keys[k] = evaluate_items(f, q->group_keys[k]);
-            if (!keys[k]) {
+            quorvel_xpath_result* r = xq_eval_tree(f.c, q->group_keys[k]);
+            if (!r) {
                 ok = false;
                 break;
             }
-            if (keys[k]->set->count > 1) {
-                // A grouping key is one atomic value or none.
-                xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: a grouping key holds more than one item");
-                ok = false;
-                break;
+            // A plain string key is written from the result as it stands;
+            // its value is made only for the tuple that opens a group.
+            bool plain = r->kind == XPATH_STRING && (!r->type_name || !std::strcmp(r->type_name, "xs:string"));
+            bool written;
+            if (plain) {
+                written = append_key_part(&text, &length, &text_capacity, 's', r->value.string ? r->value.string : "");
+                pending[k] = r;
+            } else {
+                if (!(keys[k] = xq_value_take(r))) {
+                    fail_oom(f);
+                    ok = false;
+                    break;
+                }
+                size_t items = 0;
+                for (size_t i = 0; i < keys[k]->set->count; i++) items += is_item(keys[k]->set->items[i]);
+                if (items > 1) {
+                    // A grouping key is one atomic value or none.
+                    xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: a grouping key holds more than one item");
+                    ok = false;
+                    break;
+                }
+                written = append_key_text(&text, &length, &text_capacity, keys[k]->set);
             }
-            if (!append_key_text(&text, &length, &text_capacity, keys[k]->set) ||
-                !key_room(&text, length, &text_capacity, 1)) {
+            if (!written || !key_room(&text, length, &text_capacity, 1)) {
                 fail_oom(f);
                 ok = false;
                 break;
@@ -978,7 +1105,14 @@ bool run_group_by(flwor& f) {
                 groups = static_cast<group*>(grown);
                 group_capacity = capacity;
             }
-            char* owned = static_cast<char*>(quorvel_plain_malloc(length + 1));
+            // The key values of a string key are made now.
+            for (size_t k = 0; ok && k < gn; k++)
+                if (pending[k]) {
+                    keys[k] = xq_value_take(pending[k]);
+                    pending[k] = nullptr;
+                    if (!keys[k]) ok = false;
+                }
+            char* owned = ok ? static_cast<char*>(quorvel_plain_malloc(length + 1)) : nullptr;
             if (!owned) {
                 drop_key();
                 fail_oom(f);
@@ -1002,6 +1136,7 @@ bool run_group_by(flwor& f) {
     }
     std::free(text);
     std::free(keys);
+    std::free(pending);
     std::free(table);
     // The members' block: memory follows the tuple count, whatever the
     // number of groups.
@@ -1051,6 +1186,17 @@ bool run_group_by(flwor& f) {
             if (set) set->owns_attributes = set->owns_namespaces = set->owns_carriers = 1;
             for (size_t m = 0; set && m < gr.member_count; m++) {
                 xq_value* v = f.tuples.items[gr.members[m]].values[s];
+                if (v && is_position(v)) {
+                    char text[32];
+                    int n = position_text(position_of(v), text);
+                    quorvel_node* item = xpath_synth_text(text, static_cast<size_t>(n));
+                    if (!item || !xpath_nodeset_add_fast(set, item)) {
+                        xpath_nodeset_dispose_node(item);
+                        xpath_nodeset_free(set);
+                        set = nullptr;
+                    }
+                    continue;
+                }
                 for (size_t i = 0, count = v ? slot_count(v) : 0; set && i < count; i++) {
                     quorvel_node* item = slot_item(v, i);
                     if (!is_item(item)) continue;
@@ -1359,21 +1505,18 @@ bool attribute_key(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot
 }
 
 // The text of an attribute key read straight from the tuple's element, as
-// the path would give it (NULL text for an element without the attribute);
-// false when the variable does not hold one element, and the key must be
-// evaluated.
-bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key& key, bool* oom) {
+// the path would give it (NULL text for an element without the attribute),
+// borrowed from the document; false when the variable does not hold one
+// element, and the key must be evaluated.
+bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key& key) {
     const xq_value* v = tp.values[slot];
-    if (!v || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
-    quorvel_node* item = slot_item(v, 0);
-    if (!is_item(item) || item->kind != QUORVEL_NODE_ELEMENT) return false;
-    auto* e = reinterpret_cast<quorvel_element*>(item);
-    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
-        const char* written = quorvel_attribute_get_name(a);
-        if (!written || std::strcmp(written, name) != 0) continue;
-        const char* value = quorvel_attribute_get_value(e, a);
-        if (!(key.text = strdup(value ? value : ""))) *oom = true;
-        return true;
+    if (!v || is_position(v) || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
+    const char* value = nullptr;
+    int found = element_attribute(slot_item(v, 0), name, &value);
+    if (found < 0) return false;
+    if (found) {
+        key.text = const_cast<char*>(value);
+        key.borrowed = 1;
     }
     return true;
 }
@@ -1405,13 +1548,8 @@ bool run_order_by(flwor& f) {
         tp.keys = f.key_block + t * n;
         bool bound = false;
         for (size_t k = 0; ok && k < n; k++) {
-            if (direct[k].attribute) {
-                bool oom = false;
-                if (read_attribute_key(tp, direct[k].slot, direct[k].attribute, tp.keys[k], &oom)) {
-                    if (oom) fail_oom(f), ok = false;
-                    continue;
-                }
-            }
+            if (direct[k].attribute && read_attribute_key(tp, direct[k].slot, direct[k].attribute, tp.keys[k]))
+                continue;
             if (!bound && !(ok = bound = rebind(f, tp))) break;
             quorvel_xpath_result* r = xq_eval_tree(f.c, q->order_specs[k].key);
             if (!r) {
@@ -1511,10 +1649,12 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
     f.slot_count = f.clause_slots = slot_of(f, q->clause_count);
     f.slots = static_cast<const char**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(char*)));
     f.current = static_cast<xq_value**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(xq_value*)));
+    f.position_items =
+        static_cast<quorvel_node**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(quorvel_node*)));
     f.order_count = q->order_count;
     f.key_is_string = static_cast<int32_t*>(quorvel_plain_calloc(q->order_count ? q->order_count : 1, sizeof(int32_t)));
     quorvel_xpath_result* result = nullptr;
-    if (!f.slots || !f.current || !f.key_is_string) {
+    if (!f.slots || !f.current || !f.position_items || !f.key_is_string) {
         fail_oom(f);
     } else {
         for (size_t i = 0; i < q->clause_count; i++) {
@@ -1549,6 +1689,9 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
     free_blocks(f);
     for (size_t i = 0; f.current && i < f.clause_slots; i++) slot_release(f.current[i]);
     std::free(f.current);
+    // The position items last: the names bound to them are gone.
+    for (size_t i = 0; f.position_items && i < f.clause_slots; i++) xpath_nodeset_dispose_node(f.position_items[i]);
+    std::free(f.position_items);
     std::free(f.slots);
     std::free(f.key_is_string);
     return result;

@@ -217,10 +217,13 @@ void xq_free(quorvel_xquery* query);
 
 // ---- Evaluation (eval.cpp, flwor.cpp) -------------------------------------------------------
 
-// An immutable, shared binding value: a sequence owning its synthetic items.
+// An immutable, shared binding value: a sequence owning its synthetic items,
+// or borrowing them from the value it holds as parent (the items of one
+// binding of a for clause, taken from the clause's sequence).
 struct xq_value {
     int32_t refs;
     quorvel_xpath_node_set* set;
+    xq_value* parent;  // one reference held; NULL when the set owns its items
 };
 
 xq_value* xq_value_new(quorvel_xpath_node_set* set);  // takes set over; NULL: set freed
@@ -230,6 +233,9 @@ void xq_value_release(xq_value* value);
 quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* result);
 // The items of a result as a value (result kept); NULL when memory runs out.
 xq_value* xq_value_of(const quorvel_xpath_result* result);
+// The same, the result freed: its node set is taken over when it can stand
+// as the value as it is. NULL (the result freed) when memory runs out.
+xq_value* xq_value_take(quorvel_xpath_result* result);
 // Binds name to a private copy of value's items; false when it cannot be made.
 // Adds a prologue namespace binding to the context's query namespaces (copies
 // both texts); false when memory runs out.

@@ -28,6 +28,23 @@ TEST(XqueryGroupKeyText, EachKeyFindsItsOwnGroup) {
         {"for $v in (1, '1', 1.0, xs:untypedAtomic('1'), 2) group by $k := $v return count($v)", "2 2 1"},
         // An empty key is a group of its own.
         {"for $e in (<e k='1'/>, <e/>, <e k='1'/>, <e/>) group by $k := $e/@k return count($e)", "2 2"},
+        // A string made by a function meets the same text as an attribute
+        // value, a string item and an untyped value, not the empty key;
+        // the grouping variable keeps its first tuple's value and type.
+        {"for $e in (<e k='x'/>, <e k=''/>, <e/>, <e k='x'/>) group by $k := string($e/@k) "
+         "return '[' || $k || ']' || count($e) || ($k instance of xs:string)",
+         "[x]2true []2true"},
+        {"for $v in (<e k='x'/>/@k, 'x', xs:untypedAtomic('x'), <e k='y'/>/@k, concat('x', ''), ()) "
+         "group by $k := if ($v instance of attribute()) then $v else if (exists($v)) then string($v) else () "
+         "return count($v)",
+         "4 1"},
+        {"for $i in (1 to 9) group by $k := string($i mod 3), $n := $i mod 2 "
+         "return $k || '/' || $n || '=' || count($i) || ($k instance of xs:string) || ($n instance of xs:integer)",
+         "1/1=2truetrue 2/0=2truetrue 0/1=2truetrue 1/0=1truetrue 2/1=1truetrue 0/0=1truetrue"},
+        // The date's text and the date group apart.
+        {"for $v in (xs:date('2020-01-01'), '2020-01-01', xs:date('2020-01-01')) group by $k := "
+         "if ($v instance of xs:string) then string($v) else $v return count($v)",
+         "2 1"},
     };
     xquery_test::check_rows(rows, sizeof rows / sizeof rows[0]);
     // A long key, then keys that are its prefixes, then it again.

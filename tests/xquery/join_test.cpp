@@ -95,6 +95,95 @@ TEST(XqueryJoin, TableAnswersAsTheLoopDoes) {
     }
 }
 
+// Join sides written $v/@name are read straight from the element $v
+// holds; where the whole condition is such a comparison the table's match
+// is the answer. Every other shape of a side or an item (an attribute in a
+// namespace, an item that is not an element, a variable holding several
+// elements or an atomic value, a missing attribute, a value with entity
+// references or white space) must answer as the plain loop does.
+TEST(XqueryJoin, AttributeKeysAnswerAsTheLoopDoes) {
+    constexpr const char* kDocument =
+        "<r xmlns:p='urn:p'><a k='1' id='a1'/><a k='x&amp;y' id='a2'/><a p:k='1' id='a3'/><a k=' 1' id='a4'/>"
+        "<a id='a5'/><a k='' id='a6'/><a k='2' id='a7'/>"
+        "<b k='1' n='b1'/><b p:k='1' n='b2'/><b k='x&amp;y' n='b3'/><b k='' n='b4'/><b k=' 1' n='b5'/>"
+        "<b n='b6'/><b k='1' n='b7'><a k='1' id='a8'/></b>t<b k='2' n='b8' p:n='q'/></r>";
+    constexpr const char* kIds = "return $a/@id || '~' || $b/@n";
+    const join_row rows[] = {
+        {"for $a in //a, $b in //b", "$a/@k = $b/@k", kIds, "a1~b1 a1~b7 a2~b3 a4~b5 a6~b4 a7~b8 a8~b1 a8~b7"},
+        {"for $a in //a, $b in //b", "$b/@k = $a/@k", kIds, "a1~b1 a1~b7 a2~b3 a4~b5 a6~b4 a7~b8 a8~b1 a8~b7"},
+        // A namespaced attribute is not @k; p:k is matched by its own name.
+        {"declare namespace p = 'urn:p'; for $a in //a, $b in //b", "$a/@p:k = $b/@p:k", kIds, "a3~b2"},
+        {"declare namespace p = 'urn:p'; for $a in //a, $b in //b", "$a/@p:k = $b/@k", kIds, "a3~b1 a3~b7"},
+        // Other variables between the two, and a clause variable read by
+        // the return only.
+        {"for $a in //a, $x in (1, 2), $b in //b", "$a/@k = $b/@k", "return $x || $a/@id || $b/@n",
+         "1a1b1 1a1b7 2a1b1 2a1b7 1a2b3 2a2b3 1a4b5 2a4b5 1a6b4 2a6b4 1a7b8 2a7b8 1a8b1 1a8b7 2a8b1 2a8b7"},
+        // Inner items that are not elements (attributes, text) are tested
+        // by the condition; elements of other names take part alike.
+        {"for $a in //a, $b in (//b, //@n, //text(), //a)", "$a/@k = $b/@k", "return $a/@id || '~' || name($b)",
+         nullptr},
+        // The outer variable holds several elements, an attribute, or an
+        // atomic value.
+        {"for $x in (1, 2) let $as := //a[@k = $x] for $b in //b", "$as/@k = $b/@k", "return $x || $b/@n",
+         "1b1 1b5 1b7 2b8"},
+        {"for $a in //a/@k, $b in //b", "$a/@k = $b/@k", kIds, ""},
+        {"for $a in ('1', 'x'), $b in //b", "$a/@k = $b/@k", kIds, nullptr},
+        // More conjuncts still decide each pair.
+        {"for $a in //a, $b in //b", "$a/@k = $b/@k and $b/@n != 'b7'", kIds, "a1~b1 a2~b3 a4~b5 a6~b4 a7~b8 a8~b1"},
+        // A join nested in another expression, and ordering after it.
+        {"count(for $a in //a, $b in //b", "$a/@k = $b/@k", "return 1)", "8"},
+        {"for $a in //a, $b in //b", "$a/@k = $b/@k", "order by string($b/@n) descending, string($a/@id) return $b/@n || $a/@id",
+         "b8a7 b7a1 b7a8 b5a4 b4a6 b3a2 b1a1 b1a8"},
+    };
+    for (const join_row& r : rows) {
+        std::string joined = query(r, false);
+        SCOPED_TRACE(joined);
+        std::string got = run(joined, kDocument);
+        EXPECT_EQ(got, run(query(r, true), kDocument));
+        if (r.expected) {
+            EXPECT_EQ(got, r.expected);
+        }
+    }
+}
+
+// A join whose whole condition compares two $v/@name keys evaluates
+// neither side nor the condition per tuple: its work is the return's, one
+// evaluation per tuple, however many elements each side has. A condition
+// with more to it is still evaluated for each pair the table picks.
+TEST(XqueryJoin, AttributeKeyJoinEvaluatesOnlyTheReturn) {
+    auto document = [](size_t n) {
+        std::string d = "<r>";
+        for (size_t i = 0; i < n; i++) d += "<a k='" + std::to_string(i * 7 % n) + "'/>";
+        for (size_t i = 0; i < n; i++) d += "<b k='" + std::to_string(i * 3 % n) + "' n='" + std::to_string(i) + "'/>";
+        return d + "</r>";
+    };
+    struct cost_row {
+        const char* query;
+        size_t per_tuple_at_least;  // evaluations per tuple the old way took
+        bool only_return;
+    };
+    const cost_row rows[] = {
+        {"for $a in /r/a, $b in /r/b where $a/@k = $b/@k return $b", 1, true},
+        {"for $b in /r/b, $a in /r/a where $b/@k = $a/@k return $a", 1, true},
+        {"for $a in /r/a, $b in /r/b where $a/@k = $b/@k and $b/@n != '' return $b", 3, false},
+    };
+    for (const cost_row& row : rows) {
+        SCOPED_TRACE(row.query);
+        for (size_t n : {300, 900}) {
+            std::string d = document(n);
+            uint64_t before = xpath_evaluation_counter();
+            std::string answer = run(row.query, d.c_str());
+            uint64_t work = xpath_evaluation_counter() - before;
+            EXPECT_EQ(std::count(answer.begin(), answer.end(), '<'), static_cast<std::ptrdiff_t>(n));
+            if (row.only_return) {
+                EXPECT_LE(work, n + 20) << n << " tuples";
+            } else {
+                EXPECT_GE(work, n * row.per_tuple_at_least) << n << " tuples";
+            }
+        }
+    }
+}
+
 // Joins written as a predicate (//b[@k = $a/@k]): the key is read once per
 // search and looked up, through the document's element index once a few
 // searches have run, instead of compared at every node. Each row runs with
