@@ -60,7 +60,7 @@ bool may_have_program(const quorvel_xpath_ast_node* e) {
     if (e->type == AST_FILTER) return e->count == 2;
     return e->type == AST_FUNCTION_CALL && e->count == 1 && e->text &&
            (!std::strcmp(e->text, "sum") || !std::strcmp(e->text, "exists") || !std::strcmp(e->text, "empty") ||
-            !std::strcmp(e->text, "count"));
+            !std::strcmp(e->text, "count") || !std::strcmp(e->text, "boolean"));
 }
 
 // Compiles every path of the tree that the machine runs. The steps of a
@@ -782,6 +782,32 @@ void search_list(machine& m, const quorvel_element_name_list* list, const test& 
     }
 }
 
+// How many members of a kept name list pass a name test that has no
+// predicates, and the last of them, read from the list's filing by
+// namespace without visiting a member. False when the test's namespace is
+// not known (an unbound prefix): the caller reads the members.
+bool list_tally(const quorvel_element_name_list* list, const test& t, size_t* count, quorvel_node** last) {
+    *count = 0;
+    *last = nullptr;
+    if (t.kind != VM_TEST_NAME && (t.kind != VM_TEST_QNAME || !t.uri)) return false;
+    if (!t.namespaces_in_use && t.kind == VM_TEST_NAME) {
+        *count = list->count;
+    } else {
+        if (!list->namespace_count && list->count) return false;  // filed before namespaces came in use
+        const char* uri = t.kind == VM_TEST_QNAME ? t.uri : nullptr;
+        for (size_t k = 0; k < list->namespace_count; k++) {
+            const quorvel_element_name_list_namespace& ns = list->namespaces[k];
+            if (!uri_equal(uri, ns.uri)) continue;
+            *count = ns.count;
+            *last = reinterpret_cast<quorvel_node*>(list->elements[ns.last]);
+            return true;
+        }
+        return true;
+    }
+    if (*count) *last = reinterpret_cast<quorvel_node*>(list->elements[*count - 1]);
+    return true;
+}
+
 // Whether a step's nodes from a set where no node is below another, in
 // document order, are again such a set (descendants: when none of them is
 // below another).
@@ -1128,10 +1154,25 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     quorvel_element* const* candidates = nullptr;
     size_t candidate_count = 0;
     bool from_index = false;
+    // A name search from the document node that only counts (or takes the
+    // last one): the name's kept list tells, member by member never read.
+    bool from_document = input->count == 1 && !(flags & kXpathVmFromDescendants) && descends && c->document &&
+                         input->items[0] == xpath_document_node(c->document);
+    if (from_document && to_aggregate && !count && (t.kind == VM_TEST_NAME || t.kind == VM_TEST_QNAME))
+        if (const quorvel_element_name_list* list = name_list_for(m, c->document, t.name, !m.stop_at_first)) {
+            size_t tally = 0;
+            quorvel_node* last = nullptr;
+            if (list_tally(list, t, &tally, &last)) {
+                searched = true;
+                m.sinking = true;
+                m.sunk += tally;
+                if (last) m.sunk_last = last;
+            }
+        }
     // Every element (*) is searched through the index only when an
     // attribute predicate narrows it, as in //*[@id = $v/@ref]; a prefixed
     // name through its local name's entry.
-    if (input->count == 1 &&
+    if (!searched && input->count == 1 &&
         (t.kind == VM_TEST_NAME || (t.kind == VM_TEST_QNAME && t.name) ||
          (t.kind == VM_TEST_ANY_ELEMENT && all_simple && count)) &&
         !(flags & kXpathVmFromDescendants) && (axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF) &&
@@ -1518,7 +1559,8 @@ quorvel_xpath_result* run_union(machine& m) {
 // NULL (decline) where the tree-walker would not call the standard function.
 quorvel_xpath_result* run_aggregate(machine& m, uint8_t op) {
     if (op != VM_LAST) {
-        const char* name = op == VM_COUNT ? "count" : op == VM_EXISTS ? "exists" : "empty";
+        const char* name = op == VM_COUNT ? "count" : op == VM_EXISTS ? "exists" : op == VM_BOOLEAN ? "boolean" : "empty";
+        if (op == VM_BOOLEAN) op = VM_EXISTS;  // a path's truth value: whether it has a node
         const quorvel_xpath_registry_entry* entry = standard_functions(m.c) ? xpath_resolve_function(m.c, name) : nullptr;
         if (!entry || entry->min_args > 1 || (entry->max_args >= 0 && entry->max_args < 1)) return nullptr;
     }
@@ -1563,7 +1605,7 @@ quorvel_xpath_result* run_aggregate(machine& m, uint8_t op) {
 }
 
 quorvel_xpath_result* run(machine& m) {
-    if (*m.ip >= VM_COUNT && *m.ip <= VM_LAST) return run_aggregate(m, *m.ip++);
+    if ((*m.ip >= VM_COUNT && *m.ip <= VM_LAST) || *m.ip == VM_BOOLEAN) return run_aggregate(m, *m.ip++);
     if (*m.ip == VM_SUM) {
         m.ip++;
         return run_sum(m);
