@@ -1204,10 +1204,17 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         }
     }
 
+    // A count (or whether there is a node) needs no document order: the
+    // children of distinct nodes are distinct, so each input's group is
+    // counted as it comes, with no list of it kept to be handed out in
+    // order. From every node below the inputs, only when none of them lies
+    // below another (else the nodes below would be met twice).
+    bool unordered = to_aggregate && m.aggregate != VM_LAST && axis == AXIS_CHILD &&
+                     (!(flags & kXpathVmFromDescendants) || flat);
+    bool in_order = false;
     // A child step from every node below a set where none is below another,
     // or from a set whose nodes nest: groups handed out in document order.
-    bool in_order = false;
-    if (!searched && axis == AXIS_CHILD && ((flags & kXpathVmFromDescendants) ? flat : !flat)) {
+    if (!searched && !unordered && axis == AXIS_CHILD && ((flags & kXpathVmFromDescendants) ? flat : !flat)) {
         searched = in_order = true;
         m.sinking = to_aggregate;  // groups in document order
         group_tree tree{m, t, preds, count, all_simple, out};
@@ -1217,7 +1224,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         ok = ok && walk.finish();
     }
 
-    if (!searched) m.sinking = to_aggregate && !may_sort;
+    if (!searched) m.sinking = to_aggregate && (!may_sort || unordered);
     // Child elements by name without predicates, the commonest step: one
     // tight loop over the sibling links.
     if (!searched && !count && axis == AXIS_CHILD && !(flags & kXpathVmFromDescendants) &&
