@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/small_stack.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
 
@@ -1211,7 +1212,55 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     // below another (else the nodes below would be met twice).
     bool unordered = to_aggregate && m.aggregate != VM_LAST && axis == AXIS_CHILD &&
                      (!(flags & kXpathVmFromDescendants) || flat);
+    // "//name[k]", the k-th child passing the test of every node below a
+    // set where none lies below another: one walk of each input's subtree
+    // in document order, with a count of the passing children for each
+    // parent on the way down, hands the k-th out as it passes it. No group
+    // is gathered first to be handed out in order after.
     bool in_order = false;
+    if (!searched && axis == AXIS_CHILD && (flags & kXpathVmFromDescendants) && flat && count == 1 &&
+        preds[0].op == VM_PRED_POSITION) {
+        searched = in_order = true;
+        m.sinking = to_aggregate;
+        size_t k = nodes_needed(preds, count);
+        quorvel_small_stack<size_t, 64> passed;  // children passing the test, per parent on the path
+        for (size_t i = 0; ok && k && i < input->count; i++) {
+            quorvel_node* top = input->items[i];
+            quorvel_node* x = has_children(top) ? first_child(top) : nullptr;
+            if (x && !passed.push(0)) ok = false;
+            while (ok && x) {
+                size_t& seen = passed.top();
+                if (seen < k) {
+                    m.visited++;
+                    if (test_matches(t, x) && ++seen == k && !m.put(out, x)) {
+                        ok = false;
+                        break;
+                    }
+                }
+                if (quorvel_node* down =
+                        x->kind == QUORVEL_NODE_ELEMENT ? quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(x)) : nullptr) {
+                    ok = passed.push(0);
+                    x = down;
+                    continue;
+                }
+                // The next sibling of x or of its nearest ancestor below top.
+                for (;;) {
+                    if (quorvel_node* next = next_sibling(x)) {
+                        x = next;
+                        break;
+                    }
+                    passed.pop();
+                    quorvel_node* up = quorvel_node_parent_raw(x);
+                    x = up ? up : parent_of(x);
+                    if (!x || x == top) {
+                        x = nullptr;
+                        break;
+                    }
+                }
+            }
+            while (!passed.empty()) passed.pop();
+        }
+    }
     // A child step from every node below a set where none is below another,
     // or from a set whose nodes nest: groups handed out in document order.
     if (!searched && !unordered && axis == AXIS_CHILD && ((flags & kXpathVmFromDescendants) ? flat : !flat)) {

@@ -73,6 +73,14 @@ const char* const kCountedPaths[] = {
     "/r/a/b[1]/item",
     "(//item)[3]",
     "(//b)[last()]/item",
+    "//*[2]",
+    "//node()[1]",
+    "//item[1]",
+    "//c[2]",
+    "//text()[2]",
+    "/r//b/item[1]",
+    "/r/a//item[2]",
+    "//b/item[1]//text()[1]",
 };
 
 TEST(XpathCountPaths, CountsAreTheSizesOfTheSets) {
@@ -116,11 +124,13 @@ TEST(XpathCountPaths, CountsAreTheSizesOfTheSets) {
 TEST(XpathCountPaths, MachineAndTreeWalkerCountAlike) {
     xpath_test::doc_ptr d(kCountedNesting);
     ASSERT_NE(d.doc, nullptr);
-    for (const char* path : kCountedPaths)
+    for (const char* path : kCountedPaths) {
+        EXPECT_EQ(vm_compare::compare(d.doc, nullptr, path), "") << path;
         for (const char* call : {"count", "exists", "empty", "boolean"}) {
             std::string expr = std::string(call) + "(" + path + ")";
             EXPECT_EQ(vm_compare::compare(d.doc, nullptr, expr.c_str()), "") << expr;
         }
+    }
 }
 
 // Paths counted from a context element below the document node count
