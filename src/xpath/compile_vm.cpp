@@ -433,8 +433,8 @@ bool union_operands(step_list& out, const ast* e) {
     return true;
 }
 
-// The aggregate instruction for a call of count, sum, exists, empty or
-// boolean (a path's truth value is whether it has a node) with one
+// The aggregate instruction for a call of count, sum, exists, empty,
+// boolean or not (a path's truth value is whether it has a node) with one
 // argument; VM_END for any other call. The path's last step hands its nodes
 // to the count as they come: no set is made, nor a record for an attribute.
 uint8_t aggregate_op(const ast* call) {
@@ -443,6 +443,7 @@ uint8_t aggregate_op(const ast* call) {
     if (!std::strcmp(call->text, "sum")) return VM_SUM;
     if (!std::strcmp(call->text, "exists")) return VM_EXISTS;
     if (!std::strcmp(call->text, "boolean")) return VM_BOOLEAN;
+    if (!std::strcmp(call->text, "not")) return VM_NOT;
     if (!std::strcmp(call->text, "empty")) return VM_EMPTY;
     return VM_END;
 }

@@ -61,7 +61,7 @@ bool may_have_program(const quorvel_xpath_ast_node* e) {
     if (e->type == AST_FILTER) return e->count == 2;
     return e->type == AST_FUNCTION_CALL && e->count == 1 && e->text &&
            (!std::strcmp(e->text, "sum") || !std::strcmp(e->text, "exists") || !std::strcmp(e->text, "empty") ||
-            !std::strcmp(e->text, "count") || !std::strcmp(e->text, "boolean"));
+            !std::strcmp(e->text, "count") || !std::strcmp(e->text, "boolean") || !std::strcmp(e->text, "not"));
 }
 
 // Compiles every path of the tree that the machine runs. The steps of a
@@ -1159,7 +1159,10 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     // last one): the name's kept list tells, member by member never read.
     bool from_document = input->count == 1 && !(flags & kXpathVmFromDescendants) && descends && c->document &&
                          input->items[0] == xpath_document_node(c->document);
-    if (from_document && to_aggregate && !count && (t.kind == VM_TEST_NAME || t.kind == VM_TEST_QNAME))
+    // Whether there is one stops at the first node met when the name has
+    // no list (below, a search that met none keeps the name's empty list).
+    bool tallied = from_document && to_aggregate && !count && (t.kind == VM_TEST_NAME || t.kind == VM_TEST_QNAME);
+    if (tallied)
         if (const quorvel_element_name_list* list = name_list_for(m, c->document, t.name, !m.stop_at_first)) {
             size_t tally = 0;
             quorvel_node* last = nullptr;
@@ -1346,6 +1349,12 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     c->position = saved_position;
     c->size = saved_size;
     if (m.failed) ok = false;
+    // Whether there is one, asked of a name the whole tree does not hold:
+    // the walk met every element, and the name's (empty) list answers the
+    // question next time without one.
+    if (tallied && ok && !m.stopped && !m.sunk && m.stop_at_first &&
+        !__atomic_load_n(&c->document->element_index, __ATOMIC_ACQUIRE))
+        name_list_for(m, c->document, t.name, true);
     size_t inputs = input->count;
     xpath_nodeset_free(input);
     if (m.sinking) {
@@ -1615,8 +1624,14 @@ quorvel_xpath_result* run_union(machine& m) {
 // NULL (decline) where the tree-walker would not call the standard function.
 quorvel_xpath_result* run_aggregate(machine& m, uint8_t op) {
     if (op != VM_LAST) {
-        const char* name = op == VM_COUNT ? "count" : op == VM_EXISTS ? "exists" : op == VM_BOOLEAN ? "boolean" : "empty";
-        if (op == VM_BOOLEAN) op = VM_EXISTS;  // a path's truth value: whether it has a node
+        const char* name = op == VM_COUNT    ? "count"
+                           : op == VM_EXISTS  ? "exists"
+                           : op == VM_BOOLEAN ? "boolean"
+                           : op == VM_NOT     ? "not"
+                                              : "empty";
+        // A path's truth value: whether it has a node.
+        if (op == VM_BOOLEAN) op = VM_EXISTS;
+        if (op == VM_NOT) op = VM_EMPTY;
         const quorvel_xpath_registry_entry* entry = standard_functions(m.c) ? xpath_resolve_function(m.c, name) : nullptr;
         if (!entry || entry->min_args > 1 || (entry->max_args >= 0 && entry->max_args < 1)) return nullptr;
     }
@@ -1661,7 +1676,8 @@ quorvel_xpath_result* run_aggregate(machine& m, uint8_t op) {
 }
 
 quorvel_xpath_result* run(machine& m) {
-    if ((*m.ip >= VM_COUNT && *m.ip <= VM_LAST) || *m.ip == VM_BOOLEAN) return run_aggregate(m, *m.ip++);
+    if ((*m.ip >= VM_COUNT && *m.ip <= VM_LAST) || *m.ip == VM_BOOLEAN || *m.ip == VM_NOT)
+        return run_aggregate(m, *m.ip++);
     if (*m.ip == VM_SUM) {
         m.ip++;
         return run_sum(m);

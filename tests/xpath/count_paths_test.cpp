@@ -126,7 +126,7 @@ TEST(XpathCountPaths, MachineAndTreeWalkerCountAlike) {
     ASSERT_NE(d.doc, nullptr);
     for (const char* path : kCountedPaths) {
         EXPECT_EQ(vm_compare::compare(d.doc, nullptr, path), "") << path;
-        for (const char* call : {"count", "exists", "empty", "boolean"}) {
+        for (const char* call : {"count", "exists", "empty", "boolean", "not"}) {
             std::string expr = std::string(call) + "(" + path + ")";
             EXPECT_EQ(vm_compare::compare(d.doc, nullptr, expr.c_str()), "") << expr;
         }

@@ -134,6 +134,8 @@ TEST(XpathNameSearchCost, CountsAndPlacesOfANameReadNoMember) {
         {"empty(//p:record)", "false", "false"},
         {"boolean(//other)", "true", "true"},
         {"boolean(//z:record)", "false", "false"},
+        {"not(//p:record)", "false", "false"},
+        {"not(/descendant::missing)", "true", "true"},
         {"string((//record)[last()]/@id)", "last", "last"},
         {"string((//p:record)[last()]/@id)", "plast", "plast"},
         {"string((//q:record)[last()]/@id)", "q999", "q1999"},
