@@ -969,12 +969,24 @@ size_t quorvel_element_index_value_count(const quorvel_element_index_attribute* 
 // that the next search of the name reads them instead of walking again
 // (before the document has an element index). Any tree change drops them
 // with the index.
+// The members in one namespace (uri NULL: in none): how many, and where
+// the last of them stands in the list.
+struct quorvel_element_name_list_namespace {
+    const char* uri;
+    size_t count;
+    size_t last;
+};
 struct quorvel_element_name_list {
     char* name;
     size_t length;
     quorvel_element** elements;
     size_t count;
     bool nested;  // some member lies inside another
+    // The members by namespace, in the order first met, when the document
+    // uses namespaces (else none: every member is in no namespace). A
+    // change of an element's namespace drops the lists.
+    quorvel_element_name_list_namespace* namespaces;
+    size_t namespace_count;
     quorvel_element_name_list* next;
 };
 // The list of a local name, gathered by one walk of the tree on its first

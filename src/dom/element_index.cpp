@@ -480,6 +480,7 @@ constexpr size_t kMostNameLists = 32;
 void name_list_free(quorvel_element_name_list* list) {
     std::free(list->name);
     std::free(list->elements);
+    std::free(list->namespaces);
     std::free(list);
 }
 
@@ -532,6 +533,30 @@ quorvel_element_name_list* name_list_build(const quorvel_element* root, const ch
     return list;
 }
 
+// Files the members of a list by namespace: a count of a name in one
+// namespace then reads no member. False when no memory.
+bool name_list_file_namespaces(quorvel_element_name_list* list) {
+    size_t capacity = 0;
+    for (size_t i = 0; i < list->count; i++) {
+        const char* uri = quorvel_element_get_namespace_uri(list->elements[i]);
+        if (uri && !uri[0]) uri = nullptr;
+        size_t k = 0;
+        while (k < list->namespace_count) {
+            const char* at = list->namespaces[k].uri;
+            if (at == uri || (at && uri && !std::strcmp(at, uri))) break;
+            k++;
+        }
+        if (k == list->namespace_count) {
+            if (!grow(list->namespaces, capacity, k + 1)) return false;
+            list->namespaces[k] = {uri, 0, 0};
+            list->namespace_count++;
+        }
+        list->namespaces[k].count++;
+        list->namespaces[k].last = i;
+    }
+    return true;
+}
+
 }  // namespace
 
 const quorvel_element_name_list* quorvel_element_name_list_get(quorvel_document* doc, const char* name,
@@ -544,6 +569,10 @@ const quorvel_element_name_list* quorvel_element_name_list_get(quorvel_document*
     if (!build || lists >= kMostNameLists) return nullptr;
     quorvel_element_name_list* fresh = name_list_build(doc->root, name, length, walked);
     if (!fresh) return nullptr;
+    if (doc->namespaces_in_use && !name_list_file_namespaces(fresh)) {
+        name_list_free(fresh);
+        return nullptr;
+    }
     // Published at the head; a thread that made the same list meanwhile
     // leaves a twin that readers never reach first.
     fresh->next = head;

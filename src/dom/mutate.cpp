@@ -550,6 +550,7 @@ QUORVEL_API quorvel_status quorvel_element_set_namespace(quorvel_element* elemen
         if (!quorvel_ext_set_prefix(ext, prefix_copy, doc) || !quorvel_ext_set_ns_uri(ext, uri_copy, doc))
             return QUORVEL_ERR_MEMORY;
         element->head.flags += kModStep;
+        quorvel_document_drop_element_index(doc);  // the name lists file members by namespace
         return QUORVEL_OK;
     }
 
@@ -598,6 +599,7 @@ QUORVEL_API quorvel_status quorvel_element_set_namespace(quorvel_element* elemen
     quorvel_link_clear(&ext->prefix);
     quorvel_ext_remember_ns_uri(ext, nullptr, nullptr);
     element->head.flags += kModStep;
+    quorvel_document_drop_element_index(doc);  // the name lists file members by namespace
     return QUORVEL_OK;
 }
 

@@ -169,13 +169,17 @@ const char* quorvel_element_get_namespace_uri(quorvel_element* e) {
     return uri;
 }
 
+// The document's name lists file their members by namespace: a namespace
+// that may have changed drops them, with the element index.
 void quorvel_element_namespace_cache_clear(quorvel_element* e) {
     if (!is_element(e)) return;
+    quorvel_document_drop_element_index(quorvel_element_get_document(e));
     if (quorvel_element_ext* ext = quorvel_elem_ext(e)) remember_uri(ext, nullptr);
 }
 
 void quorvel_namespace_cache_clear_subtree(quorvel_element* top) {
     if (!is_element(top)) return;
+    quorvel_document_drop_element_index(quorvel_element_get_document(top));
     // Pre-order through first-child, next-sibling and parent links: no
     // stack, so it cannot fail half-way and leave stale entries behind.
     quorvel_node* n = &top->head;

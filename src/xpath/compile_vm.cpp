@@ -433,25 +433,17 @@ bool union_operands(step_list& out, const ast* e) {
     return true;
 }
 
-// The last step of a path written as steps; NULL for other expressions.
-const ast* last_step_of(const ast* e) {
-    while ((e->type == AST_ABSOLUTE_PATH || e->type == AST_RELATIVE_PATH) && e->count) e = e->children[e->count - 1];
-    return e->type == AST_STEP ? e : nullptr;
-}
-
-// The aggregate instruction for a call of sum, exists or empty with one
-// argument, or of count over attributes; VM_END for any other call. count()
-// of elements keeps the set: counting as the nodes came measured slower than
-// counting the set. Attributes are counted as they come: a set of them
-// would need a record made for each.
+// The aggregate instruction for a call of count, sum, exists, empty,
+// boolean or not (a path's truth value is whether it has a node) with one
+// argument; VM_END for any other call. The path's last step hands its nodes
+// to the count as they come: no set is made, nor a record for an attribute.
 uint8_t aggregate_op(const ast* call) {
     if (call->type != AST_FUNCTION_CALL || !call->text || call->count != 1) return VM_END;
-    if (!std::strcmp(call->text, "count")) {
-        const ast* last = last_step_of(call->children[0]);
-        return last && last->axis == AXIS_ATTRIBUTE ? VM_COUNT : VM_END;
-    }
+    if (!std::strcmp(call->text, "count")) return VM_COUNT;
     if (!std::strcmp(call->text, "sum")) return VM_SUM;
     if (!std::strcmp(call->text, "exists")) return VM_EXISTS;
+    if (!std::strcmp(call->text, "boolean")) return VM_BOOLEAN;
+    if (!std::strcmp(call->text, "not")) return VM_NOT;
     if (!std::strcmp(call->text, "empty")) return VM_EMPTY;
     return VM_END;
 }

@@ -1392,53 +1392,130 @@ const char* xpath_whole_tree_name_search(const quorvel_xpath_ast_node* path) {
 
 namespace {
 
-// "(//N)[last()]" over the context document: the last element named N, read
-// from the document's element index (or the list of N's elements) without
-// gathering the others. 1 with
-// *out set (NULL for none), 0 when the index cannot answer.
-int last_named_element(quorvel_xpath_context* c, const ast* head, quorvel_node** out) {
-    const char* name = xpath_whole_tree_name_search(head);
-    if (!name || c->default_element_ns || !c->document || !is_item(c->node) || is_synthetic(c->node)) return 0;
+// The name test of a whole-tree search of one name, predicates on none of
+// its steps: "//N", "//p:N", "/descendant::N" or "/descendant-or-self::N";
+// NULL for any other expression or a test of several names.
+const ast* whole_tree_name_test(const ast* path) {
+    if (path->type != AST_ABSOLUTE_PATH || path->count < 1 || path->count > 2) return nullptr;
+    const ast* step = path->children[path->count - 1];
+    if (step->type == AST_RELATIVE_PATH && step->count == 1) step = step->children[0];
+    if (step->type != AST_STEP || step->count != 1) return nullptr;
+    if (path->count == 2) {
+        const ast* first = path->children[0];
+        if (first->type != AST_STEP || first->axis != AXIS_DESCENDANT_OR_SELF || first->count != 1 ||
+            first->children[0]->type != AST_KIND_TEST || !first->children[0]->text ||
+            std::strcmp(first->children[0]->text, "node") || first->children[0]->local_name || step->axis != AXIS_CHILD)
+            return nullptr;
+    } else if (step->axis != AXIS_DESCENDANT && step->axis != AXIS_DESCENDANT_OR_SELF) {
+        return nullptr;
+    }
+    const ast* test = step->children[0];
+    if (test->type != AST_NAME_TEST || !test->local_name || !test->local_name[0] || std::strchr(test->local_name, '*') ||
+        (test->prefix && std::strchr(test->prefix, '*')))
+        return nullptr;
+    return test;
+}
+
+// "(//N)[k]" and "(//N)[last()]" (any form of whole_tree_name_test) over
+// the context document: the element at that place among the elements of
+// the name, read from the name's kept list (or the document's element
+// index) without gathering the others. k is 0 for last(). 1 with *out set
+// (NULL for none), 0 when neither can answer.
+int named_element_at(quorvel_xpath_context* c, const ast* head, size_t k, quorvel_node** out) {
+    const ast* test = whole_tree_name_test(head);
+    if (!test || !c->document || !is_item(c->node) || is_synthetic(c->node)) return 0;
+    if (!test->prefix && c->default_element_ns) return 0;
+    const char* name = test->local_name;
+    // The namespace the test names: none, or its prefix's (an unbound
+    // prefix is the evaluation's error, met on the common way).
+    const char* uri = nullptr;
+    if (test->prefix) {
+        uri = xpath_expr_prefix_uri(c, test->prefix, std::strlen(test->prefix));
+        if (!uri) return 0;
+        if (!uri[0]) uri = nullptr;
+    }
     quorvel_node* top = c->node;
     while (quorvel_node* up = parent_of(top)) top = up;
     if (top != xpath_document_node(c->document)) return 0;
+    bool namespaces = c->document->namespaces_in_use;
     quorvel_element* const* members = nullptr;
     size_t count = 0;
-    if (const quorvel_element_index* index = xpath_element_index_for(c->document)) {
+    // Where the members in the namespace are all the members: the place is
+    // read at once; else the members are read in turn.
+    bool all_match = !namespaces && !uri;
+    *out = nullptr;
+    if (!namespaces && uri) return 1;  // no element is in a namespace
+    if (const quorvel_element_name_list* list = xpath_element_name_list_for(c->document, name)) {
+        // The name's elements, gathered by this search or an earlier one,
+        // filed by namespace.
+        members = list->elements;
+        count = list->count;
+        if (namespaces && list->namespace_count) {
+            const quorvel_element_name_list_namespace* in = nullptr;
+            for (size_t i = 0; i < list->namespace_count && !in; i++)
+                if (uri_equal(uri, list->namespaces[i].uri)) in = &list->namespaces[i];
+            if (!in) return 1;
+            if (!k) {
+                *out = reinterpret_cast<quorvel_node*>(members[in->last]);
+                return 1;
+            }
+            all_match = in->count == count;
+        }
+    } else if (const quorvel_element_index* index = xpath_element_index_for(c->document)) {
         if (const quorvel_element_index_name* entry = quorvel_element_index_find_name(index, name, std::strlen(name))) {
             members = entry->elements;
             count = entry->count;
         }
-    } else if (const quorvel_element_name_list* list = xpath_element_name_list_for(c->document, name)) {
-        // The name's elements, gathered by this search or an earlier one.
-        members = list->elements;
-        count = list->count;
     } else {
         return 0;
     }
-    *out = nullptr;
-    // Entries are filed by local name: the last member in no namespace.
-    for (size_t i = count; i-- > 0;) {
-        quorvel_element* e = members[i];
-        if (!std::strcmp(quorvel_element_name(e), name) &&
-            (!c->document->namespaces_in_use || element_uri(e) == nullptr)) {
-            *out = reinterpret_cast<quorvel_node*>(e);
+    if (all_match) {
+        size_t at = k ? k : count;
+        if (at <= count && at) *out = reinterpret_cast<quorvel_node*>(members[at - 1]);
+        return 1;
+    }
+    // Entries are filed by local name: the members in the namespace.
+    auto in_namespace = [&](quorvel_element* e) {
+        return !std::strcmp(quorvel_element_name(e), name) && (!namespaces ? !uri : uri_equal(uri, element_uri(e)));
+    };
+    if (!k) {
+        for (size_t i = count; i-- > 0;)
+            if (in_namespace(members[i])) {
+                *out = reinterpret_cast<quorvel_node*>(members[i]);
+                break;
+            }
+        return 1;
+    }
+    for (size_t i = 0; i < count; i++)
+        if (in_namespace(members[i]) && --k == 0) {
+            *out = reinterpret_cast<quorvel_node*>(members[i]);
             break;
         }
-    }
     return 1;
 }
 
-// "(//N)[last()]" answered from the element index: true with *out (NULL
-// when memory ran out), false when the index cannot answer.
-bool last_by_index(quorvel_xpath_context* c, const ast* e, quorvel_xpath_result** out) {
-    if (e->count != 2 || e->children[1]->type != AST_FUNCTION_CALL || e->children[1]->count != 0 ||
-        std::strcmp(e->children[1]->text, "last"))
+// "(//N)[last()]" and "(//N)[k]" for a literal k answered from the name's
+// kept list or the element index: true with *out (NULL when memory ran
+// out), false when neither can answer.
+bool named_by_position(quorvel_xpath_context* c, const ast* e, quorvel_xpath_result** out) {
+    if (e->count != 2) return false;
+    const ast* p = e->children[1];
+    size_t k = 0;
+    bool none = false;  // a place no element stands at
+    if (p->type == AST_NUMBER) {
+        if (!(p->number >= 1) || p->number != std::floor(p->number)) none = true;
+        else if (p->number < 1e15) k = static_cast<size_t>(p->number);
+        else return false;
+    } else if (p->type != AST_FUNCTION_CALL || p->count != 0 || !p->text || std::strcmp(p->text, "last")) {
         return false;
-    quorvel_node* last = nullptr;
-    if (!last_named_element(c, e->children[0], &last)) return false;
+    }
+    // A place no element stands at still needs the search to be one the
+    // list answers (else it fails or finds on the common way).
+    quorvel_node* found = nullptr;
+    if (!named_element_at(c, e->children[0], none ? 1 : k, &found)) return false;
+    if (none) found = nullptr;
     nodeset* s = xpath_nodeset_new();
-    if (!s || (last && !xpath_nodeset_add_fast(s, last))) {
+    if (!s || (found && !xpath_nodeset_add_fast(s, found))) {
         xpath_nodeset_free(s);
         *out = oom(c);
         return true;
@@ -1666,9 +1743,10 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         r = evaluate_operator(c, e);
         break;
     case AST_FILTER:
-        // "(//N)[last()]": the last of its entry in the element index;
-        // other "(path)[last()]": the machine keeps the path's last node alone.
-        if (last_by_index(c, e, &r)) break;
+        // "(//N)[last()]" and "(//N)[k]": read from the name's kept list or
+        // the element index; other "(path)[last()]": the machine keeps the
+        // path's last node alone.
+        if (named_by_position(c, e, &r)) break;
         if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         r = evaluate_filter(c, e);
         break;

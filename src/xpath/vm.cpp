@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/small_stack.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
 
@@ -60,7 +61,7 @@ bool may_have_program(const quorvel_xpath_ast_node* e) {
     if (e->type == AST_FILTER) return e->count == 2;
     return e->type == AST_FUNCTION_CALL && e->count == 1 && e->text &&
            (!std::strcmp(e->text, "sum") || !std::strcmp(e->text, "exists") || !std::strcmp(e->text, "empty") ||
-            !std::strcmp(e->text, "count"));
+            !std::strcmp(e->text, "count") || !std::strcmp(e->text, "boolean") || !std::strcmp(e->text, "not"));
 }
 
 // Compiles every path of the tree that the machine runs. The steps of a
@@ -782,6 +783,32 @@ void search_list(machine& m, const quorvel_element_name_list* list, const test& 
     }
 }
 
+// How many members of a kept name list pass a name test that has no
+// predicates, and the last of them, read from the list's filing by
+// namespace without visiting a member. False when the test's namespace is
+// not known (an unbound prefix): the caller reads the members.
+bool list_tally(const quorvel_element_name_list* list, const test& t, size_t* count, quorvel_node** last) {
+    *count = 0;
+    *last = nullptr;
+    if (t.kind != VM_TEST_NAME && (t.kind != VM_TEST_QNAME || !t.uri)) return false;
+    if (!t.namespaces_in_use && t.kind == VM_TEST_NAME) {
+        *count = list->count;
+    } else {
+        if (!list->namespace_count && list->count) return false;  // filed before namespaces came in use
+        const char* uri = t.kind == VM_TEST_QNAME ? t.uri : nullptr;
+        for (size_t k = 0; k < list->namespace_count; k++) {
+            const quorvel_element_name_list_namespace& ns = list->namespaces[k];
+            if (!uri_equal(uri, ns.uri)) continue;
+            *count = ns.count;
+            *last = reinterpret_cast<quorvel_node*>(list->elements[ns.last]);
+            return true;
+        }
+        return true;
+    }
+    if (*count) *last = reinterpret_cast<quorvel_node*>(list->elements[*count - 1]);
+    return true;
+}
+
 // Whether a step's nodes from a set where no node is below another, in
 // document order, are again such a set (descendants: when none of them is
 // below another).
@@ -1128,10 +1155,28 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     quorvel_element* const* candidates = nullptr;
     size_t candidate_count = 0;
     bool from_index = false;
+    // A name search from the document node that only counts (or takes the
+    // last one): the name's kept list tells, member by member never read.
+    bool from_document = input->count == 1 && !(flags & kXpathVmFromDescendants) && descends && c->document &&
+                         input->items[0] == xpath_document_node(c->document);
+    // Whether there is one stops at the first node met when the name has
+    // no list (below, a search that met none keeps the name's empty list).
+    bool tallied = from_document && to_aggregate && !count && (t.kind == VM_TEST_NAME || t.kind == VM_TEST_QNAME);
+    if (tallied)
+        if (const quorvel_element_name_list* list = name_list_for(m, c->document, t.name, !m.stop_at_first)) {
+            size_t tally = 0;
+            quorvel_node* last = nullptr;
+            if (list_tally(list, t, &tally, &last)) {
+                searched = true;
+                m.sinking = true;
+                m.sunk += tally;
+                if (last) m.sunk_last = last;
+            }
+        }
     // Every element (*) is searched through the index only when an
     // attribute predicate narrows it, as in //*[@id = $v/@ref]; a prefixed
     // name through its local name's entry.
-    if (input->count == 1 &&
+    if (!searched && input->count == 1 &&
         (t.kind == VM_TEST_NAME || (t.kind == VM_TEST_QNAME && t.name) ||
          (t.kind == VM_TEST_ANY_ELEMENT && all_simple && count)) &&
         !(flags & kXpathVmFromDescendants) && (axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF) &&
@@ -1163,10 +1208,65 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         }
     }
 
+    // A count (or whether there is a node) needs no document order: the
+    // children of distinct nodes are distinct, so each input's group is
+    // counted as it comes, with no list of it kept to be handed out in
+    // order. From every node below the inputs, only when none of them lies
+    // below another (else the nodes below would be met twice).
+    bool unordered = to_aggregate && m.aggregate != VM_LAST && axis == AXIS_CHILD &&
+                     (!(flags & kXpathVmFromDescendants) || flat);
+    // "//name[k]", the k-th child passing the test of every node below a
+    // set where none lies below another: one walk of each input's subtree
+    // in document order, with a count of the passing children for each
+    // parent on the way down, hands the k-th out as it passes it. No group
+    // is gathered first to be handed out in order after.
+    bool in_order = false;
+    if (!searched && axis == AXIS_CHILD && (flags & kXpathVmFromDescendants) && flat && count == 1 &&
+        preds[0].op == VM_PRED_POSITION) {
+        searched = in_order = true;
+        m.sinking = to_aggregate;
+        size_t k = nodes_needed(preds, count);
+        quorvel_small_stack<size_t, 64> passed;  // children passing the test, per parent on the path
+        for (size_t i = 0; ok && k && i < input->count; i++) {
+            quorvel_node* top = input->items[i];
+            quorvel_node* x = has_children(top) ? first_child(top) : nullptr;
+            if (x && !passed.push(0)) ok = false;
+            while (ok && x) {
+                size_t& seen = passed.top();
+                if (seen < k) {
+                    m.visited++;
+                    if (test_matches(t, x) && ++seen == k && !m.put(out, x)) {
+                        ok = false;
+                        break;
+                    }
+                }
+                if (quorvel_node* down =
+                        x->kind == QUORVEL_NODE_ELEMENT ? quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(x)) : nullptr) {
+                    ok = passed.push(0);
+                    x = down;
+                    continue;
+                }
+                // The next sibling of x or of its nearest ancestor below top.
+                for (;;) {
+                    if (quorvel_node* next = next_sibling(x)) {
+                        x = next;
+                        break;
+                    }
+                    passed.pop();
+                    quorvel_node* up = quorvel_node_parent_raw(x);
+                    x = up ? up : parent_of(x);
+                    if (!x || x == top) {
+                        x = nullptr;
+                        break;
+                    }
+                }
+            }
+            while (!passed.empty()) passed.pop();
+        }
+    }
     // A child step from every node below a set where none is below another,
     // or from a set whose nodes nest: groups handed out in document order.
-    bool in_order = false;
-    if (!searched && axis == AXIS_CHILD && ((flags & kXpathVmFromDescendants) ? flat : !flat)) {
+    if (!searched && !unordered && axis == AXIS_CHILD && ((flags & kXpathVmFromDescendants) ? flat : !flat)) {
         searched = in_order = true;
         m.sinking = to_aggregate;  // groups in document order
         group_tree tree{m, t, preds, count, all_simple, out};
@@ -1176,7 +1276,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         ok = ok && walk.finish();
     }
 
-    if (!searched) m.sinking = to_aggregate && !may_sort;
+    if (!searched) m.sinking = to_aggregate && (!may_sort || unordered);
     // Child elements by name without predicates, the commonest step: one
     // tight loop over the sibling links.
     if (!searched && !count && axis == AXIS_CHILD && !(flags & kXpathVmFromDescendants) &&
@@ -1249,6 +1349,12 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     c->position = saved_position;
     c->size = saved_size;
     if (m.failed) ok = false;
+    // Whether there is one, asked of a name the whole tree does not hold:
+    // the walk met every element, and the name's (empty) list answers the
+    // question next time without one.
+    if (tallied && ok && !m.stopped && !m.sunk && m.stop_at_first &&
+        !__atomic_load_n(&c->document->element_index, __ATOMIC_ACQUIRE))
+        name_list_for(m, c->document, t.name, true);
     size_t inputs = input->count;
     xpath_nodeset_free(input);
     if (m.sinking) {
@@ -1518,7 +1624,14 @@ quorvel_xpath_result* run_union(machine& m) {
 // NULL (decline) where the tree-walker would not call the standard function.
 quorvel_xpath_result* run_aggregate(machine& m, uint8_t op) {
     if (op != VM_LAST) {
-        const char* name = op == VM_COUNT ? "count" : op == VM_EXISTS ? "exists" : "empty";
+        const char* name = op == VM_COUNT    ? "count"
+                           : op == VM_EXISTS  ? "exists"
+                           : op == VM_BOOLEAN ? "boolean"
+                           : op == VM_NOT     ? "not"
+                                              : "empty";
+        // A path's truth value: whether it has a node.
+        if (op == VM_BOOLEAN) op = VM_EXISTS;
+        if (op == VM_NOT) op = VM_EMPTY;
         const quorvel_xpath_registry_entry* entry = standard_functions(m.c) ? xpath_resolve_function(m.c, name) : nullptr;
         if (!entry || entry->min_args > 1 || (entry->max_args >= 0 && entry->max_args < 1)) return nullptr;
     }
@@ -1563,7 +1676,8 @@ quorvel_xpath_result* run_aggregate(machine& m, uint8_t op) {
 }
 
 quorvel_xpath_result* run(machine& m) {
-    if (*m.ip >= VM_COUNT && *m.ip <= VM_LAST) return run_aggregate(m, *m.ip++);
+    if ((*m.ip >= VM_COUNT && *m.ip <= VM_LAST) || *m.ip == VM_BOOLEAN || *m.ip == VM_NOT)
+        return run_aggregate(m, *m.ip++);
     if (*m.ip == VM_SUM) {
         m.ip++;
         return run_sum(m);

@@ -994,6 +994,8 @@ enum quorvel_xpath_vm_op : uint8_t {
     VM_PRED_TREE = 15,            // u16 predicate tree, evaluated by the tree-walker
     VM_PRED_CONTAINS = 16,  // u8 source (0 child element, 1 attribute, 2 context node, 3 first text child), u16 name, u16 string, u16 predicate tree
     VM_PRED_ATTR_EQ_KEY = 17,     // u16 attribute name, u16 key tree (a path from a variable), u16 predicate tree
+    VM_BOOLEAN = 18,  // boolean() of the path that follows: as VM_EXISTS
+    VM_NOT = 19,      // not() of the path that follows: as VM_EMPTY
 };
 
 enum quorvel_xpath_vm_test : uint8_t {

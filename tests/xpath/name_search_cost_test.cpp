@@ -83,6 +83,123 @@ TEST(XpathNameSearchCost, SecondSearchOfANameWalksNothing) {
     }
 }
 
+// n groups of a record in no namespace, one in urn:p, one in urn:q under
+// the same prefix redeclared, and a sibling; then a last record of each.
+std::string namespaced_records(size_t n) {
+    std::string xml = "<db xmlns:p='urn:p'>";
+    for (size_t i = 0; i < n; i++) {
+        std::string id = std::to_string(i);
+        xml += "<group><record id='" + id + "'/><p:record id='p" + id + "'><other/></p:record><p:record xmlns:p='urn:q' id='q" +
+               id + "'/><other/></group>";
+    }
+    return xml + "<record id='last'/><p:record id='plast'/></db>";
+}
+
+evaluation evaluate_ns(quorvel_document* doc, const char* expr) {
+    quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
+    EXPECT_NE(ns, nullptr);
+    quorvel_xpath_ns_set_add(ns, "p", "urn:p");
+    quorvel_xpath_ns_set_add(ns, "q", "urn:q");
+    quorvel_xpath_ns_set_add(ns, "z", "urn:z");
+    uint64_t before = search_work();
+    quorvel_xpath_result* r = quorvel_xpath_eval_ns(doc, nullptr, expr, ns);
+    evaluation e{"", search_work() - before};
+    EXPECT_NE(r, nullptr) << expr << ": " << quorvel_document_last_error(doc);
+    e.answer = xpath_test::take(quorvel_xpath_result_string(r));
+    quorvel_xpath_result_free(r);
+    quorvel_xpath_ns_set_free(ns);
+    return e;
+}
+
+// Counting a name's elements, asking whether there are any and taking the
+// one at a place read the name's kept list, not its members: a second
+// evaluation does no more work on a document twice as large, on every form
+// of the search, in and out of namespaces.
+TEST(XpathNameSearchCost, CountsAndPlacesOfANameReadNoMember) {
+    const struct {
+        const char* expr;
+        const char* small_answer;  // on 1,000 groups
+        const char* large_answer;  // on 2,000 groups
+    } rows[] = {
+        {"count(//record)", "1001", "2001"},
+        {"count(//p:record)", "1001", "2001"},
+        {"count(//q:record)", "1000", "2000"},
+        {"count(//z:record)", "0", "0"},
+        {"count(/descendant::record)", "1001", "2001"},
+        {"count(/descendant::p:record)", "1001", "2001"},
+        {"count(/descendant-or-self::q:record)", "1000", "2000"},
+        {"count(//other)", "2000", "4000"},
+        {"count(//missing)", "0", "0"},
+        {"exists(//q:record)", "true", "true"},
+        {"empty(//p:record)", "false", "false"},
+        {"boolean(//other)", "true", "true"},
+        {"boolean(//z:record)", "false", "false"},
+        {"not(//p:record)", "false", "false"},
+        {"not(/descendant::missing)", "true", "true"},
+        {"string((//record)[last()]/@id)", "last", "last"},
+        {"string((//p:record)[last()]/@id)", "plast", "plast"},
+        {"string((//q:record)[last()]/@id)", "q999", "q1999"},
+        {"string((/descendant::q:record)[last()]/@id)", "q999", "q1999"},
+        {"string((//record)[1]/@id)", "0", "0"},
+        {"string((//record)[500]/@id)", "499", "499"},
+        {"string((//p:record)[3]/@id)", "p2", "p2"},
+        {"string((/descendant::p:record)[3]/@id)", "p2", "p2"},
+        {"string((//other)[2]/..)", "", ""},
+        {"count((//record)[2.5])", "0", "0"},
+        {"count((//record)[0])", "0", "0"},
+        {"count((//z:record)[1])", "0", "0"},
+        {"count((//record)[1000000])", "0", "0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expr);
+        xpath_test::doc_ptr small(namespaced_records(1000).c_str());
+        xpath_test::doc_ptr large(namespaced_records(2000).c_str());
+        ASSERT_NE(small.doc, nullptr);
+        ASSERT_NE(large.doc, nullptr);
+        evaluation small_first = evaluate_ns(small.doc, row.expr);
+        evaluation small_second = evaluate_ns(small.doc, row.expr);
+        evaluation large_first = evaluate_ns(large.doc, row.expr);
+        evaluation large_second = evaluate_ns(large.doc, row.expr);
+        EXPECT_EQ(small_first.answer, row.small_answer);
+        EXPECT_EQ(small_second.answer, row.small_answer);
+        EXPECT_EQ(large_first.answer, row.large_answer);
+        EXPECT_EQ(large_second.answer, row.large_answer);
+        EXPECT_LE(large_second.work, small_second.work) << small_second.work << " then " << large_second.work;
+        EXPECT_LT(large_second.work, 64u) << large_first.work << " then " << large_second.work;
+    }
+}
+
+// The counts by namespace follow the changes of namespaces: an element
+// given another namespace, a prefix declared again and a default namespace
+// declared on the root.
+TEST(XpathNameSearchCost, CountsByNamespaceFollowNamespaceChanges) {
+    xpath_test::doc_ptr d("<r xmlns:p='urn:p'><x/><p:x/><y><x/></y><p:x/></r>");
+    ASSERT_NE(d.doc, nullptr);
+    auto count = [&](const char* expr) { return evaluate_ns(d.doc, expr).answer; };
+    EXPECT_EQ(count("count(//x)"), "2");
+    EXPECT_EQ(count("count(//p:x)"), "2");
+    EXPECT_EQ(count("count(//x)"), "2");
+    quorvel_element* root = quorvel_document_root(d.doc);
+    auto* first = reinterpret_cast<quorvel_element*>(quorvel_node_first_child(reinterpret_cast<quorvel_node*>(root)));
+    ASSERT_EQ(quorvel_element_set_namespace(first, "urn:p"), QUORVEL_OK);
+    EXPECT_EQ(count("count(//x)"), "1");
+    EXPECT_EQ(count("count(//p:x)"), "3");
+    EXPECT_EQ(count("string((//p:x)[1]/..)"), "");
+    EXPECT_EQ(quorvel_element_set_namespace(first, nullptr), QUORVEL_OK);
+    EXPECT_EQ(count("count(//x)"), "2");
+    EXPECT_EQ(count("count(//p:x)"), "2");
+    auto* y = reinterpret_cast<quorvel_element*>(quorvel_node_next_sibling(
+        quorvel_node_next_sibling(reinterpret_cast<quorvel_node*>(first))));
+    ASSERT_EQ(quorvel_element_add_namespace_definition(y, nullptr, "urn:q"), QUORVEL_OK);
+    EXPECT_EQ(count("count(//x)"), "1");
+    EXPECT_EQ(count("count(//q:x)"), "1");
+    EXPECT_EQ(count("exists((//q:x)[1])"), "true");
+    ASSERT_EQ(quorvel_element_add_namespace_definition(root, nullptr, "urn:q"), QUORVEL_OK);
+    EXPECT_EQ(count("count(//x)"), "0");
+    EXPECT_EQ(count("count(//q:x)"), "2");
+    EXPECT_EQ(count("count((//q:x)[last()])"), "1");
+}
+
 TEST(XpathNameSearchCost, LastOfANameReadsOneMemberOnTheSecondSearch) {
     const char* exprs[] = {"string((//record)[last()]/@id)", "string((//name)[last()])"};
     for (const char* expr : exprs) {
