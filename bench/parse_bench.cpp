@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_alloc.h"
 #include "inputs.h"
 #include "registry.h"
 #include "parser/parser.h"
@@ -70,6 +71,16 @@ void setup_counters(benchmark::State& state, const bench::input& in) {
     state.SetLabel(in.name);
 }
 
+// The memory figure: the most bytes the library held through the counting
+// allocation hooks while parsing the input and holding the document, as a
+// multiple of the input's length (peak_x).
+void report_peak(benchmark::State& state, const bench::input& in, int64_t peak) {
+    state.counters["peak_x"] = static_cast<double>(peak) / static_cast<double>(in.text.size());
+}
+
+void* pugi_counting_alloc(size_t n) { return bench_memory::counting_alloc(n); }
+void pugi_counting_free(void* p) { bench_memory::counting_free(p); }
+
 void BM_quorvel_copy(benchmark::State& state, shape s) {
     const bench::input& in = bench::get_input(s);
     int status = 0;
@@ -80,12 +91,18 @@ void BM_quorvel_copy(benchmark::State& state, shape s) {
         return;
     }
     quorvel_document_free(check);
+    quorvel_set_memory_management_functions(bench_memory::counting_alloc, bench_memory::counting_free);
+    bench_memory::g_live = bench_memory::g_peak = 0;
+    quorvel_document_free(quorvel_parse_string(in.text.data(), in.text.size(), &status));
+    quorvel_set_memory_management_functions(nullptr, nullptr);
+    int64_t peak = bench_memory::g_peak;
     for (auto _ : state) {
         quorvel_document* doc = quorvel_parse_string(in.text.data(), in.text.size(), &status);
         benchmark::DoNotOptimize(doc);
         quorvel_document_free(doc);
     }
     setup_counters(state, in);
+    report_peak(state, in, peak);
 }
 
 // The copy parse in strict mode: the same parse after the well-formedness
@@ -230,11 +247,23 @@ void run_pugixml(benchmark::State& state, const bench::input& in) {
             return;
         }
     }
+    int64_t peak;
+    {
+        pugi::set_memory_management_functions(pugi_counting_alloc, pugi_counting_free);
+        bench_memory::g_live = bench_memory::g_peak = 0;
+        {
+            pugi::xml_document doc;
+            doc.load_buffer(in.text.data(), in.text.size());
+        }
+        pugi::set_memory_management_functions(std::malloc, std::free);
+        peak = bench_memory::g_peak;
+    }
     for (auto _ : state) {
         pugi::xml_document doc;
         benchmark::DoNotOptimize(doc.load_buffer(in.text.data(), in.text.size()));
     }
     setup_counters(state, in);
+    report_peak(state, in, peak);
 }
 
 void BM_non_ascii(benchmark::State& state, int library) {

@@ -242,15 +242,17 @@ quorvel_attribute* attribute_at(const quorvel_element* e, size_t index) {
 const char* attribute_prefix(const quorvel_attribute* a) {
     if (!a->name || !std::memchr(a->name, ':', a->name_length)) return nullptr;
     quorvel_attr_ns* ns = attr_ns(a);
-    return ns && ns->prefix && *ns->prefix ? ns->prefix : nullptr;
+    const char* p = ns ? quorvel_attr_ns_prefix(ns) : nullptr;
+    return p && *p ? p : nullptr;
 }
 
 const char* attribute_uri(const quorvel_attribute* a) {
     quorvel_attr_ns* ns = attr_ns(a);
-    if (!ns || !ns->owner) return nullptr;
+    quorvel_element* owner = ns ? quorvel_attr_ns_owner(ns) : nullptr;
+    if (!owner) return nullptr;
     const char* prefix = attribute_prefix(a);
     if (!prefix) return nullptr;
-    return attribute_prefix_uri(ns->owner, prefix, std::strlen(prefix));
+    return attribute_prefix_uri(owner, prefix, std::strlen(prefix));
 }
 
 }  // namespace
@@ -282,8 +284,8 @@ quorvel_attribute* find_attr_expanded_len(quorvel_element* e, const char* uri, c
             continue;
         const char* prefix = a->name;
         quorvel_attr_ns* ns = attr_ns(a);
-        if (ns && ns->prefix) {
-            prefix = ns->prefix;
+        if (const char* p = ns ? quorvel_attr_ns_prefix(ns) : nullptr) {
+            prefix = p;
             prefix_length = std::strlen(prefix);
         }
         const char* bound = attribute_prefix_uri(e, prefix, prefix_length);

@@ -151,13 +151,13 @@ bool copy_attributes(quorvel_element* e, const quorvel_element* s, quorvel_pool*
             if (!copy) return false;
             {
                 std::memset(static_cast<void*>(copy), 0, sizeof *copy);
-                if (ns->prefix) {
-                    copy->prefix = quorvel_pool_strdup(pool, ns->prefix);
+                const char* prefix = nullptr;
+                if (const char* from = quorvel_attr_ns_prefix(ns)) {
+                    prefix = quorvel_pool_strdup(pool, from);
                 } else if (const char* colon = static_cast<const char*>(std::memchr(c->name, ':', c->name_length))) {
-                    copy->prefix = quorvel_pool_strndup(pool, c->name, static_cast<size_t>(colon - c->name));
+                    prefix = quorvel_pool_strndup(pool, c->name, static_cast<size_t>(colon - c->name));
                 }
-                copy->owner = e;
-                if (!tree_link_write(c, &c->ns, copy, doc)) return false;
+                if (!quorvel_attr_ns_set(copy, prefix, e, doc) || !tree_link_write(c, &c->ns, copy, doc)) return false;
             }
         }
         bool linked;

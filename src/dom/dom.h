@@ -188,12 +188,29 @@ static_assert(offsetof(quorvel_attribute, ns) == 32);
 static_assert(offsetof(quorvel_attribute, next) == 36);
 static_assert(offsetof(quorvel_attribute, hash) == 38);
 
+// A prefixed attribute's namespace: its URI is resolved from the owner's
+// scope when asked for, never cached in the record.
+// Two compact links from the record's start (see core.h), 8 bytes: most
+// attributes of a namespaced document have one.
 struct quorvel_attr_ns {
-    char* prefix;  // bytes before the colon
-    char* ns_uri;  // NULL until resolved
-    quorvel_element* owner;
+    int32_t prefix;  // -> the bytes before the colon, NUL-terminated
+    int32_t owner;   // -> the element
 };
-static_assert(sizeof(quorvel_attr_ns) == 24);
+static_assert(sizeof(quorvel_attr_ns) == 8);
+
+inline char* quorvel_attr_ns_prefix(const quorvel_attr_ns* n) {
+    return static_cast<char*>(quorvel_link_get(n, &n->prefix));
+}
+inline quorvel_element* quorvel_attr_ns_owner(const quorvel_attr_ns* n) {
+    return static_cast<quorvel_element*>(quorvel_link_get(n, &n->owner));
+}
+// Fills a new record (a target beyond a direct link's reach goes through an
+// overflow entry tied to doc); false, with a field cleared, when that entry
+// cannot be made.
+[[nodiscard]] inline bool quorvel_attr_ns_set(quorvel_attr_ns* n, const char* prefix, const quorvel_element* owner,
+                                              quorvel_document* doc) {
+    return quorvel_link_set_inline(n, &n->prefix, prefix, doc) && quorvel_link_set_inline(n, &n->owner, owner, doc);
+}
 
 // ---- Leaf records --------------------------------------------------------------------
 
@@ -803,10 +820,10 @@ char* quorvel_decode_entities_view(const quorvel_string_view* view, quorvel_pool
 char* quorvel_decode_entities_view_with_dtd(const quorvel_string_view* view, quorvel_dtd* dtd,
                                             quorvel_pool* pool);
 
-// Decodes every pending attribute value of root's subtree into the pool and
-// fills the NUL-terminated URI of their namespace records. Values that do
-// not decode stay raw and pending. 0 only when memory for the walk ran out
-// (part of the subtree is then left as it was), else 1.
+// Decodes every pending attribute value of root's subtree into the pool
+// (namespace records are left as they are). Values that do not decode stay
+// raw and pending. 0 only when memory for the walk ran out (part of the
+// subtree is then left as it was), else 1.
 int finalize_element_strings(quorvel_element* root, quorvel_pool* pool);
 
 // ====================================================================================

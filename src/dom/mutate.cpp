@@ -252,10 +252,8 @@ quorvel_attribute* attribute_record_take(quorvel_document* doc) {
     auto* ns = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(pool, sizeof(quorvel_attr_ns)));
     if (!ns) return false;
     std::memset(static_cast<void*>(ns), 0, sizeof *ns);
-    ns->prefix = quorvel_pool_strndup(pool, name, static_cast<size_t>(colon - name));
-    if (!ns->prefix) return false;
-    ns->owner = owner;
-    return tree_link_write(a, &a->ns, ns, doc);
+    const char* prefix = quorvel_pool_strndup(pool, name, static_cast<size_t>(colon - name));
+    return prefix && quorvel_attr_ns_set(ns, prefix, owner, doc) && tree_link_write(a, &a->ns, ns, doc);
 }
 
 // Stores a value by the storage rule: NULL as empty, under 8 bytes inline,

@@ -176,10 +176,9 @@ bool add_attributes(sink* k, quorvel_element* e, const hattr* list) {
             auto* ns = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(k->pool, sizeof(quorvel_attr_ns)));
             if (!ns) return false;
             std::memset(static_cast<void*>(ns), 0, sizeof *ns);
-            ns->prefix = quorvel_pool_strndup(k->pool, name, static_cast<size_t>(colon - name));
-            if (!ns->prefix) return false;
-            ns->owner = e;
-            if (!quorvel_build_link(k->doc, r, &r->ns, ns)) return false;
+            const char* prefix = quorvel_pool_strndup(k->pool, name, static_cast<size_t>(colon - name));
+            if (!prefix || !quorvel_attr_ns_set(ns, prefix, e, k->doc) || !quorvel_build_link(k->doc, r, &r->ns, ns))
+                return false;
         }
         bool linked = last ? quorvel_link16_set_inline(last, &last->next, r, k->doc)
                            : quorvel_build_link(k->doc, e, &e->first_attr, r);

@@ -789,13 +789,14 @@ void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel
     size_t prefix_length = 0;
     const char* local = name;
     size_t local_length = name_length;
-    if (auto* ns = static_cast<quorvel_attr_ns*>(quorvel_link_get(a, &a->ns)); ns && ns->prefix && ns->prefix[0]) {
-        size_t pl = std::strlen(ns->prefix);
-        if (name_length > pl && std::memcmp(name, ns->prefix, pl) == 0 && name[pl] == ':') {
+    auto* ns = static_cast<quorvel_attr_ns*>(quorvel_link_get(a, &a->ns));
+    if (const char* p = ns ? quorvel_attr_ns_prefix(ns) : nullptr; p && p[0]) {
+        size_t pl = std::strlen(p);
+        if (name_length > pl && std::memcmp(name, p, pl) == 0 && name[pl] == ':') {
             local = name + pl + 1;
             local_length = name_length - pl - 1;
         } else {
-            prefix = ns->prefix;
+            prefix = p;
             prefix_length = pl;
         }
     }

@@ -555,10 +555,10 @@ char* plain_writer::write_attribute(char* out, quorvel_element* e, quorvel_attri
     size_t prefix_length = 0;
     if (a->ns) {
         auto* ns = static_cast<quorvel_attr_ns*>(quorvel_link_get(a, &a->ns));
-        if (ns && ns->prefix && ns->prefix[0]) {
+        const char* p = ns ? quorvel_attr_ns_prefix(ns) : nullptr;
+        if (p && p[0]) {
             // One pass: the name starts with the prefix and a colon, or the
             // prefix goes in front of it.
-            const char* p = ns->prefix;
             size_t i = 0;
             while (p[i] && i < name_length && p[i] == name[i]) i++;
             if (p[i] || i >= name_length || name[i] != ':') {

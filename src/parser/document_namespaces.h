@@ -47,11 +47,11 @@ __attribute__((always_inline)) inline bool dp_attribute_namespace(dp_state* s, t
     } else if (!(ns = static_cast<quorvel_attr_ns*>(small_alloc(s, sizeof(quorvel_attr_ns), &t.near)))) {
         return false;
     }
-    ns->ns_uri = nullptr;
-    if (!attribute_prefix(s, name, static_cast<size_t>(last_colon - name), name_word, &ns->prefix, &t.near))
+    char* prefix;
+    if (!attribute_prefix(s, name, static_cast<size_t>(last_colon - name), name_word, &prefix, &t.near))
         return false;
-    ns->owner = e;
-    return tag_link(s, t, a, &a->ns, ns);
+    return tag_link(s, t, ns, &ns->prefix, prefix) && tag_link(s, t, ns, &ns->owner, e) &&
+           tag_link(s, t, a, &a->ns, ns);
 }
 
 // A declaration's URI written with references, decoded into the pool

@@ -973,10 +973,7 @@ bool fast_run(dp_state* s) {
                 }
                 auto* ns = reinterpret_cast<quorvel_attr_ns*>(s->small_next);
                 s->small_next += sizeof(quorvel_attr_ns);
-                ns->prefix = const_cast<char*>(h.prefix[i]);
-                ns->ns_uri = nullptr;
-                ns->owner = e;
-                ok = ok && put(at, &at->ns, ns);
+                ok = ok && put(ns, &ns->prefix, h.prefix[i]) && put(ns, &ns->owner, e) && put(at, &at->ns, ns);
             }
             if (i) ok = ok && quorvel_link16_set_inline(at - 1, &at[-1].next, at, d);
         }

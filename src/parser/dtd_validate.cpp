@@ -1042,9 +1042,7 @@ bool append_default(quorvel_document* doc, quorvel_element* e, quorvel_attribute
         auto* ns = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_attr_ns)));
         if (!ns) return false;
         std::memset(static_cast<void*>(ns), 0, sizeof *ns);
-        ns->prefix = slot.prefix;
-        ns->owner = e;
-        if (!tree_link_write(a, &a->ns, ns, doc)) return false;
+        if (!quorvel_attr_ns_set(ns, slot.prefix, e, doc) || !tree_link_write(a, &a->ns, ns, doc)) return false;
     }
     bool linked = *last ? quorvel_link16_set_inline(*last, &(*last)->next, a, doc)
                         : tree_link_write(e, &e->first_attr, a, doc);

@@ -187,9 +187,9 @@ struct doc_sink {
                 last_prefix = quorvel_pool_strndup(pool, name, prefix_length);
                 last_prefix_length = prefix_length;
             }
-            ns->prefix = const_cast<char*>(last_prefix);
-            ns->owner = e;
-            if (!ns->prefix || !link(a, &a->ns, ns)) return false;
+            if (!last_prefix || !link(ns, &ns->prefix, last_prefix) || !link(ns, &ns->owner, e) ||
+                !link(a, &a->ns, ns))
+                return false;
         }
         bool linked = last_attr ? quorvel_link16_set_inline(last_attr, &last_attr->next, a, doc) : link(e, &e->first_attr, a);
         if (!linked) return false;

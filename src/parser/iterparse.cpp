@@ -238,9 +238,8 @@ bool add_attribute(quorvel_element* e, quorvel_document* doc, quorvel_attribute*
         auto* ns = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_attr_ns)));
         if (!ns) return false;
         std::memset(ns, 0, sizeof *ns);
-        ns->prefix = pool_copy(doc->pool, bytes, static_cast<size_t>(colon - bytes));
-        ns->owner = e;
-        if (!ns->prefix || !quorvel_link_set(a, &a->ns, ns, doc)) return false;
+        const char* prefix = pool_copy(doc->pool, bytes, static_cast<size_t>(colon - bytes));
+        if (!prefix || !quorvel_attr_ns_set(ns, prefix, e, doc) || !quorvel_link_set(a, &a->ns, ns, doc)) return false;
     }
     bool linked = last ? quorvel_link16_set(last, &last->next, a, doc) : quorvel_link_set(e, &e->first_attr, a, doc);
     if (!linked) return false;

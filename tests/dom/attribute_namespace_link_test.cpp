@@ -23,11 +23,11 @@ void check_links(const quorvel_element* e, const std::string& where) {
             continue;
         }
         ASSERT_NE(ns, nullptr) << where << ": " << a->name;
-        EXPECT_EQ(ns->owner, e) << where << ": " << a->name;
-        if (ns->prefix) {
+        EXPECT_EQ(quorvel_attr_ns_owner(ns), e) << where << ": " << a->name;
+        if (quorvel_attr_ns_prefix(ns)) {
             std::string name(a->name, a->name_length);
-            EXPECT_EQ(name.compare(0, std::strlen(ns->prefix) + 1, std::string(ns->prefix) + ":"), 0)
-                << where << ": " << name << " prefix " << ns->prefix;
+            EXPECT_EQ(name.compare(0, std::strlen(quorvel_attr_ns_prefix(ns)) + 1, std::string(quorvel_attr_ns_prefix(ns)) + ":"), 0)
+                << where << ": " << name << " prefix " << quorvel_attr_ns_prefix(ns);
         }
     }
     for (const quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c))

@@ -35,7 +35,7 @@ std::string describe(const quorvel_node* n) {
                 s += " " + std::string(a->name) + "=" + quorvel_attribute_stored_value(a);
                 if (a->hash & kAttrPendingEntities) s += "[pending]";
                 if (auto* ns = static_cast<const quorvel_attr_ns*>(quorvel_link_get(a, &a->ns)))
-                    s += std::string("[ns ") + (ns->prefix ? ns->prefix : "") + "]";
+                    s += std::string("[ns ") + (quorvel_attr_ns_prefix(ns) ? quorvel_attr_ns_prefix(ns) : "") + "]";
             }
             s += " {";
             size_t elements = 0;

@@ -209,7 +209,7 @@ public:
         auto* ns = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(doc_->pool, sizeof(quorvel_attr_ns)));
         if (!ns) throw std::bad_alloc();
         std::memset(ns, 0, sizeof *ns);
-        ns->prefix = quorvel_pool_strdup(doc_->pool, prefix);
+        EXPECT_TRUE(quorvel_link_set(ns, &ns->prefix, quorvel_pool_strdup(doc_->pool, prefix), doc_));
         EXPECT_TRUE(quorvel_link_set(a, &a->ns, ns, doc_));
         return ns;
     }
@@ -256,9 +256,8 @@ TEST_F(EntitiesTest, FinalizeWalkDecodesPendingValues) {
     EXPECT_TRUE(pending(bad));
     // Values not flagged are left as stored.
     EXPECT_EQ(value_of(raw_amp), "&amp;");
-    // Namespace records are left alone: their URI is resolved when asked for.
-    EXPECT_STREQ(ns->prefix, "p");
-    EXPECT_EQ(ns->ns_uri, nullptr);
+    // Namespace records are left alone.
+    EXPECT_STREQ(quorvel_attr_ns_prefix(ns), "p");
     EXPECT_EQ(value_of(prefixed), "v");
     EXPECT_EQ(value_of(in_child), "\"");
     EXPECT_EQ(value_of(deepest), ">>>>");

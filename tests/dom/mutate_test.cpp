@@ -225,8 +225,8 @@ TEST_F(MutateTest, NewWithAttributes) {
     EXPECT_STREQ(value(e, "c"), "three is long");
     auto* ns = static_cast<quorvel_attr_ns*>(quorvel_link_get(find(e, "p:b"), &find(e, "p:b")->ns));
     ASSERT_NE(ns, nullptr);
-    EXPECT_STREQ(ns->prefix, "p");
-    EXPECT_EQ(ns->owner, e);
+    EXPECT_STREQ(quorvel_attr_ns_prefix(ns), "p");
+    EXPECT_EQ(quorvel_attr_ns_owner(ns), e);
     EXPECT_EQ(find(e, "a")->ns, 0);
 }
 

@@ -55,7 +55,7 @@ void describe(quorvel_node* n, std::string& out) {
             put(out, a->name);
             put(out, a->value, a->value_length);
             auto* ns = static_cast<quorvel_attr_ns*>(quorvel_link_get(a, &a->ns));
-            put(out, ns ? ns->prefix : "-");
+            put(out, ns ? quorvel_attr_ns_prefix(ns) : "-");
         }
         out += "[";
         describe(quorvel_elem_first_child_raw(e), out);

@@ -205,7 +205,7 @@ TEST_F(ElementWriterTest, AttributePrefixComesFromTheNamespaceRecord) {
     quorvel_attribute* a = t.attribute(e, "q:x", "1");
     // A record whose prefix differs from the stored name's (a renamed prefix).
     auto* ns = static_cast<quorvel_attr_ns*>(quorvel_link_get(a, &a->ns));
-    ns->prefix = quorvel_pool_strdup(doc->pool, "z");
+    ASSERT_TRUE(quorvel_link_set(ns, &ns->prefix, quorvel_pool_strdup(doc->pool, "z"), doc));
     // "z:q:x" would be no QName: the writer refuses the output.
     ser_clear_refused_name();
     ser_buffer b;
@@ -218,9 +218,9 @@ TEST_F(ElementWriterTest, AttributePrefixComesFromTheNamespaceRecord) {
     quorvel_attribute* plain = t.attribute(e, "y", "2");
     auto* other = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_attr_ns)));
     std::memset(other, 0, sizeof *other);
-    other->prefix = quorvel_pool_strdup(doc->pool, "z");
+    ASSERT_TRUE(quorvel_link_set(other, &other->prefix, quorvel_pool_strdup(doc->pool, "z"), doc));
     ASSERT_TRUE(quorvel_link_set(plain, &plain->ns, other, doc));
-    ns->prefix = quorvel_pool_strdup(doc->pool, "q");
+    ASSERT_TRUE(quorvel_link_set(ns, &ns->prefix, quorvel_pool_strdup(doc->pool, "q"), doc));
     EXPECT_EQ(write(e), "<e q:x=\"1\" z:y=\"2\"/>");
     quorvel_element_remove_attribute(e, "y");
     EXPECT_EQ(write(e), "<e q:x=\"1\"/>");

@@ -201,7 +201,7 @@ TEST_F(PlainWalkTree, NamesAttributesAndValues) {
         quorvel_attribute* a = t.attribute(l, name, "re-prefixed");
         auto* ns = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_attr_ns)));
         std::memset(ns, 0, sizeof *ns);
-        ns->prefix = quorvel_pool_strdup(doc->pool, "p");
+        ASSERT_TRUE(quorvel_link_set(ns, &ns->prefix, quorvel_pool_strdup(doc->pool, "p"), doc));
         ASSERT_TRUE(quorvel_link_set(a, &a->ns, ns, doc));
     }
     t.attribute(l, "e", "&lt;&#65;&amp;", true);

@@ -350,18 +350,17 @@ TEST(DocumentParserShape, AttributeNamespaceRecordsTakeThePrefix) {
     quorvel_attribute* a = quorvel_elem_first_attr(p.doc->root);
     auto* ns = static_cast<quorvel_attr_ns*>(quorvel_link_get(a, &a->ns));
     ASSERT_NE(ns, nullptr);
-    EXPECT_STREQ(ns->prefix, "xlink");
-    EXPECT_EQ(ns->owner, p.doc->root);
-    EXPECT_EQ(ns->ns_uri, nullptr);
+    EXPECT_STREQ(quorvel_attr_ns_prefix(ns), "xlink");
+    EXPECT_EQ(quorvel_attr_ns_owner(ns), p.doc->root);
     quorvel_attribute* b = quorvel_attr_next(a);
     auto* ns2 = static_cast<quorvel_attr_ns*>(quorvel_link_get(b, &b->ns));
-    EXPECT_STREQ(ns2->prefix, "x:y");
+    EXPECT_STREQ(quorvel_attr_ns_prefix(ns2), "x:y");
     // Repeated prefixes share a copy; one of the same length is another prefix.
     parsed q("<a ab:x='1' ab:y='2' cd:z='3' ab:w='4'/>");
     ASSERT_NE(q.doc, nullptr);
     std::vector<std::string> prefixes;
     for (quorvel_attribute* at = quorvel_elem_first_attr(q.doc->root); at; at = quorvel_attr_next(at))
-        prefixes.push_back(static_cast<quorvel_attr_ns*>(quorvel_link_get(at, &at->ns))->prefix);
+        prefixes.push_back(quorvel_attr_ns_prefix(static_cast<quorvel_attr_ns*>(quorvel_link_get(at, &at->ns))));
     EXPECT_EQ(prefixes, (std::vector<std::string>{"ab", "ab", "cd", "ab"}));
 }
 
@@ -1060,7 +1059,7 @@ void dump_records(const quorvel_document* doc, const record_index& records, cons
     out += " ns=" + text_of(quorvel_namespace_uri(quorvel_element_namespace(writable)));
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         if (auto* ns = static_cast<const quorvel_attr_ns*>(quorvel_link_get(a, &a->ns)))
-            out += std::string(" @") + a->name + ":" + text_of(ns->prefix) + (ns->owner == e ? "" : "!owner") + "=" +
+            out += std::string(" @") + a->name + ":" + text_of(quorvel_attr_ns_prefix(ns)) + (quorvel_attr_ns_owner(ns) == e ? "" : "!owner") + "=" +
                    text_of(quorvel_attribute_namespace_uri(a));
     }
     out += " {";

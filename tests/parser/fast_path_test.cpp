@@ -91,8 +91,8 @@ struct record_dump {
             text_of(v.data(), v.size());
             out += "]";
             if (auto* ns = static_cast<const quorvel_attr_ns*>(quorvel_link_get(a, &a->ns))) {
-                out += "{ns " + std::string(ns->prefix ? ns->prefix : "(null)");
-                if (ns->owner != e || ns->ns_uri) out += " WRONG";
+                out += "{ns " + std::string(quorvel_attr_ns_prefix(ns) ? quorvel_attr_ns_prefix(ns) : "(null)");
+                if (quorvel_attr_ns_owner(ns) != e) out += " WRONG";
                 out += "}";
             }
         }
@@ -405,7 +405,7 @@ TEST(FastPath, MultiColonNamesBuildTheDocumentParsersTree) {
     const quorvel_element* root = fast->root;
     const quorvel_attribute* a = quorvel_elem_first_attr(root);
     auto prefix = [](const quorvel_attribute* attr) {
-        return std::string(static_cast<const quorvel_attr_ns*>(quorvel_link_get(attr, &attr->ns))->prefix);
+        return std::string(quorvel_attr_ns_prefix(static_cast<const quorvel_attr_ns*>(quorvel_link_get(attr, &attr->ns))));
     };
     EXPECT_EQ(prefix(a), "a:b");
     EXPECT_EQ(quorvel_attr_next(a)->ns, 0);

@@ -86,8 +86,8 @@ public:
         if (const char* colon = std::strrchr(name, ':')) {
             auto* ns = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(doc_->pool, sizeof(quorvel_attr_ns)));
             std::memset(ns, 0, sizeof *ns);
-            ns->prefix = quorvel_pool_strndup(doc_->pool, name, static_cast<size_t>(colon - name));
-            ns->owner = e;
+            EXPECT_TRUE(quorvel_attr_ns_set(ns, quorvel_pool_strndup(doc_->pool, name, static_cast<size_t>(colon - name)),
+                                            e, doc_));
             EXPECT_TRUE(quorvel_link_set(a, &a->ns, ns, doc_));
         }
         auto last = last_attr_.find(e);
