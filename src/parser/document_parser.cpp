@@ -19,6 +19,8 @@
 
 using namespace quorvel_dp;
 
+thread_local uint64_t dp_reference_steps = 0;
+
 namespace quorvel_dp {
 
 void dp_emit(dp_state* s, int code, const char* format, ...) {
@@ -218,6 +220,7 @@ int join_text(dp_state* s, quorvel_text* t) {
     size_t a = prev->length;
     size_t b = t->length;
     if (a + b > UINT32_MAX) return 0;
+    dp_reference_steps += a + b;
     auto* joined = static_cast<char*>(quorvel_pool_alloc(s->pool, a + b + 1));
     if (!joined) return -1;
     if (a) std::memcpy(joined, quorvel_text_get_content(prev), a);
@@ -312,6 +315,7 @@ bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
     // replacement text itself holds the untouched bytes.
     auto* copy = static_cast<char*>(quorvel_pool_alloc(s->pool, n + 64));
     if (!copy) DP_FAIL_WHY(s, at, quorvel_dp_why::kMemory);
+    dp_reference_steps += n;
     std::memcpy(copy, text, n);
     std::memset(copy + n, 0, 64);
     if (!in_arena(s, copy) || !in_arena(s, copy + n + 63)) s->far = 1;
@@ -379,6 +383,7 @@ bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
 // A text run [a, b) with references to entities holding markup: the text
 // between them as usual, each entity's content parsed in its place.
 bool text_with_markup(dp_state* s, char* a, char* b) {
+    dp_reference_steps += static_cast<size_t>(b - a);
     char* piece = a;
     char* q = a;
     auto text = [s](char* from, char* to) {
@@ -408,6 +413,7 @@ bool text_with_markup(dp_state* s, char* a, char* b) {
 // Whether the run [a, b) references an entity holding markup.
 bool references_markup(dp_state* s, char* a, char* b) {
     if (!has_markup_entities(s)) return false;
+    dp_reference_steps += static_cast<size_t>(b - a);
     for (char* q = a; q < b;) {
         auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
         if (!amp) return false;
@@ -434,6 +440,7 @@ char* undeclared_reference(dp_state* s, char* amp, char* end) {
 }
 
 bool holds_undeclared_reference(dp_state* s, char* a, char* b) {
+    dp_reference_steps += static_cast<size_t>(b - a);
     for (char* q = a; q < b;) {
         auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
         if (!amp) return false;
@@ -459,6 +466,7 @@ bool holds_undeclared_reference(dp_state* s, char* a, char* b) {
 // them text nodes.
 template <class Find, class At>
 bool split_at_references(dp_state* s, char* a, char* b, bool with_dtd, Find find, At at) {
+    dp_reference_steps += static_cast<size_t>(b - a);
     char* piece = a;
     char* q = a;
     while (q < b) {
@@ -495,6 +503,7 @@ bool text_with_undeclared(dp_state* s, char* a, char* b) {
 bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd) {
     const char* content = a;
     size_t len = static_cast<size_t>(b - a);
+    if (amp) dp_reference_steps += len;
     // A reference to an undeclared entity is kept as what it is. Strict
     // reading has refused it already where that is not well-formed (no
     // DTD, or a subset that declares everything); where an external subset

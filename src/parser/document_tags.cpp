@@ -129,6 +129,7 @@ __attribute__((noinline)) bool attribute_value(dp_state* s, quorvel_attribute* a
         stored = normalised;
     }
     if ((seen & 1) && len) {
+        dp_reference_steps += len;
         char* decoded = nullptr;
         size_t quick_length = 0;
         // The raw value in the working copy stays as written (the raw

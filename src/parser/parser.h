@@ -65,6 +65,12 @@ constexpr uint8_t kCharGt = 16;        // '>'
 constexpr uint8_t kCharSlash = 32;     // '/'
 constexpr uint8_t kCharEquals = 64;    // '='
 constexpr uint8_t kCharQuote = 128;    // '"' '\''
+// Bytes the parsers spent on text and values holding references: every
+// scan for references, every expansion's input, every text joined or
+// entity content copied. A per-thread running total that tests read to
+// show the cost of references grows with the input, not faster.
+extern thread_local uint64_t dp_reference_steps;
+
 extern const uint8_t quorvel_chartype_table[256];
 
 inline bool dp_is_name_start(unsigned char c) { return quorvel_chartype_table[c] & (kCharNameStart | kCharHigh); }

@@ -155,6 +155,7 @@ size_t decode_reference(const char* s, const char* end, char* out, size_t* writt
 }
 
 size_t decode_run(const char* s, size_t n, char* out, bool attribute, bool strict) {
+    dp_reference_steps += n;
     const char* end = s + n;
     size_t o = 0;
     while (s < end) {
