@@ -63,9 +63,11 @@ data_option=()
 # Optimised as a release, with line tables only for the debug information
 # (backtraces keep their files and lines; full information for every type
 # and variable makes the objects three times larger, slower to build and link).
+start=$SECONDS
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_BENCH="$bench" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   "${data_option[@]}"
+echo "== configure: $((SECONDS - start)) s (ended $(date -u +%H:%M:%S) UTC)"
 start=$SECONDS
 cmake --build build -j "$jobs"
-echo "== build: $((SECONDS - start)) s"
+echo "== build: $((SECONDS - start)) s (ended $(date -u +%H:%M:%S) UTC)"

@@ -8,13 +8,16 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
-# Runs a step and prints its wall time, so a CI log shows where time goes.
+# Runs a step and prints its wall time and the clock time it ended at, so a
+# CI log shows where time goes (configuring included).
 timed() {
   local label=$1 start=$SECONDS
   shift
   "$@"
-  echo "== $label: $((SECONDS - start)) s"
+  echo "== $label: $((SECONDS - start)) s (ended $(date -u +%H:%M:%S) UTC)"
 }
+# Runs a command with its standard output discarded.
+quiet() { "$@" >/dev/null; }
 
 [ -d build ] || ./build.sh
 timed "normal build" cmake --build build -j "$jobs"
@@ -32,17 +35,17 @@ if [ "${1:-}" != "--fast" ]; then
   # files are not instrumented, and ask at run time whether they run
   # sanitized) with the instrumented library: they are compiled once for
   # both stages.
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON \
+  timed "AddressSanitizer configure" quiet cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_TEST_OBJECTS_FROM="$PWD/build" "${data_option[@]}" >/dev/null
+    -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_TEST_OBJECTS_FROM="$PWD/build" "${data_option[@]}"
   echo "AddressSanitizer stage: $(cat build-asan/optional-tests.txt)"
   timed "AddressSanitizer build" cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     timed "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
+  timed "ThreadSanitizer configure" quiet cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-    -DQUORVEL_SANITIZE=thread "${data_option[@]}" >/dev/null
+    -DQUORVEL_SANITIZE=thread "${data_option[@]}"
   echo "ThreadSanitizer stage (thread tests only): $(cat build-tsan/optional-tests.txt)"
   # Only the program of thread tests (files named *thread*_test.cpp) is built and run.
   timed "ThreadSanitizer build" cmake --build build-tsan -j "$jobs" --target quorvel_thread_tests
