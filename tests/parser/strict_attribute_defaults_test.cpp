@@ -15,6 +15,7 @@
 #include <string>
 
 #include "quorvel.h"
+#include "support/strict_readers.h"
 #include "support/strict_scope.h"
 
 namespace strict_attribute_defaults {
@@ -88,53 +89,11 @@ const char* const kRead[] = {
     "<!DOCTYPE r [<!ATTLIST r q:a CDATA #IMPLIED><!ATTLIST r q:a CDATA 'd'>]><r/>",
 };
 
-std::string message_of(const char* text) { return text ? text : ""; }
-
-struct sax_log {
-    std::string error;
-    int line = 0, column = 0;
-};
-
-void on_error(void* user, const char* message, int line, int column) {
-    auto* log = static_cast<sax_log*>(user);
-    if (!log->error.empty()) return;
-    log->error = message;
-    log->line = line;
-    log->column = column;
-}
-
-int sax_run(const std::string& text, bool bytewise, sax_log* log) {
-    quorvel_sax_handler handler{};
-    handler.error = on_error;
-    if (!bytewise) return quorvel_sax_parse(text.data(), text.size(), &handler, log);
-    quorvel_sax_parser* p = quorvel_sax_parser_create(&handler, log);
-    int result = 0;
-    for (size_t i = 0; i < text.size() && result == 0; i++)
-        result = quorvel_sax_parser_feed(p, text.data() + i, 1, i + 1 == text.size());
-    quorvel_sax_parser_free(p);
-    return result;
-}
-
-std::string pull_error(const std::string& text) {
-    quorvel_pull* pull = quorvel_pull_new(text.data(), text.size());
-    std::string error;
-    for (quorvel_pull_event* e = quorvel_pull_next(pull); e && e->kind != QUORVEL_PULL_END_DOCUMENT; e = quorvel_pull_next(pull))
-        if (e->kind == QUORVEL_PULL_ERROR) {
-            error = message_of(e->text);
-            break;
-        }
-    quorvel_pull_free(pull);
-    return error;
-}
-
-std::string iterparse_error(const std::string& text) {
-    quorvel_iterparse* it = quorvel_iterparse_new_ex(text.data(), text.size(), QUORVEL_ITERPARSE_ALL_ELEMENTS);
-    while (quorvel_iterparse_next(it)) {
-    }
-    std::string error = message_of(quorvel_iterparse_error(it));
-    quorvel_iterparse_free(it);
-    return error;
-}
+using strict_readers::message_of;
+using strict_readers::sax_log;
+using strict_readers::sax_run;
+using strict_readers::pull_error;
+using strict_readers::iterparse_error;
 
 void expect_refused(const refusal& c) {
     std::string text = c.text;
@@ -158,7 +117,7 @@ void expect_refused(const refusal& c) {
     }
     std::string pulled = pull_error(text);
     EXPECT_NE(pulled.find(c.rule), std::string::npos) << "pull: " << pulled;
-    std::string iterated = iterparse_error(text);
+    std::string iterated = iterparse_error(text, QUORVEL_ITERPARSE_ALL_ELEMENTS);
     EXPECT_NE(iterated.find(c.rule), std::string::npos) << "iterparse: " << iterated;
 }
 
@@ -186,7 +145,7 @@ TEST(StrictAttributeDefaults, DefaultsThatFitTheirElementAreRead) {
             EXPECT_EQ(sax_run(text, bytewise, &log), 0) << log.error << " bytewise " << bytewise;
         }
         EXPECT_EQ(pull_error(text), "");
-        EXPECT_EQ(iterparse_error(text), "");
+        EXPECT_EQ(iterparse_error(text, QUORVEL_ITERPARSE_ALL_ELEMENTS), "");
     }
 }
 

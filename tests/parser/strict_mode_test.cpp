@@ -10,6 +10,7 @@
 #include <string>
 
 #include "quorvel.h"
+#include "support/strict_readers.h"
 #include "support/strict_scope.h"
 
 namespace {
@@ -94,58 +95,11 @@ const char* const kWellFormed[] = {
     "<!DOCTYPE r [<!ENTITY a '&b;'><!ENTITY b 'x'>]><r>&a;&a;</r>",
 };
 
-std::string message_of(const char* text) { return text ? text : ""; }
-
-struct sax_log {
-    std::string error;
-    int line = 0, column = 0;
-};
-
-void on_sax_error(void* user, const char* message, int line, int column) {
-    auto* log = static_cast<sax_log*>(user);
-    if (!log->error.empty()) return;
-    log->error = message;
-    log->line = line;
-    log->column = column;
-}
-
-// The SAX verdict: the whole text in one call, or fed a byte at a time.
-int sax_run(const std::string& text, bool bytewise, sax_log* log) {
-    quorvel_sax_handler handler{};
-    handler.error = on_sax_error;
-    if (!bytewise) return quorvel_sax_parse(text.data(), text.size(), &handler, log);
-    quorvel_sax_parser* p = quorvel_sax_parser_create(&handler, log);
-    int result = 0;
-    for (size_t i = 0; i < text.size() && result == 0; i++)
-        result = quorvel_sax_parser_feed(p, text.data() + i, 1, i + 1 == text.size());
-    quorvel_sax_parser_free(p);
-    return result;
-}
-
-// The pull verdict: the first error event's text, or "" when none came.
-std::string pull_error(const std::string& text) {
-    quorvel_pull* pull = quorvel_pull_new(text.data(), text.size());
-    std::string error;
-    for (int i = 0; i < 100000; i++) {
-        quorvel_pull_event* e = quorvel_pull_next(pull);
-        if (!e || e->kind == QUORVEL_PULL_END_DOCUMENT) break;
-        if (e->kind == QUORVEL_PULL_ERROR) {
-            error = message_of(e->text);
-            break;
-        }
-    }
-    quorvel_pull_free(pull);
-    return error;
-}
-
-std::string iterparse_error(const std::string& text) {
-    quorvel_iterparse* it = quorvel_iterparse_new(text.data(), text.size());
-    while (quorvel_iterparse_next(it)) {
-    }
-    std::string error = message_of(quorvel_iterparse_error(it));
-    quorvel_iterparse_free(it);
-    return error;
-}
+using strict_readers::message_of;
+using strict_readers::sax_log;
+using strict_readers::sax_run;
+using strict_readers::pull_error;
+using strict_readers::iterparse_error;
 
 std::string where(int line, int column) {
     return "(line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
