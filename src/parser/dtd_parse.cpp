@@ -969,7 +969,21 @@ void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute
         }
         if (std::strcmp(decl->type, "NOTATION") == 0) ctx.defer(decl, nullptr);
     }
-    if (decl->default_value && !std::strchr(decl->default_value, '&') && !default_fits(decl, decl->default_value))
+    const char* value = decl->default_value;
+    if (value && std::strchr(value, '&')) {
+        // Character references and the predefined entities are the value's
+        // own text; a reference to another entity waits for where the
+        // default is applied.
+        bool plain = true;
+        for (const char* r = std::strchr(value, '&'); r && plain; r = std::strchr(r + 1, '&')) {
+            if (r[1] == '#') continue;
+            const char* semi = std::strchr(r, ';');
+            plain = semi && quorvel_predefined_entity(r + 1, static_cast<size_t>(semi - r - 1));
+        }
+        quorvel_string_view view{value, std::strlen(value)};
+        value = plain ? quorvel_decode_entities_view(&view, ctx.pool) : nullptr;
+    }
+    if (value && !default_fits(decl, value))
         ctx.declaration_fault(nullptr, "Default value '%.80s' of attribute '%.80s' of element '%.80s' is no value of its type %.80s",
                               decl->default_value, attribute, element, listed ? decl->values : decl->type);
 }

@@ -61,12 +61,15 @@ inline std::string ascii_lower(const std::string& text) {
 
 // Whether the XML declaration at the start of low (lower case) takes the
 // text out of a comparison with libxml2: version 1.1, whose rules the two
-// read differently, or an encoding other than UTF-8 (above).
+// read differently, a version number "1." without the digits the rule
+// requires after the dot (libxml2 reads it), or an encoding other than
+// UTF-8 (above).
 inline bool declaration_out_of_comparison(const std::string& low) {
     if (low.rfind("<?xml", 0) == 0) {
         size_t end = low.find("?>");
         std::string decl = low.substr(0, end == std::string::npos ? low.size() : end);
         if (decl.find("1.1") != std::string::npos) return true;
+        if (decl.find("\"1.\"") != std::string::npos || decl.find("'1.'") != std::string::npos) return true;
     }
     return declares_other_encoding(low);
 }

@@ -186,6 +186,17 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
         // libxml2 does not check an enumeration value of a restriction of
         // a union against the facets of the member types.
         if (message.find("it is not a value of any member type") != std::string::npos) return true;
+        // libxml2 holds a restriction's maxExclusive against the base's
+        // own bounds but not against an inherited minInclusive of the same
+        // value, which leaves no value at all (minInclusive < maxExclusive).
+        {
+            size_t a = message.find("maxExclusive '");
+            size_t e = a == std::string::npos ? a : message.find('\'', a + 14);
+            size_t b = message.find("is outside the range of the base type (its minInclusive is '");
+            if (e != std::string::npos && b != std::string::npos &&
+                message.compare(b + 60, e - a - 14 + 1, message, a + 14, e - a - 14 + 1) == 0)
+                return true;
+        }
         // libxml2 takes ##other to admit names in no namespace, so a
         // restriction's ##local wildcard is a subset of its base's ##other.
         if (message.find("the attribute wildcard is not a valid subset") != std::string::npos &&
