@@ -11,6 +11,8 @@
 #include "output/output.h"
 #include "dtd/dtd.h"
 
+thread_local uint64_t ser_c14n_steps = 0;
+
 namespace {
 
 // ---- Output buffer --------------------------------------------------------------------
@@ -268,6 +270,7 @@ public:
         uint32_t h = prefix_hash(prefix);
         size_t i = h & mask_;
         for (; index_[i]; i = (i + 1) & mask_) {
+            ser_c14n_steps++;
             const prefix_entry& e = entries_[index_[i] - 1];
             if (e.hash == h && std::strcmp(e.key, prefix) == 0) return index_[i] - 1;
         }
@@ -284,6 +287,7 @@ public:
         if (!index_) return kNone;
         uint32_t h = prefix_hash(prefix);
         for (size_t i = h & mask_; index_[i]; i = (i + 1) & mask_) {
+            ser_c14n_steps++;
             const prefix_entry& e = entries_[index_[i] - 1];
             if (e.hash == h && std::strcmp(e.key, prefix) == 0) return index_[i] - 1;
         }
@@ -300,7 +304,10 @@ private:
         std::memset(fresh, 0, cap * sizeof(uint32_t));
         for (size_t n = 1; n < entries_.size(); n++) {
             size_t i = entries_[n].hash & (cap - 1);
-            while (fresh[i]) i = (i + 1) & (cap - 1);
+            while (fresh[i]) {
+                ser_c14n_steps++;
+                i = (i + 1) & (cap - 1);
+            }
             fresh[i] = static_cast<uint32_t>(n + 1);
         }
         ser_work_release(index_, index_release_);
@@ -345,6 +352,7 @@ public:
     bool is_nearest(prefix_table& table, size_t i) { return table[items_[i].binding.slot].top[which_] == i; }
     void truncate(prefix_table& table, size_t n) {
         for (size_t i = items_.size(); i > n; i--) {
+            ser_c14n_steps++;
             const item& x = items_[i - 1];
             table[x.binding.slot].top[which_] = x.hidden;
         }
@@ -570,6 +578,7 @@ bool c14n_writer::choose_inclusive(quorvel_element* e, bool apex) {
     if (!collect_declarations(e)) return false;
     if (apex) {
         for (size_t i = scope_.size(); i > 0; i--) {
+            ser_c14n_steps++;
             const ns_binding& b = scope_[i - 1];
             // The element's own declaration, or a nearer binding, wins.
             if (prefixes_[b.slot].declared == stamp_ || !scope_.is_nearest(prefixes_, i - 1)) continue;

@@ -463,6 +463,9 @@ struct ser_kept_raw {
 // Work done reading values for kept references (raw attributes listed and
 // compared, bytes read), counted per thread: the cost tests read it.
 extern thread_local uint64_t ser_kept_reference_steps;
+// Canonical-form namespace bookkeeping steps (prefix table probes, binding
+// stack entries walked), counted per thread for the cost tests.
+extern thread_local uint64_t ser_c14n_steps;
 bool ser_kept_reference_pieces(quorvel_document* doc, quorvel_element* e, const char* name, size_t name_length,
                                const char* value, size_t value_length, ser_piece_fn emit, void* context,
                                ser_kept_raw* raw);

@@ -12,6 +12,8 @@
 #include "dom/dom.h"
 #include "parser/parser.h"
 
+thread_local uint64_t ip_namespace_steps = 0;
+
 namespace {
 
 constexpr size_t kArenaStart = 16384;
@@ -269,6 +271,7 @@ const char* binding_uri(const quorvel_iterparse* it, const ip_binding& b) { retu
 size_t prefix_slot(const quorvel_iterparse* it, const char* prefix, size_t n, uint64_t hash) {
     size_t mask = it->prefix_slot_count - 1;
     for (size_t k = static_cast<size_t>(hash) & mask;; k = (k + 1) & mask) {
+        ip_namespace_steps++;
         size_t at = it->prefix_slots[k];
         if (!at) return k;
         const ip_binding& b = it->bindings[at - 1];
@@ -325,6 +328,7 @@ bool push_binding(quorvel_iterparse* it, const char* prefix, const char* uri) {
 void prefix_map_erase(quorvel_iterparse* it, size_t k) {
     size_t mask = it->prefix_slot_count - 1;
     for (size_t j = (k + 1) & mask; it->prefix_slots[j]; j = (j + 1) & mask) {
+        ip_namespace_steps++;
         size_t home = static_cast<size_t>(it->bindings[it->prefix_slots[j] - 1].hash) & mask;
         // The entry at j may fill the hole at k unless its home lies in (k, j].
         bool stays = k <= j ? (home > k && home <= j) : (home > k || home <= j);
@@ -368,6 +372,7 @@ bool declare_namespaces(quorvel_iterparse* it, quorvel_element* e, quorvel_docum
     // The element's own bindings are the newest, at the top of the stack.
     size_t first = it->binding_count;
     while (first && it->bindings[first - 1].depth == own) first--;
+    ip_namespace_steps += it->binding_count - first;
     for (size_t i = first; i < it->binding_count; i++) {
         const ip_binding& b = it->bindings[i];
         if (!declare(e, doc, tail, binding_prefix(it, b), binding_uri(it, b))) return false;
@@ -409,6 +414,7 @@ bool list_records(quorvel_iterparse* it) {
     if (it->records_ready) return true;
     size_t scope = it->record_scope;
     if (!reserve(it->records, it->record_capacity, scope, 8)) return false;
+    ip_namespace_steps += scope;
     for (size_t i = 0; i < scope; i++) it->bindings[i].hidden = 0;
     for (size_t i = 0; i < scope; i++)
         if (it->bindings[i].hides) it->bindings[it->bindings[i].hides - 1].hidden = 1;
@@ -649,6 +655,7 @@ QUORVEL_API const char* quorvel_iterparse_ns_uri(const quorvel_iterparse* it, co
         return nullptr;
     }
     for (size_t i = 0; i < it->record_count; i++) {
+        ip_namespace_steps++;
         const ip_binding& b = it->bindings[it->records[i]];
         if (std::strcmp(binding_prefix(it, b), prefix) == 0) return binding_uri(it, b);
     }

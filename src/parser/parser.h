@@ -70,6 +70,12 @@ constexpr uint8_t kCharQuote = 128;    // '"' '\''
 // entity content copied. A per-thread running total that tests read to
 // show the cost of references grows with the input, not faster.
 extern thread_local uint64_t dp_reference_steps;
+// Names compared or hash slots probed while looking for an attribute name
+// repeated within a start tag, per thread: the cost tests read it.
+extern thread_local uint64_t sax_duplicate_steps;
+// Iterparse namespace bookkeeping per thread (prefix map probes, bindings
+// walked or listed): the cost tests read it.
+extern thread_local uint64_t ip_namespace_steps;
 
 extern const uint8_t quorvel_chartype_table[256];
 

@@ -18,6 +18,8 @@
 #include <emmintrin.h>
 #endif
 
+thread_local uint64_t sax_duplicate_steps = 0;
+
 namespace {
 
 enum class step : uint8_t { done, wait, fail };
@@ -433,7 +435,13 @@ inline uint64_t dup_hash(const char* p, size_t n, uint64_t seed) {
     // of a variable length would be a library call per name.
     const uint64_t w = quorvel_load_span(p, n);
     h = (h ^ w) * 0x94D049BB133111EBull;
-    return h ^ (h >> 29);
+    // A multiply carries bits only upwards: without a second fold and
+    // multiply, the low bits that pick the slot barely depend on the
+    // name's later bytes, and names alike but for their digits pile up
+    // in long probe chains.
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
 }
 
 // The non-fatal report of an attribute whose name repeats an earlier one.
@@ -457,11 +465,13 @@ bool check_duplicates(quorvel_sax_parser* p, size_t count) {
     if (count >= UINT32_MAX) return false;
     if (count <= 16) {
         for (size_t i = 1; i < count; i++)
-            for (size_t j = 0; j < i; j++)
+            for (size_t j = 0; j < i; j++) {
+                sax_duplicate_steps++;
                 if (same_name(p->views[i], p->views[j])) {
                     report_duplicate(p, p->views[i]);
                     break;
                 }
+            }
         return true;
     }
     size_t slots = 64;
@@ -475,6 +485,7 @@ bool check_duplicates(quorvel_sax_parser* p, size_t count) {
         uint64_t h = dup_hash(v.name, v.name_length, seed);
         uint64_t tag = h & 0xFFFFFFFF00000000ull;
         for (size_t k = static_cast<size_t>(h) & mask;; k = (k + 1) & mask) {
+            sax_duplicate_steps++;
             uint64_t at = p->dup_slots[k];
             if (at == 0) {
                 p->dup_slots[k] = tag | (i + 1);

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "output/output.h"
 #include "quorvel.h"
 #include "support/testdata.h"
 
@@ -684,35 +684,45 @@ TEST(C14n, ManyDeclarationsMatchTheOracle) {
 }
 
 // Each declaration is looked up by its prefix, not searched for among the
-// others: a search per declaration makes these sizes take many seconds.
-TEST(C14n, DeclarationsCostTimeInProportionToTheirNumber) {
-    max_depth_scope depth(40000);
+// others: the bookkeeping steps (prefix table probes, bindings walked) grow
+// with the number of declarations, so four times as many cost about four
+// times the steps (probe lengths vary a little with the table's filling),
+// where a search per declaration would cost sixteen times.
+TEST(C14n, DeclarationsCostWorkInProportionToTheirNumber) {
+    max_depth_scope depth(10000);
     struct shape {
         const char* name;
-        std::string text;
-        size_t declarations;  // " xmlns" in the inclusive form
+        std::string (*build)(int);
+        int size;
+        size_t extra;  // " xmlns" in the inclusive form beyond size
     };
-    const shape shapes[] = {{"one wide element", wide_declarations(60000), 60001},
-                            {"a deep chain", deep_declarations(30000), 30000}};
-    // Linear: well under a second (a few with sanitizers); quadratic: nearly a minute.
-    auto start = std::chrono::steady_clock::now();
+    const shape shapes[] = {{"one wide element", wide_declarations, 2000, 1},
+                            {"a deep chain", deep_declarations, 1000, 0}};
     for (const shape& sh : shapes) {
         SCOPED_TRACE(sh.name);
-        doc_ptr doc = parse(sh.text, 0);
-        ASSERT_TRUE(doc);
         for (int mode : {kInclusive, kExclusive}) {
             for (bool comments : {false, true}) {
-                std::string out = take(quorvel_c14n_canonicalize_ex(doc.get(), nullptr, mode, nullptr, comments));
-                ASSERT_NE(out, "<null>");
-                size_t count = 0;
-                for (size_t at = out.find(" xmlns"); at != std::string::npos; at = out.find(" xmlns", at + 1))
-                    count++;
-                if (mode == kInclusive) EXPECT_EQ(count, sh.declarations);
-                else EXPECT_LE(count, sh.declarations + 1);
+                SCOPED_TRACE(mode);
+                uint64_t work[2];
+                for (int k = 0; k < 2; k++) {
+                    const int n = sh.size << (2 * k);
+                    doc_ptr doc = parse(sh.build(n), 0);
+                    ASSERT_TRUE(doc);
+                    const uint64_t before = ser_c14n_steps;
+                    std::string out = take(quorvel_c14n_canonicalize_ex(doc.get(), nullptr, mode, nullptr, comments));
+                    work[k] = ser_c14n_steps - before;
+                    ASSERT_NE(out, "<null>");
+                    size_t count = 0;
+                    for (size_t at = out.find(" xmlns"); at != std::string::npos; at = out.find(" xmlns", at + 1))
+                        count++;
+                    if (mode == kInclusive) EXPECT_EQ(count, size_t(n) + sh.extra);
+                    else EXPECT_LE(count, size_t(n) + sh.extra + 1);
+                }
+                EXPECT_GT(work[0], uint64_t(sh.size));
+                EXPECT_LE(work[1], 6 * work[0] + 64) << work[0] << " then " << work[1];
             }
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -300,28 +299,34 @@ TEST_F(DocumentWriterTest, RunningOutOfMemoryFailsTheCallInsteadOfTruncating) {
     EXPECT_NE(access("/tmp/quorvel_never_written.xml", F_OK), 0);
 }
 
-// A document whose elements each got a declared default: writing it costs
-// time in proportion to its size (a lookup per element that searched the
-// declarations or the elements would make this size take many seconds).
-TEST(DocumentWriter, DefaultedDocumentsAreWrittenInLinearTime) {
-    const int n = 20000;
-    std::string text = "<!DOCTYPE r [";
-    for (int i = 0; i < n; i++)
-        text += "<!ELEMENT e" + std::to_string(i) + " EMPTY><!ATTLIST e" + std::to_string(i) + " a CDATA 'v&amp;'>";
-    text += "]><r>";
-    for (int i = 0; i < n; i++) text += "<e" + std::to_string(i) + "/>";
-    text += "</r>";
-    int status = -1;
-    quorvel_document* doc = quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_DTD_DEFAULTS, &status);
-    ASSERT_EQ(status, 0);
-    auto start = std::chrono::steady_clock::now();
-    std::string first = take(quorvel_document_serialize(doc, nullptr));
-    std::string second = take(quorvel_document_serialize(doc, nullptr));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(first, second);
-    EXPECT_NE(first.find("<r><e0 a=\"v&amp;\"/><e1 a=\"v&amp;\"/>"), std::string::npos);
-    EXPECT_NE(first.find("<e19999 a=\"v&amp;\"/></r>"), std::string::npos);
-    quorvel_document_free(doc);
+// A document whose elements each got a declared default holding '&': each
+// value is checked against its own start tag as written, read once per
+// element, so four times the elements cost about four times the steps,
+// where a search of the declarations or the elements would cost sixteen.
+TEST(DocumentWriter, DefaultedDocumentsAreWrittenInLinearWork) {
+    uint64_t work[2];
+    for (int k = 0; k < 2; k++) {
+        const int n = 2000 << (2 * k);
+        std::string text = "<!DOCTYPE r [";
+        for (int i = 0; i < n; i++)
+            text += "<!ELEMENT e" + std::to_string(i) + " EMPTY><!ATTLIST e" + std::to_string(i) + " a CDATA 'v&amp;'>";
+        text += "]><r>";
+        for (int i = 0; i < n; i++) text += "<e" + std::to_string(i) + "/>";
+        text += "</r>";
+        int status = -1;
+        quorvel_document* doc = quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_DTD_DEFAULTS, &status);
+        ASSERT_EQ(status, 0);
+        const uint64_t before = ser_kept_reference_steps;
+        std::string first = take(quorvel_document_serialize(doc, nullptr));
+        std::string second = take(quorvel_document_serialize(doc, nullptr));
+        work[k] = ser_kept_reference_steps - before;
+        EXPECT_EQ(first, second);
+        EXPECT_NE(first.find("<r><e0 a=\"v&amp;\"/><e1 a=\"v&amp;\"/>"), std::string::npos);
+        EXPECT_NE(first.find("<e" + std::to_string(n - 1) + " a=\"v&amp;\"/></r>"), std::string::npos);
+        quorvel_document_free(doc);
+    }
+    EXPECT_GT(work[0], uint64_t(2000));
+    EXPECT_LE(work[1], 5 * work[0] + 64) << work[0] << " then " << work[1];
 }
 
 }  // namespace

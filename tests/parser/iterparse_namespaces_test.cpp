@@ -1,11 +1,11 @@
 // Iterparse with many namespace bindings in scope: the bindings each element
-// carries and the ones listed for it, at a size where work per binding per
-// binding would take seconds.
+// carries and the ones listed for it, and what that costs as they grow.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <string>
 
+#include "parser/parser.h"
 #include "quorvel.h"
 
 namespace {
@@ -16,35 +16,42 @@ std::string declarations(int n, const char* uri_stem) {
     return s;
 }
 
-TEST(IterparseNamespaces, ManyDeclarationsOnOneElementCostLinearTime) {
-    const int n = 100000;
-    // The root and one child each declare n prefixes; the child uses one of
-    // the root's and re-declares the rest.
-    std::string doc = "<r" + declarations(n, "u") + "><p5:c" + declarations(n, "v") + " p7:a='1'><p5:d/></p5:c></r>";
-    auto start = std::chrono::steady_clock::now();
+// The bindings are kept in a map by prefix and listed once per element:
+// four times the declarations cost about four times the steps, where work
+// per binding per binding would cost sixteen times.
+TEST(IterparseNamespaces, ManyDeclarationsOnOneElementCostLinearWork) {
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
-        quorvel_iterparse* it = quorvel_iterparse_new_ex(doc.data(), doc.size(), mode);
-        quorvel_element* e = nullptr;
-        while ((e = quorvel_iterparse_next(it))) {
-            if (mode == 1 && quorvel_iterparse_ns_count(it) == size_t(n) &&
-                std::string(quorvel_iterparse_ns_uri(it, "p5")) == "u5")
-                continue;  // the root itself
-            break;
+        uint64_t work[2];
+        for (int k = 0; k < 2; k++) {
+            const int n = 2000 << (2 * k);
+            const std::string last = "p" + std::to_string(n - 1);
+            // The root and one child each declare n prefixes; the child uses
+            // one of the root's and re-declares the rest.
+            std::string doc =
+                "<r" + declarations(n, "u") + "><p5:c" + declarations(n, "v") + " p7:a='1'><p5:d/></p5:c></r>";
+            const uint64_t before = ip_namespace_steps + sax_duplicate_steps;
+            quorvel_iterparse* it = quorvel_iterparse_new_ex(doc.data(), doc.size(), mode);
+            quorvel_element* e = nullptr;
+            while ((e = quorvel_iterparse_next(it))) {
+                if (mode == 1 && quorvel_iterparse_ns_count(it) == size_t(n) &&
+                    std::string(quorvel_iterparse_ns_uri(it, "p5")) == "u5")
+                    continue;  // the root itself
+                break;
+            }
+            ASSERT_NE(e, nullptr) << (quorvel_iterparse_error(it) ? quorvel_iterparse_error(it) : "");
+            // The first element returned is c in mode 0, d in mode 1: both see
+            // the child's bindings, one per prefix.
+            EXPECT_EQ(quorvel_iterparse_ns_count(it), size_t(n));
+            EXPECT_STREQ(quorvel_iterparse_ns_uri(it, "p5"), "v5");
+            EXPECT_STREQ(quorvel_iterparse_ns_uri(it, last.c_str()), ("v" + std::to_string(n - 1)).c_str());
+            EXPECT_EQ(quorvel_iterparse_ns_uri(it, "q"), nullptr);
+            quorvel_iterparse_free(it);
+            work[k] = ip_namespace_steps + sax_duplicate_steps - before;
         }
-        ASSERT_NE(e, nullptr) << (quorvel_iterparse_error(it) ? quorvel_iterparse_error(it) : "");
-        // The first element returned is c in mode 0, d in mode 1: both see the
-        // child's bindings, one per prefix.
-        EXPECT_EQ(quorvel_iterparse_ns_count(it), size_t(n));
-        EXPECT_STREQ(quorvel_iterparse_ns_uri(it, "p5"), "v5");
-        EXPECT_STREQ(quorvel_iterparse_ns_uri(it, "p99999"), "v99999");
-        EXPECT_EQ(quorvel_iterparse_ns_uri(it, "q"), nullptr);
-        quorvel_iterparse_free(it);
+        EXPECT_GT(work[0], uint64_t(2000));
+        EXPECT_LE(work[1], 5 * work[0] + 64) << work[0] << " then " << work[1];
     }
-    // Linear work takes well under a second optimised and some seconds in a
-    // sanitizer build on a loaded machine; a per-prefix scan of the bindings
-    // (10^10 steps) would take many minutes.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST(IterparseNamespaces, InnerBindingsHideOuterOnesUntilTheyEnd) {

@@ -3,7 +3,6 @@
 // part, huge positions, and running out of memory at every allocation.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -109,21 +108,29 @@ TEST(SaxDuplicates, ReportedErrorMakesEveryReaderFail) {
     quorvel_iterparse_free(it);
 }
 
-TEST(SaxDuplicates, OneWideTagIsCheckedInLinearTime) {
-    // Quadratic work here would take seconds; linear work takes milliseconds.
-    const int n = 100000;
-    std::string doc = "<r";
-    for (int i = 0; i < n; i++) doc += " a" + std::to_string(i) + "='v'";
-    doc += " a77777='w'/>";
-    auto start = std::chrono::steady_clock::now();
-    sax_test::event_log log;
-    EXPECT_EQ(quorvel_sax_parse(doc.data(), doc.size(), &sax_test::logging_handler(), &log), QUORVEL_ERR_PARSE);
-    EXPECT_EQ(log.errors, 1);
-    quorvel_sax_recorder* r = quorvel_sax_recorder_new();
-    EXPECT_EQ(quorvel_sax_recorder_feed(r, doc.data(), doc.size(), 1), QUORVEL_ERR_PARSE);
-    quorvel_sax_recorder_free(r);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_NE(log.str().find("error Attribute a77777 redefined"), std::string::npos);
+// Each name is looked up in a set, not compared with every earlier one:
+// four times the attributes cost about four times the steps, where
+// comparing each with the others would cost sixteen times.
+TEST(SaxDuplicates, OneWideTagIsCheckedInLinearWork) {
+    uint64_t work[2];
+    for (int k = 0; k < 2; k++) {
+        const int n = 3000 << (2 * k);
+        const std::string repeated = "a" + std::to_string(n - 223);
+        std::string doc = "<r";
+        for (int i = 0; i < n; i++) doc += " a" + std::to_string(i) + "='v'";
+        doc += " " + repeated + "='w'/>";
+        const uint64_t before = sax_duplicate_steps;
+        sax_test::event_log log;
+        EXPECT_EQ(quorvel_sax_parse(doc.data(), doc.size(), &sax_test::logging_handler(), &log), QUORVEL_ERR_PARSE);
+        EXPECT_EQ(log.errors, 1);
+        quorvel_sax_recorder* r = quorvel_sax_recorder_new();
+        EXPECT_EQ(quorvel_sax_recorder_feed(r, doc.data(), doc.size(), 1), QUORVEL_ERR_PARSE);
+        quorvel_sax_recorder_free(r);
+        work[k] = sax_duplicate_steps - before;
+        EXPECT_NE(log.str().find("error Attribute " + repeated + " redefined"), std::string::npos);
+    }
+    EXPECT_GT(work[0], uint64_t(3000));
+    EXPECT_LE(work[1], 5 * work[0] + 64) << work[0] << " then " << work[1];
 }
 
 // ---- Characters and names ---------------------------------------------------------------------------
