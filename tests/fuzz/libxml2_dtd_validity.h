@@ -122,6 +122,20 @@ inline const char* validity_exemption(const std::string& text, const libxml2_ver
     for (size_t i = 0; i < v.codes.size(); i++)
         if (v.codes[i] == XML_DTD_ATTRIBUTE_DEFAULT && v.messages[i].find('&') != std::string::npos)
             return "#FIXED default with a reference";
+    // A default holding a reference to a general entity other than the
+    // predefined ones is not checked against its type (a stated limit);
+    // libxml2 calls such a default invalid when its replacement does not fit.
+    bool invalid_default = false;
+    for (const std::string& m : v.messages) invalid_default = invalid_default || m.find("invalid default value") != std::string::npos;
+    if (invalid_default) {
+        size_t subset_end = text.rfind("]>");
+        for (size_t at = text.find('&'); at != std::string::npos && at < subset_end; at = text.find('&', at + 1)) {
+            static const char* const predefined[] = {"lt;", "gt;", "amp;", "apos;", "quot;", "#"};
+            bool plain = false;
+            for (const char* p : predefined) plain = plain || text.compare(at + 1, std::strlen(p), p) == 0;
+            if (!plain) return "default with a general entity reference";
+        }
+    }
     return nullptr;
 }
 
