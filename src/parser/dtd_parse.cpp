@@ -883,22 +883,7 @@ const char* repeated_token(const char* list, bool mixed) {
     return found;
 }
 
-// Whether s[0, n) is an XML name (name) or a name token.
-bool declared_token(const char* s, size_t n, bool name) {
-    if (n == 0) return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    for (size_t i = 0; i < n;) {
-        size_t bad = 0;
-        size_t length = quorvel_utf8_sequence(p + i, n - i, &bad);
-        if (!length) return false;
-        uint32_t c = quorvel_utf8_decode(p + i, length);
-        if (!(c == ':' || (name && i == 0 ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c)))) return false;
-        i += length;
-    }
-    return true;
-}
-
-// Whether a default value (no references in it) is a value of the
+// Whether a default value (its references read) is a value of the
 // declared type: names, name tokens and their lists, a value of an
 // enumeration. Other types take any value here; whether an ENTITY default
 // names an unparsed entity is asked where it is applied.
@@ -931,7 +916,7 @@ bool default_fits(const quorvel_dtd_attribute_decl* decl, const char* value) {
                 r += k;
             }
             if (!any) return false;
-        } else if (!declared_token(t, n, names)) {
+        } else if (!dp_xml_token(t, n, names)) {
             return false;
         }
     }

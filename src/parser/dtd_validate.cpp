@@ -13,6 +13,21 @@
 #include "dom/dom.h"
 #include "parser/parser.h"
 
+bool dp_xml_token(const char* s, size_t n, bool name) {
+    if (n == 0) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    for (size_t i = 0; i < n;) {
+        size_t bad = 0;
+        size_t length = quorvel_utf8_sequence(p + i, n - i, &bad);
+        if (!length) return false;
+        uint32_t c = quorvel_utf8_decode(p + i, length);
+        bool ok = c == ':' || (name && i == 0 ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c));
+        if (!ok) return false;
+        i += length;
+    }
+    return true;
+}
+
 namespace {
 
 // ---- Tree walk --------------------------------------------------------------------
@@ -606,23 +621,6 @@ const char* declared_value(quorvel_dtd* dtd, const char* raw, char** owned) {
     return dtd_last_expand_status() == dtd_expand_status::no_memory ? nullptr : raw;
 }
 
-// Whether s[0, n) is an XML name (name) or a name token: any letters the
-// names allow, not only ASCII ones.
-bool xml_token(const char* s, size_t n, bool name) {
-    if (n == 0) return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    for (size_t i = 0; i < n;) {
-        size_t bad = 0;
-        size_t length = quorvel_utf8_sequence(p + i, n - i, &bad);
-        if (!length) return false;
-        uint32_t c = quorvel_utf8_decode(p + i, length);
-        bool ok = c == ':' || (name && i == 0 ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c));
-        if (!ok) return false;
-        i += length;
-    }
-    return true;
-}
-
 // A value of a tokenized type is read as the DTD's type normalizes it:
 // spaces around it do not count (the tokens' own checks refuse those
 // within). *length receives the trimmed length.
@@ -795,7 +793,7 @@ verdict check_attributes(validation& v, quorvel_element* e, const char* element)
         size_t length = 0;
         const char* token = trimmed(value, &length);
         if (std::strcmp(type, "ID") == 0) {
-            if (!xml_token(token, length, true)) {
+            if (!dp_xml_token(token, length, true)) {
                 format_message(message, 180, "Attribute '%s' value '%s' is not a valid ID (a name)", name, value);
                 return invalid(v, message, element);
             }
@@ -805,7 +803,7 @@ verdict check_attributes(validation& v, quorvel_element* e, const char* element)
             }
             if (!quorvel_hash_table_set(v.ids, token, length, v.ids, v.pool)) return verdict::failed;
         } else if (std::strcmp(type, "NMTOKEN") == 0) {
-            if (!xml_token(token, length, false)) {
+            if (!dp_xml_token(token, length, false)) {
                 format_message(message, 180, "Attribute '%s' is not a valid NMTOKEN", name);
                 return invalid(v, message, element);
             }
@@ -814,7 +812,7 @@ verdict check_attributes(validation& v, quorvel_element* e, const char* element)
             bool any = false;
             while (tokens.next(&token, &length)) {
                 any = true;
-                if (xml_token(token, length, false)) continue;
+                if (dp_xml_token(token, length, false)) continue;
                 format_message(message, 180, "Attribute '%s' contains an invalid NMTOKENS token", name);
                 return invalid(v, message, element);
             }

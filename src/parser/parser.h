@@ -79,6 +79,10 @@ extern thread_local uint64_t ip_namespace_steps;
 
 extern const uint8_t quorvel_chartype_table[256];
 
+// Whether s[0, n) is an XML name (name) or a name token, with every letter
+// the names allow (not only ASCII ones): DTD values and declarations.
+bool dp_xml_token(const char* s, size_t n, bool name);
+
 inline bool dp_is_name_start(unsigned char c) { return quorvel_chartype_table[c] & (kCharNameStart | kCharHigh); }
 inline bool dp_is_name_char(unsigned char c) {
     return quorvel_chartype_table[c] & (kCharNameStart | kCharName | kCharHigh);
