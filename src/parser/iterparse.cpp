@@ -455,6 +455,37 @@ bool append_text(quorvel_iterparse* it, const char* s, size_t n) {
     return true;
 }
 
+
+// Tags up to this many attributes compare names directly.
+constexpr size_t kKeepFirstLinear = 16;
+
+// Whether attribute i's name (attributes holds name, value pairs) repeats
+// an earlier one's: by comparison in a narrow tag (seen NULL), else through
+// the table seen (index + 1 of each name met, 0 free), which takes i.
+bool repeats_earlier(char* const* attributes, size_t i, uint32_t* seen, size_t mask) {
+    const char* name = attributes[2 * i];
+    if (!seen) {
+        for (size_t j = 0; j < i; j++) {
+            sax_duplicate_steps++;
+            if (attributes[2 * j] && std::strcmp(attributes[2 * j], name) == 0) return true;
+        }
+        return false;
+    }
+    uint64_t h = quorvel_hash_seed();
+    for (const char* c = name; *c; c++) h = (h ^ static_cast<unsigned char>(*c)) * 0x100000001b3ull;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
+        sax_duplicate_steps++;
+        if (!seen[slot]) {
+            seen[slot] = static_cast<uint32_t>(i + 1);
+            return false;
+        }
+        if (std::strcmp(attributes[2 * (seen[slot] - 1)], name) == 0) return true;
+    }
+}
+
 void start_element(quorvel_iterparse* it, const quorvel_pull_event* ev) {
     if (!flush_text(it)) return out_of_memory(it);
     if (it->depth == 0 && it->mode != 1) {
@@ -474,17 +505,28 @@ void start_element(quorvel_iterparse* it, const quorvel_pull_event* ev) {
     quorvel_element* e = make_element(doc, ev->name);
     if (!e || !declare_namespaces(it, e, doc, ev)) return out_of_memory(it);
     quorvel_attribute* last = nullptr;
+    // Keeping the first of repeated names: a wide tag looks each name up in
+    // a table of the names before it (seeded hash, open addressing), so its
+    // cost grows with its width, not with the square of it.
+    uint32_t* seen = nullptr;
+    size_t mask = 0;
+    if (it->keep_first && ev->attribute_count > kKeepFirstLinear) {
+        size_t slots = 64;
+        while (slots < 2 * ev->attribute_count) slots *= 2;
+        if (!(seen = static_cast<uint32_t*>(std::calloc(slots, sizeof(uint32_t))))) return out_of_memory(it);
+        mask = slots - 1;
+    }
     for (size_t i = 0; i < ev->attribute_count; i++) {
         const char* name = ev->attributes[2 * i];
         const char* value = ev->attributes[2 * i + 1];
         if (!name || is_declaration(name)) continue;
-        if (it->keep_first) {
-            bool repeated = false;
-            for (size_t j = 0; j < i && !repeated; j++) repeated = std::strcmp(ev->attributes[2 * j], name) == 0;
-            if (repeated) continue;
+        if (it->keep_first && repeats_earlier(ev->attributes, i, seen, mask)) continue;
+        if (!add_attribute(e, doc, last, name, value ? value : "")) {
+            std::free(seen);
+            return out_of_memory(it);
         }
-        if (!add_attribute(e, doc, last, name, value ? value : "")) return out_of_memory(it);
     }
+    std::free(seen);
     bool top = it->depth == (it->mode == 1 ? 0 : 1);
     if (top) {
         doc->root = e;

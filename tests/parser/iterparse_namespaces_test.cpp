@@ -54,6 +54,43 @@ TEST(IterparseNamespaces, ManyDeclarationsOnOneElementCostLinearWork) {
     }
 }
 
+// Keeping the first of repeated attribute names (0x08): a wide tag costs
+// work in proportion to its width. Every name is written twice, the copy
+// later in the tag with another value; short tags compare names directly.
+TEST(IterparseNamespaces, KeepingTheFirstOfRepeatedNamesCostsLinearWork) {
+    for (int width : {3, 16, 17}) {
+        std::string doc = "<r><a";
+        for (int i = 0; i < width; i++) doc += " n" + std::to_string(i) + "='first'";
+        for (int i = width - 1; i >= 0; i--) doc += " n" + std::to_string(i) + "='second'";
+        doc += "/></r>";
+        quorvel_iterparse* it = quorvel_iterparse_new_ex_flags(doc.data(), doc.size(), 0, 0x08);
+        quorvel_element* a = quorvel_iterparse_next(it);
+        ASSERT_NE(a, nullptr) << width;
+        EXPECT_EQ(quorvel_element_attribute_count(a), size_t(width));
+        EXPECT_STREQ(quorvel_element_attribute(a, "n0"), "first");
+        EXPECT_STREQ(quorvel_element_attribute(a, ("n" + std::to_string(width - 1)).c_str()), "first");
+        quorvel_iterparse_free(it);
+    }
+    uint64_t work[2];
+    for (int k = 0; k < 2; k++) {
+        const int n = 2000 << (2 * k);
+        std::string doc = "<r><a";
+        for (int i = 0; i < n; i++) doc += " a" + std::to_string(i) + "='1'";
+        for (int i = 0; i < n; i++) doc += " a" + std::to_string(i) + "='2'";
+        doc += "/></r>";
+        const uint64_t before = sax_duplicate_steps;
+        quorvel_iterparse* it = quorvel_iterparse_new_ex_flags(doc.data(), doc.size(), 0, 0x08);
+        quorvel_element* a = quorvel_iterparse_next(it);
+        ASSERT_NE(a, nullptr) << (quorvel_iterparse_error(it) ? quorvel_iterparse_error(it) : "");
+        EXPECT_EQ(quorvel_element_attribute_count(a), size_t(n));
+        EXPECT_STREQ(quorvel_element_attribute(a, ("a" + std::to_string(n - 1)).c_str()), "1");
+        quorvel_iterparse_free(it);
+        work[k] = sax_duplicate_steps - before;
+    }
+    EXPECT_GT(work[0], uint64_t(2000));
+    EXPECT_LE(work[1], 5 * work[0] + 64) << work[0] << " then " << work[1];
+}
+
 TEST(IterparseNamespaces, InnerBindingsHideOuterOnesUntilTheyEnd) {
     const char doc[] = "<r xmlns:p='1' xmlns='d1'><a xmlns:p='2' xmlns:q='3'><p:b/></a><p:c xmlns='d2'/><e/></r>";
     quorvel_iterparse* it = quorvel_iterparse_new_ex(doc, sizeof doc - 1, 1);
