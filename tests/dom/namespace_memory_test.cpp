@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dom/dom.h"
+#include "support/sanitizers.h"
 #include "quorvel.h"
 
 namespace {
@@ -99,9 +100,12 @@ TEST(NamespaceMemory, ElementsWithoutDeclarationsPayNothingForTheirScope) {
         int64_t with_few = parse_peak(few), with_many = parse_peak(many);
         ASSERT_GT(with_few, 0);
         ASSERT_GT(with_many, 0);
-        // 39 declarations at the root: a few kilobytes at most, against
-        // some 24 bytes per declaration per element were each to keep them.
-        EXPECT_LT(with_many - with_few, 8192) << "few " << with_few << " many " << with_many;
+        // 39 declarations at the root: a few kilobytes at most (more where
+        // the address sanitizer's allocator pads each block), against some
+        // 24 bytes per declaration per element, megabytes, were each to keep
+        // them.
+        const int64_t bound = sanitizers::address() ? 65536 : 8192;
+        EXPECT_LT(with_many - with_few, bound) << "few " << with_few << " many " << with_many;
     }
 }
 
