@@ -136,16 +136,7 @@ TEST(StrictAttributeDefaults, DefaultsThatFitTheirElementAreRead) {
     for (const char* t : kRead) {
         std::string text = t;
         SCOPED_TRACE(text);
-        int status = 0;
-        quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
-        EXPECT_NE(doc, nullptr) << message_of(quorvel_last_error());
-        quorvel_document_free(doc);
-        for (bool bytewise : {false, true}) {
-            sax_log log;
-            EXPECT_EQ(sax_run(text, bytewise, &log), 0) << log.error << " bytewise " << bytewise;
-        }
-        EXPECT_EQ(pull_error(text), "");
-        EXPECT_EQ(iterparse_error(text, QUORVEL_ITERPARSE_ALL_ELEMENTS), "");
+        strict_readers::expect_every_reader_reads(text, QUORVEL_ITERPARSE_ALL_ELEMENTS);
     }
 }
 

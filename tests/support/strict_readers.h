@@ -2,6 +2,8 @@
 // every reader to the same rule: the first error each reports, "" when none.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "quorvel.h"
@@ -61,6 +63,21 @@ inline std::string iterparse_error(const std::string& text, int mode = 0) {
     std::string error = message_of(quorvel_iterparse_error(it));
     quorvel_iterparse_free(it);
     return error;
+}
+
+// Every reader reads text: the document parser, SAX whole and a byte at a
+// time, pull and iterparse (mode as iterparse_error takes it).
+inline void expect_every_reader_reads(const std::string& text, int mode = 0) {
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    EXPECT_NE(doc, nullptr) << message_of(quorvel_last_error());
+    quorvel_document_free(doc);
+    for (bool bytewise : {false, true}) {
+        sax_log log;
+        EXPECT_EQ(sax_run(text, bytewise, &log), 0) << log.error << " bytewise " << bytewise;
+    }
+    EXPECT_EQ(pull_error(text), "");
+    EXPECT_EQ(iterparse_error(text, mode), "");
 }
 
 }  // namespace strict_readers
