@@ -688,6 +688,12 @@ int json_string(quorvel_json_reader* reader, char** out);
 // there and the buffer keeps what it had.
 void xml_esc(char** buffer, size_t* length, size_t* capacity, const char* text);
 void json_out(char** buffer, size_t* length, size_t* capacity, const char* text);
+// The JSON escape of the byte at s[0] (with n bytes readable there) into
+// piece: its length, or 0 when the byte is written as it is. Quote,
+// backslash and C0 controls and DEL are always escaped; the solidus and
+// the C1 controls (U+0080-U+009F, two UTF-8 bytes, both consumed: the
+// length read is then *consumed = 2) only when asked.
+size_t json_escape(const char* s, size_t n, bool solidus_and_c1, char piece[8], size_t* consumed);
 // "boolean", "null", "number" (strtod reads the whole non-empty text) or
 // "string" (also for NULL and "").
 const char* jtype_of(const char* text);

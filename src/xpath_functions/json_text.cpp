@@ -141,37 +141,48 @@ void xml_esc(char** buffer, size_t* length, size_t* capacity, const char* text) 
     if (grow(buffer, capacity, *length + 1)) (*buffer)[*length] = '\0';
 }
 
+size_t json_escape(const char* s, size_t n, bool solidus_and_c1, char piece[8], size_t* consumed) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    unsigned char b = static_cast<unsigned char>(s[0]);
+    *consumed = 1;
+    piece[0] = '\\';
+    switch (b) {
+    case '"': piece[1] = '"'; return 2;
+    case '\\': piece[1] = '\\'; return 2;
+    case '\b': piece[1] = 'b'; return 2;
+    case '\f': piece[1] = 'f'; return 2;
+    case '\n': piece[1] = 'n'; return 2;
+    case '\r': piece[1] = 'r'; return 2;
+    case '\t': piece[1] = 't'; return 2;
+    case '/':
+        if (!solidus_and_c1) return 0;
+        piece[1] = '/';
+        return 2;
+    default: break;
+    }
+    unsigned v = b;
+    if (solidus_and_c1 && b == 0xC2 && n > 1 && static_cast<unsigned char>(s[1]) >= 0x80 &&
+        static_cast<unsigned char>(s[1]) <= 0x9F) {
+        v = static_cast<unsigned char>(s[1]);
+        *consumed = 2;
+    } else if (b >= 0x20 && b != 0x7F) {
+        return 0;
+    }
+    piece[1] = 'u';
+    piece[2] = '0';
+    piece[3] = '0';
+    piece[4] = kHex[v >> 4];
+    piece[5] = kHex[v & 15];
+    return 6;
+}
+
 void json_out(char** buffer, size_t* length, size_t* capacity, const char* text) {
     if (!buffer || !length || !capacity) return;
-    static constexpr char kHex[] = "0123456789abcdef";
     for (const char* p = text; p && *p; p++) {
-        unsigned char b = static_cast<unsigned char>(*p);
-        char piece[7];
-        size_t n = 2;
-        piece[0] = '\\';
-        switch (b) {
-        case '"': piece[1] = '"'; break;
-        case '\\': piece[1] = '\\'; break;
-        case '\b': piece[1] = 'b'; break;
-        case '\f': piece[1] = 'f'; break;
-        case '\n': piece[1] = 'n'; break;
-        case '\r': piece[1] = 'r'; break;
-        case '\t': piece[1] = 't'; break;
-        default:
-            if (b < 0x20 || b == 0x7F) {
-                piece[1] = 'u';
-                piece[2] = '0';
-                piece[3] = '0';
-                piece[4] = kHex[b >> 4];
-                piece[5] = kHex[b & 15];
-                n = 6;
-            } else {
-                piece[0] = static_cast<char>(b);
-                n = 1;
-            }
-            break;
-        }
-        if (!append(buffer, length, capacity, piece, n)) return;
+        char piece[8];
+        size_t consumed = 1;
+        size_t n = json_escape(p, 1, false, piece, &consumed);
+        if (!(n ? append(buffer, length, capacity, piece, n) : append(buffer, length, capacity, p, 1))) return;
     }
 }
 

@@ -48,40 +48,15 @@ using text = fn_text;
 // JSON string content: quote, backslash, solidus and every control
 // character escaped (C1 controls too, as \u00XX).
 void put_json_chars(text& out, const char* s, size_t n) {
-    static constexpr char kHex[] = "0123456789abcdef";
     const char* run = s;
     for (size_t i = 0; i < n; i++) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
         char piece[8];
-        size_t k = 2;
-        piece[0] = '\\';
-        bool c1 = b == 0xC2 && i + 1 < n && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-                  static_cast<unsigned char>(s[i + 1]) <= 0x9F;
-        switch (b) {
-        case '"': piece[1] = '"'; break;
-        case '\\': piece[1] = '\\'; break;
-        case '/': piece[1] = '/'; break;
-        case '\b': piece[1] = 'b'; break;
-        case '\f': piece[1] = 'f'; break;
-        case '\n': piece[1] = 'n'; break;
-        case '\r': piece[1] = 'r'; break;
-        case '\t': piece[1] = 't'; break;
-        default:
-            if (b < 0x20 || b == 0x7F || c1) {
-                unsigned v = c1 ? static_cast<unsigned char>(s[i + 1]) : b;
-                piece[1] = 'u';
-                piece[2] = '0';
-                piece[3] = '0';
-                piece[4] = kHex[v >> 4];
-                piece[5] = kHex[v & 15];
-                k = 6;
-                break;
-            }
-            continue;
-        }
+        size_t consumed = 1;
+        size_t k = json_escape(s + i, n - i, true, piece, &consumed);
+        if (!k) continue;
         out.append(run, static_cast<size_t>(s + i - run));
         out.append(piece, k);
-        if (c1) i++;
+        i += consumed - 1;
         run = s + i + 1;
     }
     out.append(run, static_cast<size_t>(s + n - run));
