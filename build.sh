@@ -30,6 +30,9 @@ packages+=(docbook-xsl docbook-xsl-ns xsltproc libxml2-utils docbook5-xml locale
 packages+=(docbook-xml)
 # The system's zone database: format-dateTime's place argument names zones from it.
 packages+=(tzdata)
+# lld links the sanitizer stages' large instrumented programs in about half
+# the time (those builds fall back to the default linker without it).
+packages+=(lld)
 if [ "$bench" = ON ]; then
   packages+=(libbenchmark-dev libexpat1-dev libpugixml-dev libgumbo-dev libxslt1-dev)
 fi

@@ -161,6 +161,33 @@ def clash(group_names, declared):
                for name, origins in by_name(declared).items())
 
 
+def clash_counts(named):
+    """For each file (its names as by_name gives them), how many other files
+    it clashes with, as clash() has it: found through the names the files
+    share instead of comparing every pair."""
+    partners = [set() for _ in named]
+    files_of = {}
+    for i, names_of_file in enumerate(named):
+        for name, origins in names_of_file.items():
+            files_of.setdefault(name, []).append((i, frozenset(origins)))
+    for name, files in files_of.items():
+        if name == ALONE[0]:
+            continue
+        for a in range(len(files)):
+            i, origins_i = files[a]
+            for b in range(a + 1, len(files)):
+                j, origins_j = files[b]
+                if len(origins_i | origins_j) > 1:
+                    partners[i].add(j)
+                    partners[j].add(i)
+    # A file that reads libxml2's headers clashes with every file that does not.
+    alone = {i for i, names_of_file in enumerate(named) if ALONE[0] in names_of_file}
+    for i in range(len(named)):
+        partners[i] |= set(range(len(named))) - alone if i in alone else alone
+        partners[i].discard(i)
+    return [len(p) for p in partners]
+
+
 def main():
     args = sys.argv[1:]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -172,21 +199,41 @@ def main():
     lines = []
     all_declared = [names(source, root, library=library) for source in sources]
     classes = header_classes(all_declared) if library else {}
-    for source, declared in zip(sources, all_declared):
+    all_declared = [canonical(declared, classes) for declared in all_declared]
+    named = [by_name(declared) for declared in all_declared]
+    if library:
+        # The files that clash with most others are placed first, each in
+        # the first group it fits: in source order a file that clashes with
+        # many opens a group of its own late, where few files are left to
+        # fill it, and the library came out in a third more groups (each
+        # reads the internal headers again).
+        clashes = clash_counts(named)
+        order = sorted(range(len(sources)), key=lambda i: (-clashes[i], i))
+    else:
+        # Test files in source order, the latest group tried first: it keeps
+        # files of a folder together and fills the groups that a clash had
+        # to open. (The scan does not see libxml2's own names, some of which
+        # the library's headers repeat: packed by clash count, a file that
+        # reads libxml2's XPath header met one that reads the library's.)
+        order = range(len(sources))
+    assigned = {}
+    for i in order:
+        source, declared = sources[i], all_declared[i]
         folder = os.path.basename(os.path.dirname(source))
-        declared = canonical(declared, classes)
-        # The latest group first: it keeps files of a folder together and
-        # fills the groups that a clash had to open.
-        for index in reversed(range(len(groups))):
+        candidates = range(len(groups)) if library else reversed(range(len(groups)))
+        for index in candidates:
             group_folder, files, group_names = groups[index]
             if len(files) < size and not clash(group_names, declared):
                 files.append(source)
-                for name, origins in by_name(declared).items():
+                for name, origins in named[i].items():
                     group_names.setdefault(name, set()).update(origins)
                 break
         else:
             index = len(groups)
-            groups.append((folder, [source], by_name(declared)))
+            groups.append((folder, [source], {name: set(origins) for name, origins in named[i].items()}))
+        assigned[i] = index
+    for i, source in enumerate(sources):
+        index = assigned[i]
         lines.append('set_source_files_properties("%s" PROPERTIES UNITY_GROUP "%s_%d")' % (source, groups[index][0], index))
     text = "\n".join(lines) + "\n"
     old = None

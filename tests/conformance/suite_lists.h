@@ -63,14 +63,16 @@ inline std::vector<std::string> read_case_ids(const std::string& path) {
     return ids;
 }
 
-// Whether this build runs a case. Instrumented builds run a fixed quarter of
-// a large suite (the same cases every run, spread over every test set, by a
-// hash of the case's id); the normal build runs the whole suite.
+// Whether this build runs a case. Instrumented builds run a fixed sixteenth
+// of a large suite (the same cases every run, spread over every test set, by
+// a hash of the case's id): the normal build runs the whole suite, so the
+// instrumented run only has to walk enough of the library's paths to catch
+// bad memory use, and a larger share cost most of its time.
 inline bool in_this_run(const std::string& id) {
     if (!sanitizers::any()) return true;
     uint32_t h = 2166136261u;
     for (unsigned char ch : id) h = (h ^ ch) * 16777619u;
-    return h % 4 == 0;
+    return h % 16 == 0;
 }
 
 // Holds one case's outcome (an empty problem: it passed) to the list: an

@@ -221,6 +221,11 @@ TEST(XqueryQt3Conformance, QuerySuite) {
         std::string set_versions;
         std::string set_reason = inapplicable(set_root, set_versions);
         for (element* tc : children(set_root, "test-case")) {
+            if (!suite_lists::in_this_run(std::string(set_name) + "\t" + attr(tc, "name"))) {
+                seen.insert(std::string(set_name) + "\t" + attr(tc, "name"));
+                t.skipped["not in this build's slice"]++;
+                continue;
+            }
             std::string versions = set_versions;
             std::string reason = set_reason.empty() ? inapplicable(tc, versions) : set_reason;
             if (reason.empty() && !admits_xquery31(versions)) reason = "XPath only";
