@@ -122,8 +122,8 @@ struct markup_sample {
 };
 
 constexpr size_t kSampleFrom = size_t(64) << 10;  // shorter inputs take the bounds
-constexpr size_t kSampleWindow = 2048;
-constexpr size_t kSampleWindows = 128;  // at most 256 KiB read, and a sixteenth of the input
+constexpr size_t kSampleWindow = 1024;
+constexpr size_t kSampleWindows = 128;  // at most 128 KiB read, and a sixteenth of the input
 
 inline bool sample_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -149,7 +149,8 @@ markup_sample sample_markup(const char* text, size_t length) {
         size_t from = w * step;
         size_t to = from + kSampleWindow;
         bool tag_counted = true;  // the open start tag's element already counted in prefixed
-        for (size_t i = from; i < to; i++) {
+        // One of '<', a quote or '=' at i.
+        auto visit = [&](size_t i) {
             char c = text[i];
             if (c == '<') {
                 m.lt++;
@@ -163,9 +164,9 @@ markup_sample sample_markup(const char* text, size_t length) {
                     tag_counted = k < to && text[k] == ':';
                     m.prefixed += tag_counted;
                 }
-            } else if (c == '"' || c == '\'') {
+            } else if (c != '=') {
                 m.quotes++;
-            } else if (c == '=') {
+            } else {
                 size_t q = i + 1;
                 while (q < length && q < i + 4 && sample_space(text[q])) q++;
                 if (q < length && (text[q] == '"' || text[q] == '\'')) {
@@ -179,6 +180,23 @@ markup_sample sample_markup(const char* text, size_t length) {
                     m.prefixed_attributes += kind == 1;
                 }
             }
+        };
+        size_t i = from;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time, visiting only the bytes of interest.
+        const __m128i lt = _mm_set1_epi8('<'), dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''),
+                      eq = _mm_set1_epi8('=');
+        for (; i + 16 <= to; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, dq)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, sq), _mm_cmpeq_epi8(v, eq)));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask; mask &= mask - 1)
+                visit(i + static_cast<size_t>(__builtin_ctz(mask)));
+        }
+#endif
+        for (; i < to; i++) {
+            char c = text[i];
+            if (c == '<' || c == '"' || c == '\'' || c == '=') visit(i);
         }
     }
     return m;
@@ -229,14 +247,13 @@ arena_sizes arena_sizes_for(size_t length, size_t lt, size_t quotes, const marku
         z.attr_cap = estimate(pairs, 2 * sample.attributes, sample.quotes);
         // An extension record per element with a prefix or declarations,
         // a declaration record each, a namespace record and a prefix copy
-        // per attribute with a prefix; what the sample saw none of gets nothing here and
-        // comes from the pool when met.
+        // per attribute with a prefix; what the sample saw none of gets
+        // nothing here and comes from the pool when met.
         size_t declarations = sample.declarations ? estimate(pairs, 2 * sample.declarations, sample.quotes) : 0;
         size_t prefixed = sample.prefixed ? estimate(z.elem_cap, sample.prefixed, sample.elements) : 0;
         size_t prefixed_attributes =
             sample.prefixed_attributes ? estimate(z.attr_cap, sample.prefixed_attributes, sample.attributes) : 0;
-        extras = prefixed * sizeof(quorvel_element_ext) +
-                 declarations * sizeof(quorvel_ns_decl) +
+        extras = prefixed * sizeof(quorvel_element_ext) + declarations * sizeof(quorvel_ns_decl) +
                  z.attr_cap * (raw_in_source ? 0 : sizeof(quorvel_raw_attribute)) +
                  prefixed_attributes * 2 * sizeof(quorvel_attr_ns);
     }
