@@ -123,7 +123,7 @@ struct markup_sample {
 
 constexpr size_t kSampleFrom = size_t(64) << 10;  // shorter inputs take the bounds
 constexpr size_t kSampleWindow = 1024;
-constexpr size_t kSampleWindows = 128;  // at most 128 KiB read, and a sixteenth of the input
+constexpr size_t kSampleWindows = 128;  // at most 128 KiB read, and about a sixty-fourth of the input
 
 inline bool sample_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -142,8 +142,9 @@ int attribute_kind(const char* lo, const char* p) {
 markup_sample sample_markup(const char* text, size_t length) {
     markup_sample m;
     if (length < kSampleFrom) return m;
-    size_t windows = length / (16 * kSampleWindow);
+    size_t windows = length / (64 * kSampleWindow);
     if (windows > kSampleWindows) windows = kSampleWindows;
+    if (windows == 0) windows = 1;
     size_t step = length / windows;
     for (size_t w = 0; w < windows; w++) {
         size_t from = w * step;

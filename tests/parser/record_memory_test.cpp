@@ -115,9 +115,10 @@ TEST_P(RecordMemory, FollowsTheRecordsTheDocumentNeeds) {
         int64_t added = peak_two - peak_one;
         int64_t needed = n * item_record_bytes(shape, (two.size() - one.size()) / static_cast<size_t>(n));
         // The address sanitizer pads every block; its runs check the doubling only.
-        if (!sanitizers::address())
+        if (!sanitizers::address()) {
             EXPECT_LE(added, needed + needed / 4) << shape.what << " n=" << n << ": " << added << " bytes for "
                                                   << needed << " bytes of records and text";
+        }
     }
 }
 
