@@ -108,7 +108,8 @@ inline size_t min_size(size_t a, size_t b) { return a < b ? a : b; }
 namespace {
 
 // What a few stretches of a large input hold, as markup counts: '<' in all,
-// those that open an element (not '/', '!' or '?' next), those that end a
+// those that open an element (not '/', '!' or '?' next), those that open a
+// comment, CDATA section or processing instruction, those that end a
 // text (no '>' just before), quotes, and quoted values written after '='
 // that are attributes and not namespace declarations. The counts over the
 // whole input bound the record areas; these stretches tell how far short
@@ -117,7 +118,7 @@ namespace {
 // whose names have a prefix or that declare namespaces (prefixed), and the
 // declarations, tell what the namespace records take.
 struct markup_sample {
-    size_t lt = 0, elements = 0, texts = 0, quotes = 0, attributes = 0;
+    size_t lt = 0, elements = 0, markup = 0, texts = 0, quotes = 0, attributes = 0;
     size_t prefixed = 0, declarations = 0, prefixed_attributes = 0;
 };
 
@@ -147,7 +148,9 @@ markup_sample sample_markup(const char* text, size_t length) {
     if (windows == 0) windows = 1;
     size_t step = length / windows;
     for (size_t w = 0; w < windows; w++) {
-        size_t from = w * step;
+        // Each window in the middle of its share of the input, so that none
+        // starts where the prolog and the root's declarations stand.
+        size_t from = w * step + step / 2 - kSampleWindow / 2;
         size_t to = from + kSampleWindow;
         bool tag_counted = true;  // the open start tag's element already counted in prefixed
         // One of '<', a quote or '=' at i.
@@ -158,6 +161,7 @@ markup_sample sample_markup(const char* text, size_t length) {
                 char next = i + 1 < length ? text[i + 1] : '\0';
                 bool element = next != '/' && next != '!' && next != '?';
                 m.elements += element;
+                m.markup += next == '!' || next == '?';
                 m.texts += i > 0 && text[i - 1] != '>';
                 if (element) {
                     size_t k = i + 1;
@@ -245,6 +249,7 @@ arena_sizes arena_sizes_for(size_t length, size_t lt, size_t quotes, const marku
         size_t pairs = z.attr_cap;
         z.elem_cap = estimate(z.elem_cap, sample.elements, sample.lt);
         z.text_cap = estimate(z.text_cap, sample.texts, sample.lt);
+        z.markup_cap = estimate(min_size(lt, length / 5 + 1) + 8, sample.markup, sample.lt);
         z.attr_cap = estimate(pairs, 2 * sample.attributes, sample.quotes);
         // An extension record per element with a prefix or declarations,
         // a declaration record each, a namespace record and a prefix copy
