@@ -107,11 +107,124 @@ inline size_t min_size(size_t a, size_t b) { return a < b ? a : b; }
 
 namespace {
 
+// What a few stretches of a large input hold, as markup counts: '<' in all,
+// those that open an element (not '/', '!' or '?' next), those that open a
+// comment, CDATA section or processing instruction, those that end a
+// text (no '>' just before), quotes, and quoted values written after '='
+// that are attributes and not namespace declarations. The counts over the
+// whole input bound the record areas; these stretches tell how far short
+// of the bounds a document of this make falls (the '<' count holds every
+// end tag, the quote count every declaration and apostrophe). Elements
+// whose names have a prefix or that declare namespaces (prefixed), and the
+// declarations, tell what the namespace records take.
+struct markup_sample {
+    size_t lt = 0, elements = 0, markup = 0, texts = 0, quotes = 0, attributes = 0;
+    size_t prefixed = 0, declarations = 0, prefixed_attributes = 0;
+};
+
+constexpr size_t kSampleFrom = size_t(64) << 10;  // shorter inputs take the bounds
+constexpr size_t kSampleWindow = 1024;
+constexpr size_t kSampleWindows = 128;  // at most 128 KiB read, and about a sixty-fourth of the input
+
+inline bool sample_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// What the attribute name that ends just before p (spaces allowed) is: 2
+// for a namespace declaration ("xmlns", or "xmlns:" and a prefix), 1 for a
+// name with a prefix, else 0.
+int attribute_kind(const char* lo, const char* p) {
+    while (p > lo && sample_space(p[-1])) p--;
+    const char* name_end = p;
+    while (p > lo && !sample_space(p[-1]) && p[-1] != '<' && p[-1] != '"' && p[-1] != '\'') p--;
+    size_t n = static_cast<size_t>(name_end - p);
+    if (n >= 5 && std::memcmp(p, "xmlns", 5) == 0 && (n == 5 || p[5] == ':')) return 2;
+    return std::memchr(p, ':', n) ? 1 : 0;
+}
+
+markup_sample sample_markup(const char* text, size_t length) {
+    markup_sample m;
+    if (length < kSampleFrom) return m;
+    size_t windows = length / (64 * kSampleWindow);
+    if (windows > kSampleWindows) windows = kSampleWindows;
+    if (windows == 0) windows = 1;
+    size_t step = length / windows;
+    for (size_t w = 0; w < windows; w++) {
+        // Each window in the middle of its share of the input, so that none
+        // starts where the prolog and the root's declarations stand.
+        size_t from = w * step + step / 2 - kSampleWindow / 2;
+        size_t to = from + kSampleWindow;
+        bool tag_counted = true;  // the open start tag's element already counted in prefixed
+        // One of '<', a quote or '=' at i.
+        auto visit = [&](size_t i) {
+            char c = text[i];
+            if (c == '<') {
+                m.lt++;
+                char next = i + 1 < length ? text[i + 1] : '\0';
+                bool element = next != '/' && next != '!' && next != '?';
+                m.elements += element;
+                m.markup += next == '!' || next == '?';
+                m.texts += i > 0 && text[i - 1] != '>';
+                if (element) {
+                    size_t k = i + 1;
+                    while (k < to && text[k] != ':' && text[k] != '>' && text[k] != '/' && !sample_space(text[k])) k++;
+                    tag_counted = k < to && text[k] == ':';
+                    m.prefixed += tag_counted;
+                }
+            } else if (c != '=') {
+                m.quotes++;
+            } else {
+                size_t q = i + 1;
+                while (q < length && q < i + 4 && sample_space(text[q])) q++;
+                if (q < length && (text[q] == '"' || text[q] == '\'')) {
+                    int kind = attribute_kind(text + from, text + i);
+                    m.declarations += kind == 2;
+                    if (kind == 2 && !tag_counted) {
+                        m.prefixed++;
+                        tag_counted = true;
+                    }
+                    m.attributes += kind != 2;
+                    m.prefixed_attributes += kind == 1;
+                }
+            }
+        };
+        size_t i = from;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time, visiting only the bytes of interest.
+        const __m128i lt = _mm_set1_epi8('<'), dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''),
+                      eq = _mm_set1_epi8('=');
+        for (; i + 16 <= to; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, dq)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, sq), _mm_cmpeq_epi8(v, eq)));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask; mask &= mask - 1)
+                visit(i + static_cast<size_t>(__builtin_ctz(mask)));
+        }
+#endif
+        for (; i < to; i++) {
+            char c = text[i];
+            if (c == '<' || c == '"' || c == '\'' || c == '=') visit(i);
+        }
+    }
+    return m;
+}
+
+// bound scaled by part / whole of the sample, with a little room for the
+// sample's error; the bound itself when the sample saw none of whole.
+size_t estimate(size_t bound, size_t part, size_t whole) {
+    if (whole == 0) return bound;
+    size_t e = static_cast<size_t>(static_cast<double>(bound) * static_cast<double>(part) / static_cast<double>(whole));
+    e += e / 64 + 64;
+    return e < bound ? e : bound;
+}
+
 // How large the areas of a parse are, from the input's length and its
 // counts of '<' and quotes. Every element needs its own '<' and at least
 // three bytes; every attribute two quotes and four bytes; every text view
 // ends at a '<' or the end. Areas sized by these bounds never overflow for
-// elements and attributes, so records lie in reading order.
+// elements and attributes, so records lie in reading order. A large input
+// sizes them by its sample instead: most of an area sized by a bound would
+// stay unused (memory a caller's allocator is charged for, and huge pages
+// half used at each area's end), and the few records past an estimate go
+// on in pool chunks.
 struct arena_sizes {
     size_t elem_cap, attr_cap, text_cap, markup_cap;
     size_t areas;      // the record areas, in one block
@@ -119,20 +232,39 @@ struct arena_sizes {
     size_t positions;  // the position records' array at its largest
 };
 
-arena_sizes arena_sizes_for(size_t length, size_t lt, size_t quotes, bool raw_in_source, bool record_positions) {
+arena_sizes arena_sizes_for(size_t length, size_t lt, size_t quotes, const markup_sample& sample, bool raw_in_source,
+                            bool record_positions) {
     arena_sizes z;
     z.elem_cap = min_size(lt, length / 3 + 1) + 8;
     z.attr_cap = min_size(quotes / 2, length / 4 + 1) + 64;
     z.text_cap = min_size(lt + 1, length / 2 + 1) + 8;
     z.markup_cap = min_size(min_size(lt, length / 5 + 1), 1024) + 8;
-    z.areas = round8(z.elem_cap * sizeof(quorvel_element)) + z.attr_cap * sizeof(quorvel_attribute) +
-              z.text_cap * sizeof(quorvel_text) + z.markup_cap * kMarkupSlot;
     // Per element an extension record at most; per quoted value either a
     // namespace record or a declaration with its prefix, and a raw entry
     // unless start tags are read again from the input (raw_in_source).
     size_t extras = min_size(z.elem_cap, z.attr_cap) * sizeof(quorvel_element_ext) +
                     z.attr_cap * ((raw_in_source ? 0 : sizeof(quorvel_raw_attribute)) + sizeof(quorvel_attr_ns));
     size_t slack = (length >> 3) + 16384 + round8(sizeof(quorvel_document)) + 4096;
+    if (sample.lt) {
+        size_t pairs = z.attr_cap;
+        z.elem_cap = estimate(z.elem_cap, sample.elements, sample.lt);
+        z.text_cap = estimate(z.text_cap, sample.texts, sample.lt);
+        z.markup_cap = estimate(min_size(lt, length / 5 + 1) + 8, sample.markup, sample.lt);
+        z.attr_cap = estimate(pairs, 2 * sample.attributes, sample.quotes);
+        // An extension record per element with a prefix or declarations,
+        // a declaration record each, a namespace record and a prefix copy
+        // per attribute with a prefix; what the sample saw none of gets
+        // nothing here and comes from the pool when met.
+        size_t declarations = sample.declarations ? estimate(pairs, 2 * sample.declarations, sample.quotes) : 0;
+        size_t prefixed = sample.prefixed ? estimate(z.elem_cap, sample.prefixed, sample.elements) : 0;
+        size_t prefixed_attributes =
+            sample.prefixed_attributes ? estimate(z.attr_cap, sample.prefixed_attributes, sample.attributes) : 0;
+        extras = prefixed * sizeof(quorvel_element_ext) + declarations * sizeof(quorvel_ns_decl) +
+                 z.attr_cap * (raw_in_source ? 0 : sizeof(quorvel_raw_attribute)) +
+                 prefixed_attributes * 2 * sizeof(quorvel_attr_ns);
+    }
+    z.areas = round8(z.elem_cap * sizeof(quorvel_element)) + z.attr_cap * sizeof(quorvel_attribute) +
+              z.text_cap * sizeof(quorvel_text) + z.markup_cap * kMarkupSlot;
     z.total = z.areas + extras + slack;
     z.positions = record_positions ? z.elem_cap * sizeof(quorvel_elem_span) : 0;
     return z;
@@ -194,46 +326,36 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     // touched: records then lie within reach of every link to each other and
     // to the text, whatever malloc would do with blocks of these sizes, and
     // a loop of parses finds the mapping warm in the shared cache. Without
-    // the reservation (allocation hooks, no address space) the copy gets a
-    // block of its own, made before the arena, which the pool adopts. The
-    // copy and in-place parses both read a working copy; neither keeps the
-    // caller's bytes past the call.
+    // the reservation (allocation hooks, no address space) the input is
+    // counted first and copied into the arena's one block afterwards, as a
+    // short input is: the records stay within reach of the text all the
+    // same, and the caller's allocator is asked for one block of about what
+    // the document takes. The copy and in-place parses both read a working
+    // copy; neither keeps the caller's bytes past the call.
     (void)mode;
     size_t work_room = round8(length + 65);
     quorvel_arena* arena = nullptr;
-    char* copies = nullptr;  // the working copy's block
-    quorvel_release_fn copies_release = nullptr;
-    bool own_copies = false;  // the copy in a block of its own, not yet adopted
+    char* copies = nullptr;  // the working copy at the reserved arena's start
     // Source positions answer lines and columns from where the input's line
     // feeds lie, recorded while the input is read anyway: the input itself
     // is not kept.
     quorvel_line_index lines{};
     quorvel_line_index* line_sink =
         positions && !dropped && quorvel_line_index_init(&lines, length) ? &lines : nullptr;
-    auto fail_early = [&] {
-        if (own_copies && copies) quorvel_hooked_release(copies, copies_release);
-        quorvel_line_index_free(&lines);
-        return setup_failed(status);
-    };
     if (length >= kSeparateCopies) {
-        arena_sizes most = arena_sizes_for(length, length, length, raw_in_source, record_positions);
+        arena_sizes most = arena_sizes_for(length, length, length, markup_sample{}, raw_in_source, record_positions);
         arena = quorvel_arena_reserve(work_room + most.total + most.positions);
         if (arena) {
             copies = arena->data;
             arena->used = work_room;
-        } else {
-            own_copies = true;
-            copies = static_cast<char*>(quorvel_large_alloc(work_room, &work_room, &copies_release));
-            if (!copies) return fail_early();
         }
-        odd_bytes = quorvel_copy_count_markup(copies, line_sink, text, length, &lt, &quotes);
-    } else if (line_sink) {
-        odd_bytes = quorvel_copy_count_markup(nullptr, line_sink, text, length, &lt, &quotes);
-    } else {
-        odd_bytes = quorvel_count_markup(text, length, &lt, &quotes);
     }
+    if (copies || line_sink)
+        odd_bytes = quorvel_copy_count_markup(copies, line_sink, text, length, &lt, &quotes);
+    else
+        odd_bytes = quorvel_count_markup(text, length, &lt, &quotes);
 
-    arena_sizes sizes = arena_sizes_for(length, lt, quotes, raw_in_source, record_positions);
+    arena_sizes sizes = arena_sizes_for(length, lt, quotes, sample_markup(text, length), raw_in_source, record_positions);
     size_t elem_cap = sizes.elem_cap, attr_cap = sizes.attr_cap, text_cap = sizes.text_cap;
     size_t markup_cap = sizes.markup_cap, areas = sizes.areas;
 
@@ -241,12 +363,8 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     quorvel_pool* pool = arena ? quorvel_pool_create_arena_backed(arena, 1) : nullptr;
     if (!pool) {
         quorvel_arena_destroy(arena);
-        return fail_early();
-    }
-    if (own_copies && !quorvel_pool_adopt_block(pool, copies, work_room, copies_release)) {
-        // The block is the pool's only once adopted.
-        quorvel_pool_destroy(pool);
-        return fail_early();
+        quorvel_line_index_free(&lines);
+        return setup_failed(status);
     }
     if (!arena->release && !arena->mapped) advise_huge_pages(arena->data, arena->capacity);
     // Names and namespace names interned as the document grows or is read
@@ -254,6 +372,13 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     if (length > 255 && !dropped) pool->intern = quorvel_hash_table_create(pool, 128);
 
     char* work = copies ? copies : static_cast<char*>(quorvel_pool_alloc(pool, length + 65));
+    // In a reserved arena the position spans go before the record areas:
+    // the spans and the areas then each end next to the next one's start,
+    // and no huge page stands half used between them.
+    quorvel_elem_span* arena_spans =
+        work && record_positions && arena->mapped
+            ? static_cast<quorvel_elem_span*>(quorvel_pool_alloc(pool, elem_cap * sizeof(quorvel_elem_span)))
+            : nullptr;
     auto* area = work ? static_cast<char*>(quorvel_pool_alloc(pool, areas)) : nullptr;
     auto* doc = area ? static_cast<quorvel_document*>(quorvel_pool_alloc(pool, sizeof(quorvel_document))) : nullptr;
     if (!doc) {
@@ -333,11 +458,8 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
         // true count are never touched. In a reserved arena it is one more
         // part of the document's range. Elements placed elsewhere get
         // position records.
-        quorvel_elem_span* spans = nullptr;
-        if (arena->mapped) {
-            spans = static_cast<quorvel_elem_span*>(quorvel_pool_alloc(pool, elem_cap * sizeof(quorvel_elem_span)));
-            doc->pos_spans_in_pool = spans != nullptr;
-        }
+        quorvel_elem_span* spans = arena_spans;
+        doc->pos_spans_in_pool = spans != nullptr;
         if (!spans && (spans = static_cast<quorvel_elem_span*>(std::malloc(elem_cap * sizeof(quorvel_elem_span)))))
             advise_huge_pages(spans, elem_cap * sizeof(quorvel_elem_span));
         if (spans) {
@@ -386,8 +508,11 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
         return nullptr;
     }
     if (debug_switch(dbg_ok) == 1)
-        std::fprintf(stderr, "dp ok: arena_used=%zu arena_cap=%zu elem_idx=%zu attr_idx=%zu\n", arena->used,
-                     arena->capacity, static_cast<size_t>(s->elem_next - s->elem_area), attributes_taken(s));
+        std::fprintf(stderr,
+                     "dp ok: arena_used=%zu arena_cap=%zu elem_idx=%zu elem_cap=%zu attr_idx=%zu attr_cap=%zu "
+                     "text_cap=%zu far=%d\n",
+                     arena->used, arena->capacity, static_cast<size_t>(s->elem_next - s->elem_area), elem_cap,
+                     attributes_taken(s), attr_cap, text_cap, s->far);
     release_unused_areas(s, sizes, doc->pos_spans_in_pool ? doc->pos_spans : nullptr);
     release_scratch(s);
     return doc;

@@ -168,12 +168,17 @@ TEST(LargeInputs, EveryShapeLinksWithoutTheOverflowTableAndMatchesSeparateBlocks
 // makes later in its range reads as it was written.
 TEST(LargeInputs, UnusedAreaRestsHoldNoMemory) {
     quorvel_thread_cleanup();
-    // Empty elements fill the element area; then the records shape, with
-    // about one element per two '<', leaves half of it unused.
+    // Empty elements fill the element area; then records followed by
+    // comments that hold markup, which the area's sizing cannot tell from
+    // elements, leave about half of it unused.
+    std::string text = records();
+    for (size_t at = 0; (at = text.find("</record>\n", at)) != std::string::npos;) {
+        at += 10;
+        text.insert(at, "  <!-- <old/><old/><old/><old/> -->\n");
+    }
     std::string full = "<r>";
-    while (full.size() < kSize) full += "<e/><e/><e/><e/><e/><e/><e/><e/>\n";
+    while (full.size() < text.size()) full += "<e/><e/><e/><e/><e/><e/><e/><e/>\n";
     full += "</r>";
-    const std::string text = records();
     int status = -1;
     quorvel_document* first = quorvel_parse_string(full.data(), full.size(), &status);
     ASSERT_NE(first, nullptr);
