@@ -809,18 +809,26 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
 __attribute__((noinline)) bool watch_hot_tag(dp_state* s, size_t depth, const char* name, const char* name_end,
                                              const hot_attributes* h) {
     const char* colon;
-    if (!strict_qname(name, name_end, &colon)) return false;
-    strict_enter(s, depth);
-    if (!strict_element_prefix(s, name, colon)) return false;
+    if (!strict_read_name(name, static_cast<size_t>(name_end - name), &colon)) return false;
+    // The bindings in scope are sorted out when a prefix is looked up.
+    bool entered = colon != nullptr;
+    if (colon) {
+        strict_enter(s, depth);
+        if (!strict_element_prefix(s, name, colon)) return false;
+    }
     if (!h) return true;
     strict_expanded seen[kStrictExpanded];
     size_t count = 0;
     for (size_t i = 0; i < h->count; i++) {
         const char* an = h->name[i];
         const char* an_colon;
-        if (!dp_is_space(static_cast<unsigned char>(an[-1])) || !strict_qname(an, an + h->name_length[i], &an_colon))
+        if (!dp_is_space(static_cast<unsigned char>(an[-1])) || !strict_read_name(an, h->name_length[i], &an_colon))
             return false;
-        if (an_colon && !strict_prefixed_attribute(s, an, h->name_length[i], an_colon, seen, &count)) return false;
+        if (an_colon) {
+            if (!entered) strict_enter(s, depth);
+            entered = true;
+            if (!strict_prefixed_attribute(s, an, h->name_length[i], an_colon, seen, &count)) return false;
+        }
     }
     return true;
 }
@@ -1364,6 +1372,7 @@ bool parse_document(dp_state* s) {
     watch.origin = s->cur;
     watch.doctype_seen = false;
     watch.tag_default = false;
+    watch.tag_prefixed = false;
     s->watch = &watch;
     bool ok = parse_content(s) && finish(s);
     t_strict_sound = ok && s->watch && s->doc->diag_count == 0;

@@ -367,11 +367,13 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
             // is as written: NULs go only over quotes and names' ends), a
             // qualified name, a value it can vouch for, a declaration it
             // can take.
-            const char* colon;
-            if (!is_space_byte(static_cast<unsigned char>(an[-1])) || !strict_qname(an, an_end, &colon) ||
+            if (!is_space_byte(static_cast<unsigned char>(an[-1])) ||
+                !strict_read_qname(an, alen, an_first_colon, an_colon) ||
                 ((seen & (kScanAmp | kScanStrict)) && !strict_look(v, close, false)) ||
-                (declaration && !strict_declare(s, t.element, s->depth, an, alen, v, vlen)))
+                (declaration && !strict_declare(s, t.element, s->depth, an, alen, v, vlen, seen)))
                 strict_give_up(s);
+            else if (an_colon && !declaration)
+                s->watch->tag_prefixed = true;
         }
         if (declaration) {
             if (!dp_namespace_declaration(s, t, an, alen, v, vlen, seen & 1)) DP_FAIL(s, an);
@@ -447,11 +449,10 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* s
     char* p = name_end;
     uint64_t qname_word;
     std::memcpy(&qname_word, name, 8);  // the padding covers it; before any NUL goes in
-    const char* watched_colon = nullptr;
     if (s->watch) [[unlikely]] {
         // Strict mode: a qualified name; the bindings in scope are those
         // of the open elements.
-        if (strict_qname(name, name_end, &watched_colon))
+        if (strict_read_qname(name, static_cast<size_t>(name_end - name), first_colon, last_colon))
             strict_enter(s, s->depth);
         else
             strict_give_up(s);
@@ -464,7 +465,7 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* s
     bool empty;
     if (!tag_attributes(s, t, &p, &empty)) return false;
     // Strict mode: with the tag's declarations read, its prefixes.
-    if (s->watch && !strict_built_tag(s, e, name, watched_colon)) [[unlikely]]
+    if (s->watch && (last_colon || s->watch->tag_prefixed) && !strict_built_tag(s, e, name, last_colon)) [[unlikely]]
         strict_give_up(s);
     *name_end = '\0';
     if (s->raw_in_source && (t.kept || t.last_decl)) e->eflags = kElemRawInSource;

@@ -25,12 +25,29 @@ constexpr char kXmlnsUri[] = "http://www.w3.org/2000/xmlns/";
 
 inline bool xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-inline bool same(const char* a, size_t n, const char* b) { return std::strlen(b) == n && std::memcmp(a, b, n) == 0; }
+// a[0, n) is the literal b (its length known when compiled: no call).
+template <size_t N>
+inline bool same(const char* a, size_t n, const char (&b)[N]) {
+    return n == N - 1 && std::memcmp(a, b, N - 1) == 0;
+}
 
 // ASCII name bytes: a letter or '_' begins a name (':' too, where colons
-// count as name bytes); digits, '-' and '.' go on one.
-inline bool name_start(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
-inline bool name_char(char c) { return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+// count as name bytes); digits, '-' and '.' go on one. Bytes from 0x80 are
+// in no class: these looks leave names beyond ASCII to the full check.
+constexpr uint8_t kStart = 1, kChar = 2, kColon = 4;
+inline constexpr struct name_classes {
+    uint8_t c[256];
+    constexpr name_classes() : c{} {
+        for (unsigned x = 0; x < 128; x++) {
+            bool start = (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z') || x == '_';
+            bool more = start || (x >= '0' && x <= '9') || x == '-' || x == '.';
+            c[x] = static_cast<uint8_t>((start ? kStart : 0) | (more ? kChar : 0) | (x == ':' ? kColon : 0));
+        }
+    }
+} kNames;
+inline uint8_t name_class(char c) { return kNames.c[static_cast<unsigned char>(c)]; }
+inline bool name_start(char c) { return name_class(c) & kStart; }
+inline bool name_char(char c) { return name_class(c) & kChar; }
 
 // Past the ASCII name at p, colons taken as name bytes; p when none begins
 // there, and NULL when a byte from 0x80 ends it (a name these looks do not
@@ -99,7 +116,7 @@ const char* find2(const char* p, const char* end, char a, char b) {
 // version ("1." and digits), then optionally encoding and standalone, in
 // that order, each after white space.
 bool declaration(const char* p, const char* end) {
-    static const char* const kNames[3] = {"version", "encoding", "standalone"};
+    static const char* const kPseudo[3] = {"version", "encoding", "standalone"};
     int next = 0;
     for (;;) {
         const char* before = p;
@@ -110,7 +127,7 @@ bool declaration(const char* p, const char* end) {
         if (!ne) return false;
         int which = -1;
         for (int i = next; i < 3; i++)
-            if (same(p, static_cast<size_t>(ne - p), kNames[i])) which = i;
+            if (std::strlen(kPseudo[i]) == static_cast<size_t>(ne - p) && std::memcmp(p, kPseudo[i], ne - p) == 0) which = i;
         if (which < 0 || (which > 0 && next == 0)) return false;
         p = skip_space(ne, end);
         if (p >= end || *p != '=') return false;
@@ -215,17 +232,22 @@ const char* doctype(dp_state* s, const char* lt) {
 }
 
 // The URI bound to prefix[0, n), NULL when none is ("xml" always is).
+// Prefixes lie in the padded working copy: names_equal's word loads are
+// safe.
 const char* lookup(const strict_watch* w, const char* prefix, size_t n, size_t* uri_length) {
-    if (same(prefix, n, "xml")) {
-        *uri_length = sizeof kXmlUri - 1;
-        return kXmlUri;
-    }
+    uint64_t word;
+    std::memcpy(&word, prefix, 8);
+    word &= byte_mask(n);
     for (size_t i = w->n; i-- > 0;) {
         const strict_binding& b = w->b[i];
-        if (b.prefix_length == n && std::memcmp(b.prefix, prefix, n) == 0) {
+        if (b.prefix_word == word && b.prefix_length == n && (n <= 8 || std::memcmp(b.prefix, prefix, n) == 0)) {
             *uri_length = b.uri_length;
             return b.uri;
         }
+    }
+    if (same(prefix, n, "xml")) {
+        *uri_length = sizeof kXmlUri - 1;
+        return kXmlUri;
     }
     return nullptr;
 }
@@ -262,12 +284,11 @@ bool strict_qname(const char* name, const char* end, const char** colon) {
     if (name >= end || !name_start(*name)) return false;
     const char* c = nullptr;
     for (const char* p = name + 1; p < end; p++) {
-        if (*p == ':') {
-            if (c || end - p < 2 || !name_start(p[1])) return false;
-            c = p;
-        } else if (!name_char(*p)) {
-            return false;
-        }
+        uint8_t k = name_class(*p);
+        if (k & kChar) [[likely]]
+            continue;
+        if (!(k & kColon) || c || end - p < 2 || !name_start(p[1])) return false;
+        c = p;
     }
     *colon = c;
     return true;
@@ -306,15 +327,15 @@ void strict_enter(dp_state* s, size_t depth) {
         w->n--;
     }
     w->tag_default = false;
+    w->tag_prefixed = false;
 }
 
 bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* name, size_t name_length,
-                    const char* value, size_t value_length) {
+                    const char* value, size_t value_length, unsigned seen) {
     strict_watch* w = s->watch;
-    // The URI as written: one holding a reference or white space is read
-    // by the full check.
-    for (size_t i = 0; i < value_length; i++)
-        if (value[i] == '&' || xml_space(value[i])) return false;
+    // The URI as written: one holding a reference, TAB, LF or CR (which
+    // become spaces) is read by the full check.
+    if (seen & (kScanAmp | kScanBreak)) return false;
     bool xml_uri = same(value, value_length, kXmlUri);
     bool xmlns_uri = same(value, value_length, kXmlnsUri);
     if (name_length == 5) {
@@ -322,15 +343,17 @@ bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* na
         w->tag_default = true;
         return true;
     }
+    // The name is a qualified name (strict_read_qname): the prefix
+    // declared is a name without colon.
     const char* prefix = name + 6;
     size_t n = name_length - 6;
-    const char* colon;
-    if (!strict_qname(prefix, prefix + n, &colon) || colon) return false;
     if (same(prefix, n, "xmlns") || same(prefix, n, "xml") != xml_uri || xmlns_uri || value_length == 0) return false;
     for (size_t i = w->n; i-- > 0 && w->b[i].owner == owner && w->b[i].depth == depth;)
         if (w->b[i].prefix_length == n && std::memcmp(w->b[i].prefix, prefix, n) == 0) return false;
     if (w->n == strict_watch::kRoom) return false;
-    w->b[w->n++] = strict_binding{prefix, n, value, value_length, owner, depth};
+    uint64_t word;
+    std::memcpy(&word, prefix, 8);  // the padding covers it
+    w->b[w->n++] = strict_binding{prefix, n, word & byte_mask(n), value, value_length, owner, depth};
     return true;
 }
 

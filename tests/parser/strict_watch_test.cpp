@@ -68,6 +68,7 @@ TEST(StrictWatch, WellFormedTextsBeyondPlainAsciiAreVouchedFor) {
         "\xEF\xBB\xBF<?xml version='1.0'?><r/>", "<r>a\r\nb\rc</r>\r\n",
         // Namespaces through the general steps and the hot loop alike.
         "<r xmlns:a='urn:a'><a:c x='1' a:y='2'><a:d/><e a:z='&#65;'/></a:c></r>",
+        "<r xmlns:p=' urn:a b ' xmlns:q='urn:a' p:k='1' q:k='2'/>",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
@@ -143,7 +144,8 @@ TEST(StrictWatch, WhatTheWatchCannotVouchForGetsTheFullChecksVerdict) {
         {"<caf\xC3\xA9 \xC3\xA9t\xC3\xA9='1'/>", true},
         {"<r \xC3\xA9:a='1' xmlns:\xC3\xA9='urn:e'/>", true},
         {"<r xmlns:p='urn:a&amp;b' p:a='1'/>", true},
-        {"<r xmlns:p=' urn:a ' p:a='1'/>", true},
+        {"<r xmlns:p='\turn:a' p:a='1'/>", true},
+        {"<r xmlns:p='urn:a b' xmlns:q='urn:a\tb' p:k='1' q:k='2'/>", false},
         {"<r xmlns:p='urn:a' xmlns:q='urn:a&#x20;' p:k='1' q:k='2'/>", true},
         {"<r xmlns:p='urn:a' xmlns:q='&#117;rn:a' p:k='1' q:k='2'/>", false},
         {"<\xCC\x80r/>", false},
