@@ -39,12 +39,19 @@ inline bool strict_refuses(const char* text, size_t length, int* status) {
     return true;
 }
 
-// Strict mode on a plain text (strict_plain_text), after its parse: the
-// parse and a look at the tree stand in for the full check. Any doubt, or
-// a parse that failed, goes to the full check, whose refusal (with its
-// rule, line and column) wins; when it passes, the parse's outcome stands.
-quorvel_document* strict_settle(quorvel_document* doc, const char* text, size_t length, int* status) {
-    if (doc && strict_tree_sound(doc, text, length)) return doc;
+// Strict mode in the document parser's own pass: the parse watches for
+// what well-formedness refuses and the parser lets pass (strict_parse.h). A
+// parse that watched to its end and found nothing stands; any doubt, or a
+// parse that failed, goes to the full check, whose refusal (with its rule,
+// line and column) wins; when it passes, the parse's outcome stands.
+quorvel_document* strict_parse(const char* text, size_t length, int flags, int drop_ws, int defaults, int keep_refs,
+                               int* status) {
+    quorvel_dp::t_strict_watch = true;
+    quorvel_dp::t_strict_sound = false;
+    quorvel_document* doc =
+        direct_parse_internal(text, length, flags, kParseCopy, drop_ws, defaults, keep_refs, 0, status);
+    quorvel_dp::t_strict_watch = false;
+    if (doc && quorvel_dp::t_strict_sound) return doc;
     if (wf_check_or_report(wf_kind::document, text, length)) return doc;
     if (doc) quorvel_document_free(doc);
     set_status(status, QUORVEL_ERR_PARSE);
@@ -56,13 +63,7 @@ quorvel_document* strict_settle(quorvel_document* doc, const char* text, size_t 
 // at once: the fast path builds the same tree, with the records a dropped
 // one goes without.
 quorvel_document* parse_utf8(const char* text, size_t length, int dropped, int* status) {
-    if (g_quorvel_strict_mode && strict_plain_text(text, length)) {
-        quorvel_document* doc = dropped ? nullptr : dp_il_try(text, length, 0, 0, 0);
-        if (!doc) doc = direct_parse_internal(text, length, dropped, kParseCopy, 0, 0, 0, 0, status);
-        else set_status(status, QUORVEL_OK);
-        return strict_settle(doc, text, length, status);
-    }
-    if (strict_refuses(text, length, status)) return nullptr;
+    if (g_quorvel_strict_mode) return strict_parse(text, length, dropped, 0, 0, 0, status);
     quorvel_document* doc = dropped ? nullptr : dp_il_try(text, length, 0, 0, 0);
     if (!doc) doc = direct_parse_internal(text, length, dropped, kParseCopy, 0, 0, 0, 0, status);
     else set_status(status, QUORVEL_OK);
@@ -216,11 +217,8 @@ QUORVEL_API quorvel_document* quorvel_parse_string_flags(const char* text, size_
     int drop_ws = (flags & 0x01) != 0, defaults = (flags & 0x02) != 0, keep_refs = (flags & 0x04) != 0;
     int recover = (flags & 0x20) != 0;
     // Recovering asks for what can be read: no well-formedness verdict.
-    if (!recover && !(flags & 0x08) && g_quorvel_strict_mode && strict_plain_text(text, length)) {
-        quorvel_document* doc = dp_il_try_flags(text, length, drop_ws, keep_refs, defaults, (flags & 0x10) != 0);
-        if (!doc) doc = direct_parse_internal(text, length, flags & 0x18, kParseCopy, drop_ws, defaults, keep_refs, 0, status);
-        return strict_settle(doc, text, length, status);
-    }
+    if (!recover && !(flags & 0x08) && g_quorvel_strict_mode)
+        return strict_parse(text, length, flags & 0x18, drop_ws, defaults, keep_refs, status);
     if (!recover) {
         if (strict_refuses(text, length, status)) return nullptr;
         if (quorvel_document* doc = dp_il_try_flags(text, length, drop_ws, keep_refs, defaults, (flags & 0x10) != 0))

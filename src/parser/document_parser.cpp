@@ -584,7 +584,9 @@ bool text_run(dp_state* s) {
     char* run = s->cur;
     char* end = s->end;
     unsigned seen = 0;
-    char* p = scan_text(run, end, &seen);
+    char* p = s->watch ? const_cast<char*>(dp_scan_text<dp_reach::padded, false, true>(run, end, &seen))
+                       : scan_text(run, end, &seen);
+    if (s->watch && (seen & (kScanAmp | kScanStrict)) && !strict_look(run, p, true)) strict_give_up(s);
     if (s->recover) {
         // A '<' inside the run that begins no markup stays in the text.
         while (p + 1 < end) {
@@ -614,12 +616,17 @@ bool text_run(dp_state* s) {
 // Comments, CDATA sections, processing instructions and declarations are
 // read in document_markup.cpp; the dispatch stays here, beside the loop.
 
+bool watched_markup(dp_state* s, char* lt);
+
 // At a '<' of markup; overwrites it with NUL (ending any text view before
-// it) and dispatches on the next byte.
-inline bool markup(dp_state* s, char* lt) {
+// it) and dispatches on the next byte. watched: strict mode's look at a
+// comment, CDATA, PI or declaration has been taken.
+inline bool markup(dp_state* s, char* lt, bool watched = false) {
     if (lt + 1 >= s->end) DP_FAIL_WHY(s, lt, quorvel_dp_why::kLtAtEnd);
-    *lt = '\0';
     unsigned char next = static_cast<unsigned char>(lt[1]);
+    if (!watched && s->watch && (next == '!' || next == '?')) [[unlikely]]
+        return watched_markup(s, lt);
+    *lt = '\0';
     if (dp_is_name_start(next)) return dp_start_tag(s, lt);
     switch (next) {
         case '/': return dp_end_tag(s, lt);  // '/' an end tag
@@ -630,6 +637,16 @@ inline bool markup(dp_state* s, char* lt) {
         case '?': return dp_processing_instruction(s, lt);  // '?' a PI or the XML declaration
         default: DP_FAIL_WHY(s, lt, quorvel_dp_why::kLtInText);
     }
+}
+
+// Strict mode: the markup is looked at before it is read, and the reader
+// must end where the look did (else the two took it differently).
+__attribute__((noinline)) bool watched_markup(dp_state* s, char* lt) {
+    const char* after = strict_markup(s, lt);
+    if (!after) strict_give_up(s);
+    bool ok = markup(s, lt, true);
+    if (ok && s->watch && s->cur != after) strict_give_up(s);
+    return ok;
 }
 
 // fast_run's one call into the general steps (one call site keeps its
@@ -683,7 +700,7 @@ struct hot_attributes {
 // false for anything else, which the general step then reads from the start.
 // Prefixes: prefixed names are taken (documents that declared namespaces);
 // without, a colon turns the tag down at once.
-template <bool Prefixes>
+template <bool Prefixes, bool Strict>
 inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool check, hot_attributes* h) {
     size_t n = 0;
     size_t prefixed = 0;
@@ -738,7 +755,8 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
         }
         char* v = p + 2;
         unsigned seen = 0;
-        char* close = const_cast<char*>(dp_scan_value<dp_reach::padded>(v, end, p[1], &seen));
+        // Strict: a value holding a byte strict mode looks at goes the general way.
+        char* close = const_cast<char*>(dp_scan_value<dp_reach::padded, false, Strict>(v, end, p[1], &seen));
         if (close >= end || seen) return false;
         if (check) {
             unsigned key = static_cast<unsigned>(alen * 131 + static_cast<unsigned char>(an[0]) * 31 +
@@ -780,6 +798,39 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
     h->prefixed = prefixed;
     h->uncached = uncached;
     return n != 0;
+}
+
+// Strict mode's look at a start tag the hot loop takes, before anything of
+// it is written: [name, name_end) a qualified name whose prefix is bound,
+// and (h, when the tag has attributes) each attribute after white space, a
+// qualified name, prefixed ones bound and no two of the same expanded name.
+// The values were read with strict mode's scan, which turned down any it
+// must look at. depth: the open elements'.
+__attribute__((noinline)) bool watch_hot_tag(dp_state* s, size_t depth, const char* name, const char* name_end,
+                                             const hot_attributes* h) {
+    const char* colon;
+    if (!strict_read_name(name, static_cast<size_t>(name_end - name), &colon)) return false;
+    // The bindings in scope are sorted out when a prefix is looked up.
+    bool entered = colon != nullptr;
+    if (colon) {
+        strict_enter(s, depth);
+        if (!strict_element_prefix(s, name, colon)) return false;
+    }
+    if (!h) return true;
+    strict_expanded seen[kStrictExpanded];
+    size_t count = 0;
+    for (size_t i = 0; i < h->count; i++) {
+        const char* an = h->name[i];
+        const char* an_colon;
+        if (!dp_is_space(static_cast<unsigned char>(an[-1])) || !strict_read_name(an, h->name_length[i], &an_colon))
+            return false;
+        if (an_colon) {
+            if (!entered) strict_enter(s, depth);
+            entered = true;
+            if (!strict_prefixed_attribute(s, an, h->name_length[i], an_colon, seen, &count)) return false;
+        }
+    }
+    return true;
 }
 
 // ---- Main loop -------------------------------------------------------------------------------
@@ -824,7 +875,7 @@ bool general_step(dp_state* s) {
 // after. Record: elements get position records. Runs only with positions
 // on, and never in recover or drop-whitespace mode. Returns at depth 0 or
 // the end of the input; false when the parse failed.
-template <bool Record, bool Near>
+template <bool Record, bool Near, bool Strict>
 bool fast_run(dp_state* s) {
     // Few values live across the loop, so that they stay in registers: the
     // open-element stack as a pointer to its top, and one budget for the
@@ -1019,7 +1070,15 @@ bool fast_run(dp_state* s) {
         if (*p != '<') {
             if (p >= end) break;
             unsigned seen = 0;
-            char* q = scan_text(p, end, &seen);
+            char* q = const_cast<char*>(dp_scan_text<dp_reach::padded, false, Strict>(p, end, &seen));
+            if constexpr (Strict) {
+                if ((seen & (kScanAmp | kScanStrict)) && !strict_look(p, q, true)) {
+                    // The general steps go on from the run, unwatched.
+                    write_back();
+                    strict_give_up(s);
+                    return true;
+                }
+            }
             size_t len = static_cast<size_t>(q - p);  // below 2 GiB: positions are on
             if (!(seen & 3) && text_next < text_end) [[likely]] {
                 // A plain run: a view.
@@ -1049,7 +1108,7 @@ bool fast_run(dp_state* s) {
             }
             if (!ok) return false;
             read_again();
-            if (Near && s->far) break;
+            if ((Near && s->far) || (Strict && !s->watch)) break;
             continue;
         }
         unsigned char next = static_cast<unsigned char>(p[1]);
@@ -1086,18 +1145,34 @@ bool fast_run(dp_state* s) {
             char* q = name;
             uint32_t hash = 0x811C;
             unsigned char c;
+            unsigned high = 0;  // Strict: the name's bytes or-ed, a byte from 0x80 is no ASCII name
             while (dp_is_name_char(c = static_cast<unsigned char>(*q))) {
                 if (c == ':') break;
                 hash = (hash ^ c) * 403u;
+                if constexpr (Strict) high |= c;
                 q++;
+            }
+            if constexpr (Strict) {
+                if (high & 0x80) {
+                    write_back();
+                    strict_give_up(s);
+                    return true;
+                }
             }
             bool empty = c == '/';
             bool plain = c == '>' || (empty && q[1] == '>');
             hot_attributes h;
             if ((c == ' ' || c == '\n') && hot_ready(q) &&
-                hot_taken(s->namespaces_in_use ? read_hot_attributes<true>(s, q, end, check_duplicates, &h)
-                                               : read_hot_attributes<false>(s, q, end, check_duplicates, &h),
+                hot_taken(s->namespaces_in_use ? read_hot_attributes<true, Strict>(s, q, end, check_duplicates, &h)
+                                               : read_hot_attributes<false, Strict>(s, q, end, check_duplicates, &h),
                           h) && (h.empty || top <= last_slot)) {
+                if constexpr (Strict) {
+                    if (!watch_hot_tag(s, static_cast<size_t>(top + 1 - base), name, q, &h)) {
+                        write_back();
+                        strict_give_up(s);
+                        return true;
+                    }
+                }
                 if (!hot_tag(name, q, nullptr, hash, h)) return false;
                 continue;
             }
@@ -1146,6 +1221,13 @@ bool fast_run(dp_state* s) {
                 }
                 empty = c == '/';
                 if (colon + 1 < r && (c == '>' || (empty && r[1] == '>')) && (empty || top <= last_slot)) {
+                    if constexpr (Strict) {
+                        if (!watch_hot_tag(s, static_cast<size_t>(top + 1 - base), name, r, nullptr)) {
+                            write_back();
+                            strict_give_up(s);
+                            return true;
+                        }
+                    }
                     uint64_t written;
                     std::memcpy(&written, name, 8);  // before the NULs below go in: no stalled load
                     quorvel_element* e = elem_next++;
@@ -1179,8 +1261,15 @@ bool fast_run(dp_state* s) {
                 }
                 hot_attributes h;
                 if ((c == ' ' || c == '\n') && colon + 1 < r && hot_ready(r) &&
-                    hot_taken(read_hot_attributes<true>(s, r, end, check_duplicates, &h), h) &&
+                    hot_taken(read_hot_attributes<true, Strict>(s, r, end, check_duplicates, &h), h) &&
                     (h.empty || top <= last_slot)) {
+                    if constexpr (Strict) {
+                        if (!watch_hot_tag(s, static_cast<size_t>(top + 1 - base), name, r, &h)) {
+                            write_back();
+                            strict_give_up(s);
+                            return true;
+                        }
+                    }
                     if (!hot_tag(name, r, colon, local_hash, h)) return false;
                     continue;
                 }
@@ -1192,7 +1281,7 @@ bool fast_run(dp_state* s) {
                 write_back();
                 if (!hot_handover(s, p)) return false;
                 read_again();
-                if (Near && s->far) break;
+                if ((Near && s->far) || (Strict && !s->watch)) break;
                 continue;
             }
             // Attributes or a prefix: start_tag_from goes on from here.
@@ -1203,7 +1292,7 @@ bool fast_run(dp_state* s) {
         write_back();
         if (!hot_handover(s, p)) return false;
         read_again();
-        if (Near && s->far) break;
+        if ((Near && s->far) || (Strict && !s->watch)) break;
     }
     write_back();
     return true;
@@ -1215,8 +1304,13 @@ bool parse_content(dp_state* s) {
     while (s->cur < end) {
         if (fast && s->depth > 0) {
             bool near = s->arena_span && !s->far;
-            bool ok = s->record_positions ? (near ? fast_run<true, true>(s) : fast_run<true, false>(s))
-                                          : (near ? fast_run<false, true>(s) : fast_run<false, false>(s));
+            bool ok;
+            if (s->watch) [[unlikely]]
+                ok = s->record_positions ? (near ? fast_run<true, true, true>(s) : fast_run<true, false, true>(s))
+                                         : (near ? fast_run<false, true, true>(s) : fast_run<false, false, true>(s));
+            else
+                ok = s->record_positions ? (near ? fast_run<true, true, false>(s) : fast_run<true, false, false>(s))
+                                         : (near ? fast_run<false, true, false>(s) : fast_run<false, false, false>(s));
             if (!ok) return false;
             if (s->cur >= end) break;
         }
@@ -1268,7 +1362,23 @@ bool finish(dp_state* s) {
 
 namespace quorvel_dp {
 
-bool parse_document(dp_state* s) { return parse_content(s) && finish(s); }
+bool parse_document(dp_state* s) {
+    if (!t_strict_watch) return parse_content(s) && finish(s);
+    // Strict mode: the parse watches for what well-formedness refuses and
+    // the parser lets pass, and says at the end whether it found none.
+    t_strict_watch = false;
+    strict_watch watch;
+    watch.n = 0;
+    watch.origin = s->cur;
+    watch.doctype_seen = false;
+    watch.tag_default = false;
+    watch.tag_prefixed = false;
+    s->watch = &watch;
+    bool ok = parse_content(s) && finish(s);
+    t_strict_sound = ok && s->watch && s->doc->diag_count == 0;
+    s->watch = nullptr;
+    return ok;
+}
 
 }  // namespace quorvel_dp
 

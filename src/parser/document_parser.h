@@ -28,6 +28,7 @@
 #include "dom/dom.h"
 #include "dom/record_builder.h"
 #include "parser/parser.h"
+#include "parser/strict_parse.h"
 
 namespace quorvel_dp {
 
@@ -233,8 +234,14 @@ struct dp_state {
     char* fail_at;
     size_t lt;
     size_t quotes;
+    // Strict mode's watch (strict_parse.h), NULL when the parse does not
+    // watch or has given up.
+    strict_watch* watch;
     dp_open inline_stack[kInlineDepth];
 };
+
+// Ends strict mode's watch: the full check decides.
+inline void strict_give_up(dp_state* s) { s->watch = nullptr; }
 
 constexpr size_t round8(size_t n) { return (n + 7) & ~size_t(7); }
 

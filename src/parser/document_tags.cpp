@@ -351,7 +351,8 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
         if (quote != '"' && quote != '\'') DP_FAIL_WHY(s, p, quorvel_dp_why::kAttributeQuote);
         char* v = p + 1;
         unsigned seen = 0;
-        char* close = const_cast<char*>(dp_scan_value<dp_reach::padded>(v, end, quote, &seen));
+        char* close = s->watch ? const_cast<char*>(dp_scan_value<dp_reach::padded, false, true>(v, end, quote, &seen))
+                               : const_cast<char*>(dp_scan_value<dp_reach::padded>(v, end, quote, &seen));
         if (close >= end) DP_FAIL_WHY(s, v, quorvel_dp_why::kAttributeUnclosed);
         *close = '\0';
         p = close + 1;
@@ -360,7 +361,21 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
         // Exactly "xmlns", or "xmlns:" and a prefix, declares a namespace.
         constexpr uint64_t kXmlns = uint64_t('x') | uint64_t('m') << 8 | uint64_t('l') << 16 |
                                     uint64_t('n') << 24 | uint64_t('s') << 32;
-        if ((an_word & byte_mask(5)) == kXmlns && (alen == 5 || (((an_word >> 40) & 0xFF) == ':' && alen > 6))) {
+        bool declaration = (an_word & byte_mask(5)) == kXmlns && (alen == 5 || (((an_word >> 40) & 0xFF) == ':' && alen > 6));
+        if (s->watch) [[unlikely]] {
+            // Strict mode: white space before the name (the byte before it
+            // is as written: NULs go only over quotes and names' ends), a
+            // qualified name, a value it can vouch for, a declaration it
+            // can take.
+            if (!is_space_byte(static_cast<unsigned char>(an[-1])) ||
+                !strict_read_qname(an, alen, an_first_colon, an_colon) ||
+                ((seen & (kScanAmp | kScanStrict)) && !strict_look(v, close, false)) ||
+                (declaration && !strict_declare(s, t.element, s->depth, an, alen, v, vlen, seen)))
+                strict_give_up(s);
+            else if (an_colon && !declaration)
+                s->watch->tag_prefixed = true;
+        }
+        if (declaration) {
             if (!dp_namespace_declaration(s, t, an, alen, v, vlen, seen & 1)) DP_FAIL(s, an);
         } else {
             DP_TRY(attribute(s, t, filter, check, an, alen, an_colon, v, vlen, seen, an_word));
@@ -434,6 +449,14 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* s
     char* p = name_end;
     uint64_t qname_word;
     std::memcpy(&qname_word, name, 8);  // the padding covers it; before any NUL goes in
+    if (s->watch) [[unlikely]] {
+        // Strict mode: a qualified name; the bindings in scope are those
+        // of the open elements.
+        if (strict_read_qname(name, static_cast<size_t>(name_end - name), first_colon, last_colon))
+            strict_enter(s, s->depth);
+        else
+            strict_give_up(s);
+    }
     if (!last_colon && (*p == '>' || (*p == '/' && p[1] == '>')))
         return plain_start_tag(s, e, name, name_end, hash, qname_word);
 
@@ -441,6 +464,9 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* s
     tag_scan t{e, nullptr, nullptr, nullptr, nullptr, nullptr, 0, s->arena_span && !s->far};
     bool empty;
     if (!tag_attributes(s, t, &p, &empty)) return false;
+    // Strict mode: with the tag's declarations read, its prefixes.
+    if (s->watch && (last_colon || s->watch->tag_prefixed) && !strict_built_tag(s, e, name, last_colon)) [[unlikely]]
+        strict_give_up(s);
     *name_end = '\0';
     if (s->raw_in_source && (t.kept || t.last_decl)) e->eflags = kElemRawInSource;
 

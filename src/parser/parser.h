@@ -156,13 +156,18 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc);
 constexpr unsigned kScanAmp = 1;    // '&'
 constexpr unsigned kScanBreak = 2;  // CR in text; TAB, LF or CR in a value
 constexpr unsigned kScanCheck = 4;  // a NUL or a byte from 0x80 (only when asked for)
+// Only when asked for (strict mode): a byte well-formedness looks at more
+// closely, a C0 control other than TAB, LF and CR, 0xEF (the lead byte of
+// U+FFFE and U+FFFF), and ']' in text or '<' in a value.
+constexpr unsigned kScanStrict = 8;
 
 enum class dp_reach { padded, bounded };
 
 // The first '<' at or after p, or end. With Check, NUL bytes and bytes from
-// 0x80 before it set kScanCheck. Bytes of the padding may set bits (never
-// missing one that counts): callers only ever read too much into them.
-template <dp_reach Reach, bool Check = false>
+// 0x80 before it set kScanCheck; with Strict, the bytes kScanStrict names.
+// Bytes of the padding may set bits (never missing one that counts):
+// callers only ever read too much into them.
+template <dp_reach Reach, bool Check = false, bool Strict = false>
 inline const char* dp_scan_text(const char* p, const char* end, unsigned* seen) {
     unsigned acc = 0;
 #if defined(__SSE2__)
@@ -178,12 +183,23 @@ inline const char* dp_scan_text(const char* p, const char* end, unsigned* seen) 
         // Sign bits (bytes from 0x80) and NUL bytes.
         unsigned m_check =
             Check ? static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, zero)))) : 0;
+        unsigned m_strict = 0;
+        if constexpr (Strict) {
+            // The bytes up to 0x1F but TAB, LF and CR, ']' and 0xEF.
+            __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+            __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, cr)));
+            __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(']')),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF))));
+            m_strict = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(breaks, low), odd)));
+        }
         if (m_lt) {
             unsigned at = static_cast<unsigned>(__builtin_ctz(m_lt));
             unsigned before = (1u << at) - 1;
             if (m_amp & before) acc |= kScanAmp;
             if (m_cr & before) acc |= kScanBreak;
             if (m_check & before) acc |= kScanCheck;
+            if (m_strict & before) acc |= kScanStrict;
             *seen |= acc;
             const char* q = p + at;
             return Reach == dp_reach::bounded || q < end ? q : end;
@@ -191,6 +207,7 @@ inline const char* dp_scan_text(const char* p, const char* end, unsigned* seen) 
         if (m_amp) acc |= kScanAmp;
         if (m_cr) acc |= kScanBreak;
         if (m_check) acc |= kScanCheck;
+        if (m_strict) acc |= kScanStrict;
     }
     if (Reach == dp_reach::padded) {
         *seen |= acc;
@@ -203,6 +220,9 @@ inline const char* dp_scan_text(const char* p, const char* end, unsigned* seen) 
         if (c == '&') acc |= kScanAmp;
         if (c == '\r') acc |= kScanBreak;
         if (Check && (static_cast<unsigned char>(c) >= 0x80 || c == '\0')) acc |= kScanCheck;
+        if (Strict && ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == ']' ||
+                       static_cast<unsigned char>(c) == 0xEF))
+            acc |= kScanStrict;
     }
     *seen |= acc;
     return p;
@@ -210,8 +230,9 @@ inline const char* dp_scan_text(const char* p, const char* end, unsigned* seen) 
 
 // The closing quote at or after p. padded: at or past end when there is
 // none before end (callers test close >= end); bounded: end then. With
-// Check, NUL bytes and bytes from 0x80 before it set kScanCheck.
-template <dp_reach Reach, bool Check = false>
+// Check, NUL bytes and bytes from 0x80 before it set kScanCheck; with
+// Strict, the bytes kScanStrict names.
+template <dp_reach Reach, bool Check = false, bool Strict = false>
 inline const char* dp_scan_value(const char* p, const char* end, char quote, unsigned* seen) {
     unsigned acc = 0;
 #if defined(__SSE2__)
@@ -230,7 +251,15 @@ inline const char* dp_scan_value(const char* p, const char* end, char quote, uns
         unsigned m_ws = static_cast<unsigned>(_mm_movemask_epi8(ws)) & mask;
         unsigned m_check =
             Check ? static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, zero)))) & mask : 0;
-        return (m_amp ? kScanAmp : 0u) | (m_ws ? kScanBreak : 0u) | (m_check ? kScanCheck : 0u);
+        unsigned m_strict = 0;
+        if constexpr (Strict) {
+            __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+            __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF))));
+            m_strict = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(ws, low), odd))) & mask;
+        }
+        return (m_amp ? kScanAmp : 0u) | (m_ws ? kScanBreak : 0u) | (m_check ? kScanCheck : 0u) |
+               (m_strict ? kScanStrict : 0u);
     };
     for (; Reach == dp_reach::padded ? p < end : end - p >= 16; p += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -241,6 +270,12 @@ inline const char* dp_scan_value(const char* p, const char* end, char quote, uns
         // 0x80: most values have none of them.
         __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(_mm_min_epu8(v, cr), v));
         if (Check) special = _mm_or_si128(special, _mm_cmplt_epi8(v, zero));
+        if constexpr (Strict) {
+            // Strict mode also looks at every C0 control, '<' and 0xEF.
+            special = _mm_or_si128(special, _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v));
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
+                                                         _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF)))));
+        }
         unsigned m_s = static_cast<unsigned>(_mm_movemask_epi8(special));
         if (m_q) {
             // The bits up to the first quote: that one is no special byte.
@@ -262,6 +297,9 @@ inline const char* dp_scan_value(const char* p, const char* end, char quote, uns
         if (c == '&') acc |= kScanAmp;
         if (c == '\t' || c == '\n' || c == '\r') acc |= kScanBreak;
         if (Check && (static_cast<unsigned char>(c) >= 0x80 || c == '\0')) acc |= kScanCheck;
+        if (Strict && ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == '<' ||
+                       static_cast<unsigned char>(c) == 0xEF))
+            acc |= kScanStrict;
     }
     *seen |= acc;
     return p;

@@ -1,56 +1,146 @@
-// Strict parsing of plain documents: a quick look at the bytes decides
-// whether the parse can stand in for the full well-formedness check, and a
-// walk of the built tree covers what the parser lets pass. A text that is
-// not plain, or a tree that shows a doubt, goes to the full check, which
-// keeps the verdict and words any refusal.
+// Strict mode's looks from inside the document parser (see strict_parse.h).
+// Each answers whether it can vouch for what it was shown; a false answer
+// is no verdict, only a hand-over to the full check, so that everything
+// here may turn down more than well-formedness does, never less.
 
 #include "parser/strict_parse.h"
 
 #include <cstring>
 
-#include "dom/dom.h"
-#include "parser/parser.h"
+#include "parser/document_parser.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+namespace quorvel_dp {
+
+thread_local bool t_strict_watch = false;
+thread_local bool t_strict_sound = false;
+
+}  // namespace quorvel_dp
+
+using namespace quorvel_dp;
 
 namespace {
 
+constexpr char kXmlUri[] = "http://www.w3.org/XML/1998/namespace";
+constexpr char kXmlnsUri[] = "http://www.w3.org/2000/xmlns/";
+
 inline bool xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// An XML declaration at text's start, "<?xml" and white space already seen
-// at p: version "1.0", then optionally an encoding name and a standalone of
-// yes or no, each after white space, in that order. Returns past its "?>",
-// or NULL for anything else (which the full check then reads).
-const char* plain_declaration(const char* p, const char* end) {
-    const char* names[3] = {"version", "encoding", "standalone"};
+// a[0, n) is the literal b (its length known when compiled: no call).
+template <size_t N>
+inline bool same(const char* a, size_t n, const char (&b)[N]) {
+    return n == N - 1 && std::memcmp(a, b, N - 1) == 0;
+}
+
+// ASCII name bytes: a letter or '_' begins a name (':' too, where colons
+// count as name bytes); digits, '-' and '.' go on one. Bytes from 0x80 are
+// in no class: these looks leave names beyond ASCII to the full check.
+constexpr uint8_t kStart = 1, kChar = 2, kColon = 4;
+inline constexpr struct name_classes {
+    uint8_t c[256];
+    constexpr name_classes() : c{} {
+        for (unsigned x = 0; x < 128; x++) {
+            bool start = (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z') || x == '_';
+            bool more = start || (x >= '0' && x <= '9') || x == '-' || x == '.';
+            c[x] = static_cast<uint8_t>((start ? kStart : 0) | (more ? kChar : 0) | (x == ':' ? kColon : 0));
+        }
+    }
+} kNames;
+inline uint8_t name_class(char c) { return kNames.c[static_cast<unsigned char>(c)]; }
+inline bool name_start(char c) { return name_class(c) & kStart; }
+inline bool name_char(char c) { return name_class(c) & kChar; }
+
+// Past the ASCII name at p, colons taken as name bytes; p when none begins
+// there, and NULL when a byte from 0x80 ends it (a name these looks do not
+// read).
+const char* ascii_name(const char* p, const char* end) {
+    if (p >= end || !(name_start(*p) || *p == ':')) return p;
+    const char* q = p + 1;
+    while (q < end && (name_char(*q) || *q == ':')) q++;
+    if (q < end && static_cast<unsigned char>(*q) >= 0x80) return nullptr;
+    return q;
+}
+
+const char* skip_space(const char* p, const char* end) {
+    while (p < end && xml_space(*p)) p++;
+    return p;
+}
+
+// Every byte of [p, end) begins a character: no C0 control but TAB, LF and
+// CR, no U+FFFE or U+FFFF (the parse itself refuses malformed UTF-8).
+bool characters(const char* p, const char* end) {
+    for (; p < end; p++) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20) {
+            if (c != '\t' && c != '\n' && c != '\r') return false;
+        } else if (c == 0xEF && end - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF &&
+                   (static_cast<unsigned char>(p[2]) & 0xFE) == 0xBE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Past the reference at p ('&'): a character reference to an XML
+// character (hexadecimal with 'x'), or one of the five predefined
+// entities; NULL for anything else.
+const char* reference(const char* p, const char* end) {
+    if (end - p >= 2 && p[1] == '#') {
+        if (end - p >= 3 && p[2] == 'X') return nullptr;
+        uint32_t code_point;
+        const char* after = nullptr;
+        if (quorvel_char_ref_parse(p + 2, end, &code_point, &after) != char_ref_result::complete) return nullptr;
+        return after;
+    }
+    const char* n = p + 1;
+    const char* q = n;
+    while (q < end && name_char(*q)) q++;
+    if (q >= end || *q != ';') return nullptr;
+    size_t k = static_cast<size_t>(q - n);
+    if (!same(n, k, "lt") && !same(n, k, "gt") && !same(n, k, "amp") && !same(n, k, "apos") && !same(n, k, "quot"))
+        return nullptr;
+    return q + 1;
+}
+
+// The first "ab" in [p, end), or NULL.
+const char* find2(const char* p, const char* end, char a, char b) {
+    while (end - p >= 2) {
+        auto* q = static_cast<const char*>(std::memchr(p, a, static_cast<size_t>(end - p - 1)));
+        if (!q) return nullptr;
+        if (q[1] == b) return q;
+        p = q + 1;
+    }
+    return nullptr;
+}
+
+// The pseudo-attributes of the XML declaration, [p, end) after "<?xml":
+// version ("1." and digits), then optionally encoding and standalone, in
+// that order, each after white space.
+bool declaration(const char* p, const char* end) {
+    static const char* const kPseudo[3] = {"version", "encoding", "standalone"};
     int next = 0;
     for (;;) {
-        const char* s = p;
-        while (p < end && xml_space(*p)) p++;
-        if (end - p >= 2 && p[0] == '?' && p[1] == '>') return next > 0 ? p + 2 : nullptr;
-        if (p == s || p >= end) return nullptr;
+        const char* before = p;
+        p = skip_space(p, end);
+        if (p >= end) break;
+        if (p == before) return false;
+        const char* ne = ascii_name(p, end);
+        if (!ne) return false;
         int which = -1;
-        for (int i = next; i < 3 && which < 0; i++) {
-            size_t n = std::strlen(names[i]);
-            if (static_cast<size_t>(end - p) > n && std::memcmp(p, names[i], n) == 0 && (p[n] == '=' || xml_space(p[n])))
-                which = i;
-        }
-        if (which < 0 || (which > 0 && next == 0)) return nullptr;
-        p += std::strlen(names[which]);
-        while (p < end && xml_space(*p)) p++;
-        if (p >= end || *p != '=') return nullptr;
-        p++;
-        while (p < end && xml_space(*p)) p++;
-        if (p >= end || (*p != '"' && *p != '\'')) return nullptr;
+        for (int i = next; i < 3; i++)
+            if (std::strlen(kPseudo[i]) == static_cast<size_t>(ne - p) && std::memcmp(p, kPseudo[i], ne - p) == 0) which = i;
+        if (which < 0 || (which > 0 && next == 0)) return false;
+        p = skip_space(ne, end);
+        if (p >= end || *p != '=') return false;
+        p = skip_space(p + 1, end);
+        if (p >= end || (*p != '"' && *p != '\'')) return false;
         char quote = *p++;
         auto* close = static_cast<const char*>(std::memchr(p, quote, static_cast<size_t>(end - p)));
-        if (!close) return nullptr;
+        if (!close) return false;
         size_t n = static_cast<size_t>(close - p);
         bool good;
         if (which == 0) {
-            good = n == 3 && std::memcmp(p, "1.0", 3) == 0;
+            good = n >= 3 && p[0] == '1' && p[1] == '.';
+            for (size_t i = 2; good && i < n; i++) good = p[i] >= '0' && p[i] <= '9';
         } else if (which == 1) {
             good = n > 0 && ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z');
             for (size_t i = 1; good && i < n; i++) {
@@ -59,269 +149,249 @@ const char* plain_declaration(const char* p, const char* end) {
                        c == '-';
             }
         } else {
-            good = (n == 3 && std::memcmp(p, "yes", 3) == 0) || (n == 2 && std::memcmp(p, "no", 2) == 0);
+            good = same(p, n, "yes") || same(p, n, "no");
         }
-        if (!good) return nullptr;
+        if (!good) return false;
         next = which + 1;
         p = close + 1;
     }
+    return next > 0;
 }
 
-// A byte no plain text holds by itself: C0 controls other than TAB, LF and
-// CR, DEL and up, and '&'.
-inline bool odd_byte(unsigned char c) {
-    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c >= 0x7F || c == '&';
-}
-
-// A pair that starts what plain text leaves out: "<!", "<?", "]]".
-inline bool odd_pair(const char* p, const char* end) {
-    if (end - p < 2) return false;
-    if (p[0] == '<') return p[1] == '!' || p[1] == '?';
-    return p[0] == ']' && p[1] == ']';
-}
-
-// At p, a comment: "<!--", then text holding no "--", then "-->". Returns
-// past it, or NULL for anything else. Its characters are looked at by the
-// scan as any others (which may turn down a comment it need not).
-const char* past_comment(const char* p, const char* end) {
-    if (end - p < 7 || std::memcmp(p, "<!--", 4) != 0) return nullptr;
-    const char* q = p + 4;
-    for (;;) {
-        auto* dash = static_cast<const char*>(std::memchr(q, '-', static_cast<size_t>(end - q)));
-        if (!dash || end - dash < 3) return nullptr;
-        if (dash[1] == '-') {
-            if (dash[2] != '>') return nullptr;
-            for (const char* c = p + 4; c < dash; c++)
-                if (odd_byte(static_cast<unsigned char>(*c)) || (*c == ']' && c[1] == ']')) return nullptr;
-            return dash + 3;
-        }
-        q = dash + 1;
+// A processing instruction at lt ("<?"), or the XML declaration where the
+// document's characters begin.
+const char* processing_instruction(const dp_state* s, const char* lt) {
+    const char* end = s->end;
+    const char* target = lt + 2;
+    const char* te = ascii_name(target, end);
+    if (!te || te == target) return nullptr;
+    const char* close = find2(target, end, '?', '>');
+    if (!close || te > close) return nullptr;
+    size_t tn = static_cast<size_t>(te - target);
+    if (tn == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l') {
+        if (lt != s->watch->origin || std::memcmp(target, "xml", 3) != 0 || !declaration(te, close)) return nullptr;
+        return close + 2;
     }
+    if (std::memchr(target, ':', tn)) return nullptr;
+    if (te < close && !xml_space(*te)) return nullptr;
+    return characters(te, close) ? close + 2 : nullptr;
+}
+
+// Past the quoted literal at p, NULL when p holds no quote or it is not
+// closed.
+const char* literal(const char* p, const char* end) {
+    if (p >= end || (*p != '"' && *p != '\'')) return nullptr;
+    auto* close = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
+    return close ? close + 1 : nullptr;
+}
+
+inline bool public_char(unsigned char c) {
+    return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') ||
+           (c && std::strchr(" \r\n-'()+,./:=?;!*#@$_%", c) != nullptr);
+}
+
+// A DOCTYPE at lt: a qualified name, then optionally SYSTEM and a literal
+// or PUBLIC and two, and '>' (an internal subset is not looked at).
+const char* doctype(dp_state* s, const char* lt) {
+    strict_watch* w = s->watch;
+    if (s->depth || s->root || w->doctype_seen) return nullptr;
+    const char* end = s->end;
+    const char* q = skip_space(lt + 9, end);
+    if (q == lt + 9) return nullptr;
+    const char* ne = ascii_name(q, end);
+    const char* colon;
+    if (!ne || ne == q || !strict_qname(q, ne, &colon)) return nullptr;
+    q = skip_space(ne, end);
+    if (q < end && *q != '>') {
+        if (q == ne) return nullptr;
+        bool pub;
+        if (end - q >= 6 && std::memcmp(q, "SYSTEM", 6) == 0)
+            pub = false;
+        else if (end - q >= 6 && std::memcmp(q, "PUBLIC", 6) == 0)
+            pub = true;
+        else
+            return nullptr;
+        const char* v = skip_space(q + 6, end);
+        if (v == q + 6) return nullptr;
+        const char* after = literal(v, end);
+        if (!after) return nullptr;
+        if (pub) {
+            for (const char* c = v + 1; c < after - 1; c++)
+                if (!public_char(static_cast<unsigned char>(*c))) return nullptr;
+            v = skip_space(after, end);
+            if (v == after) return nullptr;
+            after = literal(v, end);
+            if (!after) return nullptr;
+        }
+        if (!characters(v + 1, after - 1)) return nullptr;
+        q = skip_space(after, end);
+    }
+    if (q >= end || *q != '>') return nullptr;
+    w->doctype_seen = true;
+    return q + 1;
+}
+
+// The URI bound to prefix[0, n), NULL when none is ("xml" always is).
+// Prefixes lie in the padded working copy: names_equal's word loads are
+// safe.
+const char* lookup(const strict_watch* w, const char* prefix, size_t n, size_t* uri_length) {
+    uint64_t word;
+    std::memcpy(&word, prefix, 8);
+    word &= byte_mask(n);
+    for (size_t i = w->n; i-- > 0;) {
+        const strict_binding& b = w->b[i];
+        if (b.prefix_word == word && b.prefix_length == n && (n <= 8 || std::memcmp(b.prefix, prefix, n) == 0)) {
+            *uri_length = b.uri_length;
+            return b.uri;
+        }
+    }
+    if (same(prefix, n, "xml")) {
+        *uri_length = sizeof kXmlUri - 1;
+        return kXmlUri;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
-bool strict_plain_text(const char* text, size_t length) {
-    const char* p = text;
-    const char* end = text + length;
-    if (length >= 6 && std::memcmp(p, "<?xml", 5) == 0 && xml_space(p[5])) {
-        p = plain_declaration(p + 5, end);
-        if (!p) return false;
-    }
-#if defined(__SSE2__)
-    const __m128i v_amp = _mm_set1_epi8('&');
-    const __m128i v_space = _mm_set1_epi8(0x20);
-    const __m128i v_del = _mm_set1_epi8(0x7F);
-    const __m128i v_tab = _mm_set1_epi8('\t');
-    const __m128i v_lf = _mm_set1_epi8('\n');
-    const __m128i v_cr = _mm_set1_epi8('\r');
-    const __m128i v_lt = _mm_set1_epi8('<');
-    const __m128i v_bang = _mm_set1_epi8('!');
-    const __m128i v_question = _mm_set1_epi8('?');
-    const __m128i v_bracket = _mm_set1_epi8(']');
-    while (end - p >= 17) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        // Signed: bytes from 0x80 are below 0x20 too.
-        __m128i control = _mm_andnot_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, v_tab), _mm_or_si128(_mm_cmpeq_epi8(v, v_lf), _mm_cmpeq_epi8(v, v_cr))),
-            _mm_cmplt_epi8(v, v_space));
-        __m128i bad = _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(v, v_del),
-                                                         _mm_cmpeq_epi8(v, v_amp)));
-        __m128i markup = _mm_and_si128(_mm_cmpeq_epi8(v, v_lt),
-                                       _mm_or_si128(_mm_cmpeq_epi8(next, v_bang), _mm_cmpeq_epi8(next, v_question)));
-        __m128i brackets = _mm_and_si128(_mm_cmpeq_epi8(v, v_bracket), _mm_cmpeq_epi8(next, v_bracket));
-        bad = _mm_or_si128(bad, _mm_or_si128(markup, brackets));
-        if (unsigned m_bad = static_cast<unsigned>(_mm_movemask_epi8(bad))) {
-            // Only a comment passes: the scan goes on after it.
-            p = past_comment(p + __builtin_ctz(m_bad), end);
-            if (!p) return false;
-            continue;
-        }
-        p += 16;
-    }
-#endif
+namespace quorvel_dp {
+
+bool strict_look(const char* p, const char* end, bool text) {
     while (p < end) {
-        if (odd_byte(static_cast<unsigned char>(*p)) || odd_pair(p, end)) {
-            p = past_comment(p, end);
-            if (!p) return false;
-        } else {
+        auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '&' && c != ']' && c != '<' && c != 0xEF) {
             p++;
-        }
-    }
-    return true;
-}
-
-namespace {
-
-constexpr char kXmlUri[] = "http://www.w3.org/XML/1998/namespace";
-constexpr char kXmlnsUri[] = "http://www.w3.org/2000/xmlns/";
-
-inline bool same(const char* a, size_t n, const char* b) { return std::strlen(b) == n && std::memcmp(a, b, n) == 0; }
-
-// A local part as a plain name: a letter or '_' first (the parser has read
-// the rest as name bytes).
-inline bool local_start(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
-
-// The namespace bindings in scope during the walk, innermost last: a fixed
-// room, a text that needs more takes the full check.
-struct scope {
-    struct binding {
-        const char* prefix;  // NULL for the default namespace
-        size_t prefix_length;
-        const char* uri;
-        const quorvel_node* owner;
-    };
-    static constexpr size_t kRoom = 128;
-    binding b[kRoom];
-    size_t n = 0;
-
-    // The URI bound to prefix[0, length), NULL when none is ("xml" always is).
-    const char* lookup(const char* prefix, size_t length) const {
-        for (size_t i = n; i-- > 0;)
-            if (b[i].prefix && b[i].prefix_length == length && std::memcmp(b[i].prefix, prefix, length) == 0)
-                return b[i].uri;
-        return same(prefix, length, "xml") ? kXmlUri : nullptr;
-    }
-    void leave(const quorvel_node* owner) {
-        while (n && b[n - 1].owner == owner) n--;
-    }
-};
-
-// An element's namespace declarations as the well-formedness rules take
-// them: each after white space as written, no '<' in the URI, no prefix
-// declared twice, no empty URI for a prefix, "xml" only for its own URI and
-// that URI for no other prefix, "xmlns" never declared and its URI never
-// bound. Each joins the scope.
-bool declarations_sound(const quorvel_element* e, const quorvel_ns_decl* first, scope* sc, const char* work,
-                        const char* text, size_t length) {
-    for (const quorvel_ns_decl* d = first; d; d = d->next) {
-        const char* uri = d->uri;
-        if (uri < work || static_cast<size_t>(uri - work) >= length) return false;
-        size_t uri_length = std::strlen(uri);
-        if (std::memchr(uri, '<', uri_length)) return false;
-        size_t name_at;
-        size_t prefix_length = 0;
-        if (d->prefix) {
-            if (d->prefix - 6 < work) return false;
-            name_at = static_cast<size_t>(d->prefix - 6 - work);
-            prefix_length = std::strlen(d->prefix);
-            if (std::memchr(d->prefix, ':', prefix_length) || !local_start(d->prefix[0])) return false;
-            if (uri_length == 0 || same(d->prefix, prefix_length, "xmlns")) return false;
-            bool xml = same(d->prefix, prefix_length, "xml");
-            if (xml != same(uri, uri_length, kXmlUri)) return false;
-        } else {
-            // Back from the value over the quote, '=' and white space to
-            // "xmlns".
-            size_t at = static_cast<size_t>(uri - work);
-            if (at < 1) return false;
-            at--;
-            while (at > 0 && xml_space(text[at - 1])) at--;
-            if (at < 1 || text[at - 1] != '=') return false;
-            at--;
-            while (at > 0 && xml_space(text[at - 1])) at--;
-            if (at < 5 || std::memcmp(text + at - 5, "xmlns", 5) != 0) return false;
-            name_at = at - 5;
-            if (same(uri, uri_length, kXmlUri)) return false;
-        }
-        if (name_at == 0 || name_at >= length || !xml_space(text[name_at - 1])) return false;
-        if (same(uri, uri_length, kXmlnsUri)) return false;
-        for (const quorvel_ns_decl* o = first; o != d; o = o->next)
-            if ((o->prefix == nullptr) == (d->prefix == nullptr) && (!d->prefix || std::strcmp(o->prefix, d->prefix) == 0))
+        } else if (c == '&') {
+            if (!(p = reference(p, end))) return false;
+        } else if (c == ']') {
+            if (text && end - p >= 3 && p[1] == ']' && p[2] == '>') return false;
+            p++;
+        } else if (c == 0xEF) {
+            if (end - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF &&
+                (static_cast<unsigned char>(p[2]) & 0xFE) == 0xBE)
                 return false;
-        if (sc->n == scope::kRoom) return false;
-        sc->b[sc->n++] = scope::binding{d->prefix, prefix_length, uri, &e->head};
+            p++;
+        } else if (c == '\t' || c == '\n' || c == '\r') {
+            p++;
+        } else {
+            return false;  // a C0 control, or '<' (no value holds one; text ends before it)
+        }
     }
     return true;
 }
 
-// A prefixed attribute's expanded name: its URI and local part.
-struct expanded {
-    const char* uri;
-    const char* local;
-    size_t local_length;
-};
+bool strict_qname(const char* name, const char* end, const char** colon) {
+    if (name >= end || !name_start(*name)) return false;
+    const char* c = nullptr;
+    for (const char* p = name + 1; p < end; p++) {
+        uint8_t k = name_class(*p);
+        if (k & kChar) [[likely]]
+            continue;
+        if (!(k & kColon) || c || end - p < 2 || !name_start(p[1])) return false;
+        c = p;
+    }
+    *colon = c;
+    return true;
+}
 
-}  // namespace
+const char* strict_markup(dp_state* s, const char* lt) {
+    const char* end = s->end;
+    if (lt[1] == '?') return processing_instruction(s, lt);
+    if (end - lt >= 4 && lt[2] == '-' && lt[3] == '-') {
+        const char* body = lt + 4;
+        const char* dashes = find2(body, end, '-', '-');
+        if (!dashes || end - dashes < 3 || dashes[2] != '>' || !characters(body, dashes)) return nullptr;
+        return dashes + 3;
+    }
+    if (end - lt >= 9 && std::memcmp(lt + 2, "[CDATA[", 7) == 0) {
+        if (!s->depth) return nullptr;
+        const char* body = lt + 9;
+        const char* close = body;
+        for (;;) {
+            close = find2(close, end, ']', ']');
+            if (!close || end - close < 3) return nullptr;
+            if (close[2] == '>') break;
+            close++;
+        }
+        return characters(body, close) ? close + 3 : nullptr;
+    }
+    if (end - lt >= 9 && std::memcmp(lt + 2, "DOCTYPE", 7) == 0) return doctype(s, lt);
+    return nullptr;
+}
 
-bool strict_tree_sound(const quorvel_document* doc, const char* text, size_t length) {
-    // Repeated attribute names, among others, come out as warnings.
-    if (doc->diag_count != 0) return false;
-    const char* work = doc->working_copy;
-    const quorvel_element* root = doc->root;
-    if (!work || !root) return false;
-    scope sc;
-    constexpr size_t kExpanded = 32;
-    expanded prefixed[kExpanded];
-    const quorvel_node* n = &root->head;
-    for (;;) {
-        if (n->kind == QUORVEL_NODE_ELEMENT) {
-            const auto* e = reinterpret_cast<const quorvel_element*>(n);
-            const char* name = quorvel_elem_name_raw(e);
-            unsigned colon = 0;
-            for (size_t i = 0; i < e->name_length; i++) colon |= name[i] == ':';
-            if (colon || e->name_length == 255) return false;
-            if (const quorvel_element_ext* x = quorvel_elem_ext(e)) [[unlikely]] {
-                if (const quorvel_ns_decl* d = quorvel_ext_decls(x))
-                    if (!declarations_sound(e, d, &sc, work, text, length)) return false;
-                if (const char* prefix = quorvel_ext_prefix(x)) {
-                    // The name as written is the prefix, a colon, the local part.
-                    size_t pn = std::strlen(prefix);
-                    if (std::memchr(prefix, ':', pn) || !local_start(name[0])) return false;
-                    if (same(prefix, pn, "xmlns") || !sc.lookup(prefix, pn)) return false;
-                }
-            }
-            size_t np = 0;
-            for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
-                // White space before the name as written, no '<' in the
-                // value (plain values are stored as written, but for line
-                // ends, which keep any '<').
-                if (a->name < work || static_cast<size_t>(a->name - work) >= length) return false;
-                size_t at = static_cast<size_t>(a->name - work);
-                if (at == 0 || !xml_space(text[at - 1])) return false;
-                bool inline_value = (a->value_length & kAttrInlineValue) != 0;
-                const char* v = inline_value ? a->inline_value : a->value;
-                size_t vn = a->value_length & ~kAttrInlineValue;
-                unsigned lt = 0;
-                for (size_t i = 0; i < vn; i++) lt |= v[i] == '<';
-                if (lt) return false;
-                if (a->ns) [[unlikely]] {
-                    // One colon, a plain local part, a bound prefix other
-                    // than "xmlns", and no other attribute of the same URI
-                    // and local part.
-                    const char* colon = static_cast<const char*>(std::memchr(a->name, ':', a->name_length));
-                    if (!colon) return false;
-                    size_t pn = static_cast<size_t>(colon - a->name);
-                    const char* local = colon + 1;
-                    size_t ln = a->name_length - pn - 1;
-                    if (std::memchr(local, ':', ln) || !local_start(local[0])) return false;
-                    if (same(a->name, pn, "xmlns")) return false;
-                    const char* uri = sc.lookup(a->name, pn);
-                    if (!uri || np == kExpanded) return false;
-                    for (size_t i = 0; i < np; i++)
-                        if (prefixed[i].local_length == ln && std::memcmp(prefixed[i].local, local, ln) == 0 &&
-                            std::strcmp(prefixed[i].uri, uri) == 0)
-                            return false;
-                    prefixed[np++] = expanded{uri, local, ln};
-                }
-            }
-            if (const quorvel_node* child = quorvel_elem_first_child_raw(e)) {
-                n = child;
-                continue;
-            }
-        }
-        // n is done: on to the next node in document order, a sibling
-        // here or of an ancestor, leaving the scope of each element left.
-        sc.leave(n);
-        const quorvel_node* next = nullptr;
-        while (n != &root->head) {
-            if ((next = quorvel_node_next_raw(n))) break;
-            n = quorvel_node_parent_raw(n);
-            if (!n) return false;
-            sc.leave(n);
-        }
-        if (!next) break;
-        n = next;
+void strict_enter(dp_state* s, size_t depth) {
+    strict_watch* w = s->watch;
+    while (w->n) {
+        const strict_binding& b = w->b[w->n - 1];
+        if (b.depth < depth && s->stack[b.depth].element == b.owner) break;
+        w->n--;
+    }
+    w->tag_default = false;
+    w->tag_prefixed = false;
+}
+
+bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* name, size_t name_length,
+                    const char* value, size_t value_length, unsigned seen) {
+    strict_watch* w = s->watch;
+    // The URI as written: one holding a reference, TAB, LF or CR (which
+    // become spaces) is read by the full check.
+    if (seen & (kScanAmp | kScanBreak)) return false;
+    bool xml_uri = same(value, value_length, kXmlUri);
+    bool xmlns_uri = same(value, value_length, kXmlnsUri);
+    if (name_length == 5) {
+        if (w->tag_default || xml_uri || xmlns_uri) return false;
+        w->tag_default = true;
+        return true;
+    }
+    // The name is a qualified name (strict_read_qname): the prefix
+    // declared is a name without colon.
+    const char* prefix = name + 6;
+    size_t n = name_length - 6;
+    if (same(prefix, n, "xmlns") || same(prefix, n, "xml") != xml_uri || xmlns_uri || value_length == 0) return false;
+    for (size_t i = w->n; i-- > 0 && w->b[i].owner == owner && w->b[i].depth == depth;)
+        if (w->b[i].prefix_length == n && std::memcmp(w->b[i].prefix, prefix, n) == 0) return false;
+    if (w->n == strict_watch::kRoom) return false;
+    uint64_t word;
+    std::memcpy(&word, prefix, 8);  // the padding covers it
+    w->b[w->n++] = strict_binding{prefix, n, word & byte_mask(n), value, value_length, owner, depth};
+    return true;
+}
+
+bool strict_element_prefix(const dp_state* s, const char* name, const char* colon) {
+    if (!colon) return true;
+    size_t n = static_cast<size_t>(colon - name);
+    size_t uri_length;
+    return !same(name, n, "xmlns") && lookup(s->watch, name, n, &uri_length);
+}
+
+bool strict_prefixed_attribute(const dp_state* s, const char* name, size_t length, const char* colon,
+                               strict_expanded* seen, size_t* count) {
+    size_t n = static_cast<size_t>(colon - name);
+    if (same(name, n, "xmlns")) return false;
+    size_t uri_length;
+    const char* uri = lookup(s->watch, name, n, &uri_length);
+    if (!uri) return false;
+    const char* local = colon + 1;
+    size_t local_length = length - n - 1;
+    for (size_t i = 0; i < *count; i++)
+        if (seen[i].local_length == local_length && std::memcmp(seen[i].local, local, local_length) == 0 &&
+            seen[i].uri_length == uri_length && std::memcmp(seen[i].uri, uri, uri_length) == 0)
+            return false;
+    if (*count == kStrictExpanded) return false;
+    seen[(*count)++] = strict_expanded{uri, uri_length, local, local_length};
+    return true;
+}
+
+bool strict_built_tag(const dp_state* s, const quorvel_element* e, const char* name, const char* colon) {
+    if (!strict_element_prefix(s, name, colon)) return false;
+    strict_expanded seen[kStrictExpanded];
+    size_t count = 0;
+    for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
+        if (!a->ns) continue;
+        auto* c = static_cast<const char*>(std::memchr(a->name, ':', a->name_length));
+        if (!c || !strict_prefixed_attribute(s, a->name, a->name_length, c, seen, &count)) return false;
     }
     return true;
 }
+
+}  // namespace quorvel_dp

@@ -1,10 +1,9 @@
-// Strict parsing of plain texts (ASCII, no references, no DOCTYPE, no
-// processing instruction but an exact XML declaration) reads the text once:
-// the parse and a walk of its tree decide. These cases are plain, so they
-// take that road: each fault the parser lets pass is still refused with the
-// well-formedness check's own message, and well-formed texts are read with
-// the tree the default parse builds. Texts that are not plain take the full
-// check.
+// Strict parsing reads the text once: the parse watches for what
+// well-formedness refuses and the parser lets pass, and the full check runs
+// only on a doubt. Each fault the parser lets pass is still refused with the
+// well-formedness check's own message; well-formed texts the watch vouches
+// for are read with the tree the default parse builds, without the full
+// check; texts it cannot vouch for take the full check.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +18,7 @@ namespace {
 struct plain_outcome {
     quorvel_document* doc;
     std::string error;
+    bool vouched;  // the parse's watch vouched for the text: no full check ran
 };
 
 plain_outcome plain_strict_parse(const std::string& text) {
@@ -27,7 +27,7 @@ plain_outcome plain_strict_parse(const std::string& text) {
     int status = 0;
     quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
     quorvel_set_strict_mode(saved);
-    return {doc, doc ? "" : quorvel_last_error()};
+    return {doc, doc ? "" : quorvel_last_error(), quorvel_dp::t_strict_sound};
 }
 
 std::string check_message(const std::string& text) {
@@ -59,8 +59,8 @@ TEST(StrictPlainRoute, FaultsThePlainParseLetsPassAreRefused) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        ASSERT_TRUE(strict_plain_text(text.data(), text.size()));
         plain_outcome got = plain_strict_parse(text);
+        EXPECT_FALSE(got.vouched);
         EXPECT_EQ(got.doc, nullptr);
         quorvel_document_free(got.doc);
         std::string expected = check_message(text);
@@ -84,10 +84,10 @@ TEST(StrictPlainRoute, WellFormedPlainTextsReadAsTheDefaultParseReadsThem) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        ASSERT_TRUE(strict_plain_text(text.data(), text.size()));
         EXPECT_EQ(check_message(text), "");
         plain_outcome got = plain_strict_parse(text);
         ASSERT_NE(got.doc, nullptr);
+        EXPECT_TRUE(got.vouched);
         int status = 0;
         quorvel_document* plain = quorvel_parse_string(text.data(), text.size(), &status);
         ASSERT_NE(plain, nullptr);
@@ -103,7 +103,7 @@ TEST(StrictPlainRoute, WellFormedPlainTextsReadAsTheDefaultParseReadsThem) {
     }
 }
 
-TEST(StrictPlainRoute, OtherTextsTakeTheFullCheck) {
+TEST(StrictPlainRoute, TextsBeyondPlainAsciiGetTheFullChecksVerdict) {
     const std::vector<std::string> cases = {
         "<r>caf\xC3\xA9</r>", "\xEF\xBB\xBF<r/>", "<r>&amp;</r>", "<r a='&#65;'/>", "<!DOCTYPE r><r/>",
         "<r><![CDATA[x]]></r>", "<r>]]></r>", "<r>a]]b</r>", "<?pi x?><r/>", "<r><?pi?></r>",
@@ -115,7 +115,19 @@ TEST(StrictPlainRoute, OtherTextsTakeTheFullCheck) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(strict_plain_text(text.data(), text.size()));
+        plain_outcome got = plain_strict_parse(text);
+        std::string expected = check_message(text);
+        if (expected.empty()) {
+            int status = 0;
+            quorvel_document* plain = quorvel_parse_string(text.data(), text.size(), &status);
+            EXPECT_EQ(got.doc != nullptr, plain != nullptr);
+            quorvel_document_free(plain);
+        } else {
+            EXPECT_EQ(got.doc, nullptr);
+            EXPECT_FALSE(got.vouched);
+            EXPECT_EQ(got.error, expected);
+        }
+        quorvel_document_free(got.doc);
     }
 }
 
