@@ -1619,10 +1619,15 @@ tref attribute_type(const ctx* c, quorvel_element* decl) {
 
 // The attribute uses written in holder (a type, its derivation element or
 // an attribute group), attribute group references followed (each group
-// once). False when a cap is passed or memory runs out.
+// once). A use="prohibited" declaration is no use: it is kept (marked) only
+// where it is written in a restriction itself, the one place it does
+// something (it keeps the base's use of its name out of the type); in an
+// extension, a type without a base or an attribute group it is left out.
+// False when a cap is passed or memory runs out.
 bool collect_uses(const ctx* c, quorvel_element* holder, quorvel_grow_array<ause>* out,
                   quorvel_grow_array<quorvel_element*>* seen, int depth) {
     if (depth > kMaxDepth) return false;
+    bool keeps_prohibited = depth == 0 && is(holder, "restriction");
     for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k)) {
         if (conditional(k)) continue;
         if (is(k, "attribute")) {
@@ -1646,6 +1651,7 @@ bool collect_uses(const ctx* c, quorvel_element* holder, quorvel_grow_array<ause
             const char* use = attr(k, "use");
             u.required = use && !std::strcmp(use, "required");
             u.prohibited = use && !std::strcmp(use, "prohibited");
+            if (u.prohibited && !keeps_prohibited) continue;
             if (!out->push(u)) return false;
         } else if (is(k, "attributeGroup")) {
             const char* r = attr(k, "ref");
@@ -1660,10 +1666,16 @@ bool collect_uses(const ctx* c, quorvel_element* holder, quorvel_grow_array<ause
     return true;
 }
 
+// The use of a name: one that is not prohibited when there is one (a
+// restriction may prohibit a name and declare it too, in either order).
 const ause* find_use(const quorvel_grow_array<ause>& uses, const char* ns, const char* local) {
+    const ause* prohibited = nullptr;
     for (size_t i = 0; i < uses.count; i++)
-        if (!std::strcmp(uses.data[i].local, local) && !std::strcmp(uses.data[i].ns, ns)) return &uses.data[i];
-    return nullptr;
+        if (!std::strcmp(uses.data[i].local, local) && !std::strcmp(uses.data[i].ns, ns)) {
+            if (!uses.data[i].prohibited) return &uses.data[i];
+            if (!prohibited) prohibited = &uses.data[i];
+        }
+    return prohibited;
 }
 
 // The attribute uses a complex type has: its own, and those of its base it
@@ -1722,7 +1734,7 @@ int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorv
         const ause* b = find_use(inherited, u.ns, u.local);
         if (b && b->prohibited) b = nullptr;
         if (u.prohibited) {
-            if (b && b->required)
+            if (b && b->required && find_use(own, u.ns, u.local)->prohibited)
                 result = fail(c, "derivation-ok-restriction: %s '%.150s' prohibits attribute '%.120s', "
                                  "which its base requires", what, type_label(holder).text, u.local);
             continue;
@@ -1790,21 +1802,24 @@ int uses_agree(ctx* c, quorvel_element* holder, bool is_type) {
     int result = 0;
     // The first use that repeats an earlier one: positions sorted by name
     // put repeats side by side, so many uses cost n log n, not n squared.
+    // A prohibited declaration is no use, so it repeats none.
     auto* order = ok && own.count > 1 ? static_cast<size_t*>(quorvel_work_alloc(sizeof(size_t) * own.count)) : nullptr;
     if (order) {
-        for (size_t i = 0; i < own.count; i++) order[i] = i;
+        size_t n = 0;
+        for (size_t i = 0; i < own.count; i++)
+            if (!own.data[i].prohibited) order[n++] = i;
         const ause* uses = own.data;
         auto compare = [uses](size_t x, size_t y) {
             int o = std::strcmp(uses[x].local, uses[y].local);
             if (!o) o = std::strcmp(uses[x].ns, uses[y].ns);
             return o;
         };
-        std::sort(order, order + own.count, [&](size_t x, size_t y) {
+        std::sort(order, order + n, [&](size_t x, size_t y) {
             int o = compare(x, y);
             return o ? o < 0 : x < y;
         });
         size_t first = own.count;
-        for (size_t i = 1; i < own.count; i++)
+        for (size_t i = 1; i < n; i++)
             if (!compare(order[i - 1], order[i]) && order[i] < first) first = order[i];
         quorvel_work_free(order);
         if (first < own.count)

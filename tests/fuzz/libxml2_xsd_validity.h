@@ -178,11 +178,6 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
         // type before the union's own enumeration and pattern facets, which
         // the rules apply to the value as written.
         if (message.find("does not fit") != std::string::npos && quotes_spaced_value(message)) return true;
-        // libxml2 drops a prohibited use of an attribute name the type
-        // also uses (with a warning), where the rules refuse the type.
-        if (message.find("ct-props-correct: complex type") != std::string::npos &&
-            message.find("' twice") != std::string::npos)
-            return true;
         // libxml2 does not check an enumeration value of a restriction of
         // a union against the facets of the member types.
         if (message.find("it is not a value of any member type") != std::string::npos) return true;
