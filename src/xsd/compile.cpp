@@ -2418,13 +2418,16 @@ bool take_base_attributes(compiler* c, xsd_cm_node* t, const xsd_cm_node* b) {
         }
         return true;
     }
+    // The base's prohibited rows are no uses of it; the type's own rows
+    // (prohibited ones included) are those written before the copies.
     xsd_attr_row** tail = &own->rows;
     while (*tail) tail = &(*tail)->next;
+    xsd_attr_row* const* own_end = tail;
     for (const xsd_attr_row* r = bs->rows; r; r = r->next) {
-        if (!r->name) continue;
+        if (!r->name || r->prohibited) continue;
         bool written = false;
-        for (const xsd_attr_row* o = own->rows; o && !written; o = o->next)
-            written = o->name && std::strcmp(o->name, r->name) == 0;
+        for (xsd_attr_row* const* o = &own->rows; o != own_end && !written; o = &(*o)->next)
+            written = (*o)->name && std::strcmp((*o)->name, r->name) == 0;
         if (written) continue;
         xsd_attr_row* copy = new_row();
         if (!copy) return false;
