@@ -2537,15 +2537,40 @@ const char* simple_content_type(quorvel_xsd* x, const char* name, const char* ns
 // Points simple contents, and the types made for simpleContent
 // restrictions, at the simple type their complex base stands for,
 // whatever order the types were read in.
+// Every complex type on the way to it is pointed there too, so that each
+// chain is walked once whatever order its types are listed in.
 void resolve_simple_contents(compiler* c) {
     quorvel_xsd* x = c->x;
-    for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
+    bool indexed = xsd_name_index_build(x);
+    quorvel_grow_array<xsd_cm_node*> way;
+    for (xsd_cm_node* t = x->complex_types; t && !c->failed; t = t->next) {
         if (!t->simple_content || std::strncmp(t->simple_content, "xs:", 3) == 0 ||
             xsd_find_simple_type(x, t->simple_content, t->target_namespace))
             continue;
         const char* to = simple_content_type(x, t->simple_content, t->target_namespace);
-        if (to) replace(&t->simple_content, dup(to));
+        if (!to) continue;
+        char* target = dup(to);
+        way.count = 0;
+        bool ok = target && way.push(t);
+        for (const char* name = t->simple_content; ok && name && std::strcmp(name, target) != 0;) {
+            xsd_cm_node* ct = xsd_find_complex_type(x, name, t->target_namespace);
+            if (!ct || !ct->simple_content || ct == t || 
+                (ct->target_namespace ? !t->target_namespace || std::strcmp(ct->target_namespace, t->target_namespace)
+                                      : t->target_namespace != nullptr))
+                break;
+            ok = way.push(ct);
+            name = ct->simple_content;
+        }
+        for (size_t i = 0; ok && i < way.count; i++) {
+            char* copy = dup(target);
+            if (!copy) ok = false;
+            else replace(&way.data[i]->simple_content, copy);
+        }
+        quorvel_work_free(target);
+        if (!ok) fail(c, "out of memory while compiling the schema");
     }
+    way.release();
+    if (indexed) xsd_name_index_free(x);
     for (xsd_simple_type* s = x->simple_types; s; s = s->next) {
         if (!s->name || std::strncmp(s->name, "complex:", 8) != 0 || !s->base) continue;
         if (std::strncmp(s->base, "xs:", 3) == 0 || xsd_find_simple_type(x, s->base, s->target_namespace)) continue;
