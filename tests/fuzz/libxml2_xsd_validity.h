@@ -238,6 +238,13 @@ inline bool instance_exemption(const std::string& schema, const libxml2_verdicts
     // places (a member of another union, for one): a value it matches no
     // member of is valid to it.
     if (v.valid[i] == 1 && pattern_on_union(schema)) return true;
+    // libxml2 takes a simple-content extension's attribute wildcard
+    // without its complex base's, where the rules unite the two: an
+    // attribute only the base's wildcard admits is not allowed to it.
+    if (v.valid[i] == 0 && message.empty() && mentions(r, "is not allowed") &&
+        schema.find("<xs:simpleContent><xs:extension base='T") != std::string::npos &&
+        schema.find("<xs:anyAttribute") != schema.rfind("<xs:anyAttribute"))
+        return true;
     // Its own internal error, not a verdict.
     if (has_code(r, XML_SCHEMAV_INTERNAL)) return true;
     // libxml2 refuses an int written with white space around it in some
