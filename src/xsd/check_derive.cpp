@@ -135,6 +135,7 @@ struct sg_member {
 
 struct sg_index;
 struct type_memo;
+struct uses_memo;
 
 struct ctx {
     colour_map* heads;  // global elements that head a substitution group
@@ -143,6 +144,17 @@ struct ctx {
     sg_index* members;
     // The type of each element declaration asked for, found once.
     type_memo* types;
+    // Per complex type, found once: whether it has simple content (1 no,
+    // 2 yes, 3 on the walk under way), and the type whose content it has
+    // (itself, or the first base down a chain of extensions adding no
+    // particle). NULL: not kept.
+    colour_map* simple_content;
+    element_map<quorvel_element*>* content_roots;
+    // The attribute uses of each complex type, found once (see uses_memo).
+    uses_memo* uses;
+    // Per schema document root: whether it gives a default open content
+    // (1 no, 2 yes). NULL: not kept.
+    colour_map* default_open;
     int in_all;  // all groups the comparison under way stands in
     quorvel_xsd* x;
     const xsd_decl_table* decls;
@@ -185,6 +197,7 @@ const char* doc_tns(const ctx* c, int d) {
 // takes its includer's namespace resolves into that namespace when it is
 // not found in none. Answers the declaration of that kind, or NULL.
 quorvel_element* lookup(const ctx* c, quorvel_element* e, const char* qname, int32_t kind, int* doc_out) {
+    xsd_work_steps++;
     const char* ns;
     const char* local;
     if (!xsd_resolve_qname(e, qname, &ns, &local) || !*local) return nullptr;
@@ -353,16 +366,40 @@ bool is_model_holder(quorvel_element* k) {
 // Whether a complex type element has simple content: a simpleContent
 // derivation, or complex-content extensions that add nothing up to one.
 // A chain that cannot be followed here has none.
+// One step of that chain: the base t takes its content from (NULL when it
+// has simple content itself or takes none), *simple set for the former.
+quorvel_element* content_step(const ctx* c, quorvel_element* t, bool* simple) {
+    *simple = xsd_find_child(t, "simpleContent") != nullptr;
+    if (*simple) return nullptr;
+    quorvel_element* ext = xsd_content_taking_extension(t);
+    const char* q = ext ? attr(ext, "base") : nullptr;
+    const char* local;
+    if (!q || !*q || builtin_name(ext, q, &local)) return nullptr;
+    return lookup(c, ext, q, XSD_DECL_COMPLEX_TYPE, nullptr);
+}
+
 bool has_simple_content(const ctx* c, quorvel_element* type) {
-    for (int step = 0; type && step <= kMaxChain; step++) {
-        if (xsd_find_child(type, "simpleContent")) return true;
-        quorvel_element* ext = xsd_content_taking_extension(type);
-        const char* q = ext ? attr(ext, "base") : nullptr;
-        const char* local;
-        if (!q || !*q || builtin_name(ext, q, &local)) return false;
-        type = lookup(c, ext, q, XSD_DECL_COMPLEX_TYPE, nullptr);
+    bool simple = false;
+    colour_map* memo = c->simple_content;
+    if (memo && type) {
+        // Down the chain to a type already answered (a circle, refused
+        // elsewhere, meets its own walk and has none), then the answer
+        // given to every type on the way: each type is stepped over once.
+        uint8_t known = 0;
+        bool ok = true;
+        for (quorvel_element* t = type; t && ok && !known; t = content_step(c, t, &simple)) {
+            known = memo->get(t);
+            if (!known) ok = memo->set(t, 3);
+        }
+        bool answer = known == 2 || (!known && simple);
+        for (quorvel_element* t = type; ok && t && memo->get(t) == 3; t = content_step(c, t, &simple))
+            ok = memo->set(t, answer ? 2 : 1);
+        if (ok) return answer;
+        // Out of memory: answered without the memo from here on.
+        memo->release();
     }
-    return false;
+    for (int step = 0; type && step <= kMaxChain; step++) type = content_step(c, type, &simple);
+    return simple;
 }
 
 tref base_of(const ctx* c, const tref& t, bool* extension, bool* unknown) {
@@ -1359,6 +1396,50 @@ bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth) {
     return false;
 }
 
+// The base whose content model t has unchanged: that of a complex-content
+// extension with no particle of its own (NULL for any other type).
+quorvel_element* same_content_base(ctx* c, quorvel_element* t) {
+    if (!xsd_find_child(t, "complexContent")) return nullptr;
+    bool ext = false;
+    quorvel_element* d = derivation_of(t, &ext, nullptr);
+    if (!d || !ext) return nullptr;
+    for (quorvel_element* k = xsd_first_child_element(d); k; k = xsd_next_element(k))
+        if (is_model_holder(k)) return nullptr;
+    const char* q = attr(d, "base");
+    const char* local;
+    if (!q || !*q || builtin_name(d, q, &local)) return nullptr;
+    int at = 0;
+    quorvel_element* base = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, &at);
+    return base && c->x->docs[at].how != 3 ? base : nullptr;
+}
+
+// The first type down from type's chain of such extensions that has a
+// content model of its own, each chain walked once for all its types (a
+// circle, refused elsewhere, ends where it meets its own walk).
+quorvel_element* content_root(ctx* c, quorvel_element* type) {
+    element_map<quorvel_element*>* memo = c->content_roots;
+    if (!memo) return type;
+    quorvel_element* root = type;
+    quorvel_element* stop = nullptr;  // the first type already known
+    bool ok = true;
+    for (quorvel_element* t = type; t && ok; t = same_content_base(c, t)) {
+        if (quorvel_element* known = memo->get(t)) {
+            root = known;
+            stop = t;
+            break;
+        }
+        root = t;
+        ok = memo->set(t, t);
+    }
+    for (quorvel_element* t = type; ok && t && t != stop && t != root; t = same_content_base(c, t))
+        ok = memo->set(t, root);
+    if (!ok) {
+        memo->release();
+        return type;
+    }
+    return root;
+}
+
 // The content model of a complex type as its instances see it: its own
 // particle, after its base's for an extension. *simple is set for simple
 // content; c->gave_up when the model cannot be followed here.
@@ -1367,6 +1448,7 @@ pnode* effective_content(ctx* c, arena* a, quorvel_element* type, bool* simple, 
         c->gave_up = true;
         return nullptr;
     }
+    type = content_root(c, type);
     if (has_simple_content(c, type)) {
         *simple = true;
         return nullptr;
@@ -1484,6 +1566,16 @@ void own_and_base_content(ctx* c, arena* a, quorvel_element* d, quorvel_element*
 }
 
 // A complex-content restriction against its base's content model.
+// Whether a schema document gives a default open content, each document's
+// children looked through once.
+bool has_default_open_content(ctx* c, quorvel_element* root) {
+    uint8_t known = c->default_open ? c->default_open->get(root) : 0;
+    if (known) return known == 2;
+    bool has = xsd_find_child(root, "defaultOpenContent") != nullptr;
+    if (c->default_open && !c->default_open->set(root, has ? 2 : 1)) c->default_open->release();
+    return has;
+}
+
 int check_content_restriction(ctx* c, quorvel_element* type) {
     quorvel_element* content = nullptr;
     bool ext = false;
@@ -1497,8 +1589,8 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
     if (!base || c->x->docs[bd].how == 3) return 0;
     // Open content widens what a model admits; not compared here.
     if (xsd_find_child(d, "openContent") || xsd_find_child(base, "openContent") ||
-        xsd_find_child(c->x->docs[bd].root, "defaultOpenContent") ||
-        xsd_find_child(c->x->docs[doc_of(c, type)].root, "defaultOpenContent"))
+        has_default_open_content(c, c->x->docs[bd].root) ||
+        has_default_open_content(c, c->x->docs[doc_of(c, type)].root))
         return 0;
     if (type_mixed(type) && !type_mixed(base) && !has_simple_content(c, base))
         return fail(c, "derivation-ok-restriction: complex type '%.200s' is mixed but its base '%.200s' is not",
@@ -1619,10 +1711,15 @@ tref attribute_type(const ctx* c, quorvel_element* decl) {
 
 // The attribute uses written in holder (a type, its derivation element or
 // an attribute group), attribute group references followed (each group
-// once). False when a cap is passed or memory runs out.
+// once). A use="prohibited" declaration is no use: it is kept (marked) only
+// where it is written in a restriction itself, the one place it does
+// something (it keeps the base's use of its name out of the type); in an
+// extension, a type without a base or an attribute group it is left out.
+// False when a cap is passed or memory runs out.
 bool collect_uses(const ctx* c, quorvel_element* holder, quorvel_grow_array<ause>* out,
                   quorvel_grow_array<quorvel_element*>* seen, int depth) {
     if (depth > kMaxDepth) return false;
+    bool keeps_prohibited = depth == 0 && is(holder, "restriction");
     for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k)) {
         if (conditional(k)) continue;
         if (is(k, "attribute")) {
@@ -1646,6 +1743,7 @@ bool collect_uses(const ctx* c, quorvel_element* holder, quorvel_grow_array<ause
             const char* use = attr(k, "use");
             u.required = use && !std::strcmp(use, "required");
             u.prohibited = use && !std::strcmp(use, "prohibited");
+            if (u.prohibited && !keeps_prohibited) continue;
             if (!out->push(u)) return false;
         } else if (is(k, "attributeGroup")) {
             const char* r = attr(k, "ref");
@@ -1660,17 +1758,23 @@ bool collect_uses(const ctx* c, quorvel_element* holder, quorvel_grow_array<ause
     return true;
 }
 
+// The use of a name: one that is not prohibited when there is one (a
+// restriction may prohibit a name and declare it too, in either order).
 const ause* find_use(const quorvel_grow_array<ause>& uses, const char* ns, const char* local) {
+    const ause* prohibited = nullptr;
     for (size_t i = 0; i < uses.count; i++)
-        if (!std::strcmp(uses.data[i].local, local) && !std::strcmp(uses.data[i].ns, ns)) return &uses.data[i];
-    return nullptr;
+        if (!std::strcmp(uses.data[i].local, local) && !std::strcmp(uses.data[i].ns, ns)) {
+            if (!uses.data[i].prohibited) return &uses.data[i];
+            if (!prohibited) prohibited = &uses.data[i];
+        }
+    return prohibited;
 }
 
 // The attribute uses a complex type has: its own, and those of its base it
 // does not name (a derivation keeps them); prohibited ones included, so
 // that a restriction can tell them. False when not followed here.
-bool effective_uses(const ctx* c, quorvel_element* type, quorvel_grow_array<ause>* out,
-                    quorvel_element** wildcard, int depth) {
+bool effective_uses_walk(const ctx* c, quorvel_element* type, quorvel_grow_array<ause>* out,
+                         quorvel_element** wildcard, int depth) {
     if (depth > kMaxDepth) return false;
     bool ext = false;
     quorvel_element* d = derivation_of(type, &ext, nullptr);
@@ -1690,7 +1794,7 @@ bool effective_uses(const ctx* c, quorvel_element* type, quorvel_grow_array<ause
     if (c->x->docs[bd].how == 3) return false;
     quorvel_grow_array<ause> inherited;
     quorvel_element* base_wildcard = nullptr;
-    ok = effective_uses(c, base, &inherited, &base_wildcard, depth + 1);
+    ok = effective_uses_walk(c, base, &inherited, &base_wildcard, depth + 1);
     if (ext && !*wildcard) *wildcard = base_wildcard;
     size_t own_end = out->count;
     for (size_t i = 0; ok && i < inherited.count; i++) {
@@ -1702,6 +1806,151 @@ bool effective_uses(const ctx* c, quorvel_element* type, quorvel_grow_array<ause
     }
     inherited.release();
     return ok;
+}
+
+// The attribute uses of each complex type as effective_uses_walk finds
+// them, each type's found once from its base's, so that a chain of any
+// length costs its length (and is followed to its end). A type with no
+// attribute children of its own shares its base's uses. Once the kept
+// uses would pass kUsesKept (long chains that each add attributes), the
+// types not yet kept are walked as before.
+constexpr size_t kUsesKept = size_t(1) << 20;
+
+struct uses_entry {
+    size_t start, count;  // in uses_memo::store
+    quorvel_element* wildcard;
+    uint8_t state;  // 1 followed, 2 not followed, 3 on the walk under way
+};
+
+struct uses_memo {
+    element_map<uint32_t> index;  // a type -> its entry + 1
+    quorvel_grow_array<uses_entry> entries;
+    quorvel_grow_array<ause> store;
+    bool full = false;
+    void release() {
+        index.release();
+        entries.release();
+        store.release();
+    }
+};
+
+// The complex type whose uses t inherits (NULL: none), and what becomes of
+// t without it: *own_only when t has its own uses alone (no base, a simple
+// or built-in one), else *followed false when the base is not followed.
+quorvel_element* uses_base(const ctx* c, quorvel_element* t, bool* own_only, bool* followed) {
+    *own_only = true;
+    *followed = true;
+    quorvel_element* d = derivation_of(t, nullptr, nullptr);
+    const char* q = d ? attr(d, "base") : nullptr;
+    const char* local;
+    if (!q || !*q || builtin_name(d, q, &local)) return nullptr;
+    int bd = 0;
+    quorvel_element* base = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, &bd);
+    if (!base) {
+        *followed = lookup(c, d, q, XSD_DECL_SIMPLE_TYPE, nullptr) != nullptr;
+        return nullptr;
+    }
+    *own_only = false;
+    if (c->x->docs[bd].how == 3) {
+        *followed = false;
+        return nullptr;
+    }
+    return base;
+}
+
+bool has_own_uses(quorvel_element* holder) {
+    for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k))
+        if (!conditional(k) && (is(k, "attribute") || is(k, "attributeGroup"))) return true;
+    return false;
+}
+
+// Keeps the entry of t, whose base's entry (be, NULL when none or not
+// followed) is kept. False when memory runs out or the kept uses are full.
+bool keep_uses(const ctx* c, uses_memo* m, quorvel_element* t, const uses_entry* be, bool own_only, bool followed) {
+    bool ext = false;
+    quorvel_element* d = derivation_of(t, &ext, nullptr);
+    quorvel_element* holder = d ? d : t;
+    uses_entry e{m->store.count, 0, xsd_find_any_attribute(holder), 1};
+    bool ok = true;
+    if (!own_only && (!followed || !be || be->state != 1)) {
+        e.state = 2;
+    } else if (!own_only && !has_own_uses(holder)) {
+        e.start = be->start;
+        e.count = be->count;
+    } else {
+        quorvel_grow_array<quorvel_element*> seen;
+        quorvel_grow_array<ause> own;
+        bool got = collect_uses(c, holder, &own, &seen, 0);
+        seen.release();
+        if (!got) e.state = 2;
+        size_t base_count = got && !own_only ? be->count : 0;
+        if (m->store.count + own.count + base_count > kUsesKept) ok = false;
+        for (size_t i = 0; ok && got && i < own.count; i++) ok = m->store.push(own.data[i]);
+        for (size_t i = 0; ok && i < base_count; i++) {
+            const ause b = m->store.data[be->start + i];
+            bool named = false;
+            for (size_t j = 0; j < own.count && !named; j++)
+                named = !std::strcmp(own.data[j].local, b.local) && !std::strcmp(own.data[j].ns, b.ns);
+            if (!named) ok = m->store.push(b);
+        }
+        own.release();
+        e.count = m->store.count - e.start;
+        if (!followed) e.state = 2;
+    }
+    if (ok && ext && !e.wildcard && be) e.wildcard = be->wildcard;
+    if (!ok) return false;
+    uint32_t at = m->index.get(t);
+    if (at) {
+        m->entries.data[at - 1] = e;
+        return true;
+    }
+    return m->entries.push(e) && m->index.set(t, static_cast<uint32_t>(m->entries.count));
+}
+
+// The entry of type, its chain of bases kept first (an explicit walk); NULL
+// when memory runs out or the kept uses are full.
+const uses_entry* kept_uses(const ctx* c, uses_memo* m, quorvel_element* type) {
+    if (uint32_t at = m->index.get(type))
+        if (m->entries.data[at - 1].state != 3) return &m->entries.data[at - 1];
+    quorvel_grow_array<quorvel_element*> stack;
+    bool ok = stack.push(type);
+    while (ok && stack.count) {
+        quorvel_element* t = stack.data[stack.count - 1];
+        bool own_only, followed;
+        quorvel_element* base = uses_base(c, t, &own_only, &followed);
+        uint32_t bat = base ? m->index.get(base) : 0;
+        if (base && !bat) {
+            // The base first; t waits on the walk.
+            uses_entry wait{0, 0, nullptr, 3};
+            ok = m->entries.push(wait) && m->index.set(t, static_cast<uint32_t>(m->entries.count)) && stack.push(base);
+            continue;
+        }
+        // A base on the walk under way is a circle (refused elsewhere).
+        const uses_entry* be = bat && m->entries.data[bat - 1].state != 3 ? &m->entries.data[bat - 1] : nullptr;
+        ok = keep_uses(c, m, t, be, own_only, followed);
+        stack.count--;
+    }
+    stack.release();
+    if (!ok) return nullptr;
+    uint32_t at = m->index.get(type);
+    return at ? &m->entries.data[at - 1] : nullptr;
+}
+
+bool effective_uses(const ctx* c, quorvel_element* type, quorvel_grow_array<ause>* out, quorvel_element** wildcard,
+                    int depth) {
+    uses_memo* m = c->uses;
+    if (m && !m->full) {
+        if (const uses_entry* e = kept_uses(c, m, type)) {
+            for (size_t i = 0; i < e->count; i++)
+                if (!out->push(m->store.data[e->start + i])) return false;
+            if (!*wildcard) *wildcard = e->wildcard;
+            return e->state == 1;
+        }
+        // Memory ran out or the kept uses are full: walked from here on.
+        m->release();
+        m->full = true;
+    }
+    return effective_uses_walk(c, type, out, wildcard, depth);
 }
 
 // Every use in own in agreement with the base's uses: no attribute the
@@ -1722,7 +1971,7 @@ int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorv
         const ause* b = find_use(inherited, u.ns, u.local);
         if (b && b->prohibited) b = nullptr;
         if (u.prohibited) {
-            if (b && b->required)
+            if (b && b->required && find_use(own, u.ns, u.local)->prohibited)
                 result = fail(c, "derivation-ok-restriction: %s '%.150s' prohibits attribute '%.120s', "
                                  "which its base requires", what, type_label(holder).text, u.local);
             continue;
@@ -1790,21 +2039,24 @@ int uses_agree(ctx* c, quorvel_element* holder, bool is_type) {
     int result = 0;
     // The first use that repeats an earlier one: positions sorted by name
     // put repeats side by side, so many uses cost n log n, not n squared.
+    // A prohibited declaration is no use, so it repeats none.
     auto* order = ok && own.count > 1 ? static_cast<size_t*>(quorvel_work_alloc(sizeof(size_t) * own.count)) : nullptr;
     if (order) {
-        for (size_t i = 0; i < own.count; i++) order[i] = i;
+        size_t n = 0;
+        for (size_t i = 0; i < own.count; i++)
+            if (!own.data[i].prohibited) order[n++] = i;
         const ause* uses = own.data;
         auto compare = [uses](size_t x, size_t y) {
             int o = std::strcmp(uses[x].local, uses[y].local);
             if (!o) o = std::strcmp(uses[x].ns, uses[y].ns);
             return o;
         };
-        std::sort(order, order + own.count, [&](size_t x, size_t y) {
+        std::sort(order, order + n, [&](size_t x, size_t y) {
             int o = compare(x, y);
             return o ? o < 0 : x < y;
         });
         size_t first = own.count;
-        for (size_t i = 1; i < own.count; i++)
+        for (size_t i = 1; i < n; i++)
             if (!compare(order[i - 1], order[i]) && order[i] < first) first = order[i];
         quorvel_work_free(order);
         if (first < own.count)
@@ -2908,10 +3160,19 @@ int xsd_check_derive(quorvel_xsd* x) {
     sg_index members;
     type_memo types;
     c.types = &types;
+    colour_map simple_content;
+    c.simple_content = &simple_content;
+    uses_memo uses;
+    c.uses = &uses;
+    colour_map default_open;
+    c.default_open = &default_open;
     if (!collect_direct(&c, &members)) {
         members.release();
         heads.release();
         types.release();
+        simple_content.release();
+        uses.release();
+        default_open.release();
         return fail(&c, "out of memory while checking the schema");
     }
     c.members = &members;
@@ -2950,6 +3211,9 @@ int xsd_check_derive(quorvel_xsd* x) {
     members.release();
     heads.release();
     types.release();
+    simple_content.release();
+    uses.release();
+    default_open.release();
     return result;
 }
 
@@ -2963,6 +3227,10 @@ int xsd_check_deterministic(quorvel_xsd* x) {
     sg_index members;
     type_memo types;
     c.types = &types;
+    colour_map simple_content;
+    c.simple_content = &simple_content;
+    element_map<quorvel_element*> content_roots;
+    c.content_roots = &content_roots;
     bool ok = collect_direct(&c, &members);
     c.members = &members;
     // Every head with a direct member; one whose members are all blocked
@@ -2981,5 +3249,7 @@ int xsd_check_deterministic(quorvel_xsd* x) {
     members.release();
     heads.release();
     types.release();
+    simple_content.release();
+    content_roots.release();
     return result;
 }

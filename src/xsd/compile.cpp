@@ -2418,13 +2418,16 @@ bool take_base_attributes(compiler* c, xsd_cm_node* t, const xsd_cm_node* b) {
         }
         return true;
     }
+    // The base's prohibited rows are no uses of it; the type's own rows
+    // (prohibited ones included) are those written before the copies.
     xsd_attr_row** tail = &own->rows;
     while (*tail) tail = &(*tail)->next;
+    xsd_attr_row* const* own_end = tail;
     for (const xsd_attr_row* r = bs->rows; r; r = r->next) {
-        if (!r->name) continue;
+        if (!r->name || r->prohibited) continue;
         bool written = false;
-        for (const xsd_attr_row* o = own->rows; o && !written; o = o->next)
-            written = o->name && std::strcmp(o->name, r->name) == 0;
+        for (xsd_attr_row* const* o = &own->rows; o != own_end && !written; o = &(*o)->next)
+            written = (*o)->name && std::strcmp((*o)->name, r->name) == 0;
         if (written) continue;
         xsd_attr_row* copy = new_row();
         if (!copy) return false;
@@ -2534,15 +2537,40 @@ const char* simple_content_type(quorvel_xsd* x, const char* name, const char* ns
 // Points simple contents, and the types made for simpleContent
 // restrictions, at the simple type their complex base stands for,
 // whatever order the types were read in.
+// Every complex type on the way to it is pointed there too, so that each
+// chain is walked once whatever order its types are listed in.
 void resolve_simple_contents(compiler* c) {
     quorvel_xsd* x = c->x;
-    for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
+    bool indexed = xsd_name_index_build(x);
+    quorvel_grow_array<xsd_cm_node*> way;
+    for (xsd_cm_node* t = x->complex_types; t && !c->failed; t = t->next) {
         if (!t->simple_content || std::strncmp(t->simple_content, "xs:", 3) == 0 ||
             xsd_find_simple_type(x, t->simple_content, t->target_namespace))
             continue;
         const char* to = simple_content_type(x, t->simple_content, t->target_namespace);
-        if (to) replace(&t->simple_content, dup(to));
+        if (!to) continue;
+        char* target = dup(to);
+        way.count = 0;
+        bool ok = target && way.push(t);
+        for (const char* name = t->simple_content; ok && name && std::strcmp(name, target) != 0;) {
+            xsd_cm_node* ct = xsd_find_complex_type(x, name, t->target_namespace);
+            if (!ct || !ct->simple_content || ct == t || 
+                (ct->target_namespace ? !t->target_namespace || std::strcmp(ct->target_namespace, t->target_namespace)
+                                      : t->target_namespace != nullptr))
+                break;
+            ok = way.push(ct);
+            name = ct->simple_content;
+        }
+        for (size_t i = 0; ok && i < way.count; i++) {
+            char* copy = dup(target);
+            if (!copy) ok = false;
+            else replace(&way.data[i]->simple_content, copy);
+        }
+        quorvel_work_free(target);
+        if (!ok) fail(c, "out of memory while compiling the schema");
     }
+    way.release();
+    if (indexed) xsd_name_index_free(x);
     for (xsd_simple_type* s = x->simple_types; s; s = s->next) {
         if (!s->name || std::strncmp(s->name, "complex:", 8) != 0 || !s->base) continue;
         if (std::strncmp(s->base, "xs:", 3) == 0 || xsd_find_simple_type(x, s->base, s->target_namespace)) continue;

@@ -178,11 +178,6 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
         // type before the union's own enumeration and pattern facets, which
         // the rules apply to the value as written.
         if (message.find("does not fit") != std::string::npos && quotes_spaced_value(message)) return true;
-        // libxml2 drops a prohibited use of an attribute name the type
-        // also uses (with a warning), where the rules refuse the type.
-        if (message.find("ct-props-correct: complex type") != std::string::npos &&
-            message.find("' twice") != std::string::npos)
-            return true;
         // libxml2 does not check an enumeration value of a restriction of
         // a union against the facets of the member types.
         if (message.find("it is not a value of any member type") != std::string::npos) return true;
@@ -243,6 +238,13 @@ inline bool instance_exemption(const std::string& schema, const libxml2_verdicts
     // places (a member of another union, for one): a value it matches no
     // member of is valid to it.
     if (v.valid[i] == 1 && pattern_on_union(schema)) return true;
+    // libxml2 takes a simple-content extension's attribute wildcard
+    // without its complex base's, where the rules unite the two: an
+    // attribute only the base's wildcard admits is not allowed to it.
+    if (v.valid[i] == 0 && message.empty() && mentions(r, "is not allowed") &&
+        schema.find("<xs:simpleContent><xs:extension base='T") != std::string::npos &&
+        schema.find("<xs:anyAttribute") != schema.rfind("<xs:anyAttribute"))
+        return true;
     // Its own internal error, not a verdict.
     if (has_code(r, XML_SCHEMAV_INTERNAL)) return true;
     // libxml2 refuses an int written with white space around it in some

@@ -194,4 +194,99 @@ TEST(XsdChains, WorkGrowsLinearlyWithTheChain) {
     }
 }
 
+// c1 .. c<n>, each derived from the one before and adding nothing, c0
+// having element content x and attribute a (or, for simple content, an int
+// and a). kind: 'e' extensions; 'm' every third a restriction restating the
+// content; 'g' restrictions that also restate a and take attribute group g
+// (c1 extends c0 with it); 's' simple-content extensions. Elements r have
+// type c<n>.
+std::string adding_nothing_chain(int n, char kind) {
+    std::string s = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>";
+    const std::string model = "<xs:sequence><xs:element name='x' minOccurs='0'/></xs:sequence>";
+    if (kind == 's')
+        s += "<xs:complexType name='c0'><xs:simpleContent><xs:extension base='xs:int'><xs:attribute name='a'/>"
+             "</xs:extension></xs:simpleContent></xs:complexType>";
+    else
+        s += "<xs:complexType name='c0'>" + model + "<xs:attribute name='a'/></xs:complexType>";
+    s += "<xs:attributeGroup name='g'><xs:attribute name='b'/></xs:attributeGroup>";
+    for (int i = 1; i <= n; i++) {
+        const std::string k = std::to_string(i), base = "c" + std::to_string(i - 1);
+        std::string body;
+        if (kind == 's')
+            body = "<xs:simpleContent><xs:extension base='" + base + "'/></xs:simpleContent>";
+        else if (kind == 'm' && i % 3 == 0)
+            body = "<xs:complexContent><xs:restriction base='" + base + "'>" + model + "</xs:restriction></xs:complexContent>";
+        else if (kind == 'g' && i > 1)
+            body = "<xs:complexContent><xs:restriction base='" + base + "'>" + model +
+                   "<xs:attribute name='a'/><xs:attributeGroup ref='g'/></xs:restriction></xs:complexContent>";
+        else if (kind == 'g')
+            body = "<xs:complexContent><xs:extension base='" + base + "'><xs:attributeGroup ref='g'/></xs:extension>"
+                   "</xs:complexContent>";
+        else
+            body = "<xs:complexContent><xs:extension base='" + base + "'/></xs:complexContent>";
+        s += "<xs:complexType name='c" + k + "'>" + body + "</xs:complexType>";
+    }
+    return s + "<xs:element name='r' type='c" + std::to_string(n) + "'/></xs:schema>";
+}
+
+// Types deriving from types that add nothing keep the whole chain's content
+// and attributes, however long it is, and twice the chain costs about twice
+// the work.
+TEST(XsdChains, DerivationsAddingNothingCostTheirLength) {
+    for (char kind : {'e', 'm', 'g', 's'}) {
+        SCOPED_TRACE(std::string("chain kind ") + kind);
+        const std::string valid = kind == 's' ? "<r a='1'>7</r>" : "<r a='1'><x/></r>";
+        const std::string invalid = kind == 's' ? "<r c='1'>7</r>" : "<r a='1'><y/></r>";
+        for (int n : {70, 300}) {
+            int status = 99;
+            xsdtest::handle x = xsdtest::compile(adding_nothing_chain(n, kind), &status);
+            ASSERT_EQ(status, 0) << xsdtest::error_text(x.get());
+            EXPECT_EQ(validate(x.get(), valid), 1) << n;
+            EXPECT_EQ(validate(x.get(), invalid), 0) << n;
+        }
+        uint64_t small = steps_of(adding_nothing_chain(150, kind), valid, 1);
+        uint64_t large = steps_of(adding_nothing_chain(300, kind), valid, 1);
+        ASSERT_GT(small, 0u);
+        EXPECT_LT(large, small * 5 / 2) << small << " then " << large;
+    }
+}
+
+// A restriction at the end of a long chain of extensions is held to the
+// attributes of the whole chain.
+TEST(XsdChains, RestrictionAtTheEndOfALongChainKeepsToItsAttributes) {
+    struct row {
+        const char* what;
+        const char* attrs;
+        const char* message;  // nullptr: compiles
+    };
+    const row rows[] = {
+        {"restating the top's attribute", "<xs:attribute name='a' type='xs:int'/>", nullptr},
+        {"an attribute no type of the chain has", "<xs:attribute name='zz'/>", "neither in its base"},
+        {"prohibiting the top's required attribute", "<xs:attribute name='q' use='prohibited'/>",
+         "which its base requires"},
+    };
+    for (int n : {10, 100, 1000}) {
+        for (const row& r : rows) {
+            SCOPED_TRACE(std::string(r.what) + ", chain of " + std::to_string(n));
+            std::string s = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:complexType name='c0'>"
+                            "<xs:attribute name='a'/><xs:attribute name='q' use='required'/></xs:complexType>";
+            for (int i = 1; i <= n; i++)
+                s += "<xs:complexType name='c" + std::to_string(i) + "'><xs:complexContent><xs:extension base='c" +
+                     std::to_string(i - 1) + "'/></xs:complexContent></xs:complexType>";
+            s += "<xs:complexType name='r'><xs:complexContent><xs:restriction base='c" + std::to_string(n) + "'>" +
+                 r.attrs + "</xs:restriction></xs:complexContent></xs:complexType></xs:schema>";
+            int status = 99;
+            xsdtest::handle x = xsdtest::compile(s, &status);
+            ASSERT_NE(x, nullptr);
+            const char* m = xsdtest::error_text(x.get());
+            if (!r.message) {
+                EXPECT_EQ(status, 0) << (m ? m : "");
+            } else {
+                EXPECT_NE(status, 0);
+                EXPECT_NE(std::string(m ? m : "").find(r.message), std::string::npos) << (m ? m : "");
+            }
+        }
+    }
+}
+
 }  // namespace
