@@ -197,6 +197,10 @@ enum class dtd_expand_status : int {
     too_large,
     lt_in_attribute,  // a replacement text holding '<' met where markup cannot be (an attribute value)
 };
+// Entity references followed and bytes of text scanned by general-entity
+// expansion on this thread, refused expansions included: the cost tests
+// read it.
+extern thread_local uint64_t dtd_expand_steps;
 // Outcome of the calling thread's most recent expansion.
 dtd_expand_status dtd_last_expand_status();
 // lt_in_attribute: the name of the entity whose replacement text holds '<'

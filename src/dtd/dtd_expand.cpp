@@ -23,6 +23,8 @@ struct dtd_entity_memo {
     size_t work[kExpandedDepths];
 };
 
+thread_local uint64_t dtd_expand_steps = 0;
+
 namespace {
 
 thread_local dtd_expand_status t_last_status = dtd_expand_status::ok;
@@ -134,6 +136,7 @@ dtd_entity_memo* memo_of(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
 
 // Expands one entity's replacement text in place of its reference.
 bool expansion::entity(quorvel_dtd_entity* e) {
+    dtd_expand_steps++;
     size_t n = 0;
     const char* text_of = dtd_replacement_text(dtd, e, &n);
     if (!text_of) return fail(dtd_expand_status::no_memory);
@@ -167,6 +170,7 @@ bool expansion::entity(quorvel_dtd_entity* e) {
 
 bool expansion::text(const char* s, size_t n, bool replacement) {
     if (n == 0) return true;
+    dtd_expand_steps += n;
     const char* end = s + n;
     const char* last_semicolon = static_cast<const char*>(memrchr(s, ';', n));
     while (s < end) {

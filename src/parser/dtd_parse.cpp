@@ -35,6 +35,8 @@ constexpr int kOpenSubstituting = 2;
 
 }  // namespace
 
+thread_local uint64_t dtd_pe_steps = 0;
+
 // Sizes of one parameter entity's replacement text once substituted from a
 // level on, valid while the DTD's entity generation is unchanged; and where
 // the substitution being made holds that text already, valid for the
@@ -365,6 +367,7 @@ struct parse_context {
     // budget. False when the budget or memory ran out (the outcome says
     // which).
     bool reserve(grow_text& text, size_t n) {
+        dtd_pe_steps += n;
         if (n > budget || text.length > budget - n) {
             too_large();
             return false;
@@ -521,6 +524,7 @@ inline size_t reference_end(const char* text, size_t length, size_t i, size_t* n
 // give is not known before it is asked). Saturates. *replaces, when given,
 // becomes true when substitution would replace anything.
 size_t parse_context::substituted_size(const char* text, size_t length, int level, bool* replaces) {
+    dtd_pe_steps += length;
     size_t size = 0;
     size_t i = 0;
     while (i < length) {
@@ -727,6 +731,7 @@ step parameter_reference(parse_context& ctx, parse_frame& f, const char* p, pars
         } else {
             if (!entity->value) return step::next;
             n = entity->value_length;
+            dtd_pe_steps += n;
             if (n >= ctx.budget) {
                 ctx.too_large();
                 return step::stop;

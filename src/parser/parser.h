@@ -76,6 +76,10 @@ extern thread_local uint64_t sax_duplicate_steps;
 // Iterparse namespace bookkeeping per thread (prefix map probes, bindings
 // walked or listed): the cost tests read it.
 extern thread_local uint64_t ip_namespace_steps;
+// Bytes a DTD parse scanned or made while measuring and substituting
+// parameter-entity references (refused substitutions included), per
+// thread: the cost tests read it.
+extern thread_local uint64_t dtd_pe_steps;
 
 extern const uint8_t quorvel_chartype_table[256];
 
