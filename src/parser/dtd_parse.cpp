@@ -1000,6 +1000,21 @@ void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute
             // Markup in the replacement text is refused at the declaration
             // on its own; a recursive or oversized one cannot be a value.
             dtd_expand_status status = dtd_last_expand_status();
+            size_t kept_length = 0;
+            bool external = false;
+            const char* kept = value ? dtd_last_kept_reference(&kept_length, &external) : nullptr;
+            if (kept) {
+                // Through the entities' own texts, the same rules hold.
+                int shown = static_cast<int>(kept_length > 80 ? 80 : kept_length);
+                if (external)
+                    ctx.declaration_fault(nullptr, "Default value of attribute '%.80s' of element '%.80s' refers to the external entity '%.*s'",
+                                          attribute, element, shown, kept);
+                else
+                    ctx.declaration_fault(nullptr, "Default value of attribute '%.80s' of element '%.80s' refers to the entity '%.*s', which is not declared before it",
+                                          attribute, element, shown, kept);
+                std::free(expanded);
+                return;
+            }
             if (!value && (status == dtd_expand_status::recursive_entity || status == dtd_expand_status::too_large ||
                            status == dtd_expand_status::malformed_char_ref))
                 ctx.declaration_fault(nullptr, "Default value '%.80s' of attribute '%.80s' of element '%.80s' cannot be expanded: %.80s",

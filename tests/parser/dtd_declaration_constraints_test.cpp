@@ -94,6 +94,13 @@ const invalid_row kInvalid[] = {
      "refers to the external entity 'ext'", 2, 1},
     {"<!DOCTYPE e [<!ELEMENT e ANY><!NOTATION n SYSTEM 'x'><!ENTITY u SYSTEM 'u' NDATA n>\n<!ATTLIST e a CDATA '&u;'>]><e/>",
      "refers to the external entity 'u'", 2, 1},
+    // So inside the replacement texts of the entities it refers to.
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY ext SYSTEM 'x.ent'><!ENTITY mid 'a &ext;'><!ENTITY top '&mid;'>\n"
+     "<!ATTLIST e a CDATA 'v &top;'>]><e/>", "refers to the external entity 'ext'", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY mid 'a &gone; b'>\n<!ATTLIST e a CDATA '&mid;'>]><e/>",
+     "refers to the entity 'gone', which is not declared before it", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY mid 'a &later; b'>\n<!ATTLIST e a NMTOKENS '&mid;'><!ENTITY later 'c'>]><e/>",
+     "refers to the entity 'later', which is not declared before it", 2, 1},
     {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY r1 '&r2;'><!ENTITY r2 '&r1;'>\n<!ATTLIST e a CDATA '&r1;'>]><e/>",
      "Default value '&r1;' of attribute 'a' of element 'e' cannot be expanded", 2, 1},
 };
