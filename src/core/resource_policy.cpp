@@ -22,6 +22,8 @@
 
 #include "core/core.h"
 
+thread_local uint64_t resource_read_calls = 0;
+
 namespace {
 
 constinit thread_local int g_resource_policy = QUORVEL_RESOURCES_ALL;
@@ -184,6 +186,7 @@ char* read_open_file(int fd, size_t limit, size_t* length, quorvel_resource_read
             // as files under /proc do).
             if (size >= limit) {
                 char extra;
+                resource_read_calls++;
                 ssize_t n = ::read(fd, &extra, 1);
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
@@ -205,6 +208,7 @@ char* read_open_file(int fd, size_t limit, size_t* length, quorvel_resource_read
             data = grown;
             capacity = payload + 1;
         }
+        resource_read_calls++;
         ssize_t n = ::read(fd, data + size, capacity - 1 - size);
         if (n < 0) {
             if (errno == EINTR) continue;

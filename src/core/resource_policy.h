@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // How a resource read ended. Every outcome but kResourceRead leaves errno
 // set, so a caller may print strerror(errno) as the reason; for
@@ -32,6 +33,10 @@ char* quorvel_resource_read_file(const char* path, size_t limit, size_t* length,
 // As quorvel_resource_read_file, whatever the policy: for files the caller
 // named itself.
 char* quorvel_file_read(const char* path, size_t limit, size_t* length, quorvel_resource_read* outcome);
+
+// read() calls the file reader made on this thread: the cost tests read
+// it (a file of the wrong type must be refused before any).
+extern thread_local uint64_t resource_read_calls;
 
 // Whether expressions may read the process environment.
 bool quorvel_resource_environment_allowed();

@@ -169,6 +169,8 @@ quorvel_document* document_of_top(const quorvel_element* top) {
 
 }  // namespace
 
+thread_local uint64_t dom_climb_steps = 0;
+
 quorvel_document* quorvel_element_get_document(const quorvel_element* n) {
     if (!n) return nullptr;
     if (n->eflags & kElemDocAddress) {
@@ -179,6 +181,7 @@ quorvel_document* quorvel_element_get_document(const quorvel_element* n) {
     }
     const quorvel_element* top = n;
     for (;;) {
+        dom_climb_steps++;
         if (top == g_memo_root && !(top->eflags & kElemDocAddress) &&
             g_memo_generation == quorvel_rootmap_generation())
             return g_memo_doc;

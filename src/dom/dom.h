@@ -609,6 +609,10 @@ quorvel_document* quorvel_document_place(quorvel_pool* pool);
 // Initialises a record placed by a parser in its own pool.
 void quorvel_document_init(quorvel_document* doc, quorvel_pool* pool);
 quorvel_document* quorvel_element_get_document(const quorvel_element* e);
+// Ancestors visited by climbs toward the root (finding an element's
+// document, the cycle check before linking, namespace lookups), per thread:
+// the cost tests read it.
+extern thread_local uint64_t dom_climb_steps;
 // The attributes of the start tag at byte offset of doc's retained input,
 // as written, pointing into the working copy where the document parser
 // NUL-terminated them. Fills up to capacity pairs and returns how many it

@@ -22,8 +22,10 @@ bool is_self_or_ancestor(const quorvel_node* candidate, const quorvel_node* e) {
     if (candidate != e && (candidate->kind != QUORVEL_NODE_ELEMENT ||
                            reinterpret_cast<const quorvel_element*>(candidate)->first_child == 0))
         return false;
-    for (const quorvel_node* a = e; a; a = quorvel_node_parent_raw(a))
+    for (const quorvel_node* a = e; a; a = quorvel_node_parent_raw(a)) {
+        dom_climb_steps++;
         if (a == candidate) return true;
+    }
     return false;
 }
 

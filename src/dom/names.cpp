@@ -24,6 +24,7 @@ inline bool prefix_equals(const char* stored, const char* prefix, size_t length)
 // attributes in attribute chains are not consulted, only declaration lists.
 const char* resolve(const quorvel_element* e, const char* prefix, size_t length) {
     for (; e; e = parent_of(e)) {
+        dom_climb_steps++;
         const quorvel_element_ext* ext = quorvel_elem_ext(e);
         if (!ext) continue;
         for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next) {
@@ -48,6 +49,7 @@ inline bool same_prefix(const char* a, const char* b) { return a == b || (a && b
 const char* resolve_remembered(const quorvel_element* e, const char* prefix) {
     size_t length = prefix ? std::strlen(prefix) : 0;
     for (; e; e = parent_of(e)) {
+        dom_climb_steps++;
         const quorvel_element_ext* ext = quorvel_elem_ext(e);
         if (!ext) continue;
         if (same_prefix(quorvel_ext_prefix(ext), prefix)) {

@@ -197,11 +197,20 @@ enum class dtd_expand_status : int {
     too_large,
     lt_in_attribute,  // a replacement text holding '<' met where markup cannot be (an attribute value)
 };
+// Entity references followed and bytes of text scanned by general-entity
+// expansion on this thread, refused expansions included: the cost tests
+// read it.
+extern thread_local uint64_t dtd_expand_steps;
 // Outcome of the calling thread's most recent expansion.
 dtd_expand_status dtd_last_expand_status();
 // lt_in_attribute: the name of the entity whose replacement text holds '<'
 // (valid while the DTD lives).
 const char* dtd_last_expand_entity();
+// After a successful expansion: the first reference it kept as written for
+// naming no internal entity (the name, *length bytes, valid while the text
+// and the DTD live; NULL when there was none) and whether that name is an
+// external or unparsed entity's rather than undeclared.
+const char* dtd_last_kept_reference(size_t* length, bool* external);
 
 // Adds text the expansion allowance of dtd is measured against, beyond the
 // texts expanded themselves (a document parser may count its whole input).

@@ -23,10 +23,15 @@ struct dtd_entity_memo {
     size_t work[kExpandedDepths];
 };
 
+thread_local uint64_t dtd_expand_steps = 0;
+
 namespace {
 
 thread_local dtd_expand_status t_last_status = dtd_expand_status::ok;
 thread_local const char* t_bad_entity = nullptr;
+thread_local const char* t_kept_name = nullptr;
+thread_local size_t t_kept_length = 0;
+thread_local bool t_kept_external = false;
 
 inline size_t add_saturating(size_t a, size_t b) { return dtd_add_saturating(a, b); }
 inline size_t allowance(const quorvel_dtd* dtd, size_t length, size_t* total) {
@@ -48,6 +53,11 @@ struct expansion {
     size_t work = 0;  // replacement-text bytes scanned so far
     dtd_expand_status status = dtd_expand_status::ok;
     const char* bad_entity = nullptr;  // lt_in_attribute: the entity whose text holds '<'
+    // The first reference kept as written for naming no internal entity
+    // (its name, not terminated), and whether it names an external one.
+    const char* kept_name = nullptr;
+    size_t kept_length = 0;
+    bool kept_external = false;
 
     expansion(quorvel_dtd* d, dtd_entity_chain* c, char* o, size_t cap, size_t lim)
         : dtd(d), chain(c), out(o), capacity(cap), limit(lim) {}
@@ -134,6 +144,7 @@ dtd_entity_memo* memo_of(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
 
 // Expands one entity's replacement text in place of its reference.
 bool expansion::entity(quorvel_dtd_entity* e) {
+    dtd_expand_steps++;
     size_t n = 0;
     const char* text_of = dtd_replacement_text(dtd, e, &n);
     if (!text_of) return fail(dtd_expand_status::no_memory);
@@ -167,6 +178,7 @@ bool expansion::entity(quorvel_dtd_entity* e) {
 
 bool expansion::text(const char* s, size_t n, bool replacement) {
     if (n == 0) return true;
+    dtd_expand_steps += n;
     const char* end = s + n;
     const char* last_semicolon = static_cast<const char*>(memrchr(s, ';', n));
     while (s < end) {
@@ -214,6 +226,11 @@ bool expansion::text(const char* s, size_t n, bool replacement) {
         if (dtd && name_length && name[0] != '%')
             e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, name_length));
         if (!e || e->is_external || !e->value) {
+            if (!kept_name) {
+                kept_name = name;
+                kept_length = name_length;
+                kept_external = e != nullptr;
+            }
             if (!emit(s, static_cast<size_t>(q + 1 - s))) return false;
         } else if (!entity(e)) {
             return false;
@@ -313,6 +330,11 @@ void dtd_chain_release(dtd_entity_chain* chain) {
 }
 
 dtd_expand_status dtd_last_expand_status() { return t_last_status; }
+const char* dtd_last_kept_reference(size_t* length, bool* external) {
+    *length = t_kept_length;
+    *external = t_kept_external;
+    return t_kept_name;
+}
 const char* dtd_last_expand_entity() { return t_bad_entity; }
 
 
@@ -354,6 +376,9 @@ char* dtd_expand_text(quorvel_dtd* dtd, const char* text, size_t length, dtd_ent
     out[n] = '\0';
     if (dtd) dtd->expansion_work = add_saturating(dtd->expansion_work, copy.work);
     t_last_status = dtd_expand_status::ok;
+    t_kept_name = copy.kept_name;
+    t_kept_length = copy.kept_length;
+    t_kept_external = copy.kept_external;
     if (out_length) *out_length = n;
     return out;
 }

@@ -11,6 +11,7 @@ namespace {
 
 bool dup_insert(dp_state* s, size_t index, uint64_t hash) {
     for (size_t i = hash & s->dup_mask;; i = (i + 1) & s->dup_mask) {
+        sax_duplicate_steps++;
         if (s->dup_slots[i].index == 0) {
             s->dup_slots[i] = dup_slot{hash, static_cast<uint32_t>(index + 1)};
             return true;
@@ -46,6 +47,7 @@ bool dup_prepare(dp_state* s, size_t count, uint64_t seed) {
         s->dup_capacity = slots;
     }
     std::memset(s->dup_slots, 0, slots * sizeof(dup_slot));
+    sax_duplicate_steps += slots;
     s->dup_mask = slots - 1;
     for (size_t i = 0; i < count; i++) {
         const quorvel_attribute* a = s->tag_attrs[i];
@@ -68,8 +70,10 @@ namespace quorvel_dp {
 bool is_duplicate(dp_state* s, quorvel_attribute* first, size_t kept, const char* name,
                                             size_t len) {
     if (kept < kDupLinearLimit) {
-        for (const quorvel_attribute* a = first; a; a = quorvel_attr_next(a))
+        for (const quorvel_attribute* a = first; a; a = quorvel_attr_next(a)) {
+            sax_duplicate_steps++;
             if (same_name(a, name, len)) return true;
+        }
         return false;
     }
     uint64_t seed = name_hash_seed();
@@ -88,6 +92,7 @@ bool is_duplicate(dp_state* s, quorvel_attribute* first, size_t kept, const char
     uint64_t h = name_hash(name, len, seed);
     for (size_t i = h & s->dup_mask;; i = (i + 1) & s->dup_mask) {
         const dup_slot& slot = s->dup_slots[i];
+        sax_duplicate_steps++;
         if (slot.index == 0) return false;
         if (slot.hash == h && same_name(s->tag_attrs[slot.index - 1], name, len)) return true;
     }

@@ -35,6 +35,8 @@ constexpr int kOpenSubstituting = 2;
 
 }  // namespace
 
+thread_local uint64_t dtd_pe_steps = 0;
+
 // Sizes of one parameter entity's replacement text once substituted from a
 // level on, valid while the DTD's entity generation is unchanged; and where
 // the substitution being made holds that text already, valid for the
@@ -365,6 +367,7 @@ struct parse_context {
     // budget. False when the budget or memory ran out (the outcome says
     // which).
     bool reserve(grow_text& text, size_t n) {
+        dtd_pe_steps += n;
         if (n > budget || text.length > budget - n) {
             too_large();
             return false;
@@ -521,6 +524,7 @@ inline size_t reference_end(const char* text, size_t length, size_t i, size_t* n
 // give is not known before it is asked). Saturates. *replaces, when given,
 // becomes true when substitution would replace anything.
 size_t parse_context::substituted_size(const char* text, size_t length, int level, bool* replaces) {
+    dtd_pe_steps += length;
     size_t size = 0;
     size_t i = 0;
     while (i < length) {
@@ -727,6 +731,7 @@ step parameter_reference(parse_context& ctx, parse_frame& f, const char* p, pars
         } else {
             if (!entity->value) return step::next;
             n = entity->value_length;
+            dtd_pe_steps += n;
             if (n >= ctx.budget) {
                 ctx.too_large();
                 return step::stop;
@@ -955,22 +960,71 @@ void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute
         if (std::strcmp(decl->type, "NOTATION") == 0) ctx.defer(decl, nullptr);
     }
     const char* value = decl->default_value;
+    char* expanded = nullptr;
     if (value && std::strchr(value, '&')) {
         // Character references and the predefined entities are the value's
-        // own text; a reference to another entity waits for where the
-        // default is applied.
+        // own text. Another entity must be an internal one declared before
+        // the default: its replacement text goes in as it does in any
+        // attribute value, and the value made is what has to fit the type.
         bool plain = true;
-        for (const char* r = std::strchr(value, '&'); r && plain; r = std::strchr(r + 1, '&')) {
+        for (const char* r = std::strchr(value, '&'); r; r = std::strchr(r + 1, '&')) {
             if (r[1] == '#') continue;
             const char* semi = std::strchr(r, ';');
-            plain = semi && quorvel_predefined_entity(r + 1, static_cast<size_t>(semi - r - 1));
+            if (!semi) continue;
+            size_t n = static_cast<size_t>(semi - r - 1);
+            if (quorvel_predefined_entity(r + 1, n)) continue;
+            plain = false;
+            auto* e = n && r[1] != '%' ? static_cast<const quorvel_dtd_entity*>(quorvel_hash_table_get(ctx.dtd->entities, r + 1, n))
+                                       : nullptr;
+            int shown = static_cast<int>(n > 80 ? 80 : n);
+            if (!e) {
+                ctx.declaration_fault(nullptr, "Default value of attribute '%.80s' of element '%.80s' refers to the entity '%.*s', which is not declared before it",
+                                      attribute, element, shown, r + 1);
+                return;
+            }
+            if (e->is_external || !e->value) {
+                ctx.declaration_fault(nullptr, "Default value of attribute '%.80s' of element '%.80s' refers to the external entity '%.*s'",
+                                      attribute, element, shown, r + 1);
+                return;
+            }
         }
-        quorvel_string_view view{value, std::strlen(value)};
-        value = plain ? quorvel_decode_entities_view(&view, ctx.pool) : nullptr;
+        if (plain) {
+            quorvel_string_view view{value, std::strlen(value)};
+            value = quorvel_decode_entities_view(&view, ctx.pool);
+        } else {
+            const char* storage[16];
+            dtd_entity_chain chain = dtd_chain_on(storage, 16);
+            chain.attribute = true;
+            value = expanded = dtd_expand_text(ctx.dtd, value, std::strlen(value), &chain, nullptr, nullptr);
+            dtd_chain_release(&chain);
+            // Markup in the replacement text is refused at the declaration
+            // on its own; a recursive or oversized one cannot be a value.
+            dtd_expand_status status = dtd_last_expand_status();
+            size_t kept_length = 0;
+            bool external = false;
+            const char* kept = value ? dtd_last_kept_reference(&kept_length, &external) : nullptr;
+            if (kept) {
+                // Through the entities' own texts, the same rules hold.
+                int shown = static_cast<int>(kept_length > 80 ? 80 : kept_length);
+                if (external)
+                    ctx.declaration_fault(nullptr, "Default value of attribute '%.80s' of element '%.80s' refers to the external entity '%.*s'",
+                                          attribute, element, shown, kept);
+                else
+                    ctx.declaration_fault(nullptr, "Default value of attribute '%.80s' of element '%.80s' refers to the entity '%.*s', which is not declared before it",
+                                          attribute, element, shown, kept);
+                std::free(expanded);
+                return;
+            }
+            if (!value && (status == dtd_expand_status::recursive_entity || status == dtd_expand_status::too_large ||
+                           status == dtd_expand_status::malformed_char_ref))
+                ctx.declaration_fault(nullptr, "Default value '%.80s' of attribute '%.80s' of element '%.80s' cannot be expanded: %.80s",
+                                      decl->default_value, attribute, element, quorvel_last_error() ? quorvel_last_error() : "");
+        }
     }
     if (value && !default_fits(decl, value))
         ctx.declaration_fault(nullptr, "Default value '%.80s' of attribute '%.80s' of element '%.80s' is no value of its type %.80s",
                               decl->default_value, attribute, element, listed ? decl->values : decl->type);
+    std::free(expanded);
 }
 
 // The checks that wait for the whole text: a NOTATION attribute's

@@ -1064,6 +1064,8 @@ inline bool applies(const quorvel_dtd_attribute_decl* decl, const char* element)
 
 }  // namespace
 
+thread_local uint64_t dtd_default_steps = 0;
+
 bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
     if (!doc || !doc->dtd) return true;
     quorvel_dtd* dtd = doc->dtd;
@@ -1095,6 +1097,7 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
         const char* name = quorvel_element_get_name(e);
         if (!name) continue;
         if (!slots) {
+            dtd_default_steps += count;
             for (size_t i = 0; i < count; i++) {
                 const quorvel_dtd_attribute_decl* decl = dtd->defaulted[i];
                 if (!applies(decl, name)) continue;
@@ -1107,6 +1110,7 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
         uint16_t hash = quorvel_name_hash16(name, std::strlen(name));
         size_t lo = 0, hi = count;
         while (lo < hi) {
+            dtd_default_steps++;
             size_t mid = lo + (hi - lo) / 2;
             if (slots[mid].hash < hash)
                 lo = mid + 1;
@@ -1123,6 +1127,7 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
         bool added = false;
         for (size_t i = lo; i < count && slots[i].hash == hash; i++) {
             default_slot& slot = slots[i];
+            dtd_default_steps++;
             if (!applies(slot.decl, name)) continue;
             if (!slot.ready) {
                 slot.value = declared_value(dtd, slot.decl->default_value, &slot.expanded);
@@ -1140,7 +1145,10 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
             if (has_default_target(e, slot.decl->attribute_name, bare)) continue;
             if (!last_found) {
                 last = nullptr;
-                for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) last = a;
+                for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
+                    last = a;
+                    dtd_default_steps++;
+                }
                 last_found = true;
             }
             if (append_default(doc, e, &last, slot)) {

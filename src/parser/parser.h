@@ -76,6 +76,13 @@ extern thread_local uint64_t sax_duplicate_steps;
 // Iterparse namespace bookkeeping per thread (prefix map probes, bindings
 // walked or listed): the cost tests read it.
 extern thread_local uint64_t ip_namespace_steps;
+// Bytes a DTD parse scanned or made while measuring and substituting
+// parameter-entity references (refused substitutions included), per
+// thread: the cost tests read it.
+extern thread_local uint64_t dtd_pe_steps;
+// Declarations and attributes looked at while adding a DTD's attribute
+// defaults to a tree, per thread: the cost tests read it.
+extern thread_local uint64_t dtd_default_steps;
 
 extern const uint8_t quorvel_chartype_table[256];
 

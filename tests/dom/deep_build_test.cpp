@@ -3,7 +3,6 @@
 // nor finding the parent's document climbs to the root each time.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,14 +40,21 @@ TEST(DeepBuild, OneLevelAtATimeIsLinear) {
         quorvel_document* doc = quorvel_document_create();
         quorvel_element* root = quorvel_element_create(doc, "r");
         ASSERT_EQ(quorvel_document_set_root(doc, root), QUORVEL_OK);
-        auto start = std::chrono::steady_clock::now();
+        // The first half and the second half of the chain cost the same
+        // climbing: a climb to the root per level would make the second
+        // half three times the first.
+        uint64_t work[2] = {0, 0};
         quorvel_element* e = root;
-        for (int i = 0; i < kDepth; i++) {
-            e = c.add(doc, e);
-            ASSERT_NE(e, nullptr) << c.name << " at depth " << i;
+        for (int half = 0; half < 2; half++) {
+            const uint64_t before = dom_climb_steps;
+            for (int i = 0; i < kDepth / 2; i++) {
+                e = c.add(doc, e);
+                ASSERT_NE(e, nullptr) << c.name << " at depth " << half * kDepth / 2 + i;
+            }
+            work[half] = dom_climb_steps - before;
         }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 5.0) << c.name;  // linear: well under a second, even under the sanitizers
+        EXPECT_LE(work[1], work[0] + work[0] / 4 + kDepth / 2) << c.name << ": " << work[0] << " then " << work[1];
+        EXPECT_LE(work[0], uint64_t(8) * kDepth) << c.name;
         EXPECT_EQ(quorvel_element_get_document(e), doc) << c.name;
         // The chain is what was built, and the deepest element cannot take
         // the root below it.

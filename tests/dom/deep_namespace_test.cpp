@@ -4,10 +4,10 @@
 // and the answers must stay right after declarations change.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "dom/dom.h"
 #include "quorvel.h"
 
 namespace {
@@ -33,18 +33,25 @@ TEST(DeepNamespace, LookupsDownAChainAreLinear) {
         if (c.root_default) {
             ASSERT_EQ(quorvel_element_set_default_namespace(root, c.root_default), QUORVEL_OK);
         }
-        auto start = std::chrono::steady_clock::now();
+        // The first half and the second half of the chain cost the same
+        // climbing: a climb to the root per element would make the second
+        // half three times the first.
+        uint64_t work[2] = {0, 0};
         quorvel_element* e = root;
         int wrong = 0;
-        for (int i = 0; i < kDepth; i++) {
-            e = quorvel_element_create_child(e, "c");
-            ASSERT_NE(e, nullptr) << "at depth " << i;
-            const char* uri = quorvel_element_namespace(e);
-            if (c.expected ? !uri || std::strcmp(uri, c.expected) != 0 : uri != nullptr) wrong++;
+        for (int half = 0; half < 2; half++) {
+            const uint64_t before = dom_climb_steps;
+            for (int i = 0; i < kDepth / 2; i++) {
+                e = quorvel_element_create_child(e, "c");
+                ASSERT_NE(e, nullptr) << "at depth " << half * kDepth / 2 + i;
+                const char* uri = quorvel_element_namespace(e);
+                if (c.expected ? !uri || std::strcmp(uri, c.expected) != 0 : uri != nullptr) wrong++;
+            }
+            work[half] = dom_climb_steps - before;
         }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(wrong, 0);
-        EXPECT_LT(seconds, 5.0);  // linear: well under a second, even under the sanitizers
+        EXPECT_LE(work[1], work[0] + work[0] / 4 + kDepth / 2) << work[0] << " then " << work[1];
+        EXPECT_LE(work[0], uint64_t(8) * kDepth);
 
         // A declaration added half-way down rebinds what lies below it once
         // the remembered answers are dropped, and only that.

@@ -2,7 +2,6 @@
 // the non-standard entity test.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <new>
 #include <string>
@@ -167,9 +166,15 @@ TEST_F(EntitiesTest, BillionLaughsThroughTheDecoder) {
     ASSERT_EQ(quorvel_dtd_parse_external_subset(dtd, subset.data(), subset.size()), 1);
     std::string raw = "&a9;";
     quorvel_string_view view{raw.data(), raw.size()};
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10000; i++) ASSERT_EQ(quorvel_decode_entities_view_with_dtd(&view, dtd, doc_->pool), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Every refused decode is counted, and each costs no more than reading
+    // the declarations once (not the 16 MiB of the limit, nor the 2 GB the
+    // entity stands for): the nested entities' sizes are remembered.
+    constexpr int kDecodes = 10000;
+    const uint64_t before = dtd_expand_steps;
+    for (int i = 0; i < kDecodes; i++) ASSERT_EQ(quorvel_decode_entities_view_with_dtd(&view, dtd, doc_->pool), nullptr);
+    const uint64_t work = dtd_expand_steps - before;
+    EXPECT_GE(work, uint64_t(kDecodes));
+    EXPECT_LE(work, kDecodes * subset.size()) << work;
     EXPECT_EQ(dtd_last_expand_status(), dtd_expand_status::too_large);
     EXPECT_NE(std::strstr(quorvel_last_error(), "Entity expansion exceeds the limit"), nullptr);
 }

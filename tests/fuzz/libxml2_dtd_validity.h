@@ -123,10 +123,13 @@ inline const char* validity_exemption(const std::string& text, const libxml2_ver
         if (v.codes[i] == XML_DTD_ATTRIBUTE_DEFAULT && v.messages[i].find('&') != std::string::npos)
             return "#FIXED default with a reference";
     // A default holding a reference to a general entity other than the
-    // predefined ones is not checked against its type (a stated limit);
-    // libxml2 calls such a default invalid when its replacement does not fit.
-    bool invalid_default = false;
-    for (const std::string& m : v.messages) invalid_default = invalid_default || m.find("invalid default value") != std::string::npos;
+    // predefined ones: libxml2 checks it against its type as written, '&'
+    // and all, so it calls it invalid even where the value the references
+    // make fits (an NMTOKEN default "&e;" with e "xy"). The library checks
+    // that value; libxml2's verdict says nothing about it either way, so
+    // it is set aside only when such defaults are all libxml2 finds.
+    bool invalid_default = !v.messages.empty();
+    for (const std::string& m : v.messages) invalid_default = invalid_default && m.find("invalid default value") != std::string::npos;
     if (invalid_default) {
         size_t subset_end = text.rfind("]>");
         for (size_t at = text.find('&'); at != std::string::npos && at < subset_end; at = text.find('&', at + 1)) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -496,20 +495,31 @@ TEST(DocumentParserLimits, DeepNestingFailsCleanlyOrParsesWhenAllowed) {
 }
 
 TEST(DocumentParserLimits, WideElementsStayLinear) {
-    std::string wide = "<a";
-    for (int i = 0; i < 100000; i++) wide += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
-    wide += ">";
-    // After one wide element, many small ones must not pay for its width.
-    for (int i = 0; i < 100000; i++) wide += "<b x='1' y='2'/>";
-    wide += "</a>";
-    auto t0 = std::chrono::steady_clock::now();
-    parsed p(wide);
-    auto elapsed = std::chrono::steady_clock::now() - t0;
-    ASSERT_NE(p.doc, nullptr);
-    EXPECT_EQ(p.doc->root->attr_count, kAttrCountCap);
-    EXPECT_EQ(quorvel_element_attribute_count(p.doc->root), 100000u);
-    EXPECT_EQ(quorvel_document_parse_diag_count(p.doc), 0);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
+    // After one wide element, many small ones must not pay for its width:
+    // twice the width and twice the small elements cost about twice the
+    // work of the duplicate checks (a set cleared at the wide tag's size for
+    // each small tag made it width times count).
+    auto doc = [](int width, int smalls) {
+        std::string wide = "<a";
+        for (int i = 0; i < width; i++) wide += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        wide += ">";
+        for (int i = 0; i < smalls; i++) wide += i % 2 ? "<b x='1' y='2'/>" : "<b x='1' y='2' z='3'>t</b>";
+        return wide + "</a>";
+    };
+    uint64_t work[2] = {0, 0};
+    for (int k = 0; k < 2; k++) {
+        const int n = 50000 << k;
+        std::string text = doc(n, n);
+        const uint64_t before = sax_duplicate_steps;
+        parsed p(text);
+        work[k] = sax_duplicate_steps - before;
+        ASSERT_NE(p.doc, nullptr);
+        EXPECT_EQ(p.doc->root->attr_count, kAttrCountCap);
+        EXPECT_EQ(quorvel_element_attribute_count(p.doc->root), static_cast<size_t>(n));
+        EXPECT_EQ(quorvel_document_parse_diag_count(p.doc), 0);
+        EXPECT_GE(work[k], static_cast<uint64_t>(n));
+    }
+    EXPECT_LE(work[1], 5 * work[0] / 2) << work[0] << " then " << work[1];
 
     std::string same = "<a";
     for (int i = 0; i < 100000; i++) same += " x='" + std::to_string(i) + "'";

@@ -76,6 +76,33 @@ const invalid_row kInvalid[] = {
     {"<!DOCTYPE e [<!ELEMENT e ANY><!ATTLIST e r IDREFS 'x -y'>]><e/>", "Default value 'x -y'", 1, 30},
     {"<!DOCTYPE e [<!ELEMENT e ANY><!ATTLIST e u ENTITY '34'>]><e/>", "Default value '34'", 1, 30},
     {"<!DOCTYPE e [<!ELEMENT e ANY><!ATTLIST e u ENTITIES 'a b'><!ATTLIST e v ENTITY 'a b'>]><e/>", "Default value 'a b' of attribute 'v'", 1, 59},
+    // What a default's entity references make is what has to fit its type.
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY v 'x y'>\n<!ATTLIST e t NMTOKEN '&v;'>]><e/>", "Default value '&v;' of attribute 't'", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY v ' b'>\n<!ATTLIST e r IDREF 'a&v;'>]><e/>", "Default value 'a&v;' of attribute 'r'", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY in 'b&#33;'><!ENTITY out 'a &in;'>\n<!ATTLIST e r IDREFS '&out;'>]><e/>",
+     "Default value '&out;' of attribute 'r'", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY v 'x|y'>\n<!ATTLIST e s (x|y) '&v;'>]><e/>", "Default value '&v;' of attribute 's'", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!NOTATION n SYSTEM 'x'><!ENTITY u SYSTEM 'u' NDATA n><!ENTITY v 'u u'>\n"
+     "<!ATTLIST e f ENTITY '&v;'>]><e/>", "Default value '&v;' of attribute 'f'", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY none ''>\n<!ATTLIST e t NMTOKENS '&none;'>]><e/>", "Default value '&none;'", 2, 1},
+    // The entity is an internal one declared before the default.
+    {"<!DOCTYPE e [<!ELEMENT e ANY>\n<!ATTLIST e a CDATA '&nope;'>]><e/>",
+     "attribute 'a' of element 'e' refers to the entity 'nope', which is not declared before it", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY>\n<!ATTLIST e a CDATA 'x&late;'><!ENTITY late 'y'>]><e/>",
+     "refers to the entity 'late', which is not declared before it", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY ext SYSTEM 'x.ent'>\n<!ATTLIST e a CDATA 'a &ext; b'>]><e/>",
+     "refers to the external entity 'ext'", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!NOTATION n SYSTEM 'x'><!ENTITY u SYSTEM 'u' NDATA n>\n<!ATTLIST e a CDATA '&u;'>]><e/>",
+     "refers to the external entity 'u'", 2, 1},
+    // So inside the replacement texts of the entities it refers to.
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY ext SYSTEM 'x.ent'><!ENTITY mid 'a &ext;'><!ENTITY top '&mid;'>\n"
+     "<!ATTLIST e a CDATA 'v &top;'>]><e/>", "refers to the external entity 'ext'", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY mid 'a &gone; b'>\n<!ATTLIST e a CDATA '&mid;'>]><e/>",
+     "refers to the entity 'gone', which is not declared before it", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY mid 'a &later; b'>\n<!ATTLIST e a NMTOKENS '&mid;'><!ENTITY later 'c'>]><e/>",
+     "refers to the entity 'later', which is not declared before it", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY r1 '&r2;'><!ENTITY r2 '&r1;'>\n<!ATTLIST e a CDATA '&r1;'>]><e/>",
+     "Default value '&r1;' of attribute 'a' of element 'e' cannot be expanded", 2, 1},
 };
 
 // The same declarations written so that each constraint holds.
@@ -91,6 +118,13 @@ const char* const kValid[] = {
     "<!DOCTYPE e [<!ELEMENT e ANY><!ATTLIST e s (x|y|xy) ' y ' t NMTOKEN ' a ' n NMTOKENS ' a  b ' r IDREFS 'x y'>]><e/>",
     "<!DOCTYPE e [<!ELEMENT e ANY><!NOTATION n SYSTEM 'x'><!ENTITY u SYSTEM 'u' NDATA n>"
     "<!ATTLIST e u ENTITY 'u' v ENTITIES 'u u' s (x|y) '&#120;'>]><e/>",
+    // Defaults whose entity references make a value of their type.
+    "<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY v 'xy'><!ENTITY pad ' x  '>"
+    "<!ATTLIST e t NMTOKEN '&v;' p NMTOKEN '&pad;' n NMTOKENS '&v; &pad;&#32;z'>]><e/>",
+    "<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY v 'x'><!ENTITY w '&#121;'><!ATTLIST e s (x|y) '&v;' t (x|y) '&w;'>]><e/>",
+    "<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY t 'a&#9;b'><!ENTITY two '&t; c'><!ATTLIST e r IDREFS '&two;' i ID #IMPLIED>]><e i='x' r='x'/>",
+    "<!DOCTYPE e [<!ELEMENT e ANY><!NOTATION n SYSTEM 'x'><!ENTITY u SYSTEM 'u' NDATA n><!ENTITY nm 'u'>"
+    "<!ATTLIST e f ENTITY '&nm;' c CDATA '&nm; &lt;&amp; any text!'>]><e/>",
 };
 
 TEST(DtdDeclarationConstraints, ABrokenConstraintMakesTheDocumentInvalid) {

@@ -6,10 +6,10 @@
 
 #include <malloc.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "parser/parser.h"
 #include "quorvel.h"
 
 namespace {
@@ -96,31 +96,52 @@ TEST(DtdDefaultsScale, MemoryFollowsTheAttributesAdded) {
 }
 
 // N element declarations, each with a defaulted attribute, and N elements
-// of those names: the walk and the serialization after it stay linear (a
-// lookup per element through every declaration took seconds at 10,000).
+// of those names: the defaults walk looks at a few declarations per element
+// (a lookup through every declaration made it quadratic), so twice the
+// names cost about twice the work; the serialization shows every default.
 TEST(DtdDefaultsScale, ManyDeclarationsManyElementsSerialize) {
-    constexpr int kNames = 20000;
-    std::string text = "<!DOCTYPE r [";
-    for (int i = 0; i < kNames; i++) {
-        std::string n = "e" + std::to_string(i);
-        text += "<!ELEMENT " + n + " EMPTY><!ATTLIST " + n + " x CDATA 'd" + std::to_string(i) + "'>";
+    struct shape {
+        const char* name;
+        const char* element;   // element name prefix
+        const char* attlists;  // declarations per name: 1 or 2 lists
+    };
+    const shape shapes[] = {
+        {"one default per element", "e", "1"},
+        {"two lists per element, long names", "long-element-name.", "2"},
+    };
+    for (const shape& sh : shapes) {
+        SCOPED_TRACE(sh.name);
+        uint64_t work[2] = {0, 0};
+        for (int k = 0; k < 2; k++) {
+            const int names = 10000 << k;
+            std::string text = "<!DOCTYPE r [";
+            for (int i = 0; i < names; i++) {
+                std::string n = sh.element + std::to_string(i);
+                text += "<!ELEMENT " + n + " EMPTY><!ATTLIST " + n + " x CDATA 'd" + std::to_string(i) + "'>";
+                if (sh.attlists[0] == '2') text += "<!ATTLIST " + n + " y CDATA 'second value'>";
+            }
+            text += "]><r>";
+            for (int i = 0; i < names; i++) text += "<" + std::string(sh.element) + std::to_string(i) + "/>";
+            text += "</r>";
+            const uint64_t before = dtd_default_steps;
+            int status = 0;
+            quorvel_document* doc = quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_DTD_DEFAULTS, &status);
+            ASSERT_NE(doc, nullptr);
+            work[k] = dtd_default_steps - before;
+            char* out = quorvel_document_serialize(doc, nullptr);
+            ASSERT_NE(out, nullptr);
+            std::string written = out;
+            quorvel_free_string(out);
+            quorvel_document_free(doc);
+            const std::string second = sh.attlists[0] == '2' ? " y=\"second value\"" : "";
+            EXPECT_NE(written.find("<" + std::string(sh.element) + "0 x=\"d0\"" + second + "/>"), std::string::npos);
+            std::string last = std::to_string(names - 1);
+            EXPECT_NE(written.find("<" + std::string(sh.element) + last + " x=\"d" + last + "\"" + second + "/>"),
+                      std::string::npos);
+            EXPECT_GE(work[k], uint64_t(names));
+        }
+        EXPECT_LE(work[1], 5 * work[0] / 2) << work[0] << " then " << work[1];
     }
-    text += "]><r>";
-    for (int i = 0; i < kNames; i++) text += "<e" + std::to_string(i) + "/>";
-    text += "</r>";
-    auto started = std::chrono::steady_clock::now();
-    int status = 0;
-    quorvel_document* doc = quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_DTD_DEFAULTS, &status);
-    ASSERT_NE(doc, nullptr);
-    char* out = quorvel_document_serialize(doc, nullptr);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ASSERT_NE(out, nullptr);
-    std::string written = out;
-    quorvel_free_string(out);
-    quorvel_document_free(doc);
-    EXPECT_NE(written.find("<e0 x=\"d0\"/>"), std::string::npos);
-    EXPECT_NE(written.find("<e19999 x=\"d19999\"/>"), std::string::npos);
-    EXPECT_LT(seconds, 5.0);
 }
 
 }  // namespace

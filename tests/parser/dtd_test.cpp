@@ -1,7 +1,6 @@
 // DTD model, declaration parser and general-entity expansion.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -266,16 +265,46 @@ TEST(DtdParse, DeepConditionalSectionsFailCleanly) {
 }
 
 TEST(DtdParse, ParameterEntityBombIsRefused) {
-    // Each level multiplies the declaration by ten, one substitution pass
-    // per level.
-    std::string text = "<!ENTITY % l0 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'>";
-    for (int i = 1; i <= 12; i++)
-        text += "<!ENTITY % l" + std::to_string(i) + " '" + repeat("%l" + std::to_string(i - 1) + ";", 10) + "'>";
-    text += "<!ELEMENT x (%l12;)>";
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(parse(text), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_NE(std::strstr(quorvel_last_error(), "exceeds the limit"), nullptr);
+    // Each level multiplies the text by `width`, one substitution pass per
+    // level. Inside a declaration the refusal comes from measuring, before
+    // the text is made: its cost follows the input, not the size it would
+    // reach. Between declarations each text read is charged to the
+    // allowance as it is read: the cost stops at the allowance.
+    auto bomb = [](int width) {
+        std::string text = "<!ENTITY % l0 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'>";
+        for (int i = 1; i <= 12; i++)
+            text += "<!ENTITY % l" + std::to_string(i) + " '" + repeat("%l" + std::to_string(i - 1) + ";", width) + "'>";
+        return text;
+    };
+    struct shape {
+        const char* name;
+        const char* use;  // where the top entity is referenced
+        bool measured;    // refused before any of it is made
+    };
+    const shape shapes[] = {
+        {"in an element declaration", "<!ELEMENT x (%l12;)>", true},
+        {"in an attribute-list declaration", "<!ATTLIST x a (%l12;) #IMPLIED>", true},
+        {"between declarations", "%l12;", false},
+    };
+    for (const shape& sh : shapes) {
+        SCOPED_TRACE(sh.name);
+        uint64_t work[2] = {0, 0};
+        for (int k = 0; k < 2; k++) {
+            std::string text = bomb(10 * (k + 1)) + sh.use;
+            const uint64_t before = dtd_pe_steps;
+            EXPECT_EQ(parse(text), nullptr);
+            work[k] = dtd_pe_steps - before;
+            EXPECT_NE(std::strstr(quorvel_last_error(), "exceeds the limit"), nullptr);
+            // Nowhere near the size the bomb stands for (10^12 and more).
+            EXPECT_LE(work[k], 2 * dtd_expansion_limit(text.size())) << work[k];
+            if (sh.measured) {
+                EXPECT_LE(work[k], 16 * text.size()) << work[k];
+            }
+        }
+        // Twice the width: a thousand times the would-be size, about the
+        // same work.
+        EXPECT_LE(work[1], 3 * work[0]) << work[0] << " then " << work[1];
+    }
 }
 
 struct loader_log {
@@ -509,15 +538,25 @@ TEST(DtdExpand, BillionLaughsFailsFast) {
     }
     dtd_ptr dtd = parse(text);
     ASSERT_NE(dtd, nullptr);
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 1000; i++) {
+    // Every refusal is counted, and each costs no more than reading the
+    // declarations once (not the 16 MiB of the limit, nor the size the
+    // entity stands for): the sizes of the nested entities are remembered.
+    constexpr int kBombs = 1000;
+    uint64_t before = dtd_expand_steps;
+    for (int i = 0; i < kBombs; i++) {
         EXPECT_EQ(expand(dtd.get(), "<r>&lol9;</r>"), "<null>");
         ASSERT_EQ(dtd_last_expand_status(), dtd_expand_status::too_large);
     }
+    const uint64_t bombs = dtd_expand_steps - before;
+    EXPECT_GE(bombs, uint64_t(kBombs));
+    EXPECT_LE(bombs, kBombs * text.size()) << bombs;
+    before = dtd_expand_steps;
     EXPECT_EQ(expand(dtd.get(), "&nil9;"), "<null>");
     EXPECT_EQ(dtd_last_expand_status(), dtd_expand_status::too_large);
     EXPECT_NE(std::strstr(quorvel_last_error(), "Entity expansion exceeds the limit of 16777216 bytes"), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const uint64_t empties = dtd_expand_steps - before;
+    EXPECT_GT(empties, 0u);
+    EXPECT_LE(empties, text.size()) << empties;
 
     // Below the limit the same entities expand in full.
     EXPECT_EQ(expand(dtd.get(), "&lol3;"), repeat("lol", 1000));

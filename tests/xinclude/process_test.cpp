@@ -3,10 +3,10 @@
 // include in place.
 #include <sys/stat.h>
 
-#include <chrono>
 #include <string>
 
 #include "core/core.h"
+#include "core/resource_policy.h"
 #include "xinclude/xinclude.h"
 #include "xinclude/xinclude_support.h"
 
@@ -178,17 +178,26 @@ TEST_F(XincludeFiles, LocalOnlyRefusesEverySchemeButFile) {
 }
 
 TEST_F(XincludeFiles, OnlyRegularFilesAreRead) {
+    // A device, a pipe with no writer and a folder are refused by their
+    // type before a byte is asked of them: /dev/zero never ends, and a
+    // pipe read (or a blocking open of it) would wait for a writer.
     std::string fifo = (dir / "pipe").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& href : {std::string("/dev/zero"), fifo, dir.string()}) {
         for (const char* parse : {"xml", "text"}) {
-            auto start = std::chrono::steady_clock::now();
+            const uint64_t before = resource_read_calls;
             EXPECT_EQ(run(R(inc("href='" + href + "' parse='" + std::string(parse) + "'"))), QUORVEL_ERR_IO) << href;
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << href;
+            EXPECT_EQ(resource_read_calls, before) << href << " " << parse;
         }
     }
     EXPECT_EQ(run(R(inc("href='/dev/zero'", "<xi:fallback>z</xi:fallback>"))), 0);
     EXPECT_EQ(serialize(doc.get()), R("z"));
+    // A regular file beside them is read (and counted).
+    std::string plain = write("plain.txt", "p");
+    const uint64_t before = resource_read_calls;
+    EXPECT_EQ(run(R(inc("href='" + plain + "' parse='text'"))), 0) << last_error();
+    EXPECT_EQ(serialize(doc.get()), R("p"));
+    EXPECT_GT(resource_read_calls, before);
 }
 
 TEST_F(XincludeFiles, LoopsAreCutWhereTheyCloseAndWorkIsBounded) {
