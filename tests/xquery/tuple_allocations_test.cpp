@@ -137,7 +137,8 @@ constexpr long kReusedBlocks = 400;
 
 // Where clauses and returns over the records that make nothing new per
 // tuple: node results, counts, and conditions on attributes, element
-// texts, strings and numbers.
+// texts, strings and numbers; let values, which no tuple keeps once its
+// return is evaluated.
 const tuple_case kPerTupleCases[] = {
     {"attribute_equals_string", "for $r in /records/record where $r/@kind = 'k3' return $r",
      "/records/record[@kind = 'k3']"},
@@ -156,6 +157,11 @@ const tuple_case kPerTupleCases[] = {
     {"count_of_children", "count(for $r in //record where count($r/tag) = 2 return $r)", "count(//record[count(tag) = 2])"},
     {"missing_attribute_and_boolean", "for $r in //record where not($r/@missing) and $r/@score = 1 return $r",
      "//record[@score = 1]"},
+    {"let_of_attribute_compared", "for $r in //record let $k := $r/@kind where $k = 'k6' return $r",
+     "//record[@kind = 'k6']"},
+    {"lets_kept_by_every_tuple",
+     "for $r in //record let $k := $r/@kind, $t := string($r/name) where $k != '-' and $t != '' return $r/value",
+     "//record/value"},
     {"positional_variable", "for $r at $i in //record where $i mod 50 = 0 return $r", "//record[position() mod 50 = 0]"},
     {"nested_path_in_where", "for $r in //record where $r/value/@unit = 'ms' and $r/@score = 2 return $r/@id",
      "//record[@score = 2]/@id"},
@@ -183,17 +189,14 @@ TEST_P(XqueryTupleAllocations, TwiceTheTuplesAskNoMoreBlocks) {
 INSTANTIATE_TEST_SUITE_P(WhereAndReturn, XqueryTupleAllocations, testing::ValuesIn(kPerTupleCases), case_name);
 
 // Returns that make one item per tuple (a string, a number, an element of
-// three nodes) take a block per item or node, and a let clause's value
-// lives in the tuples kept; whatever the where clause reads costs nothing
-// for the tuples it drops.
+// three nodes) take a block per item or node; whatever the where clause
+// reads costs nothing.
 const tuple_case kItemCases[] = {
     {"string_of_attribute", "for $r in //record where $r/@score > 50 return string($r/@id)",
      "//record[@score > 50]/string(@id)", 1},
     {"number_of_attribute", "for $r in //record return number($r/@score) + 1", "//record/(number(@score) + 1)", 1},
     {"element_constructor", "for $r in //record where $r/@kind = 'k2' return <x id='{$r/@id}'>{string($r/name)}</x>",
      "//record[@kind = 'k2']/element x { attribute id { @id }, string(name) }", 3},
-    {"let_of_attribute_compared", "for $r in //record let $k := $r/@kind where $k = 'k6' return $r",
-     "//record[@kind = 'k6']", 3},
 };
 
 class XqueryItemAllocations : public testing::TestWithParam<tuple_case> {};
