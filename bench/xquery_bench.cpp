@@ -167,6 +167,18 @@ std::string positions_by_hand(quorvel_document* doc) {
     return out;
 }
 
+// Ids of the records of kind k7 whose value is above 500000, in document
+// order.
+std::string where_by_hand(quorvel_document* doc) {
+    std::string out;
+    each_record(doc, [&](quorvel_element* e) {
+        if (attribute(e, "kind") != "k7") return;
+        const char* v = quorvel_element_text(reinterpret_cast<quorvel_node*>(quorvel_element_first_child(e, "value")));
+        if (v && std::atof(v) > 500000) out += (out.empty() ? "" : " ") + attribute(e, "id");
+    });
+    return out;
+}
+
 // Order ids of each customer, customers in document order.
 std::string join_by_hand(quorvel_document* doc) {
     quorvel_element* shop = quorvel_document_root(doc);
@@ -205,6 +217,10 @@ constexpr const char* kCast = "for $r in /records/record return xs:integer($r/@s
 // A let clause per tuple, and a position per tuple.
 constexpr const char* kLet = "for $r in /records/record let $s := $r/@score return string($s)";
 constexpr const char* kPositions = "for $r at $i in /records/record return $i";
+// A where clause per tuple: an attribute against a string, an element's
+// text as a number.
+constexpr const char* kWhere =
+    "for $r in /records/record where $r/@kind = 'k7' and number($r/value) > 500000 return string($r/@id)";
 constexpr const char* kJoin =
     "for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer "
     "return string($o/@id)";
@@ -290,6 +306,8 @@ void BM_xquery_cast(benchmark::State& state) { run_query(state, false, kCast, ca
 void BM_hand_cast(benchmark::State& state) { run_hand(state, false, cast_by_hand); }
 void BM_xquery_let(benchmark::State& state) { run_query(state, false, kLet, cast_by_hand); }
 void BM_xquery_positions(benchmark::State& state) { run_query(state, false, kPositions, positions_by_hand); }
+void BM_xquery_where(benchmark::State& state) { run_query(state, false, kWhere, where_by_hand); }
+void BM_hand_where(benchmark::State& state) { run_hand(state, false, where_by_hand); }
 void BM_hand_order_by(benchmark::State& state) { run_hand(state, false, order_by_hand); }
 void BM_xquery_join(benchmark::State& state) { run_query(state, true, kJoin, join_by_hand); }
 void BM_hand_join(benchmark::State& state) { run_hand(state, true, join_by_hand); }
@@ -412,6 +430,8 @@ int register_sizes() {
         benchmark::RegisterBenchmark("BM_hand_cast", BM_hand_cast)->Arg(mb)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_xquery_let", BM_xquery_let)->Arg(mb)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_xquery_positions", BM_xquery_positions)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_where", BM_xquery_where)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_hand_where", BM_hand_where)->Arg(mb)->Unit(benchmark::kMillisecond);
     }
     for (int64_t mb : sizes) {
         benchmark::RegisterBenchmark("BM_xquery_join", BM_xquery_join)->Arg(mb)->Unit(benchmark::kMillisecond);

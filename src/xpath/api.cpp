@@ -487,8 +487,8 @@ void binding_free(quorvel_xpath_variable_binding* b) {
     if (!b) return;
     if (b->kind == XPATH_BIND_STRING) std::free(b->value.string);
     if (b->kind == XPATH_BIND_NODESET) xpath_nodeset_free(b->value.nodeset);
-    std::free(b->name);
-    std::free(b);
+    xpath_small_free(b->name);
+    xpath_small_free(b);
 }
 }  // namespace
 
@@ -572,9 +572,14 @@ quorvel_xpath_variable_binding* xpath_variable_set_add(quorvel_xpath_variable_se
         set->bindings = static_cast<quorvel_xpath_variable_binding**>(grown);
         set->capacity = capacity;
     }
-    auto* b = static_cast<quorvel_xpath_variable_binding*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_variable_binding)));
+    // A FLWOR binds and drops its names for every tuple: the record and its
+    // name come from the thread's small blocks.
+    auto* b = static_cast<quorvel_xpath_variable_binding*>(xpath_small_alloc(sizeof(quorvel_xpath_variable_binding)));
     if (!b) return nullptr;
-    b->name = copy_text(name);
+    std::memset(b, 0, sizeof(quorvel_xpath_variable_binding));
+    size_t name_size = std::strlen(name) + 1;
+    b->name = static_cast<char*>(xpath_small_alloc(name_size));
+    if (b->name) std::memcpy(b->name, name, name_size);
     b->kind = kind;
     if (kind == XPATH_BIND_NUMBER) b->value.number = NAN;
     if (kind == XPATH_BIND_STRING) b->value.string = copy_text("");

@@ -77,10 +77,10 @@ quorvel_xpath_result* number_result(quorvel_xpath_context* c, double v) {
 
 quorvel_xpath_result* string_result(quorvel_xpath_context* c, const char* text) {
     size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(quorvel_plain_malloc(n + 1));
+    char* copy = static_cast<char*>(xpath_small_alloc(n + 1));
     quorvel_xpath_result* r = copy ? xpath_result_new(XPATH_STRING) : nullptr;
     if (!r) {
-        std::free(copy);
+        xpath_small_free(copy);
         return oom(c);
     }
     std::memcpy(copy, text, n + 1);
@@ -367,25 +367,14 @@ bool test_matches(const node_test& t, quorvel_node* n, int32_t axis) {
 char* dup_text(const char* s) {
     if (!s) s = "";
     size_t n = std::strlen(s);
-    char* c = static_cast<char*>(quorvel_plain_malloc(n + 1));
+    char* c = static_cast<char*>(xpath_small_alloc(n + 1));
     if (c) std::memcpy(c, s, n + 1);
     return c;
 }
 
 quorvel_node* make_attribute(quorvel_element* owner, quorvel_attribute* a) {
-    auto* s = static_cast<quorvel_xpath_attribute_node*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_attribute_node)));
-    if (!s) return nullptr;
-    s->kind = kXpathAttributeNode;
-    s->owner = owner;
-    s->name = dup_text(quorvel_attribute_get_name(a));
-    s->value = dup_text(quorvel_attribute_get_value(owner, a));
-    const char* uri = quorvel_attribute_namespace_uri(a);
-    s->namespace_uri = uri && uri[0] ? dup_text(uri) : nullptr;
-    if (!s->name || !s->value || (uri && uri[0] && !s->namespace_uri)) {
-        xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(s));
-        return nullptr;
-    }
-    return reinterpret_cast<quorvel_node*>(s);
+    return xpath_attribute_node_new(owner, quorvel_attribute_get_name(a), quorvel_attribute_get_value(owner, a),
+                                    quorvel_attribute_namespace_uri(a));
 }
 
 quorvel_node* make_namespace(quorvel_element* parent, const char* prefix, const char* uri) {

@@ -47,10 +47,10 @@ result* number_result(quorvel_xpath_context* c, double v) {
 }
 
 result* string_result(quorvel_xpath_context* c, const char* text, size_t n) {
-    char* copy = static_cast<char*>(quorvel_plain_malloc(n + 1));
+    char* copy = static_cast<char*>(xpath_small_alloc(n + 1));
     result* r = copy ? xpath_result_new(XPATH_STRING) : nullptr;
     if (!r) {
-        std::free(copy);
+        xpath_small_free(copy);
         return oom(c);
     }
     std::memcpy(copy, text, n);
@@ -80,7 +80,7 @@ struct atom {
     atom() = default;
     atom(const atom&) = delete;
     atom& operator=(const atom&) = delete;
-    ~atom() { std::free(owned); }
+    ~atom() { xpath_small_free(owned); }
 };
 
 char family_tag(const char* type_name) {
@@ -504,7 +504,7 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
             char* cast = untyped_qname(c, a.kind == ATOM_UNTYPED ? a.text : b.text);
             if (cast) {
                 bool same = xpath_qname_equal(cast, a.kind == ATOM_UNTYPED ? b.text : a.text) != 0;
-                std::free(cast);
+                xpath_small_free(cast);
                 return answer(from_order(op, same ? 0 : 1));
             }
         }
@@ -729,8 +729,8 @@ result* evaluate_node_comparison(quorvel_xpath_context* c, int32_t op, const res
         char* tx = get_node_text(x);
         char* ty = get_node_text(y);
         bool same = tx && ty && !std::strcmp(tx, ty);
-        std::free(tx);
-        std::free(ty);
+        xpath_small_free(tx);
+        xpath_small_free(ty);
         if (!tx || !ty) return oom(c);
         return boolean_result(c, same);
     }
@@ -1201,17 +1201,17 @@ result* evaluate_concat(quorvel_xpath_context* c, const result* a, const result*
     result* r = nullptr;
     if (x && y) {
         size_t nx = std::strlen(x), ny = std::strlen(y);
-        char* joined = static_cast<char*>(quorvel_plain_malloc(nx + ny + 1));
+        char* joined = static_cast<char*>(xpath_small_alloc(nx + ny + 1));
         if (joined) {
             std::memcpy(joined, x, nx);
             std::memcpy(joined + nx, y, ny + 1);
             r = xpath_result_new(XPATH_STRING);
             if (r) r->value.string = joined;
-            else std::free(joined);
+            else xpath_small_free(joined);
         }
     }
-    std::free(x);
-    std::free(y);
+    xpath_small_free(x);
+    xpath_small_free(y);
     return r ? r : oom(c);
 }
 

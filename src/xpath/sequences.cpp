@@ -147,7 +147,7 @@ struct identity_set {
 // ---- Binding scopes ----------------------------------------------------------------------------------
 
 void binding_value_free(quorvel_xpath_variable_binding* b) {
-    if (b->kind == XPATH_BIND_STRING) std::free(b->value.string);
+    if (b->kind == XPATH_BIND_STRING) xpath_small_free(b->value.string);
     if (b->kind == XPATH_BIND_NODESET) xpath_nodeset_free(b->value.nodeset);
     b->kind = XPATH_BIND_BOOLEAN;
     b->value.boolean = 0;
@@ -156,7 +156,9 @@ void binding_value_free(quorvel_xpath_variable_binding* b) {
 
 // The bindings one construct makes, seen by its sub-expressions through an
 // overlay: a copy of the enclosing set's binding pointers in which the
-// construct's own bindings replace those of the same name.
+// construct's own bindings replace those of the same name. A scope opens
+// for every evaluation of its construct (once per tuple inside a FLWOR):
+// its blocks are the thread's reused small ones.
 struct scope {
     quorvel_xpath_context* c;
     quorvel_xpath_variable_set* outer;
@@ -171,8 +173,8 @@ struct scope {
         size_t n = outer ? outer->count : 0;
         overlay.capacity = n + expected + 1;
         overlay.bindings =
-            static_cast<quorvel_xpath_variable_binding**>(quorvel_plain_malloc(overlay.capacity * sizeof(void*)));
-        own = static_cast<quorvel_xpath_variable_binding**>(quorvel_plain_malloc((expected + 1) * sizeof(void*)));
+            static_cast<quorvel_xpath_variable_binding**>(xpath_small_alloc(overlay.capacity * sizeof(void*)));
+        own = static_cast<quorvel_xpath_variable_binding**>(xpath_small_alloc((expected + 1) * sizeof(void*)));
         if (!overlay.bindings || !own) return false;
         if (n) std::memcpy(overlay.bindings, outer->bindings, n * sizeof(void*));
         overlay.count = n;
@@ -187,11 +189,12 @@ struct scope {
         for (size_t i = 0; i < own_count; i++)
             if (!std::strncmp(own[i]->name, name, length) && own[i]->name[length] == '\0') return own[i];
         if (own_count > expected) return nullptr;
-        auto* b = static_cast<quorvel_xpath_variable_binding*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_variable_binding)));
+        auto* b = static_cast<quorvel_xpath_variable_binding*>(xpath_small_alloc(sizeof(quorvel_xpath_variable_binding)));
         if (!b) return nullptr;
-        b->name = static_cast<char*>(quorvel_plain_malloc(length + 1));
+        std::memset(b, 0, sizeof(quorvel_xpath_variable_binding));
+        b->name = static_cast<char*>(xpath_small_alloc(length + 1));
         if (!b->name) {
-            std::free(b);
+            xpath_small_free(b);
             return nullptr;
         }
         std::memcpy(b->name, name, length);
@@ -211,11 +214,11 @@ struct scope {
         if (ready) c->variables = outer;
         for (size_t i = 0; i < own_count; i++) {
             binding_value_free(own[i]);
-            std::free(own[i]->name);
-            std::free(own[i]);
+            xpath_small_free(own[i]->name);
+            xpath_small_free(own[i]);
         }
-        std::free(own);
-        std::free(overlay.bindings);
+        xpath_small_free(own);
+        xpath_small_free(overlay.bindings);
     }
 };
 
@@ -227,7 +230,7 @@ bool bind_item(quorvel_xpath_variable_binding* b, quorvel_node* item) {
         auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(item);
         const char* t = carrier->text ? carrier->text : "";
         if (t[0] != kXpathTagMark && carrier->ref_kind == XPATH_REF_NONE && !carrier->type_label) {
-            char* copy = static_cast<char*>(quorvel_plain_malloc(carrier->length + 1));
+            char* copy = static_cast<char*>(xpath_small_alloc(carrier->length + 1));
             if (!copy) return false;
             std::memcpy(copy, t, carrier->length);
             copy[carrier->length] = '\0';
@@ -432,7 +435,7 @@ struct atom {
     char tag = 0;          // carrier tag of a typed atom
     double number = 0;
     char* text = nullptr;  // owned
-    ~atom() { std::free(text); }
+    ~atom() { xpath_small_free(text); }
 };
 
 bool is_numeric_tag(const char* t, size_t n) {
@@ -1077,7 +1080,7 @@ quorvel_node* xpath_value_to_item(const quorvel_xpath_result* r, int xquery_mode
                                                  : kXpathTagInteger;
         if (r->cached_string) {
             size_t n = std::strlen(r->cached_string);
-            text = static_cast<char*>(quorvel_plain_malloc(n + 1));
+            text = static_cast<char*>(xpath_small_alloc(n + 1));
             if (text) std::memcpy(text, r->cached_string, n + 1);
         } else if (xquery_mode && !r->exact_integer_set) {
             text = type && (tag == kXpathTagDecimal || tag == kXpathTagInteger)
@@ -1091,13 +1094,21 @@ quorvel_node* xpath_value_to_item(const quorvel_xpath_result* r, int xquery_mode
     }
     case XPATH_BOOLEAN: {
         const char* v = r->value.boolean ? "true" : "false";
-        text = static_cast<char*>(quorvel_plain_malloc(6));
+        text = static_cast<char*>(xpath_small_alloc(6));
         if (text) std::strcpy(text, v);
         tag = kXpathTagBoolean;
         break;
     }
     default:
         tag = family_letter(r->type_name);
+        if (!tag && r->kind == XPATH_STRING) {
+            // A plain string is the item's text as it stands.
+            const char* v = r->value.string ? r->value.string : "";
+            quorvel_node* item = xpath_synth_text(v, std::strlen(v));
+            if (item && r->type_name && std::strcmp(r->type_name, "xs:string"))
+                reinterpret_cast<quorvel_xpath_carrier*>(item)->type_label = xpath_type_label(r->type_name);
+            return item;
+        }
         // A QName's text keeps its namespace after its lexical form.
         text = tag == 'Z' && r->value.string ? xpath_qname_text(r->value.string, std::strlen(r->value.string), nullptr)
                                                      : xpath_to_string(r);
@@ -1107,20 +1118,20 @@ quorvel_node* xpath_value_to_item(const quorvel_xpath_result* r, int xquery_mode
     size_t n = std::strlen(text);
     quorvel_node* item;
     if (tag) {
-        char* tagged = static_cast<char*>(quorvel_plain_malloc(n + 3));
+        char* tagged = static_cast<char*>(xpath_small_alloc(n + 3));
         if (!tagged) {
-            std::free(text);
+            xpath_small_free(text);
             return nullptr;
         }
         tagged[0] = kXpathTagMark;
         tagged[1] = tag;
         std::memcpy(tagged + 2, text, n + 1);
         item = xpath_synth_text(tagged, n + 2);
-        std::free(tagged);
+        xpath_small_free(tagged);
     } else {
         item = xpath_synth_text(text, n);
     }
-    std::free(text);
+    xpath_small_free(text);
     // A type below the one the tag tells (xs:short, xs:token, ...) stays
     // with the item.
     const char* type = r->type_name;

@@ -48,6 +48,15 @@ void quorvel_xpath_tls_release() {
     }
     g_xpath_tls.result_free = nullptr;
     g_xpath_tls.result_free_count = 0;
+    for (int k = 0; k < kXpathSmallClasses; k++) {
+        for (void* p = g_xpath_tls.small_free[k]; p;) {
+            void* next = *static_cast<void**>(p);
+            std::free(p);
+            p = next;
+        }
+        g_xpath_tls.small_free[k] = nullptr;
+        g_xpath_tls.small_free_count[k] = 0;
+    }
 }
 
 namespace {

@@ -1,5 +1,7 @@
 // XPath values: result records and node sets with their per-thread free
 // lists, synthetic nodes and carriers, string values and the conversions.
+#include <malloc.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -16,10 +18,44 @@ const quorvel_xpath_family xq_family_table[15] = {
     {"xs:yearMonthDuration", 'd'}, {"xs:dayTimeDuration", 'd'}, {"xs:untypedAtomic", 'U'},
 };
 
+// ---- Small blocks ----------------------------------------------------------------------------
+
+// Class k serves requests of up to 16k - 8 bytes, and is asked of malloc at
+// that size (glibc's chunk of 16k bytes); a block given back files under the
+// largest class its usable size covers, so whatever allocator made it, a
+// block taken from class k holds 16k - 8 bytes.
+void* xpath_small_alloc(size_t n) {
+    if (n > 16 * kXpathSmallClasses) return quorvel_plain_malloc(n);
+    size_t k = (n + 8 + 15) / 16;
+    if (k < 2) k = 2;
+    if (k >= static_cast<size_t>(kXpathSmallClasses)) return quorvel_plain_malloc(n);
+    if (void* p = g_xpath_tls.small_free[k]) {
+        g_xpath_tls.small_free[k] = *static_cast<void**>(p);
+        g_xpath_tls.small_free_count[k]--;
+        return p;
+    }
+    return quorvel_plain_malloc(k * 16 - 8);
+}
+
+void xpath_small_free(void* block) {
+    if (!block) return;
+    size_t k = (malloc_usable_size(block) + 8) / 16;
+    if (k >= 2 && k < static_cast<size_t>(kXpathSmallClasses) &&
+        g_xpath_tls.small_free_count[k] < static_cast<int>(kXpathSmallListBytes / (16 * k))) {
+        // The thread's exit gives back what the lists hold.
+        if (!g_xpath_tls.small_free_count[k]) quorvel_thread_register_exit();
+        *static_cast<void**>(block) = g_xpath_tls.small_free[k];
+        g_xpath_tls.small_free[k] = block;
+        g_xpath_tls.small_free_count[k]++;
+        return;
+    }
+    std::free(block);
+}
+
 namespace {
 
 char* copy_bytes(const char* s, size_t n) {
-    char* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
+    char* out = static_cast<char*>(xpath_small_alloc(n + 1));
     if (!out) return nullptr;
     if (n) std::memcpy(out, s, n);
     out[n] = '\0';
@@ -69,12 +105,12 @@ quorvel_xpath_result* xpath_result_new(int32_t kind) {
 
 void xpath_result_free(quorvel_xpath_result* r) {
     if (!r || r->kind == XPATH_FREED) return;
-    std::free(r->cached_string);
+    xpath_small_free(r->cached_string);
     r->cached_string = nullptr;
     if (r->kind == XPATH_NODESET)
         xpath_nodeset_free(r->value.nodeset);
     else if (r->kind == XPATH_STRING)
-        std::free(r->value.string);
+        xpath_small_free(r->value.string);
     // After the items: synthetic nodes may point into these documents.
     if (quorvel_document* d = r->documents) {
         r->documents = nullptr;
@@ -188,16 +224,16 @@ void free_attribute(quorvel_xpath_attribute_node* a) {
     // the end of the 40-byte record is not so aligned.
     static_assert(sizeof(quorvel_xpath_attribute_node) % 16 == 8);
     if (a->name != reinterpret_cast<char*>(a + 1)) {
-        std::free(a->name);
-        std::free(a->value);
-        std::free(a->namespace_uri);
+        xpath_small_free(a->name);
+        xpath_small_free(a->value);
+        xpath_small_free(a->namespace_uri);
     }
-    std::free(a);
+    xpath_small_free(a);
 }
 void free_namespace(quorvel_xpath_namespace_node* n) {
-    std::free(n->prefix);
-    std::free(n->uri);
-    std::free(n);
+    xpath_small_free(n->prefix);
+    xpath_small_free(n->uri);
+    xpath_small_free(n);
 }
 void free_carrier(quorvel_xpath_carrier* c) {
     if (c->ref_kind == XPATH_REF_FUNCTION) {
@@ -206,8 +242,8 @@ void free_carrier(quorvel_xpath_carrier* c) {
     }
     if (c->ref_kind == XPATH_REF_MAP) xpath_map_value_release(c->ref.map);
     if (c->has_focus) xpath_nodeset_dispose_node(c->ref.focus.item);
-    std::free(c->text);
-    std::free(c);
+    if (!c->inline_text) xpath_small_free(c->text);
+    xpath_small_free(c);
 }
 }  // namespace
 
@@ -248,15 +284,18 @@ void xpath_nodeset_free(quorvel_xpath_node_set* s) {
 
 namespace {
 quorvel_xpath_carrier* carrier_new(const char* bytes, size_t length) {
-    auto* c = static_cast<quorvel_xpath_carrier*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_carrier)));
+    // The record and its text in one block: one allocation per item.
+    if (!bytes) length = 0;
+    if (length > SIZE_MAX - sizeof(quorvel_xpath_carrier) - 1) return nullptr;
+    auto* c = static_cast<quorvel_xpath_carrier*>(xpath_small_alloc(sizeof(quorvel_xpath_carrier) + length + 1));
     if (!c) return nullptr;
+    std::memset(c, 0, sizeof(quorvel_xpath_carrier));
     c->kind = kXpathCarrierNode;
-    c->text = copy_bytes(bytes ? bytes : "", bytes ? length : 0);
-    if (!c->text) {
-        std::free(c);
-        return nullptr;
-    }
-    c->length = bytes ? length : 0;
+    c->inline_text = 1;
+    c->text = reinterpret_cast<char*>(c + 1);
+    if (length) std::memcpy(c->text, bytes, length);
+    c->text[length] = '\0';
+    c->length = length;
     return c;
 }
 }  // namespace
@@ -294,7 +333,7 @@ quorvel_node* xpath_carrier_function(const char* params, size_t params_length, q
     if (params_length) std::memcpy(text + 4, params, params_length);
     text[n - 1] = '\x02';
     quorvel_xpath_carrier* c = carrier_new(text, n);
-    std::free(text);
+    xpath_small_free(text);
     if (!c) {
         xpath_closure_release(closure);
         return nullptr;
@@ -352,22 +391,28 @@ bool xpath_item_is_function(const quorvel_node* node) {
 }
 
 
+quorvel_node* xpath_attribute_node_new(quorvel_element* owner, const char* name, const char* value, const char* uri) {
+    if (!name) name = "";
+    if (!value) value = "";
+    size_t name_size = std::strlen(name) + 1, value_size = std::strlen(value) + 1;
+    size_t uri_size = uri && uri[0] ? std::strlen(uri) + 1 : 0;
+    auto* s = static_cast<quorvel_xpath_attribute_node*>(
+        xpath_small_alloc(sizeof(quorvel_xpath_attribute_node) + name_size + value_size + uri_size));
+    if (!s) return nullptr;
+    char* text = reinterpret_cast<char*>(s + 1);
+    s->kind = kXpathAttributeNode;
+    s->owner = owner;
+    s->name = static_cast<char*>(std::memcpy(text, name, name_size));
+    s->value = static_cast<char*>(std::memcpy(text + name_size, value, value_size));
+    s->namespace_uri = uri_size ? static_cast<char*>(std::memcpy(text + name_size + value_size, uri, uri_size)) : nullptr;
+    return reinterpret_cast<quorvel_node*>(s);
+}
+
 quorvel_node* xpath_synthetic_duplicate(const quorvel_node* node) {
     switch (node->kind) {
     case kXpathAttributeNode: {
         auto* src = reinterpret_cast<const quorvel_xpath_attribute_node*>(node);
-        auto* a = static_cast<quorvel_xpath_attribute_node*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_attribute_node)));
-        if (!a) return nullptr;
-        a->kind = kXpathAttributeNode;
-        a->owner = src->owner;
-        a->name = copy_cstr(src->name);
-        a->value = copy_cstr(src->value);
-        a->namespace_uri = src->namespace_uri ? copy_cstr(src->namespace_uri) : nullptr;
-        if (!a->name || !a->value || (src->namespace_uri && !a->namespace_uri)) {
-            free_attribute(a);
-            return nullptr;
-        }
-        return reinterpret_cast<quorvel_node*>(a);
+        return xpath_attribute_node_new(src->owner, src->name, src->value, src->namespace_uri);
     }
     case kXpathNamespaceNode: {
         auto* src = reinterpret_cast<const quorvel_xpath_namespace_node*>(node);
@@ -536,8 +581,14 @@ char* carrier_text(const quorvel_xpath_carrier* c) {
 char* get_node_text(const quorvel_node* node) {
     if (!is_item(node)) return copy_bytes("", 0);
     switch (node->kind) {
-    case QUORVEL_NODE_ELEMENT:
+    case QUORVEL_NODE_ELEMENT: {
+        // An element of one text child (the usual leaf) has that text.
+        quorvel_node* first = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(node));
+        if (!first) return copy_bytes("", 0);
+        if (first->kind == QUORVEL_NODE_TEXT && !quorvel_node_next_raw(first))
+            return copy_cstr(quorvel_text_node_get_content(first));
         return quorvel_element_get_text_content(node);
+    }
     case QUORVEL_NODE_TEXT:
         return copy_cstr(quorvel_text_node_get_content(node));
     case QUORVEL_NODE_COMMENT:
@@ -621,7 +672,7 @@ double xpath_to_number(const quorvel_xpath_result* r) {
         if (!s || s->count == 0) return NAN;
         char* t = xpath_to_string(r);
         double v = xpath_string_to_number(t);
-        std::free(t);
+        xpath_small_free(t);
         return v;
     }
     default:

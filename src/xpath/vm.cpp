@@ -845,23 +845,8 @@ bool attribute_matches(const test& t, const char* name, const quorvel_attribute*
 // record, then its name, value and namespace texts (which the record's
 // disposal knows to leave). NULL when memory ran out.
 quorvel_node* attribute_node(quorvel_element* owner, quorvel_attribute* a) {
-    const char* name = quorvel_attribute_get_name(a);
-    const char* value = quorvel_attribute_get_value(owner, a);
-    const char* uri = quorvel_attribute_namespace_uri(a);
-    if (!name) name = "";
-    if (!value) value = "";
-    size_t name_size = std::strlen(name) + 1, value_size = std::strlen(value) + 1;
-    size_t uri_size = uri && uri[0] ? std::strlen(uri) + 1 : 0;
-    auto* s = static_cast<quorvel_xpath_attribute_node*>(
-        quorvel_plain_malloc(sizeof(quorvel_xpath_attribute_node) + name_size + value_size + uri_size));
-    if (!s) return nullptr;
-    char* text = reinterpret_cast<char*>(s + 1);
-    s->kind = kXpathAttributeNode;
-    s->owner = owner;
-    s->name = static_cast<char*>(std::memcpy(text, name, name_size));
-    s->value = static_cast<char*>(std::memcpy(text + name_size, value, value_size));
-    s->namespace_uri = uri_size ? static_cast<char*>(std::memcpy(text + name_size + value_size, uri, uri_size)) : nullptr;
-    return reinterpret_cast<quorvel_node*>(s);
+    return xpath_attribute_node_new(owner, quorvel_attribute_get_name(a), quorvel_attribute_get_value(owner, a),
+                                    quorvel_attribute_namespace_uri(a));
 }
 
 // Calls take(element, attribute, name) for the attributes of the elements of

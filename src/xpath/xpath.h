@@ -156,7 +156,9 @@ struct quorvel_xpath_carrier {
     // it (xs:short under the integer tag, xs:NCName under a plain string):
     // a xpath_type_label, 0 for none.
     uint8_t type_label;
-    uint8_t spare;
+    // 1 when text lies in the carrier's own block, right after the record
+    // (freed with it), 0 when it is a block of its own.
+    uint8_t inline_text;
     char* text;        // owned, NUL-terminated (may hold 0x01 and 0x02 inside)
     size_t length;     // bytes of text
     union {
@@ -199,6 +201,15 @@ int xpath_typed_instant(char tag, const char* text, int64_t* whole, double* frac
 quorvel_xpath_result* xpath_result_new(int32_t kind);
 void xpath_result_free(quorvel_xpath_result* result);
 
+// Short-lived small blocks (texts, synthetic nodes, values) that an
+// evaluation makes and drops for every item or tuple: taken from and given
+// back to the thread's size-class lists, so a steady stream of them calls
+// the C allocator only to fill a list. A block from xpath_small_alloc is a
+// plain malloc'd block (free() may release it), and xpath_small_free takes
+// any malloc'd block (or NULL). NULL when memory runs out.
+void* xpath_small_alloc(size_t n);
+void xpath_small_free(void* block);
+
 quorvel_xpath_node_set* xpath_nodeset_new();
 quorvel_xpath_node_set* xpath_nodeset_new_with_capacity(size_t n);
 // Guarded append: NULL set or a pointer <= 4095 ignored; a set at the
@@ -210,6 +221,11 @@ void xpath_nodeset_free(quorvel_xpath_node_set* set);
 void xpath_nodeset_dispose_node(quorvel_node* node);
 quorvel_xpath_node_set* xpath_nodeset_deep_copy(const quorvel_xpath_node_set* set);
 void all_nodes_preorder(quorvel_xpath_node_set* set, quorvel_node* node);
+
+// An attribute node record of owner's attribute, in one block: the record,
+// then its name, value and namespace texts (none for NULL or ""). NULL when
+// memory runs out.
+quorvel_node* xpath_attribute_node_new(quorvel_element* owner, const char* name, const char* value, const char* uri);
 
 // New carriers (NULL when memory runs out). A node reference holds the
 // element only beside the text; a function item holds a reference on tree.

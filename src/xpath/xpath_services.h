@@ -10,15 +10,23 @@
 // its first inline item slot, a result through its payload word; a record on
 // a list holds nothing else that needs freeing. At most 64 node sets and 32
 // results are kept.
+// Small blocks (texts, synthetic nodes) wait by size class, linked through
+// their first word: class k holds malloc'd blocks of at least 16k - 8 usable
+// bytes, as many as fill kXpathSmallListBytes (so a list of small blocks
+// holds more of them, and each list a bounded amount).
+constexpr int kXpathSmallClasses = 17;  // classes 2..16: 24 to 248 bytes
 struct quorvel_xpath_tls {
     void* nodeset_free;
     int nodeset_free_count;
     void* result_free;
     int result_free_count;
+    void* small_free[kXpathSmallClasses];
+    int small_free_count[kXpathSmallClasses];
 };
 extern thread_local constinit quorvel_xpath_tls g_xpath_tls;
 constexpr int kXpathMaxFreeNodesets = 64;
 constexpr int kXpathMaxFreeResults = 32;
+constexpr int kXpathSmallListBytes = 8192;
 
 // A document's cached registry: the entry array is malloc'd and its names are
 // borrowed. Whoever changes what the registry must contain frees it with

@@ -143,6 +143,14 @@ struct flwor {
     bool where_holds;        // the join's table has already decided the where clause
     struct value_block* blocks;  // where the tuples' value arrays lie
     size_t block_slots;          // slots of the next block
+    // Without group by and order by, each tuple's return is evaluated as the
+    // tuple is found, and nothing of the tuple is kept: its values go back
+    // before the next one is bound. The first result is held as it is (a
+    // lone tuple's result is the whole answer), later ones join it in out.
+    bool streaming;
+    size_t returned;
+    quorvel_xpath_result* first;
+    quorvel_xpath_node_set* out;
 };
 
 // Tuples' value arrays are cut from blocks that live as long as the
@@ -819,6 +827,41 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     return ok ? 1 : 0;
 }
 
+// The return of the tuple bound now, added to the streamed answer.
+bool stream_return(flwor& f) {
+    quorvel_xpath_result* r = xq_eval_tree(f.c, f.q->body);
+    if (!r) return false;
+    if (f.returned++ == 0) {
+        f.first = r;
+        return true;
+    }
+    if (!f.out) {
+        f.out = xpath_nodeset_new();
+        if (!f.out) {
+            xpath_result_free(r);
+            fail_oom(f);
+            return false;
+        }
+        f.out->owns_attributes = f.out->owns_namespaces = f.out->owns_carriers = f.out->is_sequence = 1;
+        quorvel_xpath_result* held = f.first;
+        f.first = nullptr;
+        if (!xpath_sequence_append(f.out, held, 1)) {
+            xpath_result_free(r);
+            fail_oom(f);
+            return false;
+        }
+    }
+    if (!xpath_sequence_append(f.out, r, 1)) {
+        fail_oom(f);
+        return false;
+    }
+    if (f.out->count > kXpathMaxNodesetCapacity) {
+        xpath_context_fail(f.c, "Sequence of more than %zu items", kXpathMaxNodesetCapacity);
+        return false;
+    }
+    return true;
+}
+
 bool enumerate(flwor& f, size_t depth) {
     if (depth == f.q->clause_count) {
         if (f.q->where && !f.where_holds) {
@@ -826,7 +869,7 @@ bool enumerate(flwor& f, size_t depth) {
             if (keep < 0) return false;
             if (!keep) return true;
         }
-        return append_tuple(f);
+        return f.streaming ? stream_return(f) : append_tuple(f);
     }
     const quorvel_xquery_clause& cl = f.q->clauses[depth];
     size_t base = slot_of(f, depth);
@@ -860,7 +903,7 @@ bool enumerate(flwor& f, size_t depth) {
             return ok;
         }
     }
-    if (depth == 0 && items->count > f.tuples.capacity && !reserve_tuples(f, items->count)) {
+    if (!f.streaming && depth == 0 && items->count > f.tuples.capacity && !reserve_tuples(f, items->count)) {
         xq_value_release(seq);
         return false;
     }
@@ -1640,6 +1683,29 @@ quorvel_xpath_result* run_return(flwor& f) {
     return r;
 }
 
+// The streamed answer: the lone tuple's result, or the sequence of them
+// all (empty for no tuple).
+quorvel_xpath_result* streamed_result(flwor& f) {
+    if (f.returned == 1) {
+        quorvel_xpath_result* r = f.first;
+        f.first = nullptr;
+        return r;
+    }
+    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
+    if (r && !f.out) {
+        f.out = xpath_nodeset_new();
+        if (f.out) f.out->owns_attributes = f.out->owns_namespaces = f.out->owns_carriers = f.out->is_sequence = 1;
+    }
+    if (!r || !f.out) {
+        xpath_result_free(r);
+        fail_oom(f);
+        return nullptr;
+    }
+    r->value.nodeset = f.out;
+    f.out = nullptr;
+    return r;
+}
+
 }  // namespace
 
 quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_context* c) {
@@ -1673,14 +1739,21 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
         }
         join_plan plan;
         if (plan_join(f, plan)) f.join = &plan;
+        f.streaming = !q->group_count && !q->group_where && !q->order_count;
         bool ok = enumerate(f, 0);
         f.join = nullptr;
         join_plan_free(plan);
-        if (ok && q->group_count) ok = run_group_by(f);
-        if (ok && q->group_where) ok = run_group_where(f);
-        if (ok && q->order_count && f.tuples.count) ok = run_order_by(f);
-        if (ok) result = run_return(f);
+        if (f.streaming) {
+            if (ok) result = streamed_result(f);
+        } else {
+            if (ok && q->group_count) ok = run_group_by(f);
+            if (ok && q->group_where) ok = run_group_where(f);
+            if (ok && q->order_count && f.tuples.count) ok = run_order_by(f);
+            if (ok) result = run_return(f);
+        }
     }
+    xpath_result_free(f.first);
+    xpath_nodeset_free(f.out);
     for (size_t i = 0; f.slots && i < f.slot_count; i++)
         if (f.slots[i]) xpath_variable_set_remove(c->variables, f.slots[i]);
     for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], f.slot_count, f.order_count);

@@ -1,0 +1,259 @@
+// What a warm FLWOR evaluation asks of the C allocator: the where and
+// return expressions of a tuple take their scratch (texts, attribute nodes,
+// comparison operands, variable records) from blocks the thread reuses, so
+// a stream of twice the tuples asks for no more blocks, bar a few for
+// containers that double; an equality join over twice the input asks for
+// about twice the blocks (the result items and tables grow with it). Also:
+// the answers are those of the same query written without a FLWOR.
+//
+// The counts come from malloc, calloc and realloc replaced in this program
+// and counted on the calling thread while a test asks; builds with a
+// sanitizer, which replaces them itself, skip the counted tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+#include "xquery_test_support.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TUPLE_ALLOCATIONS_UNCOUNTED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TUPLE_ALLOCATIONS_UNCOUNTED 1
+#endif
+
+namespace tuple_allocations {
+constinit thread_local bool counting = false;
+constinit thread_local long calls = 0;
+}  // namespace tuple_allocations
+
+#ifndef TUPLE_ALLOCATIONS_UNCOUNTED
+extern "C" {
+void* __libc_malloc(size_t n);
+void* __libc_calloc(size_t count, size_t n);
+void* __libc_realloc(void* block, size_t n);
+
+void* malloc(size_t n) {
+    if (tuple_allocations::counting) tuple_allocations::calls++;
+    return __libc_malloc(n);
+}
+void* calloc(size_t count, size_t n) {
+    if (tuple_allocations::counting) tuple_allocations::calls++;
+    return __libc_calloc(count, n);
+}
+void* realloc(void* block, size_t n) {
+    if (tuple_allocations::counting) tuple_allocations::calls++;
+    return __libc_realloc(block, n);
+}
+}
+#endif
+
+namespace {
+
+// n records: an id, one of seven kinds, a score, a name and a value
+// element, and 0 to 2 tags.
+std::string records(size_t n) {
+    std::string s = "<records>";
+    for (size_t i = 0; i < n; i++) {
+        std::string id = std::to_string(i);
+        s += "<record id='r" + id + "' kind='k" + std::to_string(i % 7) + "' score='" + std::to_string(i * 37 % 100) +
+             "'><name>Name " + id + "</name><value unit='ms'>" + std::to_string(i * 11 % 50) + "</value>";
+        for (size_t t = 0; t < i % 3; t++) s += "<tag>t" + std::to_string(t) + "</tag>";
+        s += "</record>";
+    }
+    return s + "</records>";
+}
+
+// n customers, and three orders per customer naming customers, some of
+// them missing.
+std::string shop(size_t n) {
+    std::string s = "<shop><customers>";
+    for (size_t i = 0; i < n; i++) s += "<customer id='c" + std::to_string(i) + "'/>";
+    s += "</customers><orders>";
+    for (size_t j = 0; j < 3 * n; j++)
+        s += "<order id='o" + std::to_string(j) + "' customer='c" + std::to_string(j * 7 % (n + n / 4)) + "'/>";
+    return s + "</orders></shop>";
+}
+
+struct counted_run {
+    long calls = 0;
+    std::string answer;
+};
+
+// The query's answer on text, and the allocations of its second (warm)
+// evaluation.
+counted_run run_counted(const std::string& text, const char* query) {
+    counted_run out;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+    quorvel_xquery* q = quorvel_xquery_parse(query, std::char_traits<char>::length(query));
+    if (!doc || !q) {
+        out.answer = "PARSE ERROR";
+    } else {
+        out.answer = xquery_test::show(quorvel_xquery_eval(q, doc, nullptr));
+        tuple_allocations::calls = 0;
+        tuple_allocations::counting = true;
+        quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, nullptr);
+        quorvel_xpath_result_free(r);
+        tuple_allocations::counting = false;
+        out.calls = tuple_allocations::calls;
+    }
+    quorvel_xquery_free(q);
+    quorvel_document_free(doc);
+    return out;
+}
+
+std::string answer_of(const std::string& text, const char* query) {
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+    quorvel_xquery* q = quorvel_xquery_parse(query, std::char_traits<char>::length(query));
+    std::string out = doc && q ? xquery_test::show(quorvel_xquery_eval(q, doc, nullptr)) : "PARSE ERROR";
+    quorvel_xquery_free(q);
+    quorvel_document_free(doc);
+    return out;
+}
+
+struct tuple_case {
+    const char* name;
+    const char* query;
+    const char* same_as;  // the answer written another way, on the same document
+    long per_item = 0;    // blocks a kept tuple or an item of the answer may take
+};
+
+// Listings and failures show a case by its name, not its bytes.
+void PrintTo(const tuple_case& c, std::ostream* os) { *os << c.name; }
+
+std::string case_name(const testing::TestParamInfo<tuple_case>& info) { return info.param.name; }
+
+constexpr size_t kRecords = 300;
+
+// The thread keeps a few hundred freed blocks for reuse, which a run that
+// makes items draws on (the smaller one as much as the larger, whatever
+// earlier work left there): that many are allowed where items are made.
+constexpr long kReusedBlocks = 400;
+
+// Where clauses and returns over the records that make nothing new per
+// tuple: node results, counts, and conditions on attributes, element
+// texts, strings and numbers; let values, which no tuple keeps once its
+// return is evaluated.
+const tuple_case kPerTupleCases[] = {
+    {"attribute_equals_string", "for $r in /records/record where $r/@kind = 'k3' return $r",
+     "/records/record[@kind = 'k3']"},
+    {"attribute_greater_than_number", "for $v in //record where $v/@score > 60 return $v",
+     "//record[@score > 60]"},
+    {"attribute_general_less_than_string", "for $r in //record where $r/@kind < 'k2' return $r/name",
+     "//record[@kind < 'k2']/name"},
+    {"element_text_equals_number", "for $r in //record where $r/value = 7 return $r", "//record[value = 7]"},
+    {"element_text_value_comparison", "for $r in //record where $r/name eq 'Name 12' return $r",
+     "//record[name = 'Name 12']"},
+    {"string_of_attribute", "for $r in //record where string($r/@kind) = 'k1' return $r", "//record[@kind = 'k1']"},
+    {"number_of_attribute", "for $r in //record where number($r/@score) lt 20 return $r",
+     "//record[number(@score) < 20]"},
+    {"concatenation_operator", "for $r in //record where $r/@kind || '-' || $r/value = 'k4-44' return $r",
+     "//record[concat(@kind, '-', value) = 'k4-44']"},
+    {"count_of_children", "count(for $r in //record where count($r/tag) = 2 return $r)", "count(//record[count(tag) = 2])"},
+    {"missing_attribute_and_boolean", "for $r in //record where not($r/@missing) and $r/@score = 1 return $r",
+     "//record[@score = 1]"},
+    {"let_of_attribute_compared", "for $r in //record let $k := $r/@kind where $k = 'k6' return $r",
+     "//record[@kind = 'k6']"},
+    {"lets_kept_by_every_tuple",
+     "for $r in //record let $k := $r/@kind, $t := string($r/name) where $k != '-' and $t != '' return $r/value",
+     "//record/value"},
+    {"positional_variable", "for $r at $i in //record where $i mod 50 = 0 return $r", "//record[position() mod 50 = 0]"},
+    {"nested_path_in_where", "for $r in //record where $r/value/@unit = 'ms' and $r/@score = 2 return $r/@id",
+     "//record[@score = 2]/@id"},
+};
+
+class XqueryTupleAllocations : public testing::TestWithParam<tuple_case> {};
+
+// The answer is the path's, and twice the tuples take no more blocks bar a
+// constant (containers of the result and the tuple stream doubling).
+TEST_P(XqueryTupleAllocations, TwiceTheTuplesAskNoMoreBlocks) {
+    const tuple_case& c = GetParam();
+    counted_run small = run_counted(records(kRecords), c.query);
+    counted_run large = run_counted(records(2 * kRecords), c.query);
+    EXPECT_EQ(small.answer, answer_of(records(kRecords), c.same_as));
+    EXPECT_EQ(large.answer, answer_of(records(2 * kRecords), c.same_as));
+    EXPECT_NE(small.answer, "");
+#ifdef TUPLE_ALLOCATIONS_UNCOUNTED
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    EXPECT_GT(small.calls, 0) << "the replaced allocator counted nothing";
+    EXPECT_LE(large.calls, small.calls + 12) << "N tuples: " << small.calls << ", 2N: " << large.calls;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(WhereAndReturn, XqueryTupleAllocations, testing::ValuesIn(kPerTupleCases), case_name);
+
+// Returns that make one item per tuple (a string, a number, an element of
+// three nodes) take a block per item or node; whatever the where clause
+// reads costs nothing.
+const tuple_case kItemCases[] = {
+    {"string_of_attribute", "for $r in //record where $r/@score > 50 return string($r/@id)",
+     "//record[@score > 50]/string(@id)", 1},
+    {"number_of_attribute", "for $r in //record return number($r/@score) + 1", "//record/(number(@score) + 1)", 1},
+    {"element_constructor", "for $r in //record where $r/@kind = 'k2' return <x id='{$r/@id}'>{string($r/name)}</x>",
+     "//record[@kind = 'k2']/element x { attribute id { @id }, string(name) }", 3},
+};
+
+class XqueryItemAllocations : public testing::TestWithParam<tuple_case> {};
+
+TEST_P(XqueryItemAllocations, BlocksFollowTheItemsKept) {
+    const tuple_case& c = GetParam();
+    counted_run small = run_counted(records(kRecords), c.query);
+    counted_run large = run_counted(records(2 * kRecords), c.query);
+    EXPECT_EQ(small.answer, answer_of(records(kRecords), c.same_as));
+    EXPECT_EQ(large.answer, answer_of(records(2 * kRecords), c.same_as));
+#ifdef TUPLE_ALLOCATIONS_UNCOUNTED
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    // Items in the larger answer beyond the smaller one's.
+    long extra_items = static_cast<long>(std::count(large.answer.begin(), large.answer.end(), ' ') -
+                                         std::count(small.answer.begin(), small.answer.end(), ' '));
+    EXPECT_LE(large.calls - small.calls, c.per_item * extra_items + kReusedBlocks)
+        << "N tuples: " << small.calls << ", 2N: " << large.calls << ", items added: " << extra_items;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Returns, XqueryItemAllocations, testing::ValuesIn(kItemCases), case_name);
+
+// Equality joins: twice the customers and orders take at most about twice
+// the blocks, and answer as the predicate does.
+
+const tuple_case kJoinCases[] = {
+    {"where_attributes_equal",
+     "for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer return $o",
+     "for $c in /shop/customers/customer return /shop/orders/order[@customer = $c/@id]"},
+    {"where_sides_swapped_returning_strings",
+     "for $c in //customer, $o in //order where $o/@customer = $c/@id return string($o/@id)",
+     "for $c in //customer return //order[@customer = $c/@id]/string(@id)"},
+    {"key_and_another_condition",
+     "for $c in //customer, $o in //order where $c/@id = $o/@customer and $o/@id != 'o3' return $o",
+     "for $c in //customer return //order[@customer = $c/@id][@id != 'o3']"},
+    {"count_per_customer", "for $c in //customer let $n := count(for $o in //order where $o/@customer = $c/@id return $o) "
+                           "where $n > 1 return $c",
+     "for $c in //customer where count(//order[@customer = $c/@id]) > 1 return $c"},
+};
+
+class XqueryJoinAllocations : public testing::TestWithParam<tuple_case> {};
+
+TEST_P(XqueryJoinAllocations, TwiceTheInputAboutTwiceTheBlocks) {
+    const tuple_case& c = GetParam();
+    counted_run small = run_counted(shop(kRecords), c.query);
+    counted_run large = run_counted(shop(2 * kRecords), c.query);
+    EXPECT_EQ(small.answer, answer_of(shop(kRecords), c.same_as));
+    EXPECT_EQ(large.answer, answer_of(shop(2 * kRecords), c.same_as));
+    EXPECT_NE(small.answer, "");
+#ifdef TUPLE_ALLOCATIONS_UNCOUNTED
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    EXPECT_LE(large.calls, 2 * small.calls + kReusedBlocks) << "N: " << small.calls << ", 2N: " << large.calls;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Joins, XqueryJoinAllocations, testing::ValuesIn(kJoinCases), case_name);
+
+}  // namespace
