@@ -70,10 +70,9 @@ namespace quorvel_dp {
 bool is_duplicate(dp_state* s, quorvel_attribute* first, size_t kept, const char* name,
                                             size_t len) {
     if (kept < kDupLinearLimit) {
-        for (const quorvel_attribute* a = first; a; a = quorvel_attr_next(a)) {
-            sax_duplicate_steps++;
+        sax_duplicate_steps += kept;  // the most names compared
+        for (const quorvel_attribute* a = first; a; a = quorvel_attr_next(a))
             if (same_name(a, name, len)) return true;
-        }
         return false;
     }
     uint64_t seed = name_hash_seed();
