@@ -61,8 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quorvel_element* root = quorvel_document_root(doc);
     quorvel_xinclude_get_href(root);
     quorvel_xinclude_get_parse(root);
-    std::string out = fuzz::take_string(quorvel_document_serialize(doc, nullptr));
-    if (root && status == 0) {
+    // The lenient parser reads characters XML cannot hold (a control
+    // character in a value, say); the writer refuses such a tree, with a
+    // message, and there is then nothing to read back.
+    char* written = quorvel_document_serialize(doc, nullptr);
+    if (!written && (!quorvel_last_error() || !*quorvel_last_error())) fuzz::fail("writing failed without a message");
+    std::string out = fuzz::take_string(written);
+    if (root && status == 0 && written) {
         int again = 0;
         quorvel_document* copy = quorvel_parse_string(out.data(), out.size(), &again);
         if (!copy || again != 0) fuzz::fail("the result does not parse again (%d): %s", again, out.c_str());
