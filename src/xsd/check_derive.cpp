@@ -1962,6 +1962,14 @@ int wild_strength(const xsd_attr_wild& w) {
     return w.process == XSD_PROCESS_STRICT ? 2 : w.process == XSD_PROCESS_LAX ? 1 : 0;
 }
 
+// Whether instances' descendants inherit the attribute: as the use says,
+// else as its declaration says (not, when neither does).
+bool inheritable(const ause& u) {
+    const char* v = u.use ? attr(u.use, "inheritable") : nullptr;
+    if (!v && u.decl && u.decl != u.use) v = attr(u.decl, "inheritable");
+    return v && means_true(v);
+}
+
 int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorvel_grow_array<ause>& own,
                   const quorvel_grow_array<ause>& inherited, const xsd_attr_wild& base_wildcard,
                   const xsd_attr_wild& w) {
@@ -1992,6 +2000,12 @@ int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorv
         if (b->required && !u.required) {
             result = fail(c, "derivation-ok-restriction: attribute '%.120s' is required in the base of %s "
                              "'%.150s' but not in the type", u.local, what, type_label(holder).text);
+            continue;
+        }
+        if (inheritable(u) != inheritable(*b)) {
+            result = fail(c, "derivation-ok-restriction: attribute '%.120s' of %s '%.150s' is %sinheritable where "
+                             "its base's is %s", u.local, what, type_label(holder).text, inheritable(u) ? "" : "not ",
+                          inheritable(u) ? "not" : "inheritable");
             continue;
         }
         if (!u.decl || !b->decl || u.decl == b->decl) continue;

@@ -217,6 +217,12 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
             std::string first = m.substr(a + 11, e - a - 11), second = m.substr(b + 7);
             if (second.compare(0, first.size(), first) == 0 && second.compare(first.size(), 1, "'") == 0) return true;
         }
+    // libxml2 refuses length beside minLength or maxLength in one
+    // restriction outright, where the rules take it when the bound repeats
+    // one of the same value that a base gives without a length.
+    if (ours && !v.compiled &&
+        mentions(v.compile, "It is an error for both 'length' and either of 'minLength' or 'maxLength'"))
+        return true;
     // libxml2 takes a simple-content extension's attribute wildcard without
     // its base's, and then finds a restriction's wildcard outside it.
     if (ours && !v.compiled && mentions(v.compile, "The attribute wildcard is not a valid subset of the wildcard"))

@@ -340,6 +340,30 @@ TEST(XsdCheckDerive, AttributeUses) {
                 "<xs:attribute name='x'/></xs:extension></xs:complexContent></xs:complexType>" +
              restriction_of("E", "<xs:attribute name='x' use='prohibited'/><xs:attribute name='r' type='xs:integer'/>"),
          "attribute 'r' is required in the base of complex type 'R' but not in the type"},
+        {"an inheritable attribute made not inheritable",
+         "<xs:complexType name='I'><xs:attribute name='l' inheritable='true'/></xs:complexType>" +
+             restriction_of("I", "<xs:attribute name='l' inheritable='false'/>"),
+         "attribute 'l' of complex type 'R' is not inheritable where its base's is inheritable", "version='1.1'"},
+        {"an attribute made inheritable, the base's saying nothing",
+         "<xs:complexType name='I'><xs:attribute name='l'/></xs:complexType>" +
+             restriction_of("I", "<xs:attribute name='l' inheritable='1'/>"),
+         "attribute 'l' of complex type 'R' is inheritable where its base's is not", "version='1.1'"},
+        {"inheritable kept, written one way and another",
+         "<xs:complexType name='I'><xs:attribute name='l' inheritable='1'/></xs:complexType>" +
+             restriction_of("I", "<xs:attribute name='l' inheritable='true'/>"),
+         nullptr, "version='1.1'"},
+        {"not inheritable kept, said once",
+         "<xs:complexType name='I'><xs:attribute name='l' inheritable='false'/></xs:complexType>" +
+             restriction_of("I", "<xs:attribute name='l'/>"),
+         nullptr, "version='1.1'"},
+        {"inheritable taken from the global declaration a reference names",
+         "<xs:attribute name='l' inheritable='true'/><xs:complexType name='I'><xs:attribute ref='l'/>"
+         "</xs:complexType>" + restriction_of("I", "<xs:attribute name='l' inheritable='false'/>"),
+         "is not inheritable where its base's is inheritable", "version='1.1'"},
+        {"a reference's own inheritable over its declaration's",
+         "<xs:attribute name='l' inheritable='true'/><xs:complexType name='I'><xs:attribute ref='l' "
+         "inheritable='false'/></xs:complexType>" + restriction_of("I", "<xs:attribute name='l'/>"),
+         nullptr, "version='1.1'"},
     });
 }
 
