@@ -318,6 +318,8 @@ inline bool is_space_byte(unsigned char c) { return c <= ' ' && ((kSpaceBits >> 
 // The attributes of a start tag, from *cursor (just past the element name)
 // to its '>' or "/>": *cursor ends up past the tag and *empty tells which
 // closed it. False when the parse failed (s->fail_at set).
+// Strict: strict mode's watch is on (s->watch, until it gives up).
+template <bool Strict>
 __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan& t, char** cursor, bool* empty) {
     char* p = *cursor;
     char* const end = s->end;
@@ -351,8 +353,7 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
         if (quote != '"' && quote != '\'') DP_FAIL_WHY(s, p, quorvel_dp_why::kAttributeQuote);
         char* v = p + 1;
         unsigned seen = 0;
-        char* close = s->watch ? const_cast<char*>(dp_scan_value<dp_reach::padded, false, true>(v, end, quote, &seen))
-                               : const_cast<char*>(dp_scan_value<dp_reach::padded>(v, end, quote, &seen));
+        char* close = const_cast<char*>(dp_scan_value<dp_reach::padded, false, Strict>(v, end, quote, &seen));
         if (close >= end) DP_FAIL_WHY(s, v, quorvel_dp_why::kAttributeUnclosed);
         *close = '\0';
         p = close + 1;
@@ -362,7 +363,7 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
         constexpr uint64_t kXmlns = uint64_t('x') | uint64_t('m') << 8 | uint64_t('l') << 16 |
                                     uint64_t('n') << 24 | uint64_t('s') << 32;
         bool declaration = (an_word & byte_mask(5)) == kXmlns && (alen == 5 || (((an_word >> 40) & 0xFF) == ':' && alen > 6));
-        if (s->watch) [[unlikely]] {
+        if (Strict && s->watch) {
             // Strict mode: white space before the name (the byte before it
             // is as written: NULs go only over quotes and names' ends), a
             // qualified name, a value it can vouch for, a declaration it
@@ -408,12 +409,9 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
 // start 0x811C, then (hash ^ byte) * 403 for each byte). With scanned_end,
 // stop is the first colon and the caller read the whole name: it ends at
 // scanned_end, its last colon is scanned_colon and hash covers the bytes
-// between them.
-}  // namespace
-
-namespace quorvel_dp {
-
-bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scanned_end, char* scanned_colon) {
+// between them. Strict: as for tag_attributes.
+template <bool Strict>
+bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scanned_end, char* scanned_colon) {
     quorvel_element* e = take_element(s);
     if (!e) DP_FAIL_WHY(s, lt, quorvel_dp_why::kMemory);
     e->head.kind = QUORVEL_NODE_ELEMENT;
@@ -449,7 +447,7 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* s
     char* p = name_end;
     uint64_t qname_word;
     std::memcpy(&qname_word, name, 8);  // the padding covers it; before any NUL goes in
-    if (s->watch) [[unlikely]] {
+    if (Strict && s->watch) {
         // Strict mode: a qualified name; the bindings in scope are those
         // of the open elements.
         if (strict_read_qname(name, static_cast<size_t>(name_end - name), first_colon, last_colon))
@@ -463,9 +461,9 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* s
     // The element and every record linked so far lie in the arena unless far.
     tag_scan t{e, nullptr, nullptr, nullptr, nullptr, nullptr, 0, s->arena_span && !s->far};
     bool empty;
-    if (!tag_attributes(s, t, &p, &empty)) return false;
+    if (!tag_attributes<Strict>(s, t, &p, &empty)) return false;
     // Strict mode: with the tag's declarations read, its prefixes.
-    if (s->watch && (last_colon || s->watch->tag_prefixed) && !strict_built_tag(s, e, name, last_colon)) [[unlikely]]
+    if (Strict && s->watch && (last_colon || s->watch->tag_prefixed) && !strict_built_tag(s, e, name, last_colon))
         strict_give_up(s);
     *name_end = '\0';
     if (s->raw_in_source && (t.kept || t.last_decl)) e->eflags = kElemRawInSource;
@@ -503,6 +501,15 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* s
     if (s->depth > 0 && s->depth >= s->max_depth) return too_deep(s, p);
     if (!push_open(s, e, local, local_len, prefix_length, pos_end, qname_word)) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
     return true;
+}
+
+}  // namespace
+
+namespace quorvel_dp {
+
+bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scanned_end, char* scanned_colon) {
+    return s->watch ? start_tag_from<true>(s, lt, stop, hash, scanned_end, scanned_colon)
+                    : start_tag_from<false>(s, lt, stop, hash, scanned_end, scanned_colon);
 }
 
 // At the '<' of a start tag (already a NUL); the next byte is a name start.
