@@ -891,15 +891,18 @@ const char* repeated_token(const char* list, bool mixed) {
 // Whether a default value (its references read) is a value of the
 // declared type: names, name tokens and their lists, a value of an
 // enumeration. Other types take any value here; whether an ENTITY default
-// names an unparsed entity is asked where it is applied.
-bool default_fits(const quorvel_dtd_attribute_decl* decl, const char* value) {
+// names an unparsed entity is asked where it is applied. A default that is
+// never applied (a later declaration of an attribute) need only have its
+// type's form; one of an enumeration is not checked (libxml2 does not
+// either), as nothing ever takes it.
+bool default_fits(const quorvel_dtd_attribute_decl* decl, const char* value, bool applied) {
     const char* type = decl->type;
     bool listed = decl->values != nullptr;
     bool names = !listed && (std::strcmp(type, "IDREF") == 0 || std::strcmp(type, "IDREFS") == 0 || std::strcmp(type, "ID") == 0 ||
                              std::strcmp(type, "ENTITY") == 0 || std::strcmp(type, "ENTITIES") == 0);
     bool tokens = !listed && (std::strcmp(type, "NMTOKEN") == 0 || std::strcmp(type, "NMTOKENS") == 0);
     bool list = !listed && (std::strcmp(type, "IDREFS") == 0 || std::strcmp(type, "NMTOKENS") == 0 || std::strcmp(type, "ENTITIES") == 0);
-    if (!listed && !names && !tokens) return true;
+    if ((!listed && !names && !tokens) || (listed && !applied)) return true;
     // The value as the type normalizes it: white space around and between tokens.
     const char* p = value;
     size_t count = 0;
@@ -928,16 +931,19 @@ bool default_fits(const quorvel_dtd_attribute_decl* decl, const char* value) {
     return count == 1 || (count > 1 && list);
 }
 
-// The validity constraints on an attribute's first declaration that can be
+// The validity constraints on an attribute's declaration that can be
 // checked as it is read: one ID attribute per element type, an ID
 // attribute's default, the same value twice in an enumeration, a default
-// that is no value of its type. NOTATION attributes wait for the end.
-void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute_decl* decl) {
+// that is no value of its type. NOTATION attributes wait for the end. A
+// later declaration of the same attribute binds nothing, but it is still
+// a declaration: its enumeration must not repeat a value, and its default
+// must have its type's form.
+void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute_decl* decl, bool binding) {
     if (ctx.dtd->declaration_fault) return;
     const char* element = decl->element_name;
     const char* attribute = decl->attribute_name;
     bool listed = decl->values != nullptr;
-    if (!listed && std::strcmp(decl->type, "ID") == 0) {
+    if (binding && !listed && std::strcmp(decl->type, "ID") == 0) {
         if (!ctx.id_attributes) ctx.id_attributes = quorvel_hash_table_create(ctx.pool, 16);
         size_t n = std::strlen(element);
         if (auto* first = static_cast<const char*>(ctx.id_attributes ? quorvel_hash_table_get(ctx.id_attributes, element, n) : nullptr)) {
@@ -957,7 +963,7 @@ void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute
                                   static_cast<int>(n > 80 ? 80 : n), twice);
             return;
         }
-        if (std::strcmp(decl->type, "NOTATION") == 0) ctx.defer(decl, nullptr);
+        if (binding && std::strcmp(decl->type, "NOTATION") == 0) ctx.defer(decl, nullptr);
     }
     const char* value = decl->default_value;
     char* expanded = nullptr;
@@ -1021,7 +1027,7 @@ void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute
                                       decl->default_value, attribute, element, quorvel_last_error() ? quorvel_last_error() : "");
         }
     }
-    if (value && !default_fits(decl, value))
+    if (value && !default_fits(decl, value, binding))
         ctx.declaration_fault(nullptr, "Default value '%.80s' of attribute '%.80s' of element '%.80s' is no value of its type %.80s",
                               decl->default_value, attribute, element, listed ? decl->values : decl->type);
     std::free(expanded);
@@ -1215,7 +1221,7 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         decl->default_kind = kind;
         decl->default_value = value;
         decl->values = values;
-        if (!ttdtd_lookup_attribute(ctx.dtd, element, attribute)) check_attribute_declaration(ctx, decl);
+        check_attribute_declaration(ctx, decl, !ttdtd_lookup_attribute(ctx.dtd, element, attribute));
         dtd_add_attribute(ctx.dtd, decl);
     }
 }

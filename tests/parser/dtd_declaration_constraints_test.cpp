@@ -103,6 +103,11 @@ const invalid_row kInvalid[] = {
      "refers to the entity 'later', which is not declared before it", 2, 1},
     {"<!DOCTYPE e [<!ELEMENT e ANY><!ENTITY r1 '&r2;'><!ENTITY r2 '&r1;'>\n<!ATTLIST e a CDATA '&r1;'>]><e/>",
      "Default value '&r1;' of attribute 'a' of element 'e' cannot be expanded", 2, 1},
+    // A later declaration of an attribute binds nothing but is still held
+    // to the form of its type, in another list or in the same one.
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ATTLIST e a CDATA #IMPLIED>\n<!ATTLIST e a NMTOKEN 'x y'>]><e/>", "Default value 'x y' of attribute 'a'", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY>\n<!ATTLIST e a CDATA #IMPLIED a IDREFS '1'>]><e/>", "Default value '1' of attribute 'a'", 2, 1},
+    {"<!DOCTYPE e [<!ELEMENT e ANY><!ATTLIST e a CDATA #IMPLIED>\n<!ATTLIST e a (x|y|x) #IMPLIED>]><e/>", "lists the value 'x' twice", 2, 1},
 };
 
 // The same declarations written so that each constraint holds.
@@ -111,6 +116,8 @@ const char* const kValid[] = {
     // A repeated declaration of one attribute is ignored, not a second ID.
     "<!DOCTYPE e [<!ELEMENT e EMPTY><!ATTLIST e a ID #IMPLIED><!ATTLIST e a ID #REQUIRED a CDATA 'x'>]><e/>",
     "<!DOCTYPE e [<!ELEMENT e EMPTY><!ATTLIST e a CDATA #IMPLIED><!ATTLIST e a ID 'ignored'>]><e/>",
+    // A default never applied is not held to its enumeration.
+    "<!DOCTYPE e [<!ELEMENT e EMPTY><!ATTLIST e a (x|y) 'x'><!ATTLIST e a (x|y) 'z' b CDATA #IMPLIED b (p|q) 'r s'>]><e/>",
     // Notations declared after their use.
     "<!DOCTYPE e [<!ELEMENT e ANY><!ATTLIST e f NOTATION (gif|png) 'png'><!ENTITY pic SYSTEM 'p' NDATA gif>"
     "<!NOTATION gif SYSTEM 'v'><!NOTATION png SYSTEM 'w'>]><e f='gif'/>",
