@@ -5,7 +5,6 @@
 // parse and with the document alive.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,39 +12,13 @@
 #include <string>
 
 #include "dom/dom.h"
+#include "support/peak_memory.h"
 #include "support/sanitizers.h"
 #include "quorvel.h"
 
 namespace {
 
-int64_t g_ns_mem_live = 0;
-int64_t g_ns_mem_peak = 0;
-
-void* ns_mem_alloc(size_t n) {
-    void* p = std::malloc(n);
-    if (p) {
-        g_ns_mem_live += static_cast<int64_t>(malloc_usable_size(p));
-        if (g_ns_mem_live > g_ns_mem_peak) g_ns_mem_peak = g_ns_mem_live;
-    }
-    return p;
-}
-
-void ns_mem_free(void* p) {
-    if (p) g_ns_mem_live -= static_cast<int64_t>(malloc_usable_size(p));
-    std::free(p);
-}
-
-// Peak bytes of parsing text and holding the document; -1 when it does not parse.
-int64_t parse_peak(const std::string& text) {
-    quorvel_set_memory_management_functions(ns_mem_alloc, ns_mem_free);
-    g_ns_mem_live = g_ns_mem_peak = 0;
-    int status = 0;
-    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
-    int64_t peak = g_ns_mem_peak;
-    quorvel_document_free(doc);
-    quorvel_set_memory_management_functions(nullptr, nullptr);
-    return doc ? peak : -1;
-}
+using peak_memory::parse_peak;
 
 // Root declarations: "xmlns:n0='urn:n0' ... " for count prefixes.
 std::string declarations(int count) {

@@ -5,7 +5,6 @@
 // holds during the parse and with the document alive.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,39 +13,11 @@
 #include <string>
 
 #include "dom/dom.h"
+#include "support/peak_memory.h"
 #include "support/sanitizers.h"
 #include "quorvel.h"
 
 namespace {
-
-int64_t g_record_mem_live = 0;
-int64_t g_record_mem_peak = 0;
-
-void* record_mem_alloc(size_t n) {
-    void* p = std::malloc(n);
-    if (p) {
-        g_record_mem_live += static_cast<int64_t>(malloc_usable_size(p));
-        if (g_record_mem_live > g_record_mem_peak) g_record_mem_peak = g_record_mem_live;
-    }
-    return p;
-}
-
-void record_mem_free(void* p) {
-    if (p) g_record_mem_live -= static_cast<int64_t>(malloc_usable_size(p));
-    std::free(p);
-}
-
-// Peak bytes of parsing text and holding the document; -1 when it does not parse.
-int64_t record_parse_peak(const std::string& text) {
-    quorvel_set_memory_management_functions(record_mem_alloc, record_mem_free);
-    g_record_mem_live = g_record_mem_peak = 0;
-    int status = 0;
-    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
-    int64_t peak = g_record_mem_peak;
-    quorvel_document_free(doc);
-    quorvel_set_memory_management_functions(nullptr, nullptr);
-    return doc ? peak : -1;
-}
 
 // A document made of items: what one item holds, by record kind, and its
 // text with %d where the item's number goes.
@@ -107,8 +78,8 @@ TEST_P(RecordMemory, FollowsTheRecordsTheDocumentNeeds) {
     for (int n : {4000, 20000}) {
         std::string one = items(shape, open, close, n);
         std::string two = items(shape, open, close, 2 * n);
-        int64_t peak_one = record_parse_peak(one);
-        int64_t peak_two = record_parse_peak(two);
+        int64_t peak_one = peak_memory::parse_peak(one);
+        int64_t peak_two = peak_memory::parse_peak(two);
         ASSERT_GT(peak_one, 0) << shape.what;
         ASSERT_GT(peak_two, 0) << shape.what;
         EXPECT_LE(peak_two, 2 * peak_one + 65536) << shape.what << " n=" << n;
@@ -138,7 +109,7 @@ TEST(RecordMemory, SmallDocumentPaysNoLargeBlock) {
     for (const std::string& base : texts) {
         std::string text = base;
         while (text.size() < 1024) text.insert(text.rfind("</"), "<x a='1'>filler</x>");
-        int64_t peak = record_parse_peak(text);
+        int64_t peak = peak_memory::parse_peak(text);
         ASSERT_GT(peak, 0) << text;
         EXPECT_LE(peak, sanitizers::address() ? 131072 : 49152) << text;
     }

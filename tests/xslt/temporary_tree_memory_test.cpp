@@ -4,32 +4,15 @@
 // run over a larger source holds no more of them at once, and a run whose
 // output grows with the source grows in proportion, not faster.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "quorvel.h"
+#include "support/peak_memory.h"
 #include "xslt_run_support.h"
 
 namespace {
-
-thread_local int64_t g_live = 0;
-thread_local int64_t g_peak = 0;
-
-void* counting_alloc(size_t n) {
-    void* p = std::malloc(n);
-    if (p) {
-        g_live += static_cast<int64_t>(malloc_usable_size(p));
-        if (g_live > g_peak) g_peak = g_live;
-    }
-    return p;
-}
-
-void counting_free(void* p) {
-    if (p) g_live -= static_cast<int64_t>(malloc_usable_size(p));
-    std::free(p);
-}
 
 // Shaped like DocBook's stylesheets: many global parameters, and for every
 // section several variables with content, a parameter with content passed
@@ -82,13 +65,12 @@ run_figures measure(const std::string& xsl, int sections) {
     quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
     quorvel_document* src = quorvel_parse_string(xml.data(), xml.size(), nullptr);
     if (x && src) {
-        g_live = g_peak = 0;
-        quorvel_set_memory_management_functions(counting_alloc, counting_free);
+        peak_memory::start();
         quorvel_document* out = quorvel_xslt_apply(x, src);
         f.result = out ? xslt_run_test::show(out) : std::string("ERROR: ") + quorvel_last_error();
         quorvel_document_free(out);
-        quorvel_set_memory_management_functions(nullptr, nullptr);
-        f.peak = g_peak;
+        peak_memory::stop();
+        f.peak = peak_memory::peak;
     }
     quorvel_document_free(src);
     quorvel_xslt_free(x);
