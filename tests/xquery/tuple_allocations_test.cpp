@@ -6,52 +6,21 @@
 // about twice the blocks (the result items and tables grow with it). Also:
 // the answers are those of the same query written without a FLWOR.
 //
-// The counts come from malloc, calloc and realloc replaced in this program
-// and counted on the calling thread while a test asks; builds with a
-// sanitizer, which replaces them itself, skip the counted tests.
+// The counts come from the C library's allocator, which the test program
+// wraps (support/failing_malloc.h), counted on the calling thread while a
+// test asks; runs under a sanitizer, whose allocator keeps blocks of its
+// own, skip the counted tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <ostream>
 #include <string>
 
+#include "support/failing_malloc.h"
+#include "support/sanitizers.h"
 #include "xquery_test_support.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define TUPLE_ALLOCATIONS_UNCOUNTED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TUPLE_ALLOCATIONS_UNCOUNTED 1
-#endif
-
-namespace tuple_allocations {
-constinit thread_local bool counting = false;
-constinit thread_local long calls = 0;
-}  // namespace tuple_allocations
-
-#ifndef TUPLE_ALLOCATIONS_UNCOUNTED
-extern "C" {
-void* __libc_malloc(size_t n);
-void* __libc_calloc(size_t count, size_t n);
-void* __libc_realloc(void* block, size_t n);
-
-void* malloc(size_t n) {
-    if (tuple_allocations::counting) tuple_allocations::calls++;
-    return __libc_malloc(n);
-}
-void* calloc(size_t count, size_t n) {
-    if (tuple_allocations::counting) tuple_allocations::calls++;
-    return __libc_calloc(count, n);
-}
-void* realloc(void* block, size_t n) {
-    if (tuple_allocations::counting) tuple_allocations::calls++;
-    return __libc_realloc(block, n);
-}
-}
-#endif
 
 namespace {
 
@@ -95,12 +64,11 @@ counted_run run_counted(const std::string& text, const char* query) {
         out.answer = "PARSE ERROR";
     } else {
         out.answer = xquery_test::show(quorvel_xquery_eval(q, doc, nullptr));
-        tuple_allocations::calls = 0;
-        tuple_allocations::counting = true;
+        plain_malloc::fail_nth(std::numeric_limits<long>::max());  // counts, fails none
         quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, nullptr);
         quorvel_xpath_result_free(r);
-        tuple_allocations::counting = false;
-        out.calls = tuple_allocations::calls;
+        out.calls = plain_malloc::calls();
+        plain_malloc::fail_nth(0);
     }
     quorvel_xquery_free(q);
     quorvel_document_free(doc);
@@ -178,12 +146,9 @@ TEST_P(XqueryTupleAllocations, TwiceTheTuplesAskNoMoreBlocks) {
     EXPECT_EQ(small.answer, answer_of(records(kRecords), c.same_as));
     EXPECT_EQ(large.answer, answer_of(records(2 * kRecords), c.same_as));
     EXPECT_NE(small.answer, "");
-#ifdef TUPLE_ALLOCATIONS_UNCOUNTED
-    GTEST_SKIP() << "allocations are not counted under a sanitizer";
-#else
-    EXPECT_GT(small.calls, 0) << "the replaced allocator counted nothing";
+    if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    EXPECT_GT(small.calls, 0) << "the wrapped allocator counted nothing";
     EXPECT_LE(large.calls, small.calls + 12) << "N tuples: " << small.calls << ", 2N: " << large.calls;
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(WhereAndReturn, XqueryTupleAllocations, testing::ValuesIn(kPerTupleCases), case_name);
@@ -207,15 +172,12 @@ TEST_P(XqueryItemAllocations, BlocksFollowTheItemsKept) {
     counted_run large = run_counted(records(2 * kRecords), c.query);
     EXPECT_EQ(small.answer, answer_of(records(kRecords), c.same_as));
     EXPECT_EQ(large.answer, answer_of(records(2 * kRecords), c.same_as));
-#ifdef TUPLE_ALLOCATIONS_UNCOUNTED
-    GTEST_SKIP() << "allocations are not counted under a sanitizer";
-#else
+    if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     // Items in the larger answer beyond the smaller one's.
     long extra_items = static_cast<long>(std::count(large.answer.begin(), large.answer.end(), ' ') -
                                          std::count(small.answer.begin(), small.answer.end(), ' '));
     EXPECT_LE(large.calls - small.calls, c.per_item * extra_items + kReusedBlocks)
         << "N tuples: " << small.calls << ", 2N: " << large.calls << ", items added: " << extra_items;
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Returns, XqueryItemAllocations, testing::ValuesIn(kItemCases), case_name);
@@ -247,11 +209,8 @@ TEST_P(XqueryJoinAllocations, TwiceTheInputAboutTwiceTheBlocks) {
     EXPECT_EQ(small.answer, answer_of(shop(kRecords), c.same_as));
     EXPECT_EQ(large.answer, answer_of(shop(2 * kRecords), c.same_as));
     EXPECT_NE(small.answer, "");
-#ifdef TUPLE_ALLOCATIONS_UNCOUNTED
-    GTEST_SKIP() << "allocations are not counted under a sanitizer";
-#else
+    if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     EXPECT_LE(large.calls, 2 * small.calls + kReusedBlocks) << "N: " << small.calls << ", 2N: " << large.calls;
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Joins, XqueryJoinAllocations, testing::ValuesIn(kJoinCases), case_name);
