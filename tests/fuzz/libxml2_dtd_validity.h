@@ -103,14 +103,22 @@ inline const char* validity_exemption(const std::string& text, const libxml2_ver
     // invalid whatever its children.
     if (reported(v, XML_DTD_CONTENT_NOT_DETERMINIST)) return "content model not deterministic";
     for (size_t i = 0; i < v.codes.size(); i++) {
-        // An ENTITY default naming no entity, when the name stands nowhere
-        // after the DOCTYPE (the value the instance gives is compared).
+        // An ENTITY default naming no entity, when the name stands as no
+        // whole value token after the DOCTYPE (the value the instance gives
+        // is compared; "pic" in "pic0" is not that name).
         size_t quote = v.messages[i].find('"');
         if (v.codes[i] == XML_DTD_UNKNOWN_ENTITY && quote != std::string::npos) {
             std::string name = v.messages[i].substr(quote + 1, v.messages[i].find('"', quote + 1) - quote - 1);
             size_t subset_end = text.rfind("]>");
-            if (text.find(name, subset_end == std::string::npos ? 0 : subset_end) == std::string::npos)
-                return "constraint on the declarations";
+            auto name_byte = [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || (c && std::strchr("_-.:", c)) || static_cast<unsigned char>(c) >= 0x80;
+            };
+            bool given = false;
+            for (size_t at = text.find(name, subset_end == std::string::npos ? 0 : subset_end); at != std::string::npos && !given;
+                 at = text.find(name, at + 1))
+                given = !name.empty() && (at == 0 || !name_byte(text[at - 1])) &&
+                        (at + name.size() >= text.size() || !name_byte(text[at + name.size()]));
+            if (!given) return "constraint on the declarations";
         }
     }
     // A declaration of the xml prefix (xmlns:xml="...") is an attribute to
