@@ -144,6 +144,30 @@ inline bool pattern_on_union(const std::string& schema) {
     return false;
 }
 
+// Whether the schema restricts a union type with enumerations and names
+// that restriction as a member of another union.
+inline bool enumerated_union_in_union(const std::string& schema) {
+    const std::string open = "<xs:simpleType name='";
+    for (size_t at = schema.find(open); at != std::string::npos; at = schema.find(open, at + 1)) {
+        size_t end = schema.find("</xs:simpleType>", at);
+        if (end == std::string::npos) return false;
+        size_t base = schema.find("<xs:restriction base='", at);
+        if (base == std::string::npos || base > end || schema.find("<xs:enumeration", base) > end) continue;
+        base += 22;
+        std::string name = schema.substr(base, schema.find('\'', base) - base);
+        if (name.compare(0, 2, "t:") == 0) name.erase(0, 2);
+        if (schema.find(open + name + "'><xs:union") == std::string::npos) continue;
+        std::string self = schema.substr(at + open.size(), schema.find('\'', at + open.size()) - at - open.size());
+        for (size_t m = schema.find("memberTypes='"); m != std::string::npos; m = schema.find("memberTypes='", m + 1)) {
+            size_t from = m + 13, to = schema.find('\'', from);
+            std::string members = " " + schema.substr(from, to - from) + " ";
+            if (members.find(" " + self + " ") != std::string::npos || members.find(" t:" + self + " ") != std::string::npos)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A compile verdict libxml2 reaches otherwise than by the schema rules.
 // ours: whether the library compiled; message: its refusal.
 inline bool compile_exemption(const std::string& schema, const libxml2_verdicts& v, bool ours,
@@ -244,6 +268,11 @@ inline bool instance_exemption(const std::string& schema, const libxml2_verdicts
     // places (a member of another union, for one): a value it matches no
     // member of is valid to it.
     if (v.valid[i] == 1 && pattern_on_union(schema)) return true;
+    // Likewise the enumerations of a restriction of a union that is itself
+    // a member of another union: libxml2 takes any value of the inner
+    // union's members ("-2.25" for a restriction of decimal|token to "3."
+    // and "abc").
+    if (v.valid[i] == 1 && enumerated_union_in_union(schema)) return true;
     // libxml2 takes a simple-content extension's attribute wildcard
     // without its complex base's, where the rules unite the two: an
     // attribute only the base's wildcard admits is not allowed to it.
