@@ -283,10 +283,14 @@ inline bool instance_exemption(const std::string& schema, const libxml2_verdicts
     // Its own internal error, not a verdict.
     if (has_code(r, XML_SCHEMAV_INTERNAL)) return true;
     // libxml2 refuses an int written with white space around it in some
-    // elements of a type whose restrictions redeclare them, where the
-    // value's white space is collapsed first.
+    // elements of a type whose restrictions redeclare them (or restrict
+    // its simple content), where the value's white space is collapsed
+    // first.
     for (const std::string& m : r.messages)
-        if (m.find("is not a valid value of the atomic type") != std::string::npos && quotes_spaced_value(m)) return true;
+        if ((m.find("is not a valid value of the atomic type") != std::string::npos ||
+             m.find("is not a valid value of the local atomic type") != std::string::npos) &&
+            quotes_spaced_value(m))
+            return true;
     return false;
 }
 
