@@ -279,6 +279,47 @@ TEST(XsdCheckDerive, ContentModelRestriction) {
     });
 }
 
+// A member of a union may itself restrict a union: a type derived from one
+// of that inner union's members derives from the outer union too, whatever
+// facets the inner restriction has under version 1.0; under 1.1 only when
+// it has none.
+TEST(XsdCheckDerive, MembersOfARestrictedUnionInAUnion) {
+    const std::string types =
+        "<xs:simpleType name='Inner'><xs:union memberTypes='xs:decimal xs:token'/></xs:simpleType>"
+        "<xs:simpleType name='Listed'><xs:restriction base='Inner'><xs:enumeration value='3'/>"
+        "<xs:enumeration value='abc'/></xs:restriction></xs:simpleType>"
+        "<xs:simpleType name='Plain'><xs:restriction base='Inner'/></xs:simpleType>"
+        "<xs:simpleType name='Small'><xs:restriction base='xs:decimal'><xs:maxInclusive value='9'/>"
+        "</xs:restriction></xs:simpleType>";
+    auto attribute = [&](const char* member, const char* narrower) {
+        return types + "<xs:simpleType name='Outer'><xs:union memberTypes='xs:boolean " + member +
+               "'/></xs:simpleType><xs:complexType name='B'><xs:attribute name='a' type='Outer'/></xs:complexType>" +
+               restriction_of("B", std::string("<xs:attribute name='a' type='") + narrower + "'/>");
+    };
+    auto element = [&](const char* member, const char* narrower) {
+        return types + "<xs:simpleType name='Outer'><xs:union memberTypes='" + member +
+               " xs:date'/></xs:simpleType><xs:complexType name='B'><xs:sequence><xs:element name='e' type='Outer'/>"
+               "</xs:sequence></xs:complexType>" +
+               restriction_of("B", std::string("<xs:sequence><xs:element name='e' type='") + narrower +
+                                       "'/></xs:sequence>");
+    };
+    const char* outside_attribute = "the type of attribute 'a' of complex type 'R' is not derived";
+    xsdtest::expect_compile_verdicts({
+        {"an attribute of a type derived from the inner union's member", attribute("Listed", "Small"), nullptr},
+        {"an attribute of that member itself", attribute("Listed", "xs:token"), nullptr},
+        {"an attribute of a type outside both unions", attribute("Listed", "xs:date"), outside_attribute},
+        {"an attribute, the inner restriction without facets", attribute("Plain", "Small"), nullptr},
+        {"an element of a type derived from the inner union's member", element("Listed", "Small"), nullptr},
+        {"an element of xs:int, from the inner union's decimal", element("Listed", "xs:int"), nullptr},
+        {"an element of a string", element("Listed", "xs:string"),
+         "the type of element 'e' is not derived by restriction from the base's"},
+        {"an attribute under 1.1, the inner restriction without facets", attribute("Plain", "Small"), nullptr,
+         "version='1.1'"},
+        {"an attribute under 1.1, the inner restriction with facets", attribute("Listed", "Small"), outside_attribute,
+         "version='1.1'"},
+    });
+}
+
 TEST(XsdCheckDerive, AttributeUses) {
     const std::string base = "<xs:complexType name='B'><xs:attribute name='r' type='xs:integer' use='required'/>"
                              "<xs:attribute name='f' type='xs:int' fixed='1'/><xs:attribute name='o' type='xs:string'/>"
