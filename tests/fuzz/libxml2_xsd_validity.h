@@ -127,45 +127,43 @@ inline bool content_kind_changes(const std::string& schema) {
     return false;
 }
 
-// Whether the schema restricts a union type with a pattern facet.
-inline bool pattern_on_union(const std::string& schema) {
+// Whether the schema has a named simple type restricting a union type with
+// the facet given (its element's opening, "<xs:pattern") for which also
+// holds; also is asked the restricting type's name.
+template <class Also>
+inline bool union_restricted_with(const std::string& schema, const char* facet, Also&& also) {
     const std::string open = "<xs:simpleType name='";
     for (size_t at = schema.find(open); at != std::string::npos; at = schema.find(open, at + 1)) {
         size_t end = schema.find("</xs:simpleType>", at);
         if (end == std::string::npos) return false;
         size_t base = schema.find("<xs:restriction base='", at);
-        if (base == std::string::npos || base > end || schema.find("<xs:pattern", base) > end) continue;
+        if (base == std::string::npos || base > end || schema.find(facet, base) > end) continue;
         base += 22;
         std::string name = schema.substr(base, schema.find('\'', base) - base);
         if (name.compare(0, 2, "t:") == 0) name.erase(0, 2);
-        size_t def = schema.find(open + name + "'><xs:union");
-        if (def != std::string::npos) return true;
+        if (schema.find(open + name + "'><xs:union") == std::string::npos) continue;
+        if (also(schema.substr(at + open.size(), schema.find('\'', at + open.size()) - at - open.size()))) return true;
     }
     return false;
+}
+
+// Whether the schema restricts a union type with a pattern facet.
+inline bool pattern_on_union(const std::string& schema) {
+    return union_restricted_with(schema, "<xs:pattern", [](const std::string&) { return true; });
 }
 
 // Whether the schema restricts a union type with enumerations and names
 // that restriction as a member of another union.
 inline bool enumerated_union_in_union(const std::string& schema) {
-    const std::string open = "<xs:simpleType name='";
-    for (size_t at = schema.find(open); at != std::string::npos; at = schema.find(open, at + 1)) {
-        size_t end = schema.find("</xs:simpleType>", at);
-        if (end == std::string::npos) return false;
-        size_t base = schema.find("<xs:restriction base='", at);
-        if (base == std::string::npos || base > end || schema.find("<xs:enumeration", base) > end) continue;
-        base += 22;
-        std::string name = schema.substr(base, schema.find('\'', base) - base);
-        if (name.compare(0, 2, "t:") == 0) name.erase(0, 2);
-        if (schema.find(open + name + "'><xs:union") == std::string::npos) continue;
-        std::string self = schema.substr(at + open.size(), schema.find('\'', at + open.size()) - at - open.size());
+    return union_restricted_with(schema, "<xs:enumeration", [&](const std::string& self) {
         for (size_t m = schema.find("memberTypes='"); m != std::string::npos; m = schema.find("memberTypes='", m + 1)) {
             size_t from = m + 13, to = schema.find('\'', from);
             std::string members = " " + schema.substr(from, to - from) + " ";
             if (members.find(" " + self + " ") != std::string::npos || members.find(" t:" + self + " ") != std::string::npos)
                 return true;
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 // A compile verdict libxml2 reaches otherwise than by the schema rules.
