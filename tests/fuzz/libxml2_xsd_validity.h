@@ -271,11 +271,12 @@ inline bool instance_exemption(const std::string& schema, const libxml2_verdicts
     // union's members ("-2.25" for a restriction of decimal|token to "3."
     // and "abc").
     if (v.valid[i] == 1 && enumerated_union_in_union(schema)) return true;
-    // libxml2 takes a simple-content extension's attribute wildcard
-    // without its complex base's, where the rules unite the two: an
-    // attribute only the base's wildcard admits is not allowed to it.
+    // libxml2 takes an extension's attribute wildcard without its complex
+    // base's, with simple or complex content, where the rules unite the
+    // two: an attribute only the base's wildcard admits is not allowed to
+    // it.
     if (v.valid[i] == 0 && message.empty() && mentions(r, "is not allowed") &&
-        schema.find("<xs:simpleContent><xs:extension base='T") != std::string::npos &&
+        schema.find("<xs:extension base='T") != std::string::npos &&
         schema.find("<xs:anyAttribute") != schema.rfind("<xs:anyAttribute"))
         return true;
     // Its own internal error, not a verdict.
