@@ -491,16 +491,16 @@ int derives_from(const ctx* c, tref derived, const tref& base, bool allow_extens
         extended = extended || ext;
     }
     quorvel_element* u = base.type && is(base.type, "simpleType") ? xsd_find_child(base.type, "union") : nullptr;
-    // A restriction of a union has that union's members. Version 1.1 counts
-    // a type derived from one as derived from the restriction only when no
-    // facet stands on the way; 1.0 asks nothing of the facets.
+    // A restriction of a union without facets has that union's members. One
+    // with facets does not pass them on: its facets may leave out values of
+    // a type derived from a member (version 1.1 says so; 1.0's text does
+    // not, which would let a restriction admit values its base refuses).
     tref t = base;
     for (int step = 0; !u && step < kMaxChain && t.type && is(t.type, "simpleType"); step++) {
         quorvel_element* r = xsd_find_child(t.type, "restriction");
         if (!r) break;
-        if (c->x->is_1_1)
-            for (quorvel_element* k = xsd_first_child_element(r); k; k = xsd_next_element(k))
-                if (!is(k, "annotation") && !is(k, "simpleType")) return answer;
+        for (quorvel_element* k = xsd_first_child_element(r); k; k = xsd_next_element(k))
+            if (!is(k, "annotation") && !is(k, "simpleType")) return answer;
         bool ext = false, unknown = false;
         t = base_of(c, t, &ext, &unknown);
         if (unknown) return -1;

@@ -147,6 +147,17 @@ inline bool union_restricted_with(const std::string& schema, const char* facet, 
     return false;
 }
 
+// Whether the type named self stands in a union's memberTypes.
+inline bool member_of_a_union(const std::string& schema, const std::string& self) {
+    for (size_t m = schema.find("memberTypes='"); m != std::string::npos; m = schema.find("memberTypes='", m + 1)) {
+        size_t from = m + 13, to = schema.find('\'', from);
+        std::string members = " " + schema.substr(from, to - from) + " ";
+        if (members.find(" " + self + " ") != std::string::npos || members.find(" t:" + self + " ") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // Whether the schema restricts a union type with a pattern facet.
 inline bool pattern_on_union(const std::string& schema) {
     return union_restricted_with(schema, "<xs:pattern", [](const std::string&) { return true; });
@@ -155,15 +166,8 @@ inline bool pattern_on_union(const std::string& schema) {
 // Whether the schema restricts a union type with enumerations and names
 // that restriction as a member of another union.
 inline bool enumerated_union_in_union(const std::string& schema) {
-    return union_restricted_with(schema, "<xs:enumeration", [&](const std::string& self) {
-        for (size_t m = schema.find("memberTypes='"); m != std::string::npos; m = schema.find("memberTypes='", m + 1)) {
-            size_t from = m + 13, to = schema.find('\'', from);
-            std::string members = " " + schema.substr(from, to - from) + " ";
-            if (members.find(" " + self + " ") != std::string::npos || members.find(" t:" + self + " ") != std::string::npos)
-                return true;
-        }
-        return false;
-    });
+    return union_restricted_with(schema, "<xs:enumeration",
+                                 [&](const std::string& self) { return member_of_a_union(schema, self); });
 }
 
 // A compile verdict libxml2 reaches otherwise than by the schema rules.
@@ -174,6 +178,19 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
     // compute the value of an enumeration facet that restricts a restricted
     // list type with an empty value ("value was not computed").
     if (!v.compiled && has_code(v.compile, XML_SCHEMAP_INTERNAL)) return true;
+    // libxml2 takes a type derived from a member of a union as derived
+    // from a restriction of that union with facets when the restriction is
+    // itself a member of the base's union; the facets may leave out the
+    // type's values, and the library refuses it.
+    if (!ours && v.compiled &&
+        (message.find("is not derived from the type the base gives it") != std::string::npos ||
+         message.find("is not derived by restriction from the base's") != std::string::npos)) {
+        auto in_a_union = [&](const std::string& self) { return member_of_a_union(schema, self); };
+        for (const char* facet : {"<xs:enumeration", "<xs:pattern", "<xs:minInclusive", "<xs:maxInclusive",
+                                  "<xs:minExclusive", "<xs:maxExclusive", "<xs:length", "<xs:minLength",
+                                  "<xs:maxLength", "<xs:whiteSpace"})
+            if (union_restricted_with(schema, facet, in_a_union)) return true;
+    }
     if (!ours && v.compiled) {
         // Rules libxml2 does not apply: a complex-content restriction's
         // particles against its base's (occurrence ranges, element types,

@@ -280,9 +280,8 @@ TEST(XsdCheckDerive, ContentModelRestriction) {
 }
 
 // A member of a union may itself restrict a union: a type derived from one
-// of that inner union's members derives from the outer union too, whatever
-// facets the inner restriction has under version 1.0; under 1.1 only when
-// it has none.
+// of that inner union's members derives from the outer union too when the
+// inner restriction has no facets; facets may leave out its values.
 TEST(XsdCheckDerive, MembersOfARestrictedUnionInAUnion) {
     const std::string types =
         "<xs:simpleType name='Inner'><xs:union memberTypes='xs:decimal xs:token'/></xs:simpleType>"
@@ -305,13 +304,15 @@ TEST(XsdCheckDerive, MembersOfARestrictedUnionInAUnion) {
     };
     const char* outside_attribute = "the type of attribute 'a' of complex type 'R' is not derived";
     xsdtest::expect_compile_verdicts({
-        {"an attribute of a type derived from the inner union's member", attribute("Listed", "Small"), nullptr},
-        {"an attribute of that member itself", attribute("Listed", "xs:token"), nullptr},
-        {"an attribute of a type outside both unions", attribute("Listed", "xs:date"), outside_attribute},
-        {"an attribute, the inner restriction without facets", attribute("Plain", "Small"), nullptr},
-        {"an element of a type derived from the inner union's member", element("Listed", "Small"), nullptr},
-        {"an element of xs:int, from the inner union's decimal", element("Listed", "xs:int"), nullptr},
-        {"an element of a string", element("Listed", "xs:string"),
+        {"an attribute of a type derived from the inner union's member", attribute("Plain", "Small"), nullptr},
+        {"an attribute of that member itself", attribute("Plain", "xs:token"), nullptr},
+        {"an attribute of a type outside both unions", attribute("Plain", "xs:date"), outside_attribute},
+        {"an attribute, the inner restriction with facets", attribute("Listed", "Small"), outside_attribute},
+        {"an element of a type derived from the inner union's member", element("Plain", "Small"), nullptr},
+        {"an element of xs:int, from the inner union's decimal", element("Plain", "xs:int"), nullptr},
+        {"an element of a string", element("Plain", "xs:string"),
+         "the type of element 'e' is not derived by restriction from the base's"},
+        {"an element, the inner restriction with facets", element("Listed", "xs:int"),
          "the type of element 'e' is not derived by restriction from the base's"},
         {"an attribute under 1.1, the inner restriction without facets", attribute("Plain", "Small"), nullptr,
          "version='1.1'"},
