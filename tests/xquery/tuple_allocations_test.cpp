@@ -17,6 +17,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "support/failing_malloc.h"
 #include "support/sanitizers.h"
@@ -98,6 +99,16 @@ std::string case_name(const testing::TestParamInfo<tuple_case>& info) { return i
 
 constexpr size_t kRecords = 300;
 
+// The case's query, warm, on the documents make gives for N and 2N items,
+// each answer checked against the path that says the same.
+template <class Make>
+std::pair<counted_run, counted_run> run_twice(Make make, const tuple_case& c) {
+    std::pair<counted_run, counted_run> runs{run_counted(make(kRecords), c.query), run_counted(make(2 * kRecords), c.query)};
+    EXPECT_EQ(runs.first.answer, answer_of(make(kRecords), c.same_as));
+    EXPECT_EQ(runs.second.answer, answer_of(make(2 * kRecords), c.same_as));
+    return runs;
+}
+
 // The thread keeps a few hundred freed blocks for reuse, which a run that
 // makes items draws on (the smaller one as much as the larger, whatever
 // earlier work left there): that many are allowed where items are made.
@@ -141,10 +152,7 @@ class XqueryTupleAllocations : public testing::TestWithParam<tuple_case> {};
 // constant (containers of the result and the tuple stream doubling).
 TEST_P(XqueryTupleAllocations, TwiceTheTuplesAskNoMoreBlocks) {
     const tuple_case& c = GetParam();
-    counted_run small = run_counted(records(kRecords), c.query);
-    counted_run large = run_counted(records(2 * kRecords), c.query);
-    EXPECT_EQ(small.answer, answer_of(records(kRecords), c.same_as));
-    EXPECT_EQ(large.answer, answer_of(records(2 * kRecords), c.same_as));
+    auto [small, large] = run_twice(records, c);
     EXPECT_NE(small.answer, "");
     if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     EXPECT_GT(small.calls, 0) << "the wrapped allocator counted nothing";
@@ -168,10 +176,7 @@ class XqueryItemAllocations : public testing::TestWithParam<tuple_case> {};
 
 TEST_P(XqueryItemAllocations, BlocksFollowTheItemsKept) {
     const tuple_case& c = GetParam();
-    counted_run small = run_counted(records(kRecords), c.query);
-    counted_run large = run_counted(records(2 * kRecords), c.query);
-    EXPECT_EQ(small.answer, answer_of(records(kRecords), c.same_as));
-    EXPECT_EQ(large.answer, answer_of(records(2 * kRecords), c.same_as));
+    auto [small, large] = run_twice(records, c);
     if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     // Items in the larger answer beyond the smaller one's.
     long extra_items = static_cast<long>(std::count(large.answer.begin(), large.answer.end(), ' ') -
@@ -204,10 +209,7 @@ class XqueryJoinAllocations : public testing::TestWithParam<tuple_case> {};
 
 TEST_P(XqueryJoinAllocations, TwiceTheInputAboutTwiceTheBlocks) {
     const tuple_case& c = GetParam();
-    counted_run small = run_counted(shop(kRecords), c.query);
-    counted_run large = run_counted(shop(2 * kRecords), c.query);
-    EXPECT_EQ(small.answer, answer_of(shop(kRecords), c.same_as));
-    EXPECT_EQ(large.answer, answer_of(shop(2 * kRecords), c.same_as));
+    auto [small, large] = run_twice(shop, c);
     EXPECT_NE(small.answer, "");
     if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     EXPECT_LE(large.calls, 2 * small.calls + kReusedBlocks) << "N: " << small.calls << ", 2N: " << large.calls;
