@@ -470,13 +470,29 @@ bool find_in_list(const char* list, F visit) {
 // allowed), 0 when it plainly does not, -1 when the chain passes a type
 // not known here. A type derived from a member of a union counts as
 // derived from the union.
+// Whether a simple type has variety union: a union, or a restriction of one.
+bool union_variety(const ctx* c, tref t) {
+    for (int step = 0; step < kMaxChain && t.type && is(t.type, "simpleType"); step++) {
+        if (xsd_find_child(t.type, "union")) return true;
+        if (!xsd_find_child(t.type, "restriction")) return false;
+        bool ext = false, unknown = false;
+        t = base_of(c, t, &ext, &unknown);
+        if (unknown) return false;
+    }
+    return false;
+}
+
 int derives_from(const ctx* c, tref derived, const tref& base, bool allow_extension, int depth = 0) {
     if (!base.known() || !derived.known() || depth > 16) return -1;
     if (base.builtin && !std::strcmp(base.builtin, "anyType")) return 1;
     bool extended = false;
     int answer = 0;
     tref d = derived;
-    for (int step = 0;; step++) {
+    // Version 1.0 flattens a union's members: a member of union variety
+    // stands for its own members, never for itself, so only they can take
+    // a derived type (1.1 counts every union on the way).
+    bool flattened = depth > 0 && !c->x->is_1_1 && union_variety(c, base);
+    for (int step = 0; !flattened; step++) {
         if (step == kMaxChain) return -1;
         if (d.same(base)) return extended && !allow_extension ? 0 : 1;
         if (base.builtin && !std::strcmp(base.builtin, "anySimpleType") && is_simple(d)) return 1;

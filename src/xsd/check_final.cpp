@@ -208,21 +208,56 @@ bool reaches_top(const quorvel_xsd* s, type_ref t) {
     return false;
 }
 
+bool has_facets(const xsd_simple_type* t) {
+    return t->pattern || t->enumeration_count || t->min_inclusive || t->min_exclusive || t->max_inclusive ||
+           t->max_exclusive || t->length >= 0 || t->min_length >= 0 || t->max_length >= 0 || t->total_digits >= 0 ||
+           t->fraction_digits >= 0 || t->white_space || t->explicit_timezone || t->assertion_test;
+}
+
+// The union whose members a simple type of variety union stands for: the
+// type itself or the union a chain of restrictions leads to, NULL when a
+// restriction on the way has facets (they may leave out values of a type
+// derived from a member). *is_union tells whether t has variety union.
+const xsd_simple_type* members_union(const quorvel_xsd* s, type_ref t, bool* is_union) {
+    *is_union = false;
+    bool faceted = false;
+    cycle_guard guard;
+    while (t.simple && guard.step(t)) {
+        if (t.simple->variety == XSD_VARIETY_UNION) {
+            *is_union = true;
+            return faceted ? nullptr : t.simple;
+        }
+        faceted = faceted || has_facets(t.simple);
+        type_ref up{};
+        int32_t method = 0, block = 0;
+        if (!parent_of(s, t, &up, &method, &block)) return nullptr;
+        t = up;
+    }
+    return nullptr;
+}
+
 int derives(const quorvel_xsd* s, const type_ref& d, const type_ref& b, int32_t blocked, bool between_too,
             int depth) {
     int32_t methods = 0, between = 0;
-    if (walk_up(s, d, b, &methods, &between)) return (methods & (blocked | (between_too ? between : 0))) ? 0 : 1;
+    bool is_union = false;
+    const xsd_simple_type* u = members_union(s, b, &is_union);
+    // Version 1.0 flattens a union's members: a member of union variety
+    // stands for its own members, never for itself (1.1 counts every union
+    // on the way).
+    bool flattened = depth > 0 && !s->is_1_1 && is_union;
+    if (!flattened && walk_up(s, d, b, &methods, &between))
+        return (methods & (blocked | (between_too ? between : 0))) ? 0 : 1;
     // A union takes each member type, and whatever derives from one.
     int best = -1;
-    if (b.simple && b.simple->variety == XSD_VARIETY_UNION && depth < 8) {
-        for (int64_t i = 0; i < b.simple->member_count && best < 1; i++) {
+    if (u && depth < 8) {
+        for (int64_t i = 0; i < u->member_count && best < 1; i++) {
             // The normalised name lives in a ring the recursion reuses.
-            const char* m = xsd_local_name(b.simple->member_names[i]);
+            const char* m = xsd_local_name(u->member_names[i]);
             char name[512];
             size_t n = m ? std::strlen(m) : sizeof name;
             if (n >= sizeof name) continue;
             std::memcpy(name, m, n + 1);
-            type_ref mt = find_type(s, name, b.simple->target_namespace);
+            type_ref mt = find_type(s, name, u->target_namespace);
             if (!mt.found()) continue;
             int r = derives(s, d, mt, blocked, between_too, depth + 1);
             if (r > best) best = r;

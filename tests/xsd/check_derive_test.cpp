@@ -318,7 +318,69 @@ TEST(XsdCheckDerive, MembersOfARestrictedUnionInAUnion) {
          "version='1.1'"},
         {"an attribute under 1.1, the inner restriction with facets", attribute("Listed", "Small"), outside_attribute,
          "version='1.1'"},
+        // Version 1.0 replaces a member of union variety by its own members:
+        // the member itself is not among them. 1.1 keeps every union on the way.
+        {"an attribute of the inner union itself", attribute("Inner", "Inner"), outside_attribute},
+        {"an attribute of the inner restriction itself", attribute("Plain", "Plain"), outside_attribute},
+        {"an attribute of the faceted inner restriction itself", attribute("Listed", "Listed"), outside_attribute},
+        {"an element of the inner union itself", element("Inner", "Inner"),
+         "the type of element 'e' is not derived by restriction from the base's"},
+        {"an attribute of a restriction of the inner union", attribute("Inner", "Listed"), outside_attribute},
+        {"an attribute of an atomic member itself", attribute("Small", "Small"), nullptr},
+        {"an attribute of the inner union itself under 1.1", attribute("Inner", "Inner"), nullptr, "version='1.1'"},
+        {"an attribute of the inner restriction itself under 1.1", attribute("Plain", "Plain"), nullptr,
+         "version='1.1'"},
+        {"an attribute of the faceted inner restriction itself under 1.1", attribute("Listed", "Listed"), nullptr,
+         "version='1.1'"},
+        {"an attribute of a restriction of the inner union under 1.1", attribute("Inner", "Listed"), nullptr,
+         "version='1.1'"},
     });
+}
+
+// xsi:type follows the same rule: a type of union variety that is a member
+// of the declared union stands in for it under 1.1 only, a type derived from
+// an atomic member under both; a restriction of a union without facets
+// passes its members on, one with facets does not.
+TEST(XsdCheckDerive, XsiTypeAmongUnionMembers) {
+    const std::string types =
+        "<xs:simpleType name='Inner'><xs:union memberTypes='xs:decimal xs:token'/></xs:simpleType>"
+        "<xs:simpleType name='Plain'><xs:restriction base='Inner'/></xs:simpleType>"
+        "<xs:simpleType name='Listed'><xs:restriction base='Inner'><xs:enumeration value='0'/></xs:restriction>"
+        "</xs:simpleType><xs:simpleType name='Small'><xs:restriction base='xs:decimal'/></xs:simpleType>"
+        "<xs:simpleType name='Outer'><xs:union memberTypes='Inner xs:boolean'/></xs:simpleType>"
+        "<xs:simpleType name='OuterPlain'><xs:union memberTypes='Plain xs:boolean'/></xs:simpleType>"
+        "<xs:element name='outer' type='Outer'/><xs:element name='outerPlain' type='OuterPlain'/>"
+        "<xs:element name='plain' type='Plain'/><xs:element name='listed' type='Listed'/>";
+    auto row = [](const char* element, const char* type) {
+        return "<" + std::string(element) +
+               " xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'"
+               " xsi:type='" +
+               type + "'>0</" + element + ">";
+    };
+    struct row_case {
+        const char* element;
+        const char* type;
+        int v10, v11;
+    };
+    const row_case rows[] = {
+        {"outer", "Small", 1, 1},       {"outer", "xs:int", 1, 1},      {"outer", "Inner", 0, 1},
+        {"outer", "Plain", 0, 1},       {"outer", "Listed", 0, 1},      {"outerPlain", "Plain", 0, 1},
+        {"outerPlain", "Small", 1, 1},  {"outerPlain", "Inner", 0, 0},  {"plain", "Small", 1, 1},
+        {"plain", "Listed", 0, 0},      {"listed", "Small", 0, 0},      {"outer", "xs:string", 0, 0},
+    };
+    for (const char* version : {"", "version='1.1'"}) {
+        int status = 99;
+        xsdtest::handle x = xsdtest::compile(xsdtest::schema(types, version), &status);
+        ASSERT_EQ(status, 0) << xsdtest::error_text(x.get());
+        for (const row_case& r : rows) {
+            std::string instance = row(r.element, r.type);
+            SCOPED_TRACE(std::string(version) + " " + instance);
+            quorvel_document* doc = quorvel_parse_string(instance.c_str(), instance.size(), nullptr);
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), *version ? r.v11 : r.v10);
+            quorvel_document_free(doc);
+        }
+    }
 }
 
 TEST(XsdCheckDerive, AttributeUses) {
