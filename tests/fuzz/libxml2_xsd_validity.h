@@ -127,22 +127,42 @@ inline bool content_kind_changes(const std::string& schema) {
     return false;
 }
 
-// Whether the schema has a named simple type restricting a union type with
-// the facet given (its element's opening, "<xs:pattern") for which also
-// holds; also is asked the restricting type's name.
+// Whether the named type (simple, or complex with simple content) has
+// union content: a union, or a chain of restrictions and simple-content
+// derivations that leads to one.
+inline bool union_content(const std::string& schema, std::string name, int depth = 0) {
+    for (; depth < 64; depth++) {
+        if (name.compare(0, 2, "t:") == 0) name.erase(0, 2);
+        if (schema.find("<xs:simpleType name='" + name + "'><xs:union") != std::string::npos) return true;
+        size_t at = schema.find("<xs:simpleType name='" + name + "'><xs:restriction base='");
+        if (at == std::string::npos) at = schema.find("<xs:complexType name='" + name + "'><xs:simpleContent><xs:");
+        if (at == std::string::npos) return false;
+        size_t base = schema.find("base='", at);
+        if (base == std::string::npos) return false;
+        base += 6;
+        name = schema.substr(base, schema.find('\'', base) - base);
+    }
+    return false;
+}
+
+// Whether the schema has a named type restricting a type of union content
+// (a simple type, or a complex type's simple content) with the facet given
+// (its element's opening, "<xs:pattern") for which also holds; also is
+// asked the restricting type's name.
 template <class Also>
 inline bool union_restricted_with(const std::string& schema, const char* facet, Also&& also) {
-    const std::string open = "<xs:simpleType name='";
-    for (size_t at = schema.find(open); at != std::string::npos; at = schema.find(open, at + 1)) {
-        size_t end = schema.find("</xs:simpleType>", at);
-        if (end == std::string::npos) return false;
-        size_t base = schema.find("<xs:restriction base='", at);
-        if (base == std::string::npos || base > end || schema.find(facet, base) > end) continue;
-        base += 22;
-        std::string name = schema.substr(base, schema.find('\'', base) - base);
-        if (name.compare(0, 2, "t:") == 0) name.erase(0, 2);
-        if (schema.find(open + name + "'><xs:union") == std::string::npos) continue;
-        if (also(schema.substr(at + open.size(), schema.find('\'', at + open.size()) - at - open.size()))) return true;
+    for (const char* kind : {"simpleType", "complexType"}) {
+        const std::string open = std::string("<xs:") + kind + " name='", close = std::string("</xs:") + kind + ">";
+        for (size_t at = schema.find(open); at != std::string::npos; at = schema.find(open, at + 1)) {
+            size_t end = schema.find(close, at);
+            if (end == std::string::npos) break;
+            size_t base = schema.find("<xs:restriction base='", at);
+            if (base == std::string::npos || base > end || schema.find(facet, base) > end) continue;
+            base += 22;
+            if (!union_content(schema, schema.substr(base, schema.find('\'', base) - base))) continue;
+            if (also(schema.substr(at + open.size(), schema.find('\'', at + open.size()) - at - open.size())))
+                return true;
+        }
     }
     return false;
 }
@@ -280,8 +300,9 @@ inline bool instance_exemption(const std::string& schema, const libxml2_verdicts
         schema.find("<xs:list") != std::string::npos)
         return true;
     // libxml2 passes over the pattern of a restriction of a union in some
-    // places (a member of another union, for one): a value it matches no
-    // member of is valid to it.
+    // places (a member of another union, or a complex type's simple content
+    // restricting one): a value it matches no member of, or one with spaces
+    // the pattern refuses as written, is valid to it.
     if (v.valid[i] == 1 && pattern_on_union(schema)) return true;
     // Likewise the enumerations of a restriction of a union that is itself
     // a member of another union: libxml2 takes any value of the inner
