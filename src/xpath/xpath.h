@@ -209,6 +209,9 @@ void xpath_result_free(quorvel_xpath_result* result);
 // any malloc'd block (or NULL). NULL when memory runs out.
 void* xpath_small_alloc(size_t n);
 void xpath_small_free(void* block);
+// The largest request the size-class lists serve; larger ones go straight
+// to the C allocator.
+constexpr size_t kXpathSmallMax = 16 * (kXpathSmallClasses - 1) - 8;
 
 quorvel_xpath_node_set* xpath_nodeset_new();
 quorvel_xpath_node_set* xpath_nodeset_new_with_capacity(size_t n);
