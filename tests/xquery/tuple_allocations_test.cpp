@@ -219,6 +219,36 @@ TEST_P(XqueryItemAllocations, BlocksFollowTheItemsKept) {
 
 INSTANTIATE_TEST_SUITE_P(Returns, XqueryItemAllocations, testing::ValuesIn(kItemCases), case_name);
 
+// Answers of many items: the items are carved from slabs, so twice the
+// items ask for far fewer blocks than the items added, whatever makes them
+// (strings, numbers, booleans, tokenized parts, a path's texts).
+const tuple_case kAnswerCases[] = {
+    {"strings_of_attributes", "for $r in //record return string($r/@id)", "//record/string(@id)"},
+    {"concatenated_strings", "for $r in //record return concat($r/@kind, ':', $r/@id)",
+     "//record/concat(@kind, ':', @id)"},
+    {"numbers", "for $r in //record return number($r/@score) * 2", "//record/(number(@score) * 2)"},
+    {"booleans", "for $r in //record return $r/@score > 50", "//record/(@score > 50)"},
+    {"tokenized_names", "for $r in //record return tokenize($r/name, ' ')", "//record/name/tokenize(., ' ')"},
+    {"strings_of_a_path", "//record/value/string()", "for $v in //value return string($v)"},
+    {"sequence_of_two_per_tuple", "for $r in //record return ($r/@kind || '', upper-case($r/@id))",
+     "//record/(string(@kind), upper-case(@id))"},
+};
+
+class XqueryAnswerAllocations : public testing::TestWithParam<tuple_case> {};
+
+TEST_P(XqueryAnswerAllocations, ItemsShareBlocks) {
+    const tuple_case& c = GetParam();
+    auto [small, large] = run_twice(records, c);
+    if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    long extra_items = static_cast<long>(std::count(large.answer.begin(), large.answer.end(), ' ') -
+                                         std::count(small.answer.begin(), small.answer.end(), ' '));
+    EXPECT_GE(extra_items, static_cast<long>(kRecords)) << "the case must answer an item per record at least";
+    EXPECT_LE(large.calls - small.calls, extra_items / 8 + 12)
+        << "N tuples: " << small.calls << ", 2N: " << large.calls << ", items added: " << extra_items;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, XqueryAnswerAllocations, testing::ValuesIn(kAnswerCases), case_name);
+
 // Equality joins: twice the customers and orders take at most about twice
 // the blocks, and answer as the predicate does.
 
