@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,9 @@ const interleaved_case kInterleaved[] = {
     {"scratch_between", "for $r in //r let $t := tokenize('p q r', ' ') return concat('a', $r/@n, $t[4])",
      "for $r in //r let $u := upper-case($r) where $r/@n mod 2 = 0 and $u != '' return 'b' || $r/@n"},
 };
+
+// Listings and failures show a case by its name, not its bytes.
+void PrintTo(const interleaved_case& c, std::ostream* os) { *os << c.name; }
 
 class XqueryAnswerItems : public testing::TestWithParam<interleaved_case> {};
 
