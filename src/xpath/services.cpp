@@ -32,6 +32,7 @@ void quorvel_xpath_doc_order_free(quorvel_xpath_doc_order* table) {
 }
 
 void quorvel_xpath_tls_release() {
+    xpath_item_slab_release();
     // A node set links through its first inline slot, a result through its
     // payload.
     for (void* p = g_xpath_tls.nodeset_free; p;) {

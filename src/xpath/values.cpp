@@ -2,6 +2,9 @@
 // lists, synthetic nodes and carriers, string values and the conversions.
 #include <malloc.h>
 
+#include <atomic>
+#include <new>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -235,6 +238,71 @@ void free_namespace(quorvel_xpath_namespace_node* n) {
     xpath_small_free(n->uri);
     xpath_small_free(n);
 }
+
+// ---- Item slabs ----
+//
+// An answer of many items would otherwise take a block of the C allocator
+// per item. Item records are carved in turn from slabs the thread fills
+// (a bump of an offset), each block headed by its slab and size; a slab
+// counts its blocks alive, plus one while it is a thread's slab to carve
+// from, and is freed when that count falls to zero, on whichever thread
+// frees its last item. The thread carving from a slab takes back the space
+// of its latest block when that block is freed first (scratch items made
+// and dropped in turn), and the whole slab once every block is freed.
+struct item_slab {
+    std::atomic<size_t> refs;
+    size_t top;  // next free byte, from the slab's start; read and written by its thread only
+};
+struct slab_block_head {
+    item_slab* slab;
+    size_t size;  // bytes of the block, head included
+};
+constexpr size_t kItemSlabBytes = 8192;
+constexpr size_t kItemSlabStart = (sizeof(item_slab) + 15) / 16 * 16;
+// Larger records are blocks of their own.
+constexpr size_t kItemSlabLargestBlock = 512;
+static_assert(sizeof(slab_block_head) % 16 == 0);
+
+thread_local constinit item_slab* t_item_slab = nullptr;
+
+void slab_unref(item_slab* slab) {
+    if (slab->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(slab);
+}
+
+// A block of n bytes (n <= kItemSlabLargestBlock) from the thread's slab,
+// 16-aligned; NULL when memory runs out.
+void* slab_carve(size_t n) {
+    size_t size = (sizeof(slab_block_head) + n + 15) / 16 * 16;
+    item_slab* slab = t_item_slab;
+    if (!slab || slab->top + size > kItemSlabBytes) {
+        auto* fresh = static_cast<item_slab*>(quorvel_plain_malloc(kItemSlabBytes));
+        if (!fresh) return nullptr;
+        new (fresh) item_slab{{1}, kItemSlabStart};
+        if (!slab) quorvel_thread_register_exit();  // the thread's exit lets go of its slab
+        else slab_unref(slab);
+        t_item_slab = slab = fresh;
+    }
+    auto* head = reinterpret_cast<slab_block_head*>(reinterpret_cast<char*>(slab) + slab->top);
+    head->slab = slab;
+    head->size = size;
+    slab->top += size;
+    slab->refs.fetch_add(1, std::memory_order_relaxed);
+    return head + 1;
+}
+
+void slab_release(void* block) {
+    auto* head = static_cast<slab_block_head*>(block) - 1;
+    item_slab* slab = head->slab;
+    if (slab == t_item_slab) {
+        size_t offset = static_cast<size_t>(reinterpret_cast<char*>(head) - reinterpret_cast<char*>(slab));
+        // Only this thread carves here, and it holds one count itself.
+        if (slab->refs.fetch_sub(1, std::memory_order_acq_rel) == 2) slab->top = kItemSlabStart;
+        else if (offset + head->size == slab->top) slab->top = offset;
+        return;
+    }
+    slab_unref(slab);
+}
+
 void free_carrier(quorvel_xpath_carrier* c) {
     if (c->ref_kind == XPATH_REF_FUNCTION) {
         xpath_tree_release(c->ref.function.tree);
@@ -243,9 +311,17 @@ void free_carrier(quorvel_xpath_carrier* c) {
     if (c->ref_kind == XPATH_REF_MAP) xpath_map_value_release(c->ref.map);
     if (c->has_focus) xpath_nodeset_dispose_node(c->ref.focus.item);
     if (!c->inline_text) xpath_small_free(c->text);
-    xpath_small_free(c);
+    if (c->inline_text == 2) slab_release(c);
+    else xpath_small_free(c);
 }
 }  // namespace
+
+void xpath_item_slab_release() {
+    if (item_slab* slab = t_item_slab) {
+        t_item_slab = nullptr;
+        slab_unref(slab);
+    }
+}
 
 void xpath_nodeset_dispose_node(quorvel_node* node) {
     if (!is_item(node)) return;
@@ -287,11 +363,13 @@ quorvel_xpath_carrier* carrier_new(const char* bytes, size_t length) {
     // The record and its text in one block: one allocation per item.
     if (!bytes) length = 0;
     if (length > SIZE_MAX - sizeof(quorvel_xpath_carrier) - 1) return nullptr;
-    auto* c = static_cast<quorvel_xpath_carrier*>(xpath_small_alloc(sizeof(quorvel_xpath_carrier) + length + 1));
+    size_t n = sizeof(quorvel_xpath_carrier) + length + 1;
+    bool carved = n <= kItemSlabLargestBlock;
+    auto* c = static_cast<quorvel_xpath_carrier*>(carved ? slab_carve(n) : xpath_small_alloc(n));
     if (!c) return nullptr;
     std::memset(c, 0, sizeof(quorvel_xpath_carrier));
     c->kind = kXpathCarrierNode;
-    c->inline_text = 1;
+    c->inline_text = carved ? 2 : 1;
     c->text = reinterpret_cast<char*>(c + 1);
     if (length) std::memcpy(c->text, bytes, length);
     c->text[length] = '\0';

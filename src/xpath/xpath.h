@@ -157,7 +157,8 @@ struct quorvel_xpath_carrier {
     // a xpath_type_label, 0 for none.
     uint8_t type_label;
     // 1 when text lies in the carrier's own block, right after the record
-    // (freed with it), 0 when it is a block of its own.
+    // (freed with it), 0 when it is a block of its own; 2 as 1, the block
+    // carved from a slab of items (see xpath_item_slab_release).
     uint8_t inline_text;
     char* text;        // owned, NUL-terminated (may hold 0x01 and 0x02 inside)
     size_t length;     // bytes of text
@@ -209,6 +210,12 @@ void xpath_result_free(quorvel_xpath_result* result);
 // any malloc'd block (or NULL). NULL when memory runs out.
 void* xpath_small_alloc(size_t n);
 void xpath_small_free(void* block);
+// Lets go of the thread's slab of item records (items still alive keep it
+// until the last is freed).
+void xpath_item_slab_release();
+// The largest request the size-class lists serve; larger ones go straight
+// to the C allocator.
+constexpr size_t kXpathSmallMax = 16 * (kXpathSmallClasses - 1) - 8;
 
 quorvel_xpath_node_set* xpath_nodeset_new();
 quorvel_xpath_node_set* xpath_nodeset_new_with_capacity(size_t n);

@@ -117,7 +117,7 @@ char* decimal_digits(double value, size_t max_frac) {
     size_t lead = exponent < 0 ? static_cast<size_t>(-exponent - 1) : 0;  // fraction zeros before M
     size_t frac_length = exponent >= 0 ? (m > int_length ? m - int_length : 0) : lead + m;
     // One slot for a carry, the digits, a point and the NUL.
-    char* buf = static_cast<char*>(quorvel_plain_malloc(int_length + frac_length + 3));
+    char* buf = static_cast<char*>(xpath_small_alloc(int_length + frac_length + 3));
     if (!buf) return nullptr;
     char* d = buf + 1;
     buf[0] = '0';
@@ -220,7 +220,7 @@ void format_value(out_text& out, const quorvel_number_subpicture* s, const char*
         out.repeat(zero, added);
     }
     out.append(s->suffix, s->suffix_length);
-    std::free(digits);
+    xpath_small_free(digits);
 }
 
 }  // namespace

@@ -320,14 +320,23 @@ struct fn_text {
     fn_text() = default;
     fn_text(const fn_text&) = delete;
     fn_text& operator=(const fn_text&) = delete;
-    ~fn_text() { std::free(data); }
+    ~fn_text() { xpath_small_free(data); }
 
     void append(const char* bytes, size_t n) {
         if (failed) return;
         if (length + n + 1 > capacity) {
             size_t grown = capacity ? capacity : 64;
             while (grown < length + n + 1) grown *= 2;
-            char* fresh = static_cast<char*>(quorvel_plain_realloc(data, grown));
+            // Short texts (most results) come from the thread's small
+            // blocks, so building one per item or tuple reuses them.
+            char* fresh;
+            if (grown <= kXpathSmallMax) {
+                fresh = static_cast<char*>(xpath_small_alloc(grown));
+                if (fresh && data) std::memcpy(fresh, data, length + 1);
+                if (fresh) xpath_small_free(data);
+            } else {
+                fresh = static_cast<char*>(quorvel_plain_realloc(data, grown));
+            }
             if (!fresh) {
                 failed = true;
                 return;
@@ -353,12 +362,13 @@ struct fn_text {
         char b[4];
         append(b, quorvel_utf8_encode(c, b));
     }
-    // The text for the caller to free ("" when nothing was appended), or
+    // The text for the caller to free (free() or xpath_small_free; "" when
+    // nothing was appended), or
     // NULL when memory ran out; the buffer is empty afterwards.
     char* take() {
         if (!failed && !data) append("", 0);
         char* d = failed ? nullptr : data;
-        if (failed) std::free(data);
+        if (failed) xpath_small_free(data);
         data = nullptr;
         length = capacity = 0;
         failed = false;

@@ -579,12 +579,12 @@ char* format_number_text(const char* picture, double value) {
     if (!text || !negative || split) return text;
     // The derived negative form: a minus sign before the positive one.
     size_t n = std::strlen(text);
-    char* out = static_cast<char*>(quorvel_plain_malloc(n + 2));
+    char* out = static_cast<char*>(xpath_small_alloc(n + 2));
     if (out) {
         out[0] = '-';
         std::memcpy(out + 1, text, n + 1);
     }
-    std::free(text);
+    xpath_small_free(text);
     return out;
 }
 
@@ -630,7 +630,7 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
                 value = xpath_string_to_number(t);
                 if (!std::strcmp(t, "INF")) value = INFINITY;
                 if (!std::strcmp(t, "-INF")) value = -INFINITY;
-                std::free(t);
+                xpath_small_free(t);
             }
         }
     } else {
@@ -650,24 +650,24 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
     quorvel_number_format_symbols symbols = kDefaultNumberFormatSymbols;
     char* name = nullptr;
     if (count == 3 && !string_argument(context, args[2], "format-number", false, &name)) {
-        std::free(picture);
+        xpath_small_free(picture);
         return nullptr;
     }
     // Without a caller's formats only the default one (no name) exists.
     bool known = lookup ? lookup(context, name, data, &symbols) : name == nullptr;
     if (!known) {
         xpath_context_fail_code(context, "FODF1280", "FODF1280: Unknown decimal format '%.100s'", name);
-        std::free(name);
-        std::free(picture);
+        xpath_small_free(name);
+        xpath_small_free(picture);
         return nullptr;
     }
-    std::free(name);
+    xpath_small_free(name);
     // A zero digit beyond ASCII: the picture's digits of its family are
     // read as ASCII digits, and the digits written are turned back.
     const uint32_t wide_zero = symbols.wide_zero > 0x7F ? symbols.wide_zero : 0;
     if (wide_zero) {
         char* ascii = digits_to_ascii(picture, wide_zero);
-        std::free(picture);
+        xpath_small_free(picture);
         if (!ascii) return oom(context);
         picture = ascii;
         symbols.zero_digit = '0';
@@ -676,24 +676,24 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
     bool plain = default_symbols(&symbols);
     char* checked = plain ? picture : picture_in_default_symbols(picture, &symbols);
     if (!checked) {
-        std::free(picture);
+        xpath_small_free(picture);
         return oom(context);
     }
     bool valid = valid_picture(checked);
-    if (checked != picture) std::free(checked);
+    if (checked != picture) xpath_small_free(checked);
     if (!valid) {
         xpath_context_fail_code(context, "FODF1310", "FODF1310: Invalid picture for format-number: '%.100s'", picture);
-        std::free(picture);
+        xpath_small_free(picture);
         return nullptr;
     }
     // Every digit of the family is a mandatory digit, as 0 is.
     for (char* p = picture; *p; p++)
         if (*p >= '1' && *p <= '9') *p = '0';
     char* text = plain ? format_number_text(picture, value) : quorvel_format_number_core(picture, &symbols, value);
-    std::free(picture);
+    xpath_small_free(picture);
     if (text && wide_zero) {
         char* wide = digits_from_ascii(text, wide_zero);
-        std::free(text);
+        xpath_small_free(text);
         text = wide;
     }
     return text ? fn_string_result_take(context, text) : oom(context);

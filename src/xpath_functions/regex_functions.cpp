@@ -52,8 +52,44 @@ void report_search_failure(quorvel_xpath_context* context, xre_status status, co
         xpath_context_fail(context, "Out of memory");
 }
 
+// Compiled patterns the thread keeps: a query calls matches, replace or
+// tokenize once per item or tuple, mostly with the same pattern and flags,
+// and compiling costs more than most searches. A program is kept with its
+// matcher and group offsets; a slot a call is using is busy, so a call made
+// while another runs never shares its matcher.
+struct kept_program {
+    char* key;  // pattern, NUL, flags, NUL (malloc'd); NULL: a free slot
+    size_t key_length;
+    xre_program* prog;
+    xre_matcher* matcher;
+    int64_t* groups;
+    int empty;  // whether the pattern matches the empty string; -1 not asked yet
+    bool busy;
+};
+constexpr size_t kKeptPrograms = 8;
+// Longer patterns are compiled for each call, so the kept ones stay small.
+constexpr size_t kKeptKeyLimit = 1024;
+thread_local constinit kept_program t_kept[kKeptPrograms] = {};
+thread_local constinit size_t t_kept_next = 0;
+
+void drop_kept(kept_program& k) {
+    std::free(k.key);
+    quorvel_work_free(k.groups);
+    xre_matcher_free(k.matcher);
+    xre_free(k.prog);
+    k = kept_program{};
+}
+
+void release_kept_programs() {
+    for (kept_program& k : t_kept)
+        if (!k.busy) drop_kept(k);
+}
+
+const quorvel_teardown_hooks kRegexTeardown = {nullptr, release_kept_programs};
+__attribute__((constructor)) void register_regex_teardown() { quorvel_teardown_register(&kRegexTeardown); }
+
 // The pieces every regex function starts from: strings of the arguments,
-// the program and a matcher.
+// the program and a matcher (a kept one, or one of the call's own).
 struct regex_call {
     char* input = nullptr;
     char* pattern = nullptr;
@@ -62,18 +98,32 @@ struct regex_call {
     xre_program* prog = nullptr;
     xre_matcher* matcher = nullptr;
     int64_t* groups = nullptr;
+    kept_program* kept = nullptr;  // the slot the program came from or went to
 
     ~regex_call() {
-        std::free(input);
-        std::free(pattern);
-        std::free(flags);
-        std::free(replacement);
+        xpath_small_free(input);
+        xpath_small_free(pattern);
+        xpath_small_free(flags);
+        xpath_small_free(replacement);
+        if (kept) {
+            kept->busy = false;
+            return;
+        }
         quorvel_work_free(groups);
         xre_matcher_free(matcher);
         xre_free(prog);
     }
     bool prepare(quorvel_xpath_context* context) {
-        prog = compile_or_fail(context, pattern, flags ? flags : "");
+        const char* f = flags ? flags : "";
+        size_t pattern_length = std::strlen(pattern), flags_length = std::strlen(f);
+        size_t key_length = pattern_length + flags_length + 2;
+        for (kept_program& k : t_kept)
+            if (k.key && !k.busy && k.key_length == key_length && !std::memcmp(k.key, pattern, pattern_length + 1) &&
+                !std::memcmp(k.key + pattern_length + 1, f, flags_length + 1)) {
+                use(k);
+                return true;
+            }
+        prog = compile_or_fail(context, pattern, f);
         if (!prog) return false;
         matcher = xre_matcher_new(prog);
         groups = static_cast<int64_t*>(quorvel_work_alloc(2 * (static_cast<size_t>(xre_group_count(prog)) + 1) *
@@ -82,16 +132,44 @@ struct regex_call {
             xpath_context_fail(context, "Out of memory");
             return false;
         }
+        if (key_length <= kKeptKeyLimit) keep(pattern_length, f, flags_length);
         return true;
+    }
+    void use(kept_program& k) {
+        kept = &k;
+        k.busy = true;
+        prog = k.prog;
+        matcher = k.matcher;
+        groups = k.groups;
+    }
+    // Files the call's program in a slot that is not busy (the oldest
+    // filed first); without memory for the key it stays the call's own.
+    void keep(size_t pattern_length, const char* f, size_t flags_length) {
+        for (size_t tries = 0; tries < kKeptPrograms; tries++) {
+            kept_program& k = t_kept[t_kept_next];
+            t_kept_next = (t_kept_next + 1) % kKeptPrograms;
+            if (k.busy) continue;
+            char* key = static_cast<char*>(quorvel_plain_malloc(pattern_length + flags_length + 2));
+            if (!key) return;
+            std::memcpy(key, pattern, pattern_length + 1);
+            std::memcpy(key + pattern_length + 1, f, flags_length + 1);
+            drop_kept(k);
+            // The thread's exit frees what is kept.
+            quorvel_thread_register_exit();
+            k = kept_program{key, pattern_length + flags_length + 2, prog, matcher, groups, -1, false};
+            use(k);
+            return;
+        }
     }
     // False (reported) when the pattern matches the empty string.
     bool refuse_empty_match(quorvel_xpath_context* context) {
         xre_status status;
-        int empty = xre_matches_empty(matcher, &status);
+        int empty = kept && kept->empty >= 0 ? kept->empty : xre_matches_empty(matcher, &status);
         if (empty < 0) {
             report_search_failure(context, status, pattern);
             return false;
         }
+        if (kept) kept->empty = empty;
         if (empty) {
             fn_fail_code(context, "FORX0003", "Pattern matches zero-length string: %s", pattern);
             return false;
@@ -164,7 +242,7 @@ quorvel_xpath_result* string_result(quorvel_xpath_context* context, char* text) 
     }
     quorvel_xpath_result* r = xpath_result_new(XPATH_STRING);
     if (!r) {
-        std::free(text);
+        xpath_small_free(text);
         xpath_context_fail(context, "Out of memory");
         return nullptr;
     }
@@ -216,7 +294,7 @@ quorvel_xpath_result* fn_replace(quorvel_xpath_context* context, quorvel_xpath_a
         int found = xre_search(call.matcher, call.input, length, p, call.groups, &status);
         if (found < 0) {
             report_search_failure(context, status, call.pattern);
-            std::free(out.take());
+            xpath_small_free(out.take());
             return nullptr;
         }
         if (!found) {
@@ -257,7 +335,7 @@ quorvel_xpath_result* fn_tokenize(quorvel_xpath_context* context, quorvel_xpath_
             }
         }
         *w = '\0';
-        call.pattern = static_cast<char*>(quorvel_plain_malloc(2));
+        call.pattern = static_cast<char*>(xpath_small_alloc(2));
         if (!call.pattern) return xpath_context_fail(context, "Out of memory"), nullptr;
         std::memcpy(call.pattern, " ", 2);
     } else if (!argument_string(context, args, 1, &call.pattern) ||

@@ -25,7 +25,7 @@ std::atomic<int> g_standard_ready{0};
 pthread_mutex_t g_standard_mutex = PTHREAD_MUTEX_INITIALIZER;
 
 char* copy_text(const char* text, size_t length) {
-    char* c = static_cast<char*>(quorvel_plain_malloc(length + 1));
+    char* c = static_cast<char*>(xpath_small_alloc(length + 1));
     if (!c) return nullptr;
     if (length) std::memcpy(c, text, length);
     c[length] = '\0';
@@ -126,7 +126,7 @@ quorvel_xpath_result* fn_number_result(quorvel_xpath_context* context, double va
 quorvel_xpath_result* fn_string_result_take(quorvel_xpath_context* context, char* text) {
     quorvel_xpath_result* r = text ? xpath_result_new(XPATH_STRING) : nullptr;
     if (!r) {
-        std::free(text);
+        xpath_small_free(text);
         xpath_context_fail(context, "Out of memory");
         return nullptr;
     }
@@ -145,7 +145,14 @@ char* fn_arg_string(quorvel_xpath_context* context, const quorvel_xpath_ast_node
     }
     quorvel_xpath_result* v = fn_atomized_single(context, evaluate_expr(context, argument), "a function argument");
     if (!v) return nullptr;
-    char* text = xpath_to_string(v);
+    char* text;
+    if (v->kind == XPATH_STRING && v->value.string && !(v->type_name && !std::strcmp(v->type_name, "xs:QName"))) {
+        // A string value is the text: taken over, not copied.
+        text = v->value.string;
+        v->value.string = nullptr;
+    } else {
+        text = xpath_to_string(v);
+    }
     xpath_result_free(v);
     if (!text) xpath_context_fail(context, "Out of memory");
     return text;

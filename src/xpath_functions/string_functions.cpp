@@ -44,8 +44,9 @@ uint32_t code_point(const unsigned char* p, size_t n) {
 char* context_or_argument(quorvel_xpath_context* c, ast** args, size_t n) {
     if (n == 1) return fn_arg_string(c, args[0]);
     if (!is_item(c->node)) {
-        char* empty = static_cast<char*>(quorvel_plain_calloc(1, 1));
-        if (!empty) xpath_context_fail(c, "Out of memory");
+        char* empty = static_cast<char*>(xpath_small_alloc(1));
+        if (empty) *empty = '\0';
+        else xpath_context_fail(c, "Out of memory");
         return empty;
     }
     char* t = get_node_text(c->node);
@@ -73,7 +74,7 @@ quorvel_xpath_result* xpath_func_string_length(quorvel_xpath_context* c, quorvel
     if (!s) return nullptr;
     size_t count = 0;
     for (const auto* p = reinterpret_cast<const unsigned char*>(s); *p; p += char_length(p)) count++;
-    std::free(s);
+    xpath_small_free(s);
     return fn_number_result(c, static_cast<double>(count));
 }
 
@@ -84,7 +85,7 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
     for (size_t i = 0; i < 3; i++) {
         texts[i] = fn_arg_string(c, args[i]);
         if (!texts[i]) {
-            for (size_t j = 0; j < i; j++) std::free(texts[j]);
+            for (size_t j = 0; j < i; j++) xpath_small_free(texts[j]);
             return nullptr;
         }
     }
@@ -99,13 +100,14 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
         const unsigned char* bytes;
         size_t length;
     };
-    auto* map = static_cast<mapping*>(quorvel_plain_malloc((from_bytes + 1) * sizeof(mapping)));
+    auto* map = static_cast<mapping*>(xpath_small_alloc((from_bytes + 1) * sizeof(mapping)));
     // The from-characters found by code point in one probe or a few (long
     // maps, such as a table folding accented letters, are looked up per
     // character of every string): entry number + 1, 0 free.
     size_t slot_count = 16;
     while (slot_count < 2 * (from_bytes + 1)) slot_count *= 2;
-    auto* slots = static_cast<uint32_t*>(quorvel_plain_calloc(slot_count, sizeof(uint32_t)));
+    auto* slots = static_cast<uint32_t*>(xpath_small_alloc(slot_count * sizeof(uint32_t)));
+    if (slots) std::memset(slots, 0, slot_count * sizeof(uint32_t));
     auto slot_of = [&](uint32_t cp) { return static_cast<size_t>((cp * 0x9E3779B1u) >> 7) & (slot_count - 1); };
     auto find = [&](uint32_t cp) -> uint32_t* {
         size_t i = slot_of(cp);
@@ -114,12 +116,12 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
     };
     size_t s_bytes = std::strlen(texts[0]);
     // Each character becomes at most four bytes.
-    auto* out = static_cast<char*>(quorvel_plain_malloc(4 * (s_bytes + 1)));
+    auto* out = static_cast<char*>(xpath_small_alloc(4 * (s_bytes + 1)));
     if (!map || !out || !slots) {
-        std::free(map);
-        std::free(slots);
-        std::free(out);
-        for (char* t : texts) std::free(t);
+        xpath_small_free(map);
+        xpath_small_free(slots);
+        xpath_small_free(out);
+        for (char* t : texts) xpath_small_free(t);
         return guard_fail(c, "Out of memory");
     }
     size_t count = 0;
@@ -153,9 +155,9 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
         p += len;
     }
     out[o] = '\0';
-    std::free(map);
-    std::free(slots);
-    for (char* t : texts) std::free(t);
+    xpath_small_free(map);
+    xpath_small_free(slots);
+    for (char* t : texts) xpath_small_free(t);
     return fn_string_result_take(c, out);
 }
 
@@ -212,7 +214,7 @@ quorvel_xpath_result* xpath_func_concat(quorvel_xpath_context* c, quorvel_xpath_
         char* part = fn_arg_string(c, args[i]);
         if (!part) return nullptr;
         out.append(part);
-        std::free(part);
+        xpath_small_free(part);
     }
     char* joined = out.take();
     if (!joined) return guard_fail(c, "Out of memory");
@@ -233,7 +235,7 @@ result* match_function(quorvel_xpath_context* c, ast** args, size_t n, match_kin
     if (!s) return nullptr;
     char* t = fn_arg_string(c, args[1]);
     if (!t) {
-        std::free(s);
+        xpath_small_free(s);
         return nullptr;
     }
     bool folded = false;
@@ -242,13 +244,13 @@ result* match_function(quorvel_xpath_context* c, ast** args, size_t n, match_kin
         fn_collation named = collation ? fn_collation_named(c, collation) : FN_COLLATION_UNKNOWN;
         if (named == FN_COLLATION_UNKNOWN) {
             if (collation) fn_fail_collation(c, "unknown collation %s", collation);
-            std::free(collation);
-            std::free(s);
-            std::free(t);
+            xpath_small_free(collation);
+            xpath_small_free(s);
+            xpath_small_free(t);
             return nullptr;
         }
         folded = named == FN_COLLATION_HTML_ASCII;
-        std::free(collation);
+        xpath_small_free(collation);
     }
     size_t ns = std::strlen(s), nt = std::strlen(t);
     bool found = false;
@@ -265,8 +267,8 @@ result* match_function(quorvel_xpath_context* c, ast** args, size_t n, match_kin
             break;
         }
     }
-    std::free(s);
-    std::free(t);
+    xpath_small_free(s);
+    xpath_small_free(t);
     return fn_boolean_result(c, found);
 }
 
@@ -298,12 +300,12 @@ quorvel_xpath_result* xpath_func_substring(quorvel_xpath_context* c, quorvel_xpa
     if (!s) return nullptr;
     double start;
     if (!fn_arg_number(c, args[1], &start)) {
-        std::free(s);
+        xpath_small_free(s);
         return nullptr;
     }
     double length = INFINITY;
     if (!std::isnan(start) && n == 3 && !fn_arg_number(c, args[2], &length)) {
-        std::free(s);
+        xpath_small_free(s);
         return nullptr;
     }
     if (std::isnan(start) || std::isnan(length)) {
@@ -343,7 +345,7 @@ result* before_or_after(quorvel_xpath_context* c, ast** args, size_t n, bool aft
                                                                                       : nullptr;
         bool accepted = uri && (!uri[0] || fn_collation_named(c, uri) == FN_COLLATION_CODEPOINT);
         xpath_result_free(collation);
-        std::free(uri);
+        xpath_small_free(uri);
         if (!accepted) {
             char message[64];
             std::snprintf(message, sizeof message, "%s(): unsupported collation", name);
@@ -355,7 +357,7 @@ result* before_or_after(quorvel_xpath_context* c, ast** args, size_t n, bool aft
     if (!s) return nullptr;
     char* t = fn_arg_string(c, args[1]);
     if (!t) {
-        std::free(s);
+        xpath_small_free(s);
         return nullptr;
     }
     result* r;
@@ -367,9 +369,9 @@ result* before_or_after(quorvel_xpath_context* c, ast** args, size_t n, bool aft
         if (!hit) r = fn_string_result_copy(c, "", 0);
         else if (after) r = fn_string_result_copy(c, hit + std::strlen(t), std::strlen(hit + std::strlen(t)));
         else r = fn_string_result_copy(c, s, static_cast<size_t>(hit - s));
-        std::free(s);
+        xpath_small_free(s);
     }
-    std::free(t);
+    xpath_small_free(t);
     return r;
 }
 
@@ -407,7 +409,7 @@ quorvel_xpath_result* xpath_func_string_join(quorvel_xpath_context* c, quorvel_x
         char* t = v->kind == XPATH_NODESET ? nullptr : xpath_to_string(v);
         if (t) out.append(t);
         else if (v->kind != XPATH_NODESET) ok = false;
-        std::free(t);
+        xpath_small_free(t);
     } else {
         const quorvel_xpath_node_set* s = v->value.nodeset;
         bool first = true;
@@ -421,11 +423,11 @@ quorvel_xpath_result* xpath_func_string_join(quorvel_xpath_context* c, quorvel_x
             if (!first) out.append(sep, sep_length);
             first = false;
             out.append(t);
-            std::free(t);
+            xpath_small_free(t);
         }
     }
     xpath_result_free(v);
-    std::free(separator);
+    xpath_small_free(separator);
     char* joined = ok ? out.take() : nullptr;
     if (!joined) return guard_fail(c, "Out of memory");
     return fn_string_result_take(c, joined);

@@ -70,6 +70,29 @@ TEST(XpathRegexFunctions, MatchReplaceAndTokenize) {
     run("<r><a>xxx</a></r>", kRegexCases, sizeof kRegexCases / sizeof *kRegexCases);
 }
 
+// Compiled patterns are kept between calls: each call still answers by its
+// own pattern and flags, with more patterns in turn than are kept, the same
+// pattern under other flags, and a pattern first met where an empty match
+// is allowed, then where it is refused (and the other way round).
+const eval_case kKeptPatternCases[] = {
+    {"string-join(for $i in 1 to 24 return replace('a1b2c3', string($i mod 12), '-'), ',')",
+     "a-b2c3,a1b-c3,a1b2c-,a1b2c3,a1b2c3,a1b2c3,a1b2c3,a1b2c3,a1b2c3,a1b2c3,a1b2c3,a1b2c3,"
+     "a-b2c3,a1b-c3,a1b2c-,a1b2c3,a1b2c3,a1b2c3,a1b2c3,a1b2c3,a1b2c3,a1b2c3,a1b2c3,a1b2c3"},
+    {"for $f in ('', 'i', '', 'q', 'i') return matches('AB.C', 'b.', $f)", "[false|true|false|false|true]"},
+    {"for $f in ('q', '', 'q') return replace('a.b.c', '.', '+', $f)", "[a+b+c|+++++|a+b+c]"},
+    {"(matches('a', 'x*'), matches('', 'x*'))", "[true|true]"},
+    {"(matches('a', 'y*'), replace('a', 'y*', 'z'))", "ERR:Pattern matches zero-length string: y*"},
+    {"(tokenize('a,b', 'w*'), matches('a', 'w*'))", "ERR:Pattern matches zero-length string: w*"},
+    {"for $p in ('(', 'a') return matches('a', $p)", "ERR:Invalid regular expression: ("},
+    {"for $s in ('a b', 'c  d', 'e') return string-join(tokenize($s, '\\s+'), '/')", "[a/b|c/d|e]"},
+};
+
+TEST(XpathRegexFunctions, KeptPatternsAnswerForTheirOwnCall) {
+    run("<r/>", kKeptPatternCases, sizeof kKeptPatternCases / sizeof *kKeptPatternCases);
+    // The same again, once every pattern is kept.
+    run("<r/>", kKeptPatternCases, sizeof kKeptPatternCases / sizeof *kKeptPatternCases);
+}
+
 const eval_case kNumericCases[] = {
     {"format-integer(1999, 'I')", "MCMXCIX"},
     {"format-integer(1234, 'w')", "one thousand two hundred thirty-four"},

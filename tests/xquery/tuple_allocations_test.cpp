@@ -161,6 +161,38 @@ TEST_P(XqueryTupleAllocations, TwiceTheTuplesAskNoMoreBlocks) {
 
 INSTANTIATE_TEST_SUITE_P(WhereAndReturn, XqueryTupleAllocations, testing::ValuesIn(kPerTupleCases), case_name);
 
+// The function library's string functions in a where clause: their
+// results, and the texts they read or build on the way, go back to the
+// thread's blocks once the tuple is done with them.
+const tuple_case kFunctionCases[] = {
+    {"concat", "for $r in //record where concat($r/@kind, '-', $r/value) = 'k4-44' return $r",
+     "//record[@kind = 'k4'][value = 44]"},
+    {"concat_of_many", "for $r in //record where concat('[', $r/name, '|', $r/@id, '|', $r/@score, ']') = '[Name 3|r3|11]' return $r",
+     "//record[@id = 'r3']"},
+    {"substring", "for $r in //record where substring($r/name, 6) = '12' return $r", "//record[@id = 'r12']"},
+    {"substring_with_length", "for $r in //record where substring($r/@id, 2, 2) = '12' return $r/@id",
+     "//record[starts-with(@id, 'r12')][string-length(@id) >= 3]/@id"},
+    {"substring_before", "for $r in //record where substring-before($r/name, ' ') = 'Name' and $r/@score = 1 return $r",
+     "//record[@score = 1]"},
+    {"substring_after", "for $r in //record where substring-after($r/name, 'Name ') = '21' return $r", "//record[@id = 'r21']"},
+    {"upper_case", "for $r in //record where upper-case($r/@kind) = 'K3' return $r", "//record[@kind = 'k3']"},
+    {"lower_case", "for $r in //record where lower-case($r/name) = 'name 5' return $r", "//record[@id = 'r5']"},
+    {"normalize_space", "for $r in //record where normalize-space(concat(' ', $r/name, '  ')) = 'Name 7' return $r",
+     "//record[@id = 'r7']"},
+    {"translate", "for $r in //record where translate($r/@kind, 'k', 'K') = 'K2' return $r", "//record[@kind = 'k2']"},
+    {"string_join", "for $r in //record where string-join($r/tag, ',') = 't0,t1' return $r", "//record[count(tag) = 2]"},
+    {"string_join_of_attributes", "for $r in //record where string-join(($r/@kind, $r/@score), '/') = 'k1/37' return $r",
+     "//record[@kind = 'k1'][@score = 37]"},
+    {"replace", "for $r in //record where replace($r/@kind, 'k', 'kind ') = 'kind 6' return $r", "//record[@kind = 'k6']"},
+    {"tokenize", "for $r in //record where tokenize($r/name, ' ')[2] = '40' return $r", "//record[@id = 'r40']"},
+    {"format_number", "for $r in //record where format-number($r/@score, '000') = '009' return $r", "//record[@score = 9]"},
+    {"string_of_element", "for $r in //record where string($r/name) = 'Name 30' return $r", "//record[@id = 'r30']"},
+    {"let_of_concat", "for $r in //record let $s := concat($r/@kind, $r/@score) where $s = 'k137' return $r",
+     "//record[@kind = 'k1'][@score = 37]"},
+};
+
+INSTANTIATE_TEST_SUITE_P(StringFunctions, XqueryTupleAllocations, testing::ValuesIn(kFunctionCases), case_name);
+
 // Returns that make one item per tuple (a string, a number, an element of
 // three nodes) take a block per item or node; whatever the where clause
 // reads costs nothing.
@@ -186,6 +218,36 @@ TEST_P(XqueryItemAllocations, BlocksFollowTheItemsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Returns, XqueryItemAllocations, testing::ValuesIn(kItemCases), case_name);
+
+// Answers of many items: the items are carved from slabs, so twice the
+// items ask for far fewer blocks than the items added, whatever makes them
+// (strings, numbers, booleans, tokenized parts, a path's texts).
+const tuple_case kAnswerCases[] = {
+    {"strings_of_attributes", "for $r in //record return string($r/@id)", "//record/string(@id)"},
+    {"concatenated_strings", "for $r in //record return concat($r/@kind, ':', $r/@id)",
+     "//record/concat(@kind, ':', @id)"},
+    {"numbers", "for $r in //record return number($r/@score) * 2", "//record/(number(@score) * 2)"},
+    {"booleans", "for $r in //record return $r/@score > 50", "//record/(@score > 50)"},
+    {"tokenized_names", "for $r in //record return tokenize($r/name, ' ')", "//record/name/tokenize(., ' ')"},
+    {"strings_of_a_path", "//record/value/string()", "for $v in //value return string($v)"},
+    {"sequence_of_two_per_tuple", "for $r in //record return ($r/@kind || '', upper-case($r/@id))",
+     "//record/(string(@kind), upper-case(@id))"},
+};
+
+class XqueryAnswerAllocations : public testing::TestWithParam<tuple_case> {};
+
+TEST_P(XqueryAnswerAllocations, ItemsShareBlocks) {
+    const tuple_case& c = GetParam();
+    auto [small, large] = run_twice(records, c);
+    if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    long extra_items = static_cast<long>(std::count(large.answer.begin(), large.answer.end(), ' ') -
+                                         std::count(small.answer.begin(), small.answer.end(), ' '));
+    EXPECT_GE(extra_items, static_cast<long>(kRecords)) << "the case must answer an item per record at least";
+    EXPECT_LE(large.calls - small.calls, extra_items / 8 + 12)
+        << "N tuples: " << small.calls << ", 2N: " << large.calls << ", items added: " << extra_items;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, XqueryAnswerAllocations, testing::ValuesIn(kAnswerCases), case_name);
 
 // Equality joins: twice the customers and orders take at most about twice
 // the blocks, and answer as the predicate does.
