@@ -1463,6 +1463,21 @@ struct wf_checker {
                 q++;
                 // The internal subset: literals, comments and PIs may hold ']'.
                 while (q < end && *q != ']') {
+#if defined(__SSE2__)
+                    // Declarations are mostly names and spaces: sixteen bytes a
+                    // step to the next quote, '<' or ']'.
+                    while (end - q >= 16) {
+                        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+                        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))),
+                                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+                        if (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
+                            q += __builtin_ctz(m);
+                            break;
+                        }
+                        q += 16;
+                    }
+                    if (q >= end || *q == ']') break;
+#endif
                     if (*q == '"' || *q == '\'') {
                         q = skip_literal(q, end);
                         if (!q) return nullptr;
@@ -2132,6 +2147,49 @@ struct wf_checker {
         return true;
     }
 
+    // ---- Strict mode's watch ----------------------------------------------------------------
+
+    // The prolog [p, gt] of a document: what the watch hands over at a
+    // DOCTYPE with an internal subset.
+    bool prolog(const char* p, const char* doctype_at, const char* end, const char** after) {
+        buffer = p;
+        if (content(p, doctype_at, true, 0, false) != wf_step::ok || failed || p != doctype_at || doctype_seen || root_seen)
+            return false;
+        if (doctype(p, end, true) != wf_step::ok || failed) return false;
+        started = true;
+        // Defaults that may bind or use a prefix would need the watch's tags
+        // to carry them; plain names add nothing any rule looks at.
+        for (size_t i = 0; i < defaults.n; i++) {
+            const wf_default& d = defaults.p[i];
+            const char* n = default_bytes.p + d.name_at;
+            if (d.has_value && (std::memchr(n, ':', d.name_length) || wf_same_text(n, d.name_length, "xmlns"))) return false;
+        }
+        *after = p;
+        return true;
+    }
+
+    // A named reference the watch met; see wf_prolog_reference.
+    bool watched_reference(const char* amp, const char* end, bool in_text, const char** after) {
+        if (failed) return false;
+        buffer = amp;  // a failure is not worded: its place only has to be safe to find
+        const wf_entity* e;
+        const char* name;
+        size_t name_length;
+        const char* past = reference(amp, end, &e, &name, &name_length);
+        if (!past || !name) return false;
+        if (!e) {
+            if (!predefined(name, name_length) && undeclared_is_fatal()) return false;
+        } else if (in_text) {
+            // Checked with no namespace in scope: text that holds there holds
+            // under any bindings around the reference.
+            if (open.n || bindings.n || content_entity(amp, e) != wf_step::ok) return false;
+        } else if (attribute_entity(amp, e) != wf_step::ok) {
+            return false;
+        }
+        *after = past;
+        return true;
+    }
+
     void release() {
         carry.release();
         names.release();
@@ -2179,6 +2237,19 @@ bool wf_check(wf_kind kind, const char* text, size_t length, wf_failure* failure
     if (!ok && failure) *failure = c.failure;
     c.release();
     return ok;
+}
+
+wf_checker* wf_prolog_check(const char* text, const char* end, const char* doctype, const char** after) {
+    wf_checker* c = wf_checker_new(wf_kind::document);
+    if (c && !c->prolog(text, doctype, end, after)) {
+        wf_checker_free(c);
+        return nullptr;
+    }
+    return c;
+}
+
+bool wf_prolog_reference(wf_checker* c, const char* amp, const char* end, bool text, const char** after) {
+    return c->watched_reference(amp, end, text, after);
 }
 
 bool wf_check_or_report(wf_kind kind, const char* text, size_t length) {
