@@ -293,6 +293,15 @@ const char* wf_scan_name(const char* p, const char* end, bool token) {
 // The first byte of [p, end) that does not begin an XML character, or NULL.
 const char* wf_first_non_char(const char* p, const char* end) {
     while (p < end) {
+#if defined(__SSE2__)
+        // Printable ASCII sixteen bytes a step (signed: bytes from 0x80 stop it).
+        while (end - p >= 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) break;
+            p += 16;
+        }
+        if (p >= end) break;
+#endif
         auto c = static_cast<unsigned char>(*p);
         if (c >= 0x20 && c < 0x80) {
             p++;
