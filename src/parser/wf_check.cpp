@@ -471,7 +471,7 @@ struct wf_checker {
                         bool unparsed) {
         if (find_entity(name, n, pe)) return true;
         if ((entity_count + 1) * 2 > entity_cap) {
-            size_t cap = entity_cap ? entity_cap * 2 : 64;
+            size_t cap = entity_cap ? entity_cap * 2 : 8;  // most subsets declare a few
             auto* table = static_cast<wf_entity*>(std::calloc(cap, sizeof(wf_entity)));
             if (!table) return false;
             for (size_t i = 0; i < entity_cap; i++) {
@@ -1143,7 +1143,7 @@ struct wf_checker {
     template <class Key>
     static bool grow_slots(uint32_t*& slots_of, size_t& cap, size_t count, Key key) {
         if ((count + 1) * 2 <= cap) return true;
-        size_t c = cap ? cap * 2 : 64;
+        size_t c = cap ? cap * 2 : 8;
         auto* t = static_cast<uint32_t*>(std::calloc(c, sizeof(uint32_t)));
         if (!t) return false;
         for (size_t i = 0; i < count; i++) {

@@ -139,6 +139,10 @@ TEST(StrictSubset, FaultsInTheSubsetOrWhatItBringsInGetTheFullChecksMessage) {
         "<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;<c a='&e;'/>]]></r>",
         "<!DOCTYPE r [<!ENTITY e '<c/>'>]><r>&e;<c a='1'b='2'/></r>",
         "<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r><r/>",
+        // References outside the root.
+        "<!DOCTYPE r [<!ENTITY e 'x'>]>&e;<r/>",
+        "<!DOCTYPE r [<!ENTITY e 'x'>]>\n<r/>\n&e;\n",
+        "<!DOCTYPE r [<!ENTITY e '<r/>'>]>&e;",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
