@@ -2167,11 +2167,20 @@ struct wf_checker {
         if (doctype(p, end, true) != wf_step::ok || failed) return false;
         started = true;
         // Defaults that may bind or use a prefix would need the watch's tags
-        // to carry them; plain names add nothing any rule looks at.
+        // to carry them; plain names add nothing any rule looks at, nor does
+        // a default namespace other than the two reserved ones written
+        // plainly (it binds no prefix).
         for (size_t i = 0; i < defaults.n; i++) {
             const wf_default& d = defaults.p[i];
             const char* n = default_bytes.p + d.name_at;
-            if (d.has_value && (std::memchr(n, ':', d.name_length) || wf_same_text(n, d.name_length, "xmlns"))) return false;
+            if (!d.has_value) continue;
+            if (std::memchr(n, ':', d.name_length)) return false;
+            if (wf_same_text(n, d.name_length, "xmlns")) {
+                const char* v = default_bytes.p + d.value_at;
+                for (uint32_t k = 0; k < d.value_length; k++)
+                    if (v[k] == '&' || wf_is_space(static_cast<unsigned char>(v[k]))) return false;
+                if (wf_same_text(v, d.value_length, kWfXmlUri) || wf_same_text(v, d.value_length, kWfXmlnsUri)) return false;
+            }
         }
         *after = p;
         return true;

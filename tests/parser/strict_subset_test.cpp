@@ -61,6 +61,9 @@ TEST(StrictSubset, SoundSubsetsAndTheirReferencesAreVouchedFor) {
         // Entities in attribute values, also in the defaults the subset declares.
         "<!DOCTYPE r [<!ENTITY v 'one &amp; two'><!ATTLIST c k CDATA '&v;'>]><r a='&v;&v;'><c/><c k='x'/></r>",
         "<!DOCTYPE r [<!ATTLIST r a CDATA 'x' b CDATA #IMPLIED><!ATTLIST c xmlnsx CDATA 'y'>]><r><c/></r>",
+        // A default namespace the subset declares binds no prefix.
+        "<!DOCTYPE r [<!ATTLIST r xmlns CDATA #FIXED 'urn:r'><!ATTLIST c xmlns CDATA 'urn:c' xmlns:p CDATA #IMPLIED>]>"
+        "<r xmlns:p='urn:p'><c/><p:c xmlns='urn:d'/></r>",
         // External parsed entities in content are not read.
         "<!DOCTYPE r [<!ENTITY x SYSTEM 'x.xml'>]><r>&x;</r>",
         "<!DOCTYPE r [<!ENTITY x PUBLIC '-//A//B' 'x.xml'><!NOTATION n SYSTEM 'n'>]><r>&x;</r>",
@@ -174,6 +177,9 @@ TEST(StrictSubset, WhatTheSubsetCannotSettleGetsTheFullChecksVerdict) {
         {"<!DOCTYPE r [<!ATTLIST c p:a CDATA 'x'>]><r xmlns:p='urn:p'><c p:a='y'/></r>", true},
         {"<!DOCTYPE r [<!ATTLIST c p:a CDATA 'x'>]><r><c/></r>", false},
         {"<!DOCTYPE r [<!ATTLIST c xmlns CDATA 'http://www.w3.org/2000/xmlns/'>]><r><c/></r>", false},
+        {"<!DOCTYPE r [<!ATTLIST c xmlns CDATA 'http://www.w3.org/XML/1998/namespace'>]><r><c/></r>", false},
+        {"<!DOCTYPE r [<!ATTLIST c xmlns CDATA 'http://www.w3.org/XML/1998/&#110;amespace'>]><r><c/></r>", false},
+        {"<!DOCTYPE r [<!ATTLIST c xmlns CDATA ' urn:c'>]><r><c/></r>", true},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.text);
