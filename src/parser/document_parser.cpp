@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "parser/document_parser.h"
+#include "parser/wf_check.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -340,9 +341,14 @@ bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
     s->depth_floor = s->depth;
     s->entity_names[s->entity_level++] = name;
     s->merge_text = 1;
+    // Strict mode's watch let the reference pass only once the full check
+    // had found its replacement text sound: the content is not looked at again.
+    strict_watch* watch = s->watch;
+    s->watch = nullptr;
 
     bool ok = true;
     while (ok && s->cur < s->end) ok = general_step(s);
+    s->watch = watch;
     if (ok && s->depth > s->depth_floor) {
         const dp_open& open = s->stack[s->depth - 1];
         int pm = static_cast<int>(open.prefix_length > 64 ? 64 : open.prefix_length);
@@ -1377,6 +1383,10 @@ bool parse_document(dp_state* s) {
     bool ok = parse_content(s) && finish(s);
     t_strict_sound = ok && s->watch && s->doc->diag_count == 0;
     s->watch = nullptr;
+    if (t_strict_subset) {
+        wf_checker_free(t_strict_subset);
+        t_strict_subset = nullptr;
+    }
     return ok;
 }
 

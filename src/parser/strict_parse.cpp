@@ -7,12 +7,18 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "parser/document_parser.h"
+#include "parser/wf_check.h"
 
 namespace quorvel_dp {
 
 thread_local bool t_strict_watch = false;
 thread_local bool t_strict_sound = false;
+thread_local wf_checker* t_strict_subset = nullptr;
 
 }  // namespace quorvel_dp
 
@@ -190,8 +196,69 @@ inline bool public_char(unsigned char c) {
            (c && std::strchr(" \r\n-'()+,./:=?;!*#@$_%", c) != nullptr);
 }
 
+// References to the internal subset's entities the full check let pass:
+// the same name then passes wherever it stands again (its replacement text
+// was checked once, or it needs none), so a document using a few entities
+// many times asks the check once for each. Names of up to 16 ASCII bytes,
+// in content (text) or in values apart; one entry per slot, the latest wins.
+struct subset_seen {
+    struct entry {
+        uint64_t w[2];
+        uint32_t length;  // 0: empty
+        bool text;
+    };
+    entry e[16];
+};
+thread_local subset_seen t_subset_seen;
+
+inline size_t seen_slot(const uint64_t* w, size_t n, bool text) {
+    return static_cast<size_t>(((w[0] * 0x9E3779B97F4A7C15ull) >> 59) ^ n ^ (text ? 8 : 0)) & 15;
+}
+
+// Past the reference at p ('&'; no character reference, no predefined
+// entity) when the internal subset's entities let it pass; NULL otherwise.
+const char* subset_reference(const char* p, const char* end, bool text) {
+    const char* n = p + 1;
+    const char* q = n;
+    uint64_t w[2] = {0, 0};
+    size_t k = 0;
+    if (q < end && name_start(*q)) {
+        while (q < end && name_char(*q)) q++;
+        k = static_cast<size_t>(q - n);
+        if (q < end && *q == ';' && k <= 16) {
+            std::memcpy(w, n, k);
+            const subset_seen::entry& e = t_subset_seen.e[seen_slot(w, k, text)];
+            if (e.length == k && e.text == text && e.w[0] == w[0] && e.w[1] == w[1]) return q + 1;
+        } else {
+            k = 0;
+        }
+    }
+    const char* after = nullptr;
+    if (!wf_prolog_reference(t_strict_subset, p, end, text, &after)) return nullptr;
+    if (k && after == q + 1)
+        t_subset_seen.e[seen_slot(w, k, text)] = subset_seen::entry{{w[0], w[1]}, static_cast<uint32_t>(k), text};
+    return after;
+}
+
+// A DOCTYPE with an internal subset: the full check reads the prolog up
+// to its end (from the untouched input: the parser has written over the
+// '<' of what came before) and keeps what the subset declared.
+const char* doctype_with_subset(dp_state* s, const char* lt) {
+    if (t_strict_subset || s->retained == s->start) return nullptr;
+    const char* base = s->retained;  // the same offsets as the working copy
+    const char* text = base + (s->watch->origin - s->start);
+    const char* after = nullptr;
+    wf_checker* c = wf_prolog_check(text, base + (s->end - s->start), base + (lt - s->start), &after);
+    if (!c) return nullptr;
+    t_strict_subset = c;
+    std::memset(static_cast<void*>(&t_subset_seen), 0, sizeof t_subset_seen);
+    s->watch->doctype_seen = true;
+    return lt + (after - (base + (lt - s->start)));
+}
+
 // A DOCTYPE at lt: a qualified name, then optionally SYSTEM and a literal
-// or PUBLIC and two, and '>' (an internal subset is not looked at).
+// or PUBLIC and two, and '>' (an internal subset goes to
+// doctype_with_subset).
 const char* doctype(dp_state* s, const char* lt) {
     strict_watch* w = s->watch;
     if (s->depth || s->root || w->doctype_seen) return nullptr;
@@ -202,7 +269,7 @@ const char* doctype(dp_state* s, const char* lt) {
     const char* colon;
     if (!ne || ne == q || !strict_qname(q, ne, &colon)) return nullptr;
     q = skip_space(ne, end);
-    if (q < end && *q != '>') {
+    if (q < end && *q != '>' && *q != '[') {
         if (q == ne) return nullptr;
         bool pub;
         if (end - q >= 6 && std::memcmp(q, "SYSTEM", 6) == 0)
@@ -226,6 +293,7 @@ const char* doctype(dp_state* s, const char* lt) {
         if (!characters(v + 1, after - 1)) return nullptr;
         q = skip_space(after, end);
     }
+    if (q < end && *q == '[') return doctype_with_subset(s, lt);
     if (q >= end || *q != '>') return nullptr;
     w->doctype_seen = true;
     return q + 1;
@@ -258,11 +326,36 @@ namespace quorvel_dp {
 
 bool strict_look(const char* p, const char* end, bool text) {
     while (p < end) {
+#if defined(__SSE2__)
+        // Sixteen bytes a step to the next one looked at: a long run with a
+        // single reference in it is mostly plain.
+        const __m128i c1f = _mm_set1_epi8(0x1F);
+        while (end - p >= 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, c1f), v);
+            __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+            __m128i odd = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF)))));
+            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(breaks, low), odd)));
+            if (m) {
+                p += __builtin_ctz(m);
+                break;
+            }
+            p += 16;
+        }
+        if (p >= end) break;
+#endif
         auto c = static_cast<unsigned char>(*p);
         if (c >= 0x20 && c != '&' && c != ']' && c != '<' && c != 0xEF) {
             p++;
         } else if (c == '&') {
-            if (!(p = reference(p, end))) return false;
+            const char* after = reference(p, end);
+            // Another entity: what the internal subset declared decides.
+            if (!after && !(t_strict_subset && (after = subset_reference(p, end, text)))) return false;
+            p = after;
         } else if (c == ']') {
             if (text && end - p >= 3 && p[1] == ']' && p[2] == '>') return false;
             p++;

@@ -3,10 +3,11 @@
 // well-formedness refuses: characters outside the Char production, "]]>"
 // in text, '<' in values, the forms of references, qualified names and
 // their bindings, white space between attributes, comments, processing
-// instructions, the XML declaration and a DOCTYPE without internal subset.
-// What these looks cannot vouch for (an internal subset, an entity other
-// than the five predefined ones, a name that is not ASCII, anything odd)
-// ends the watch: the full check (wf_check) then decides and words the
+// instructions, the XML declaration and a DOCTYPE. An internal subset is
+// read by the full check on its own, and the references to the entities it
+// declares are judged there. What these looks cannot vouch for (a name that
+// is not ASCII, an entity that does not hold wherever it is used, anything
+// odd) ends the watch: the full check (wf_check) then decides and words the
 // refusal, so that verdicts and messages are those of the full check.
 #pragma once
 
@@ -15,6 +16,8 @@
 #include <cstring>
 
 #include "quorvel.h"
+
+struct wf_checker;
 
 namespace quorvel_dp {
 
@@ -52,6 +55,10 @@ struct strict_watch {
 // and found nothing.
 extern thread_local bool t_strict_watch;
 extern thread_local bool t_strict_sound;
+// What the full check read of a document's prolog when the watch met an
+// internal subset (NULL before, or without one): the references to the
+// entities it declared are looked up there. The parse frees it at its end.
+extern thread_local wf_checker* t_strict_subset;
 
 // [p, end) of content text (text) or an attribute value: every byte a
 // character, references well-formed and to predefined entities only, no

@@ -293,6 +293,15 @@ const char* wf_scan_name(const char* p, const char* end, bool token) {
 // The first byte of [p, end) that does not begin an XML character, or NULL.
 const char* wf_first_non_char(const char* p, const char* end) {
     while (p < end) {
+#if defined(__SSE2__)
+        // Printable ASCII sixteen bytes a step (signed: bytes from 0x80 stop it).
+        while (end - p >= 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) break;
+            p += 16;
+        }
+        if (p >= end) break;
+#endif
         auto c = static_cast<unsigned char>(*p);
         if (c >= 0x20 && c < 0x80) {
             p++;
@@ -462,7 +471,7 @@ struct wf_checker {
                         bool unparsed) {
         if (find_entity(name, n, pe)) return true;
         if ((entity_count + 1) * 2 > entity_cap) {
-            size_t cap = entity_cap ? entity_cap * 2 : 64;
+            size_t cap = entity_cap ? entity_cap * 2 : 8;  // most subsets declare a few
             auto* table = static_cast<wf_entity*>(std::calloc(cap, sizeof(wf_entity)));
             if (!table) return false;
             for (size_t i = 0; i < entity_cap; i++) {
@@ -1134,7 +1143,7 @@ struct wf_checker {
     template <class Key>
     static bool grow_slots(uint32_t*& slots_of, size_t& cap, size_t count, Key key) {
         if ((count + 1) * 2 <= cap) return true;
-        size_t c = cap ? cap * 2 : 64;
+        size_t c = cap ? cap * 2 : 8;
         auto* t = static_cast<uint32_t*>(std::calloc(c, sizeof(uint32_t)));
         if (!t) return false;
         for (size_t i = 0; i < count; i++) {
@@ -1463,6 +1472,21 @@ struct wf_checker {
                 q++;
                 // The internal subset: literals, comments and PIs may hold ']'.
                 while (q < end && *q != ']') {
+#if defined(__SSE2__)
+                    // Declarations are mostly names and spaces: sixteen bytes a
+                    // step to the next quote, '<' or ']'.
+                    while (end - q >= 16) {
+                        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+                        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))),
+                                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+                        if (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
+                            q += __builtin_ctz(m);
+                            break;
+                        }
+                        q += 16;
+                    }
+                    if (q >= end || *q == ']') break;
+#endif
                     if (*q == '"' || *q == '\'') {
                         q = skip_literal(q, end);
                         if (!q) return nullptr;
@@ -2132,6 +2156,58 @@ struct wf_checker {
         return true;
     }
 
+    // ---- Strict mode's watch ----------------------------------------------------------------
+
+    // The prolog [p, gt] of a document: what the watch hands over at a
+    // DOCTYPE with an internal subset.
+    bool prolog(const char* p, const char* doctype_at, const char* end, const char** after) {
+        buffer = p;
+        if (content(p, doctype_at, true, 0, false) != wf_step::ok || failed || p != doctype_at || doctype_seen || root_seen)
+            return false;
+        if (doctype(p, end, true) != wf_step::ok || failed) return false;
+        started = true;
+        // Defaults that may bind or use a prefix would need the watch's tags
+        // to carry them; plain names add nothing any rule looks at, nor does
+        // a default namespace other than the two reserved ones written
+        // plainly (it binds no prefix).
+        for (size_t i = 0; i < defaults.n; i++) {
+            const wf_default& d = defaults.p[i];
+            const char* n = default_bytes.p + d.name_at;
+            if (!d.has_value) continue;
+            if (std::memchr(n, ':', d.name_length)) return false;
+            if (wf_same_text(n, d.name_length, "xmlns")) {
+                const char* v = default_bytes.p + d.value_at;
+                for (uint32_t k = 0; k < d.value_length; k++)
+                    if (v[k] == '&' || wf_is_space(static_cast<unsigned char>(v[k]))) return false;
+                if (wf_same_text(v, d.value_length, kWfXmlUri) || wf_same_text(v, d.value_length, kWfXmlnsUri)) return false;
+            }
+        }
+        *after = p;
+        return true;
+    }
+
+    // A named reference the watch met; see wf_prolog_reference.
+    bool watched_reference(const char* amp, const char* end, bool in_text, const char** after) {
+        if (failed) return false;
+        buffer = amp;  // a failure is not worded: its place only has to be safe to find
+        const wf_entity* e;
+        const char* name;
+        size_t name_length;
+        const char* past = reference(amp, end, &e, &name, &name_length);
+        if (!past || !name) return false;
+        if (!e) {
+            if (!predefined(name, name_length) && undeclared_is_fatal()) return false;
+        } else if (in_text) {
+            // Checked with no namespace in scope: text that holds there holds
+            // under any bindings around the reference.
+            if (open.n || bindings.n || content_entity(amp, e) != wf_step::ok) return false;
+        } else if (attribute_entity(amp, e) != wf_step::ok) {
+            return false;
+        }
+        *after = past;
+        return true;
+    }
+
     void release() {
         carry.release();
         names.release();
@@ -2179,6 +2255,19 @@ bool wf_check(wf_kind kind, const char* text, size_t length, wf_failure* failure
     if (!ok && failure) *failure = c.failure;
     c.release();
     return ok;
+}
+
+wf_checker* wf_prolog_check(const char* text, const char* end, const char* doctype, const char** after) {
+    wf_checker* c = wf_checker_new(wf_kind::document);
+    if (c && !c->prolog(text, doctype, end, after)) {
+        wf_checker_free(c);
+        return nullptr;
+    }
+    return c;
+}
+
+bool wf_prolog_reference(wf_checker* c, const char* amp, const char* end, bool text, const char** after) {
+    return c->watched_reference(amp, end, text, after);
 }
 
 bool wf_check_or_report(wf_kind kind, const char* text, size_t length) {

@@ -4,8 +4,9 @@
 // instructions, CDATA sections, the XML declaration after a byte-order mark
 // and a DOCTYPE with an external identifier are vouched for without the
 // full check, each fault in them is refused with the full check's own
-// message, and what the watch cannot vouch for (an internal subset, other
-// entities, names that are not ASCII) gets the full check's verdict.
+// message, and what the watch cannot vouch for (entities no internal subset
+// declares, names that are not ASCII) gets the full check's verdict; the
+// internal subset itself is covered by strict_subset_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,10 +137,7 @@ TEST(StrictWatch, WhatTheWatchCannotVouchForGetsTheFullChecksVerdict) {
         bool well_formed;
     };
     const std::vector<case_> cases = {
-        {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>", true},
-        {"<!DOCTYPE r [<!ENTITY e '<c/>'>]><r>&e;&e;</r>", true},
         {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&f;</r>", false},
-        {"<!DOCTYPE r [<!ATTLIST r a CDATA 'x'>]><r/>", true},
         {"<!DOCTYPE r SYSTEM 'r.dtd'><r>&e;</r>", true},
         {"<caf\xC3\xA9 \xC3\xA9t\xC3\xA9='1'/>", true},
         {"<r \xC3\xA9:a='1' xmlns:\xC3\xA9='urn:e'/>", true},

@@ -1,0 +1,200 @@
+// Strict parsing of documents with an internal subset: the full check reads
+// the prolog (the subset's declarations, entity values, attribute defaults)
+// and the parse's own watch goes on over the body, letting a reference pass
+// when the entities the subset declared make it sound wherever it stands.
+// Sound documents are vouched for without the full check and parse as in
+// the default mode; every fault, in the subset or in what a reference
+// brings in, is refused with the full check's own message (rule, line,
+// column); what the watch cannot judge alone gets the full check's verdict.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parser/strict_parse.h"
+#include "parser/wf_check.h"
+#include "quorvel.h"
+
+namespace {
+
+struct subset_outcome {
+    quorvel_document* doc;
+    std::string error;
+    bool vouched;
+};
+
+// flags < 0: quorvel_parse_string; else quorvel_parse_string_flags.
+subset_outcome subset_parse(const std::string& text, int flags = -1) {
+    int saved = quorvel_get_strict_mode();
+    quorvel_set_strict_mode(1);
+    int status = 0;
+    quorvel_document* doc = flags < 0 ? quorvel_parse_string(text.data(), text.size(), &status)
+                                      : quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
+    bool vouched = quorvel_dp::t_strict_sound;
+    quorvel_set_strict_mode(saved);
+    return {doc, doc ? "" : quorvel_last_error(), vouched};
+}
+
+std::string subset_full_check(const std::string& text) {
+    return wf_check_or_report(wf_kind::document, text.data(), text.size()) ? "" : quorvel_last_error();
+}
+
+std::string subset_serialized(quorvel_document* doc) {
+    char* s = quorvel_serialize_document(doc);
+    std::string out = s ? s : "";
+    quorvel_free_string(s);
+    return out;
+}
+
+TEST(StrictSubset, SoundSubsetsAndTheirReferencesAreVouchedFor) {
+    const std::vector<std::string> cases = {
+        // Text and markup entities in content, once and again, nested.
+        "<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+        "<!DOCTYPE r [<!ENTITY e '<c/>'>]><r>&e;&e;</r>",
+        "<!DOCTYPE doc [\n  <!ENTITY name \"Acme &amp; Co\">\n  <!ENTITY sig '<b>&name;</b> &#169;'>\n]>\n"
+        "<doc><p>&sig; and &name;</p><p a='&name;'>&sig;</p></doc>",
+        "<!DOCTYPE r [<!ENTITY a '&b;!'><!ENTITY b 'x'>]><r>&a;</r>",
+        "<!DOCTYPE r [<!ENTITY long 'a long replacement text, with more than sixteen bytes of name'>\n"
+        "<!ENTITY a.much.longer.entity-name '&long;'>]><r>&a.much.longer.entity-name;&long;</r>",
+        // Markup that binds its own prefixes, whatever is bound around it.
+        "<!DOCTYPE r [<!ENTITY e \"<p:c xmlns:p='urn:p' p:a='1'/>\">]><r xmlns:p='urn:q'>&e;<d>&e;</d></r>",
+        // Entities in attribute values, also in the defaults the subset declares.
+        "<!DOCTYPE r [<!ENTITY v 'one &amp; two'><!ATTLIST c k CDATA '&v;'>]><r a='&v;&v;'><c/><c k='x'/></r>",
+        "<!DOCTYPE r [<!ATTLIST r a CDATA 'x' b CDATA #IMPLIED><!ATTLIST c xmlnsx CDATA 'y'>]><r><c/></r>",
+        // A default namespace the subset declares binds no prefix.
+        "<!DOCTYPE r [<!ATTLIST r xmlns CDATA #FIXED 'urn:r'><!ATTLIST c xmlns CDATA 'urn:c' xmlns:p CDATA #IMPLIED>]>"
+        "<r xmlns:p='urn:p'><c/><p:c xmlns='urn:d'/></r>",
+        // External parsed entities in content are not read.
+        "<!DOCTYPE r [<!ENTITY x SYSTEM 'x.xml'>]><r>&x;</r>",
+        "<!DOCTYPE r [<!ENTITY x PUBLIC '-//A//B' 'x.xml'><!NOTATION n SYSTEM 'n'>]><r>&x;</r>",
+        // Undeclared entities where an external subset or a parameter entity may declare them.
+        "<!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY e 'x'>]><r>&e;&f;<c a='&g;'/></r>",
+        "<?xml version='1.0' standalone='no'?><!DOCTYPE r PUBLIC '-//A//B' 'r.dtd' [ ]><r>&nbsp;</r>",
+        "<!DOCTYPE r [<!ENTITY % p '<!ENTITY e \"x\">'> %p;]><r>&e;&other;</r>",
+        // Comments, PIs and white space in the subset; the prolog around it.
+        "<?xml version='1.0' encoding='UTF-8'?>\n<!-- head -->\n<!DOCTYPE r [\n<!-- a ] comment -->\n<?pi ]?>\n"
+        "<!ELEMENT r (#PCDATA|c)*>\n<!ENTITY e \"]\">\n]>\n<!-- after -->\n<r>&e;</r>\n<?end?>",
+        "\xEF\xBB\xBF<!DOCTYPE p:r [<!ENTITY e 'caf\xC3\xA9'>]><p:r xmlns:p='urn:p'>&e;</p:r>",
+        // Entity names beyond ASCII.
+        "<!DOCTYPE r [<!ENTITY caf\xC3\xA9 'x'><!ENTITY \xE4\xB8\xAD '&caf\xC3\xA9;'>]><r a='&\xE4\xB8\xAD;'>&caf\xC3\xA9;</r>",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(subset_full_check(text), "");
+        for (int flags : {-1, 0x05}) {
+            subset_outcome got = subset_parse(text, flags);
+            ASSERT_NE(got.doc, nullptr) << got.error;
+            EXPECT_TRUE(got.vouched);
+            int status = 0;
+            quorvel_document* plain = flags < 0 ? quorvel_parse_string(text.data(), text.size(), &status)
+                                                : quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
+            ASSERT_NE(plain, nullptr);
+            EXPECT_EQ(subset_serialized(got.doc), subset_serialized(plain));
+            quorvel_document_free(plain);
+            quorvel_document_free(got.doc);
+        }
+    }
+}
+
+TEST(StrictSubset, FaultsInTheSubsetOrWhatItBringsInGetTheFullChecksMessage) {
+    const std::vector<std::string> cases = {
+        // An entity used before its declaration (in a default), or never declared.
+        "<!DOCTYPE r [<!ATTLIST r a CDATA '&e;'><!ENTITY e 'x'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;&f;</r>",
+        "<!DOCTYPE r [<!ENTITY e 'x'>]>\n<r>\n <c a='&f;'/></r>",
+        // standalone='yes': the external subset may declare nothing the document uses.
+        "<?xml version='1.0' standalone='yes'?><!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY e 'x'>]><r>&e;&f;</r>",
+        // Replacement text that is no balanced content.
+        "<!DOCTYPE r [<!ENTITY e '<c>'>]><r>&e;</r>",
+        "<!DOCTYPE r [<!ENTITY e '</r><r>'>]><r>&e;</r>",
+        "<!DOCTYPE r [<!ENTITY a '<c>'><!ENTITY b '&a;</c>'>]><r>&b;</r>",
+        "<!DOCTYPE r [<!ENTITY e 'x]]>y'>]><r>text &e;</r>",
+        "<!DOCTYPE r [<!ENTITY e '&#38;#1;'>]><r>&e;</r>",
+        "<!DOCTYPE r [<!ENTITY e \"<c a='1' a='2'/>\">]><r>&e;</r>",
+        // A prefix bound nowhere: not inside the entity, not around the reference.
+        "<!DOCTYPE r [<!ENTITY e '<p:c/>'>]><r>&e;</r>",
+        // '<' in what an attribute value brings in, directly or through another entity.
+        "<!DOCTYPE r [<!ENTITY e '<c/>'>]><r a='&e;'/>",
+        "<!DOCTYPE r [<!ENTITY e '&#60;'><!ENTITY f 'x&e;'>]><r><c a='&f;'/></r>",
+        "<!DOCTYPE r [<!ENTITY e 'a<b'><!ATTLIST r a CDATA '&e;'>]><r/>",
+        // External and unparsed entities where they may not stand.
+        "<!DOCTYPE r [<!ENTITY x SYSTEM 'x.xml'>]><r a='&x;'/>",
+        "<!DOCTYPE r [<!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u.gif' NDATA n>]><r>&u;</r>",
+        "<!DOCTYPE r [<!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u.gif' NDATA n>]><r a='&u;'/>",
+        // Recursion.
+        "<!DOCTYPE r [<!ENTITY a '&b;'><!ENTITY b '&a;'>]><r>&a;</r>",
+        "<!DOCTYPE r [<!ENTITY a 'x&a;'>]><r k='&a;'/>",
+        // Parameter entities where the internal subset allows none.
+        "<!DOCTYPE r [<!ENTITY % p 'CDATA'><!ATTLIST r a %p; #IMPLIED>]><r/>",
+        "<!DOCTYPE r [<!ENTITY % p 'x'><!ENTITY e '%p;'>]><r/>",
+        "<!DOCTYPE r [%undeclared]><r/>",
+        // Conditional sections and stray bytes in the internal subset.
+        "<!DOCTYPE r [<![INCLUDE[<!ENTITY e 'x'>]]>]><r>&e;</r>",
+        "<!DOCTYPE r [<!ENTITY e 'x'> junk]><r/>",
+        "<!DOCTYPE r [<!ENTITY e 'x'>]]><r/>",
+        "<!DOCTYPE r [<!ELEMENT r ANY>] extra><r/>",
+        "<!DOCTYPE r [<!ENTITY e 'x\x01'>]><r/>",
+        // The subset's place: after the root, or a second DOCTYPE.
+        "<!DOCTYPE r [<!ENTITY e 'x'>]><!DOCTYPE r [<!ENTITY e 'x'>]><r/>",
+        "<r/><!DOCTYPE r [<!ENTITY e 'x'>]>",
+        "<?xml version='1.0'?><!DOCTYPE r SYSTEM 'r.dtd'><!DOCTYPE r [ ]><r/>",
+        // Faults after references the watch let pass.
+        "<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;<c a='&e;'/>]]></r>",
+        "<!DOCTYPE r [<!ENTITY e '<c/>'>]><r>&e;<c a='1'b='2'/></r>",
+        "<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r><r/>",
+        // References outside the root.
+        "<!DOCTYPE r [<!ENTITY e 'x'>]>&e;<r/>",
+        "<!DOCTYPE r [<!ENTITY e 'x'>]>\n<r/>\n&e;\n",
+        "<!DOCTYPE r [<!ENTITY e '<r/>'>]>&e;",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        std::string expected = subset_full_check(text);
+        ASSERT_FALSE(expected.empty());
+        for (int flags : {-1, 0x05}) {
+            subset_outcome got = subset_parse(text, flags);
+            EXPECT_EQ(got.doc, nullptr);
+            EXPECT_FALSE(got.vouched);
+            EXPECT_EQ(got.error, expected);
+            quorvel_document_free(got.doc);
+        }
+    }
+}
+
+// What depends on more than the subset: markup of an entity using the
+// prefixes bound around its reference, defaults that bind or use a prefix.
+TEST(StrictSubset, WhatTheSubsetCannotSettleGetsTheFullChecksVerdict) {
+    struct case_ {
+        std::string text;
+        bool well_formed;
+    };
+    const std::vector<case_> cases = {
+        {"<!DOCTYPE r [<!ENTITY e '<p:c/>'>]><r xmlns:p='urn:p'>&e;</r>", true},
+        {"<!DOCTYPE r [<!ENTITY e \"<c p:a='1'/>\">]><r xmlns:p='urn:p'><d>&e;</d></r>", true},
+        {"<!DOCTYPE r [<!ENTITY e \"<c p:a='1' q:a='2'/>\">]><r xmlns:p='urn:p' xmlns:q='urn:p'>&e;</r>", false},
+        {"<!DOCTYPE r [<!ATTLIST r xmlns:p CDATA 'urn:p'>]><r><p:c/></r>", true},
+        {"<!DOCTYPE r [<!ATTLIST c xmlns:p CDATA ''>]><r><c/></r>", false},
+        {"<!DOCTYPE r [<!ATTLIST c p:a CDATA 'x'>]><r xmlns:p='urn:p'><c p:a='y'/></r>", true},
+        {"<!DOCTYPE r [<!ATTLIST c p:a CDATA 'x'>]><r><c/></r>", false},
+        {"<!DOCTYPE r [<!ATTLIST c xmlns CDATA 'http://www.w3.org/2000/xmlns/'>]><r><c/></r>", false},
+        {"<!DOCTYPE r [<!ATTLIST c xmlns CDATA 'http://www.w3.org/XML/1998/namespace'>]><r><c/></r>", false},
+        {"<!DOCTYPE r [<!ATTLIST c xmlns CDATA 'http://www.w3.org/XML/1998/&#110;amespace'>]><r><c/></r>", false},
+        {"<!DOCTYPE r [<!ATTLIST c xmlns CDATA ' urn:c'>]><r><c/></r>", true},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string expected = subset_full_check(c.text);
+        EXPECT_EQ(expected.empty(), c.well_formed);
+        subset_outcome got = subset_parse(c.text);
+        EXPECT_FALSE(got.vouched);
+        if (c.well_formed) {
+            EXPECT_NE(got.doc, nullptr) << got.error;
+        } else {
+            EXPECT_EQ(got.doc, nullptr);
+            EXPECT_EQ(got.error, expected);
+        }
+        quorvel_document_free(got.doc);
+    }
+}
+
+}  // namespace
