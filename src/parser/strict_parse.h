@@ -30,21 +30,53 @@ struct strict_binding {
     size_t uri_length;
     const void* owner;
     size_t depth;
+    uint8_t slot;    // its prefix's slot in strict_watch::newest
+    uint8_t shadow;  // what that slot held before it came (see newest)
 };
 
 // What the watch keeps beside the tree: the bindings in scope, innermost
 // last (stale ones go when the next tag looks, see strict_enter), and
 // whether a DOCTYPE was met. A tag needing more room than kRoom ends the
-// watch.
+// watch. A prefix is found through its slot (a hash of its first 8 bytes):
+// newest holds one more than the index of the innermost binding whose
+// prefix falls there, 0 for none, and each binding's shadow what the slot
+// held before it, so that the bindings of a slot form a chain, innermost
+// first, and a binding leaving scope puts its shadow back.
 struct strict_watch {
     static constexpr size_t kRoom = 64;
+    static constexpr unsigned kSlotBits = 6;
     size_t n;
     const char* origin;  // where the document's characters begin (past a byte-order mark)
     bool doctype_seen;
     bool tag_default;   // the tag being read declared the default namespace
     bool tag_prefixed;  // the tag being read has a prefixed attribute
+    uint8_t newest[size_t(1) << kSlotBits];
     strict_binding b[kRoom];
 };
+
+// The first 8 bytes of prefix[0, n), zero filled (the prefix lies in the
+// padded working copy: the load is safe), and their slot.
+inline uint64_t strict_prefix_word(const char* prefix, size_t n) {
+    uint64_t word;
+    std::memcpy(&word, prefix, 8);
+    return n >= 8 ? word : word & ((uint64_t(1) << (8 * n)) - 1);
+}
+inline unsigned strict_slot(uint64_t word) {
+    return static_cast<unsigned>((word * 0x9E3779B97F4A7C15ull) >> (64 - strict_watch::kSlotBits));
+}
+
+// The innermost binding of prefix[0, n) in scope, NULL for none (the
+// caller has let stale ones go: strict_enter).
+inline const strict_binding* strict_bound(const strict_watch* w, const char* prefix, size_t n) {
+    uint64_t word = strict_prefix_word(prefix, n);
+    for (unsigned i = w->newest[strict_slot(word)]; i;) {
+        const strict_binding& b = w->b[i - 1];
+        if (b.prefix_word == word && b.prefix_length == n && (n <= 8 || std::memcmp(b.prefix, prefix, n) == 0))
+            return &b;
+        i = b.shadow;
+    }
+    return nullptr;
+}
 
 // The switch between the strict entry points and the parse: set before a
 // parse, it makes the next document parse watch (and is cleared by it);
@@ -89,6 +121,29 @@ inline bool strict_read_qname(const char* name, size_t length, const char* first
     return (high & 0x8080808080808080ull) == 0;
 }
 
+// name[0, length) is all ASCII; word holds its first 8 bytes as read (the
+// name lies in the padded working copy).
+inline bool strict_ascii(const char* name, size_t length, uint64_t word) {
+    if (length <= 8) return (word & (~uint64_t(0) >> (64 - 8 * length)) & 0x8080808080808080ull) == 0;
+    uint64_t high = word;
+    size_t i = 8;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, name + i, 8);
+        high |= w;
+    }
+    if (i < length) {
+        uint64_t w;
+        std::memcpy(&w, name + i, 8);
+        high |= w & (~uint64_t(0) >> (64 - 8 * (length - i)));
+    }
+    return (high & 0x8080808080808080ull) == 0;
+}
+
+// c may begin the local part of a qualified name these looks read: an
+// ASCII letter or '_' (digits, '-' and '.' may not).
+inline bool strict_local_start(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26 || c == '_'; }
+
 // strict_read_qname for a name the parser has read without noting its
 // colons: *colon gets the one colon, NULL for none. Names of up to 8 bytes
 // are looked at as one word.
@@ -126,8 +181,21 @@ inline bool strict_read_name(const char* name, size_t length, const char** colon
 const char* strict_markup(dp_state* s, const char* lt);
 
 // Before a start tag at the given depth is read: bindings of elements no
-// longer open go.
-void strict_enter(dp_state* s, size_t depth);
+// longer open go. (A template only so that the parser's state is complete
+// where it is used.)
+template <class State>
+inline void strict_enter(State* s, size_t depth) {
+    strict_watch* w = s->watch;
+    while (w->n) {
+        const strict_binding& b = w->b[w->n - 1];
+        if (b.depth < depth && s->stack[b.depth].element == b.owner) [[likely]]
+            break;
+        w->newest[b.slot] = b.shadow;
+        w->n--;
+    }
+    w->tag_default = false;
+    w->tag_prefixed = false;
+}
 
 // A namespace declaration of the tag of owner at depth (name "xmlns" or
 // "xmlns:" and a prefix, a qualified name; the value as written, seen what
@@ -138,6 +206,9 @@ bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* na
 // The prefix of an element name [name, end) (colon: its colon, NULL for
 // none) is bound and not "xmlns".
 bool strict_element_prefix(const dp_state* s, const char* name, const char* colon);
+
+// The bound prefixes a[0, an) and b[0, bn) name one namespace.
+bool strict_same_namespace(const dp_state* s, const char* a, size_t an, const char* b, size_t bn);
 
 // The prefixed attributes of a tag, one by one after its declarations: the
 // prefix bound and not "xmlns", and no two with the same namespace and
