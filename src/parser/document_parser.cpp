@@ -1246,8 +1246,8 @@ bool fast_run(dp_state* s) {
                 empty = c == '/';
                 if (colon + 1 < r && (c == '>' || (empty && r[1] == '>')) && (empty || top <= last_slot)) {
                     if constexpr (Strict) {
-                        if (!watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name,
-                                                static_cast<size_t>(q - name), nullptr)) {
+                        strict_enter(s, static_cast<size_t>(top + 1 - base));
+                        if (!strict_prefix_bound(s->watch, name, static_cast<size_t>(q - name))) {
                             write_back();
                             strict_give_up(s);
                             return true;

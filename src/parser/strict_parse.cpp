@@ -340,13 +340,6 @@ bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* na
     return true;
 }
 
-bool strict_element_prefix(const dp_state* s, const char* name, const char* colon) {
-    if (!colon) return true;
-    size_t n = static_cast<size_t>(colon - name);
-    size_t uri_length;
-    return !same(name, n, "xmlns") && lookup(s->watch, name, n, &uri_length);
-}
-
 bool strict_same_namespace(const dp_state* s, const char* a, size_t an, const char* b, size_t bn) {
     size_t al = 0, bl = 0;
     const char* au = lookup(s->watch, a, an, &al);
@@ -357,7 +350,6 @@ bool strict_same_namespace(const dp_state* s, const char* a, size_t an, const ch
 bool strict_prefixed_attribute(const dp_state* s, const char* name, size_t length, const char* colon,
                                strict_expanded* seen, size_t* count) {
     size_t n = static_cast<size_t>(colon - name);
-    if (same(name, n, "xmlns")) return false;
     size_t uri_length;
     const char* uri = lookup(s->watch, name, n, &uri_length);
     if (!uri) return false;

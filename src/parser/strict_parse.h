@@ -203,9 +203,26 @@ inline void strict_enter(State* s, size_t depth) {
 bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* name, size_t name_length,
                     const char* value, size_t value_length, unsigned seen);
 
+// prefix[0, n) is bound: declared in scope, or "xml" ("xmlns" never is:
+// strict_declare turns its declaration down).
+inline bool strict_prefix_bound(const strict_watch* w, const char* prefix, size_t n) {
+    uint64_t word = strict_prefix_word(prefix, n);
+    for (unsigned i = w->newest[strict_slot(word)]; i;) {
+        const strict_binding& b = w->b[i - 1];
+        if (b.prefix_word == word && b.prefix_length == n && (n <= 8 || std::memcmp(b.prefix, prefix, n) == 0))
+            return true;
+        i = b.shadow;
+    }
+    constexpr uint64_t kXmlWord = uint64_t('x') | uint64_t('m') << 8 | uint64_t('l') << 16;
+    return n == 3 && word == kXmlWord;
+}
+
 // The prefix of an element name [name, end) (colon: its colon, NULL for
 // none) is bound and not "xmlns".
-bool strict_element_prefix(const dp_state* s, const char* name, const char* colon);
+template <class State>
+inline bool strict_element_prefix(const State* s, const char* name, const char* colon) {
+    return !colon || strict_prefix_bound(s->watch, name, static_cast<size_t>(colon - name));
+}
 
 // The bound prefixes a[0, an) and b[0, bn) name one namespace.
 bool strict_same_namespace(const dp_state* s, const char* a, size_t an, const char* b, size_t bn);
