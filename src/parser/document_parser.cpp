@@ -688,6 +688,7 @@ struct hot_attributes {
     // NULL), kHotAttributes for none: the builder copies the prefix and
     // takes the slot, as the general step would.
     size_t uncached;
+    uint32_t prefix_length[kHotAttributes];  // strict mode only: of each name's prefix, 0 for none
     char* after;      // past the '>' or "/>"
     bool empty;
     // The tag was turned down for a reason that says nothing of the tags
@@ -780,6 +781,7 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
         h->value[n] = v;
         h->value_length[n] = static_cast<uint32_t>(close - v);
         h->prefix[n] = prefix;
+        if constexpr (Strict) h->prefix_length[n] = colon ? static_cast<uint32_t>(colon - an) : 0u;
         n++;
         p = close + 1;
     }
@@ -819,30 +821,7 @@ __attribute__((noinline)) bool watch_hot_prefixes(dp_state* s, size_t depth, con
     strict_enter(s, depth);
     if (prefix_length && !strict_element_prefix(s, name, name + prefix_length)) return false;
     if (!h || !h->prefixed) return true;
-    // The namespaces of the prefixed attributes are compared only for a
-    // pair with one local part (the reader refused names repeated as
-    // written).
-    const char* names[kHotAttributes];
-    size_t prefixes[kHotAttributes];
-    size_t lengths[kHotAttributes];
-    size_t k = 0;
-    for (size_t i = 0; i < h->count; i++) {
-        const char* an = h->name[i];
-        size_t length = h->name_length[i];
-        size_t n = 0;
-        while (n < length && an[n] != ':') n++;
-        if (n == length) continue;
-        if (!strict_element_prefix(s, an, an + n)) return false;
-        for (size_t j = 0; j < k; j++)
-            if (lengths[j] - prefixes[j] == length - n && std::memcmp(names[j] + prefixes[j], an + n, length - n) == 0 &&
-                strict_same_namespace(s, names[j], prefixes[j], an, n))
-                return false;
-        names[k] = an;
-        prefixes[k] = n;
-        lengths[k] = length;
-        k++;
-    }
-    return true;
+    return strict_prefixed_names(s, h->name, h->prefix_length, h->name_length, h->count);
 }
 
 // ---- Main loop -------------------------------------------------------------------------------
@@ -1399,6 +1378,7 @@ bool parse_document(dp_state* s) {
     watch.doctype_seen = false;
     watch.tag_default = false;
     watch.tag_prefixed = false;
+    watch.tag_names = 0;
     std::memset(watch.newest, 0, sizeof watch.newest);
     s->watch = &watch;
     bool ok = parse_content(s) && finish(s);

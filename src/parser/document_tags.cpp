@@ -374,7 +374,7 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
                 (declaration && !strict_declare(s, t.element, s->depth, an, alen, v, vlen, seen)))
                 strict_give_up(s);
             else if (an_colon && !declaration)
-                s->watch->tag_prefixed = true;
+                strict_note_prefixed(s->watch, an, static_cast<size_t>(an_colon - an), alen);
         }
         if (declaration) {
             if (!dp_namespace_declaration(s, t, an, alen, v, vlen, seen & 1)) DP_FAIL(s, an);
@@ -463,7 +463,8 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
     bool empty;
     if (!tag_attributes<Strict>(s, t, &p, &empty)) return false;
     // Strict mode: with the tag's declarations read, its prefixes.
-    if (Strict && s->watch && (last_colon || s->watch->tag_prefixed) && !strict_built_tag(s, e, name, last_colon))
+    if (Strict && s->watch && (last_colon || s->watch->tag_prefixed) &&
+        !strict_read_tag(s, s->watch, e, name, last_colon))
         strict_give_up(s);
     *name_end = '\0';
     if (s->raw_in_source && (t.kept || t.last_decl)) e->eflags = kElemRawInSource;

@@ -50,6 +50,15 @@ struct strict_watch {
     bool doctype_seen;
     bool tag_default;   // the tag being read declared the default namespace
     bool tag_prefixed;  // the tag being read has a prefixed attribute
+    // The prefixed attributes of the tag being read, as written (name
+    // bytes, prefix length): checked once its declarations are read. More
+    // than kTagNames: tag_names is kTagNames + 1 and the built element's
+    // attributes are walked instead.
+    static constexpr size_t kTagNames = 8;
+    size_t tag_names;
+    const char* tag_name[kTagNames];
+    uint32_t tag_prefix[kTagNames];
+    uint32_t tag_length[kTagNames];
     uint8_t newest[size_t(1) << kSlotBits];
     strict_binding b[kRoom];
 };
@@ -195,6 +204,19 @@ inline void strict_enter(State* s, size_t depth) {
     }
     w->tag_default = false;
     w->tag_prefixed = false;
+    w->tag_names = 0;
+}
+
+// Notes a prefixed attribute of the tag being read (see tag_names).
+inline void strict_note_prefixed(strict_watch* w, const char* name, size_t prefix_length, size_t length) {
+    w->tag_prefixed = true;
+    size_t k = w->tag_names;
+    if (k < strict_watch::kTagNames) {
+        w->tag_name[k] = name;
+        w->tag_prefix[k] = static_cast<uint32_t>(prefix_length);
+        w->tag_length[k] = static_cast<uint32_t>(length);
+    }
+    w->tag_names = k + (k <= strict_watch::kTagNames);
 }
 
 // A namespace declaration of the tag of owner at depth (name "xmlns" or
@@ -243,5 +265,19 @@ bool strict_prefixed_attribute(const dp_state* s, const char* name, size_t lengt
 // The tag of element e (built by the general step) after its attributes
 // were read: its prefix and its prefixed attributes.
 bool strict_built_tag(const dp_state* s, const quorvel_element* e, const char* name, const char* colon);
+
+// Attribute names name[i][0, length[i]) with prefixes of prefix[i] bytes
+// (0: none, the name is skipped), i below count: every prefix bound, and
+// no two of one namespace with one local part.
+bool strict_prefixed_names(const dp_state* s, const char* const* name, const uint32_t* prefix, const uint32_t* length,
+                           size_t count);
+
+// strict_built_tag from the names the tag's reading noted (see tag_names).
+inline bool strict_read_tag(const dp_state* s, const strict_watch* w, const quorvel_element* e, const char* name,
+                            const char* colon) {
+    if (w->tag_names > strict_watch::kTagNames) return strict_built_tag(s, e, name, colon);
+    return (!colon || strict_prefix_bound(w, name, static_cast<size_t>(colon - name))) &&
+           strict_prefixed_names(s, w->tag_name, w->tag_prefix, w->tag_length, w->tag_names);
+}
 
 }  // namespace quorvel_dp
