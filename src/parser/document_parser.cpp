@@ -1225,8 +1225,11 @@ bool fast_run(dp_state* s) {
                 empty = c == '/';
                 if (colon + 1 < r && (c == '>' || (empty && r[1] == '>')) && (empty || top <= last_slot)) {
                     if constexpr (Strict) {
-                        strict_enter(s, static_cast<size_t>(top + 1 - base));
-                        if (!strict_prefix_bound(s->watch, name, static_cast<size_t>(q - name))) {
+                        // A prefix bound for the parent, as written there, is bound here.
+                        size_t n = static_cast<size_t>(q - name);
+                        if (!(top->prefix_length == n && names_equal(name, top->name - 1 - n, n)) &&
+                            (strict_enter(s, static_cast<size_t>(top + 1 - base)),
+                             !strict_prefix_bound(s->watch, name, n))) {
                             write_back();
                             strict_give_up(s);
                             return true;
@@ -1268,8 +1271,10 @@ bool fast_run(dp_state* s) {
                     hot_taken(read_hot_attributes<true, Strict>(s, r, end, check_duplicates, &h), h) &&
                     (h.empty || top <= last_slot)) {
                     if constexpr (Strict) {
-                        if (!watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name,
-                                                static_cast<size_t>(q - name), &h)) {
+                        size_t n = static_cast<size_t>(q - name);
+                        if (top->prefix_length == n && names_equal(name, top->name - 1 - n, n)) n = 0;  // as above
+                        if ((n || h.prefixed) &&
+                            !watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name, n, &h)) {
                             write_back();
                             strict_give_up(s);
                             return true;

@@ -462,10 +462,17 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
     tag_scan t{e, nullptr, nullptr, nullptr, nullptr, nullptr, 0, s->arena_span && !s->far};
     bool empty;
     if (!tag_attributes<Strict>(s, t, &p, &empty)) return false;
-    // Strict mode: with the tag's declarations read, its prefixes.
-    if (Strict && s->watch && (last_colon || s->watch->tag_prefixed) &&
-        !strict_read_tag(s, s->watch, e, name, last_colon))
-        strict_give_up(s);
+    // Strict mode: with the tag's declarations read, its prefixes. A
+    // prefix bound for the parent, as written there, is bound here.
+    if (Strict && s->watch) {
+        const char* colon = last_colon;
+        if (colon && s->depth) {
+            const dp_open& parent = s->stack[s->depth - 1];
+            size_t n = static_cast<size_t>(colon - name);
+            if (parent.prefix_length == n && names_equal(name, parent.name - 1 - n, n)) colon = nullptr;
+        }
+        if ((colon || s->watch->tag_prefixed) && !strict_read_tag(s, s->watch, e, name, colon)) strict_give_up(s);
+    }
     *name_end = '\0';
     if (s->raw_in_source && (t.kept || t.last_decl)) e->eflags = kElemRawInSource;
 

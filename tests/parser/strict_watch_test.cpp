@@ -229,6 +229,17 @@ TEST(StrictWatch, PrefixesAreLookedUpAmongTheBindingsInScope) {
          false},
         {"<r xmlns:abcdefghij='urn:u' xmlns:abcdefghik='urn:v'><c abcdefghij:k='1' abcdefghik:k='2'/></r>", true, true},
         {"<r xmlns:abcdefghij='urn:u'><a xmlns:abcdefghik='urn:v'/><abcdefghij:c abcdefghij:k='1'/></r>", true, true},
+        // A child that repeats its parent's prefix, or one of its length.
+        {"<r xmlns:ab='urn:u'><ab:c><ab:d/><ab:d a='1'/><ab:d xmlns:q='urn:q'/><ab:d><ab:e/></ab:d></ab:c></r>", true,
+         true},
+        {"<r xmlns:ab='urn:u'><ab:c><ba:d/></ab:c></r>", false, false},
+        {"<r xmlns:ab='urn:u'><ab:c><ba:d a='1'/></ab:c></r>", false, false},
+        {"<r xmlns:ab='urn:u'><ab:c><ba:d xmlns:q='urn:q'/></ab:c></r>", false, false},
+        {"<r xmlns:ab='urn:u'><ab:c><abc:d/></ab:c></r>", false, false},
+        {"<r xmlns:ab='urn:u'><ab:c><a:d a='1'/></ab:c></r>", false, false},
+        {"<r xmlns:p='urn:u'><p><p:c/></p><q><q:c/></q></r>", false, false},
+        {"<r xmlns:abcdefghij='urn:u'><abcdefghij:c><abcdefghik:d/></abcdefghij:c></r>", false, false},
+        {"<r xmlns:abcdefghij='urn:u'><abcdefghij:c><abcdefghij:d a='1'/></abcdefghij:c></r>", true, true},
         // Names the hot loop looks at as it reads them.
         {"<r xmlns:p='urn:p'><c a='1'/><c a='1'b='2'/></r>", false, false},
         {"<r xmlns:p='urn:p'><c p:a='1'/><c p:1a='1'/></r>", false, false},
