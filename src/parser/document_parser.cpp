@@ -1227,7 +1227,7 @@ bool fast_run(dp_state* s) {
                     if constexpr (Strict) {
                         // A prefix bound for the parent, as written there, is bound here.
                         size_t n = static_cast<size_t>(q - name);
-                        if (!(top->prefix_length == n && names_equal(name, top->name - 1 - n, n)) &&
+                        if (!(top->prefix_length == n && strict_same_prefix(name, top->name - 1 - n, n)) &&
                             (strict_enter(s, static_cast<size_t>(top + 1 - base)),
                              !strict_prefix_bound(s->watch, name, n))) {
                             write_back();
@@ -1272,7 +1272,7 @@ bool fast_run(dp_state* s) {
                     (h.empty || top <= last_slot)) {
                     if constexpr (Strict) {
                         size_t n = static_cast<size_t>(q - name);
-                        if (top->prefix_length == n && names_equal(name, top->name - 1 - n, n)) n = 0;  // as above
+                        if (top->prefix_length == n && strict_same_prefix(name, top->name - 1 - n, n)) n = 0;  // as above
                         if ((n || h.prefixed) &&
                             !watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name, n, &h)) {
                             write_back();

@@ -469,7 +469,7 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
         if (colon && s->depth) {
             const dp_open& parent = s->stack[s->depth - 1];
             size_t n = static_cast<size_t>(colon - name);
-            if (parent.prefix_length == n && names_equal(name, parent.name - 1 - n, n)) colon = nullptr;
+            if (parent.prefix_length == n && strict_same_prefix(name, parent.name - 1 - n, n)) colon = nullptr;
         }
         if ((colon || s->watch->tag_prefixed) && !strict_read_tag(s, s->watch, e, name, colon)) strict_give_up(s);
     }

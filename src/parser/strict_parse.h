@@ -65,12 +65,12 @@ struct strict_watch {
 
 // The first 8 bytes of prefix[0, n), zero filled (the prefix lies in the
 // padded working copy: the load is safe), and their slot.
-inline uint64_t strict_prefix_word(const char* prefix, size_t n) {
+[[gnu::always_inline]] inline uint64_t strict_prefix_word(const char* prefix, size_t n) {
     uint64_t word;
     std::memcpy(&word, prefix, 8);
     return n >= 8 ? word : word & ((uint64_t(1) << (8 * n)) - 1);
 }
-inline unsigned strict_slot(uint64_t word) {
+[[gnu::always_inline]] inline unsigned strict_slot(uint64_t word) {
     return static_cast<unsigned>((word * 0x9E3779B97F4A7C15ull) >> (64 - strict_watch::kSlotBits));
 }
 
@@ -193,7 +193,7 @@ const char* strict_markup(dp_state* s, const char* lt);
 // longer open go. (A template only so that the parser's state is complete
 // where it is used.)
 template <class State>
-inline void strict_enter(State* s, size_t depth) {
+[[gnu::always_inline]] inline void strict_enter(State* s, size_t depth) {
     strict_watch* w = s->watch;
     while (w->n) {
         const strict_binding& b = w->b[w->n - 1];
@@ -225,9 +225,15 @@ inline void strict_note_prefixed(strict_watch* w, const char* name, size_t prefi
 bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* name, size_t name_length,
                     const char* value, size_t value_length, unsigned seen);
 
+// The prefixes a[0, n) and b[0, n) are the same (both in the padded
+// working copy).
+[[gnu::always_inline]] inline bool strict_same_prefix(const char* a, const char* b, size_t n) {
+    return n <= 8 ? strict_prefix_word(a, n) == strict_prefix_word(b, n) : std::memcmp(a, b, n) == 0;
+}
+
 // prefix[0, n) is bound: declared in scope, or "xml" ("xmlns" never is:
 // strict_declare turns its declaration down).
-inline bool strict_prefix_bound(const strict_watch* w, const char* prefix, size_t n) {
+[[gnu::always_inline]] inline bool strict_prefix_bound(const strict_watch* w, const char* prefix, size_t n) {
     uint64_t word = strict_prefix_word(prefix, n);
     for (unsigned i = w->newest[strict_slot(word)]; i;) {
         const strict_binding& b = w->b[i - 1];
