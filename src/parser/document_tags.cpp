@@ -369,7 +369,8 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
             // qualified name, a value it can vouch for, a declaration it
             // can take.
             if (!is_space_byte(static_cast<unsigned char>(an[-1])) ||
-                !strict_read_qname(an, alen, an_first_colon, an_colon) ||
+                an_first_colon != an_colon || (an_colon && !strict_local_start(an_colon[1])) ||
+                !strict_ascii(an, alen, an_word) ||
                 ((seen & (kScanAmp | kScanStrict)) && !strict_look(v, close, false)) ||
                 (declaration && !strict_declare(s, t.element, s->depth, an, alen, v, vlen, seen)))
                 strict_give_up(s);
@@ -450,7 +451,8 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
     if (Strict && s->watch) {
         // Strict mode: a qualified name; the bindings in scope are those
         // of the open elements.
-        if (strict_read_qname(name, static_cast<size_t>(name_end - name), first_colon, last_colon))
+        if (first_colon == last_colon && (!last_colon || strict_local_start(last_colon[1])) &&
+            strict_ascii(name, static_cast<size_t>(name_end - name), qname_word))
             strict_enter(s, s->depth);
         else
             strict_give_up(s);

@@ -324,7 +324,7 @@ bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* na
         w->tag_default = true;
         return true;
     }
-    // The name is a qualified name (strict_read_qname): the prefix
+    // The name is a qualified name (the tag's reader looked): the prefix
     // declared is a name without colon.
     const char* prefix = name + 6;
     size_t n = name_length - 6;

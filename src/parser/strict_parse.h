@@ -104,34 +104,8 @@ bool strict_look(const char* p, const char* end, bool text);
 // it. *colon: that colon, NULL without one.
 bool strict_qname(const char* name, const char* end, const char** colon);
 
-// The same for a name the parser has read (name characters by its classes,
-// a name start first, first_colon and last_colon its colons, no empty
-// prefix or local part): all ASCII, one colon at most, the local part
-// beginning with a letter or '_'. The name lies in the padded working copy.
-inline bool strict_read_qname(const char* name, size_t length, const char* first_colon, const char* last_colon) {
-    if (first_colon != last_colon) return false;
-    if (first_colon) {
-        char c = first_colon[1];
-        if (!(((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_')) return false;
-    }
-    // Eight bytes a step: the padding covers the last word.
-    uint64_t high = 0;
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, name + i, 8);
-        high |= w;
-    }
-    if (i < length) {
-        uint64_t w;
-        std::memcpy(&w, name + i, 8);
-        high |= w & (~uint64_t(0) >> (64 - 8 * (length - i)));
-    }
-    return (high & 0x8080808080808080ull) == 0;
-}
-
-// name[0, length) is all ASCII; word holds its first 8 bytes as read (the
-// name lies in the padded working copy).
+// name[0, length) (a name: length from 1) is all ASCII; word holds its
+// first 8 bytes as read (the name lies in the padded working copy).
 inline bool strict_ascii(const char* name, size_t length, uint64_t word) {
     if (length <= 8) return (word & (~uint64_t(0) >> (64 - 8 * length)) & 0x8080808080808080ull) == 0;
     uint64_t high = word;
@@ -152,35 +126,6 @@ inline bool strict_ascii(const char* name, size_t length, uint64_t word) {
 // c may begin the local part of a qualified name these looks read: an
 // ASCII letter or '_' (digits, '-' and '.' may not).
 inline bool strict_local_start(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26 || c == '_'; }
-
-// strict_read_qname for a name the parser has read without noting its
-// colons: *colon gets the one colon, NULL for none. Names of up to 8 bytes
-// are looked at as one word.
-inline bool strict_read_name(const char* name, size_t length, const char** colon) {
-    if (length == 0 || length > 8) {
-        const char* first = length ? static_cast<const char*>(std::memchr(name, ':', length)) : nullptr;
-        const char* last = first ? static_cast<const char*>(memrchr(name, ':', length)) : nullptr;
-        *colon = first;
-        return length && first != name && strict_read_qname(name, length, first, last);
-    }
-    uint64_t keep = length == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * length)) - 1;
-    uint64_t w;
-    std::memcpy(&w, name, 8);  // the padding covers it
-    w &= keep;
-    if (w & 0x8080808080808080ull) return false;
-    // A high bit for each byte that is not ':' (exact: the bytes are ASCII).
-    uint64_t y = w ^ 0x3A3A3A3A3A3A3A3Aull;
-    uint64_t other = ((y & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | y;
-    uint64_t colons = ~other & 0x8080808080808080ull & keep;
-    if (!colons) {
-        *colon = nullptr;
-        return true;
-    }
-    if (colons & (colons - 1) || (colons & 0x80)) return false;  // two colons, or one first
-    const char* c = name + (__builtin_ctzll(colons) >> 3);
-    *colon = c;
-    return strict_read_qname(name, length, c, c);
-}
 
 // The markup at lt ('<' and '!' or '?', nothing written over yet): a
 // comment, CDATA section, processing instruction, the XML declaration at

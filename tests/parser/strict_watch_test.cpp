@@ -221,6 +221,16 @@ TEST(StrictWatch, PrefixesAreLookedUpAmongTheBindingsInScope) {
         {"<r xmlns:p='urn:u' xmlns:q='urn:v'><c p:k='1' q:k='2'/><p:c p:k='1' q:k='2'/></r>", true, true},
         {"<r xmlns:p='urn:u' xmlns:q='urn:u'><c p:k='1' q:kk='2' k='3'/></r>", true, true},
         {"<r xmlns:p='urn:u' xml:k='1'><c p:k='1' xml:k='2'/></r>", true, true},
+        // Tags with many prefixed attributes.
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u'><c xmlns:z='urn:z' p:a1='1' p:a2='1' p:a3='1' p:a4='1' p:a5='1' p:a6='1' "
+         "p:a7='1' p:a8='1' z:a1='1' p:a9='1' q:a1='2'/></r>",
+         false, false},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u'><c xmlns:z='urn:z' p:a1='1' p:a2='1' p:a3='1' p:a4='1' p:a5='1' p:a6='1' "
+         "p:a7='1' p:a8='1' z:a1='1' p:a9='1' q:a0='2' y:a1='2'/></r>",
+         false, false},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:v'><c xmlns:z='urn:z' p:a1='1' p:a2='1' p:a3='1' p:a4='1' p:a5='1' p:a6='1' "
+         "p:a7='1' p:a8='1' z:a1='1' p:a9='1' q:a1='2'/></r>",
+         true, true},
         // Prefixes of more than 8 bytes that share their first 8.
         {"<r xmlns:abcdefghij='urn:u'><abcdefghik:c/></r>", false, false},
         {"<r xmlns:abcdefghij='urn:u'><c abcdefghik:k='1'/></r>", false, false},
