@@ -347,23 +347,6 @@ bool strict_same_namespace(const dp_state* s, const char* a, size_t an, const ch
     return au && bu && al == bl && std::memcmp(au, bu, al) == 0;
 }
 
-bool strict_prefixed_names(const dp_state* s, const char* const* name, const uint32_t* prefix, const uint32_t* length,
-                           size_t count) {
-    for (size_t i = 0; i < count; i++) {
-        size_t n = prefix[i];
-        if (!n) continue;
-        if (!strict_prefix_bound(s->watch, name[i], n)) return false;
-        // Namespaces are compared only for a pair with one local part.
-        size_t local = length[i] - n;
-        for (size_t j = 0; j < i; j++)
-            if (prefix[j] && length[j] - prefix[j] == local &&
-                std::memcmp(name[j] + prefix[j], name[i] + n, local) == 0 &&
-                strict_same_namespace(s, name[j], prefix[j], name[i], n))
-                return false;
-    }
-    return true;
-}
-
 bool strict_prefixed_attribute(const dp_state* s, const char* name, size_t length, const char* colon,
                                strict_expanded* seen, size_t* count) {
     size_t n = static_cast<size_t>(colon - name);

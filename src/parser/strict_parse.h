@@ -220,11 +220,27 @@ bool strict_built_tag(const dp_state* s, const quorvel_element* e, const char* n
 // Attribute names name[i][0, length[i]) with prefixes of prefix[i] bytes
 // (0: none, the name is skipped), i below count: every prefix bound, and
 // no two of one namespace with one local part.
-bool strict_prefixed_names(const dp_state* s, const char* const* name, const uint32_t* prefix, const uint32_t* length,
-                           size_t count);
+template <class State>
+inline bool strict_prefixed_names(const State* s, const char* const* name, const uint32_t* prefix,
+                                  const uint32_t* length, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        size_t n = prefix[i];
+        if (!n) continue;
+        if (!strict_prefix_bound(s->watch, name[i], n)) return false;
+        // Namespaces are compared only for a pair with one local part.
+        size_t local = length[i] - n;
+        for (size_t j = 0; j < i; j++)
+            if (prefix[j] && length[j] - prefix[j] == local &&
+                std::memcmp(name[j] + prefix[j], name[i] + n, local) == 0 &&
+                strict_same_namespace(s, name[j], prefix[j], name[i], n))
+                return false;
+    }
+    return true;
+}
 
 // strict_built_tag from the names the tag's reading noted (see tag_names).
-inline bool strict_read_tag(const dp_state* s, const strict_watch* w, const quorvel_element* e, const char* name,
+template <class State>
+inline bool strict_read_tag(const State* s, const strict_watch* w, const quorvel_element* e, const char* name,
                             const char* colon) {
     if (w->tag_names > strict_watch::kTagNames) return strict_built_tag(s, e, name, colon);
     return (!colon || strict_prefix_bound(w, name, static_cast<size_t>(colon - name))) &&
