@@ -694,6 +694,7 @@ struct hot_attributes {
     // NULL), kHotAttributes for none: the builder copies the prefix and
     // takes the slot, as the general step would.
     size_t uncached;
+    uint32_t prefix_length[kHotAttributes];  // strict mode only: of each name's prefix, 0 for none
     char* after;      // past the '>' or "/>"
     bool empty;
     // The tag was turned down for a reason that says nothing of the tags
@@ -729,11 +730,19 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
             unsigned kind;
             while ((kind = kNameKinds.kind[static_cast<unsigned char>(*p)]) == 1) p++;
             if (kind == 0) break;
-            if (!Prefixes) return false;
+            if (!Prefixes || (Strict && colon)) return false;  // Strict: one colon at most
             colon = p++;
         }
         size_t alen = static_cast<size_t>(p - an);
         if (*p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
+        if constexpr (Strict) {
+            // Strict mode: white space before the name, ASCII bytes and a
+            // local part that begins with a letter or '_'; any other name
+            // is the general step's to look at.
+            if (!dp_is_space(static_cast<unsigned char>(an[-1])) || !strict_ascii(an, alen, word) ||
+                (colon && !strict_local_start(colon[1])))
+                return false;
+        }
         const char* prefix = nullptr;
         // Exactly "xmlns", or "xmlns:" and a prefix, declares a namespace.
         if ((word & kByteMasks[5]) == kXmlnsWord && (alen == 5 || an[5] == ':')) {
@@ -778,6 +787,7 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
         h->value[n] = v;
         h->value_length[n] = static_cast<uint32_t>(close - v);
         h->prefix[n] = prefix;
+        if constexpr (Strict) h->prefix_length[n] = colon ? static_cast<uint32_t>(colon - an) : 0u;
         n++;
         p = close + 1;
     }
@@ -806,37 +816,18 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
     return n != 0;
 }
 
-// Strict mode's look at a start tag the hot loop takes, before anything of
-// it is written: [name, name_end) a qualified name whose prefix is bound,
-// and (h, when the tag has attributes) each attribute after white space, a
-// qualified name, prefixed ones bound and no two of the same expanded name.
-// The values were read with strict mode's scan, which turned down any it
-// must look at. depth: the open elements'.
-__attribute__((noinline)) bool watch_hot_tag(dp_state* s, size_t depth, const char* name, const char* name_end,
-                                             const hot_attributes* h) {
-    const char* colon;
-    if (!strict_read_name(name, static_cast<size_t>(name_end - name), &colon)) return false;
-    // The bindings in scope are sorted out when a prefix is looked up.
-    bool entered = colon != nullptr;
-    if (colon) {
-        strict_enter(s, depth);
-        if (!strict_element_prefix(s, name, colon)) return false;
-    }
-    if (!h) return true;
-    strict_expanded seen[kStrictExpanded];
-    size_t count = 0;
-    for (size_t i = 0; i < h->count; i++) {
-        const char* an = h->name[i];
-        const char* an_colon;
-        if (!dp_is_space(static_cast<unsigned char>(an[-1])) || !strict_read_name(an, h->name_length[i], &an_colon))
-            return false;
-        if (an_colon) {
-            if (!entered) strict_enter(s, depth);
-            entered = true;
-            if (!strict_prefixed_attribute(s, an, h->name_length[i], an_colon, seen, &count)) return false;
-        }
-    }
-    return true;
+// Strict mode's look at the prefixes of a start tag the hot loop takes,
+// before anything of it is written (the names were looked at as they were
+// read): the element's prefix, name[0, prefix_length) when prefix_length is
+// not 0, and those of the prefixed attributes of h (NULL: none) bound and
+// not "xmlns", and no two of those attributes with the same namespace and
+// local part. depth: the open elements'.
+__attribute__((noinline)) bool watch_hot_prefixes(dp_state* s, size_t depth, const char* name, size_t prefix_length,
+                                                  const hot_attributes* h) {
+    strict_enter(s, depth);
+    if (prefix_length && !strict_element_prefix(s, name, name + prefix_length)) return false;
+    if (!h || !h->prefixed) return true;
+    return strict_prefixed_names(s, h->name, h->prefix_length, h->name_length, h->count);
 }
 
 // ---- Main loop -------------------------------------------------------------------------------
@@ -1173,7 +1164,9 @@ bool fast_run(dp_state* s) {
                                                : read_hot_attributes<false, Strict>(s, q, end, check_duplicates, &h),
                           h) && (h.empty || top <= last_slot)) {
                 if constexpr (Strict) {
-                    if (!watch_hot_tag(s, static_cast<size_t>(top + 1 - base), name, q, &h)) {
+                    // The names were looked at as they were read: only
+                    // prefixes are left.
+                    if (h.prefixed && !watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name, 0, &h)) {
                         write_back();
                         strict_give_up(s);
                         return true;
@@ -1223,12 +1216,26 @@ bool fast_run(dp_state* s) {
                     } else {
                         local_hash = (local_hash ^ c) * 403u;
                     }
+                    if constexpr (Strict) high |= c;
                     r++;
+                }
+                if constexpr (Strict) {
+                    // Strict mode: one colon, ASCII bytes, a local part
+                    // that begins with a letter or '_'.
+                    if (colon != q || (high & 0x80) || !strict_local_start(q[1])) {
+                        write_back();
+                        strict_give_up(s);
+                        return true;
+                    }
                 }
                 empty = c == '/';
                 if (colon + 1 < r && (c == '>' || (empty && r[1] == '>')) && (empty || top <= last_slot)) {
                     if constexpr (Strict) {
-                        if (!watch_hot_tag(s, static_cast<size_t>(top + 1 - base), name, r, nullptr)) {
+                        // A prefix bound for the parent, as written there, is bound here.
+                        size_t n = static_cast<size_t>(q - name);
+                        if (!(top->prefix_length == n && strict_same_prefix(name, top->name - 1 - n, n)) &&
+                            (strict_enter(s, static_cast<size_t>(top + 1 - base)),
+                             !strict_prefix_bound(s->watch, name, n))) {
                             write_back();
                             strict_give_up(s);
                             return true;
@@ -1270,7 +1277,10 @@ bool fast_run(dp_state* s) {
                     hot_taken(read_hot_attributes<true, Strict>(s, r, end, check_duplicates, &h), h) &&
                     (h.empty || top <= last_slot)) {
                     if constexpr (Strict) {
-                        if (!watch_hot_tag(s, static_cast<size_t>(top + 1 - base), name, r, &h)) {
+                        size_t n = static_cast<size_t>(q - name);
+                        if (top->prefix_length == n && strict_same_prefix(name, top->name - 1 - n, n)) n = 0;  // as above
+                        if ((n || h.prefixed) &&
+                            !watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name, n, &h)) {
                             write_back();
                             strict_give_up(s);
                             return true;
@@ -1379,6 +1389,8 @@ bool parse_document(dp_state* s) {
     watch.doctype_seen = false;
     watch.tag_default = false;
     watch.tag_prefixed = false;
+    watch.tag_names = 0;
+    std::memset(watch.newest, 0, sizeof watch.newest);
     s->watch = &watch;
     bool ok = parse_content(s) && finish(s);
     t_strict_sound = ok && s->watch && s->doc->diag_count == 0;

@@ -369,12 +369,13 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
             // qualified name, a value it can vouch for, a declaration it
             // can take.
             if (!is_space_byte(static_cast<unsigned char>(an[-1])) ||
-                !strict_read_qname(an, alen, an_first_colon, an_colon) ||
+                an_first_colon != an_colon || (an_colon && !strict_local_start(an_colon[1])) ||
+                !strict_ascii(an, alen, an_word) ||
                 ((seen & (kScanAmp | kScanStrict)) && !strict_look(v, close, false)) ||
                 (declaration && !strict_declare(s, t.element, s->depth, an, alen, v, vlen, seen)))
                 strict_give_up(s);
             else if (an_colon && !declaration)
-                s->watch->tag_prefixed = true;
+                strict_note_prefixed(s->watch, an, static_cast<size_t>(an_colon - an), alen);
         }
         if (declaration) {
             if (!dp_namespace_declaration(s, t, an, alen, v, vlen, seen & 1)) DP_FAIL(s, an);
@@ -450,7 +451,8 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
     if (Strict && s->watch) {
         // Strict mode: a qualified name; the bindings in scope are those
         // of the open elements.
-        if (strict_read_qname(name, static_cast<size_t>(name_end - name), first_colon, last_colon))
+        if (first_colon == last_colon && (!last_colon || strict_local_start(last_colon[1])) &&
+            strict_ascii(name, static_cast<size_t>(name_end - name), qname_word))
             strict_enter(s, s->depth);
         else
             strict_give_up(s);
@@ -462,9 +464,17 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
     tag_scan t{e, nullptr, nullptr, nullptr, nullptr, nullptr, 0, s->arena_span && !s->far};
     bool empty;
     if (!tag_attributes<Strict>(s, t, &p, &empty)) return false;
-    // Strict mode: with the tag's declarations read, its prefixes.
-    if (Strict && s->watch && (last_colon || s->watch->tag_prefixed) && !strict_built_tag(s, e, name, last_colon))
-        strict_give_up(s);
+    // Strict mode: with the tag's declarations read, its prefixes. A
+    // prefix bound for the parent, as written there, is bound here.
+    if (Strict && s->watch) {
+        const char* colon = last_colon;
+        if (colon && s->depth) {
+            const dp_open& parent = s->stack[s->depth - 1];
+            size_t n = static_cast<size_t>(colon - name);
+            if (parent.prefix_length == n && strict_same_prefix(name, parent.name - 1 - n, n)) colon = nullptr;
+        }
+        if ((colon || s->watch->tag_prefixed) && !strict_read_tag(s, s->watch, e, name, colon)) strict_give_up(s);
+    }
     *name_end = '\0';
     if (s->raw_in_source && (t.kept || t.last_decl)) e->eflags = kElemRawInSource;
 

@@ -275,14 +275,14 @@ inline const char* dp_scan_value(const char* p, const char* end, char quote, uns
         // byte up to CR (two operations where three compares would name
         // TAB, LF and CR; NUL among them), and with Check the bytes from
         // 0x80: most values have none of them.
-        __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(_mm_min_epu8(v, cr), v));
+        // Strict mode also looks at every C0 control (the bytes up to 0x1F
+        // in the same two operations), '<' and 0xEF.
+        const __m128i low = Strict ? _mm_set1_epi8(0x1F) : cr;
+        __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
         if (Check) special = _mm_or_si128(special, _mm_cmplt_epi8(v, zero));
-        if constexpr (Strict) {
-            // Strict mode also looks at every C0 control, '<' and 0xEF.
-            special = _mm_or_si128(special, _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v));
+        if constexpr (Strict)
             special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF)))));
-        }
         unsigned m_s = static_cast<unsigned>(_mm_movemask_epi8(special));
         if (m_q) {
             // The bits up to the first quote: that one is no special byte.

@@ -300,18 +300,10 @@ const char* doctype(dp_state* s, const char* lt) {
 }
 
 // The URI bound to prefix[0, n), NULL when none is ("xml" always is).
-// Prefixes lie in the padded working copy: names_equal's word loads are
-// safe.
 const char* lookup(const strict_watch* w, const char* prefix, size_t n, size_t* uri_length) {
-    uint64_t word;
-    std::memcpy(&word, prefix, 8);
-    word &= byte_mask(n);
-    for (size_t i = w->n; i-- > 0;) {
-        const strict_binding& b = w->b[i];
-        if (b.prefix_word == word && b.prefix_length == n && (n <= 8 || std::memcmp(b.prefix, prefix, n) == 0)) {
-            *uri_length = b.uri_length;
-            return b.uri;
-        }
+    if (const strict_binding* b = strict_bound(w, prefix, n)) {
+        *uri_length = b->uri_length;
+        return b->uri;
     }
     if (same(prefix, n, "xml")) {
         *uri_length = sizeof kXmlUri - 1;
@@ -412,17 +404,6 @@ const char* strict_markup(dp_state* s, const char* lt) {
     return nullptr;
 }
 
-void strict_enter(dp_state* s, size_t depth) {
-    strict_watch* w = s->watch;
-    while (w->n) {
-        const strict_binding& b = w->b[w->n - 1];
-        if (b.depth < depth && s->stack[b.depth].element == b.owner) break;
-        w->n--;
-    }
-    w->tag_default = false;
-    w->tag_prefixed = false;
-}
-
 bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* name, size_t name_length,
                     const char* value, size_t value_length, unsigned seen) {
     strict_watch* w = s->watch;
@@ -436,7 +417,7 @@ bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* na
         w->tag_default = true;
         return true;
     }
-    // The name is a qualified name (strict_read_qname): the prefix
+    // The name is a qualified name (the tag's reader looked): the prefix
     // declared is a name without colon.
     const char* prefix = name + 6;
     size_t n = name_length - 6;
@@ -444,23 +425,24 @@ bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* na
     for (size_t i = w->n; i-- > 0 && w->b[i].owner == owner && w->b[i].depth == depth;)
         if (w->b[i].prefix_length == n && std::memcmp(w->b[i].prefix, prefix, n) == 0) return false;
     if (w->n == strict_watch::kRoom) return false;
-    uint64_t word;
-    std::memcpy(&word, prefix, 8);  // the padding covers it
-    w->b[w->n++] = strict_binding{prefix, n, word & byte_mask(n), value, value_length, owner, depth};
+    uint64_t word = strict_prefix_word(prefix, n);  // the padding covers the load
+    unsigned slot = strict_slot(word);
+    w->b[w->n] = strict_binding{prefix, n, word, value, value_length, owner, depth, static_cast<uint8_t>(slot),
+                                w->newest[slot]};
+    w->newest[slot] = static_cast<uint8_t>(++w->n);
     return true;
 }
 
-bool strict_element_prefix(const dp_state* s, const char* name, const char* colon) {
-    if (!colon) return true;
-    size_t n = static_cast<size_t>(colon - name);
-    size_t uri_length;
-    return !same(name, n, "xmlns") && lookup(s->watch, name, n, &uri_length);
+bool strict_same_namespace(const dp_state* s, const char* a, size_t an, const char* b, size_t bn) {
+    size_t al = 0, bl = 0;
+    const char* au = lookup(s->watch, a, an, &al);
+    const char* bu = lookup(s->watch, b, bn, &bl);
+    return au && bu && al == bl && std::memcmp(au, bu, al) == 0;
 }
 
 bool strict_prefixed_attribute(const dp_state* s, const char* name, size_t length, const char* colon,
                                strict_expanded* seen, size_t* count) {
     size_t n = static_cast<size_t>(colon - name);
-    if (same(name, n, "xmlns")) return false;
     size_t uri_length;
     const char* uri = lookup(s->watch, name, n, &uri_length);
     if (!uri) return false;

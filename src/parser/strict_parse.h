@@ -33,21 +33,62 @@ struct strict_binding {
     size_t uri_length;
     const void* owner;
     size_t depth;
+    uint8_t slot;    // its prefix's slot in strict_watch::newest
+    uint8_t shadow;  // what that slot held before it came (see newest)
 };
 
 // What the watch keeps beside the tree: the bindings in scope, innermost
 // last (stale ones go when the next tag looks, see strict_enter), and
 // whether a DOCTYPE was met. A tag needing more room than kRoom ends the
-// watch.
+// watch. A prefix is found through its slot (a hash of its first 8 bytes):
+// newest holds one more than the index of the innermost binding whose
+// prefix falls there, 0 for none, and each binding's shadow what the slot
+// held before it, so that the bindings of a slot form a chain, innermost
+// first, and a binding leaving scope puts its shadow back.
 struct strict_watch {
     static constexpr size_t kRoom = 64;
+    static constexpr unsigned kSlotBits = 6;
     size_t n;
     const char* origin;  // where the document's characters begin (past a byte-order mark)
     bool doctype_seen;
     bool tag_default;   // the tag being read declared the default namespace
     bool tag_prefixed;  // the tag being read has a prefixed attribute
+    // The prefixed attributes of the tag being read, as written (name
+    // bytes, prefix length): checked once its declarations are read. More
+    // than kTagNames: tag_names is kTagNames + 1 and the built element's
+    // attributes are walked instead.
+    static constexpr size_t kTagNames = 8;
+    size_t tag_names;
+    const char* tag_name[kTagNames];
+    uint32_t tag_prefix[kTagNames];
+    uint32_t tag_length[kTagNames];
+    uint8_t newest[size_t(1) << kSlotBits];
     strict_binding b[kRoom];
 };
+
+// The first 8 bytes of prefix[0, n), zero filled (the prefix lies in the
+// padded working copy: the load is safe), and their slot.
+[[gnu::always_inline]] inline uint64_t strict_prefix_word(const char* prefix, size_t n) {
+    uint64_t word;
+    std::memcpy(&word, prefix, 8);
+    return n >= 8 ? word : word & ((uint64_t(1) << (8 * n)) - 1);
+}
+[[gnu::always_inline]] inline unsigned strict_slot(uint64_t word) {
+    return static_cast<unsigned>((word * 0x9E3779B97F4A7C15ull) >> (64 - strict_watch::kSlotBits));
+}
+
+// The innermost binding of prefix[0, n) in scope, NULL for none (the
+// caller has let stale ones go: strict_enter).
+inline const strict_binding* strict_bound(const strict_watch* w, const char* prefix, size_t n) {
+    uint64_t word = strict_prefix_word(prefix, n);
+    for (unsigned i = w->newest[strict_slot(word)]; i;) {
+        const strict_binding& b = w->b[i - 1];
+        if (b.prefix_word == word && b.prefix_length == n && (n <= 8 || std::memcmp(b.prefix, prefix, n) == 0))
+            return &b;
+        i = b.shadow;
+    }
+    return nullptr;
+}
 
 // The switch between the strict entry points and the parse: set before a
 // parse, it makes the next document parse watch (and is cleared by it);
@@ -70,19 +111,12 @@ bool strict_look(const char* p, const char* end, bool text);
 // it. *colon: that colon, NULL without one.
 bool strict_qname(const char* name, const char* end, const char** colon);
 
-// The same for a name the parser has read (name characters by its classes,
-// a name start first, first_colon and last_colon its colons, no empty
-// prefix or local part): all ASCII, one colon at most, the local part
-// beginning with a letter or '_'. The name lies in the padded working copy.
-inline bool strict_read_qname(const char* name, size_t length, const char* first_colon, const char* last_colon) {
-    if (first_colon != last_colon) return false;
-    if (first_colon) {
-        char c = first_colon[1];
-        if (!(((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_')) return false;
-    }
-    // Eight bytes a step: the padding covers the last word.
-    uint64_t high = 0;
-    size_t i = 0;
+// name[0, length) (a name: length from 1) is all ASCII; word holds its
+// first 8 bytes as read (the name lies in the padded working copy).
+inline bool strict_ascii(const char* name, size_t length, uint64_t word) {
+    if (length <= 8) return (word & (~uint64_t(0) >> (64 - 8 * length)) & 0x8080808080808080ull) == 0;
+    uint64_t high = word;
+    size_t i = 8;
     for (; i + 8 <= length; i += 8) {
         uint64_t w;
         std::memcpy(&w, name + i, 8);
@@ -96,34 +130,9 @@ inline bool strict_read_qname(const char* name, size_t length, const char* first
     return (high & 0x8080808080808080ull) == 0;
 }
 
-// strict_read_qname for a name the parser has read without noting its
-// colons: *colon gets the one colon, NULL for none. Names of up to 8 bytes
-// are looked at as one word.
-inline bool strict_read_name(const char* name, size_t length, const char** colon) {
-    if (length == 0 || length > 8) {
-        const char* first = length ? static_cast<const char*>(std::memchr(name, ':', length)) : nullptr;
-        const char* last = first ? static_cast<const char*>(memrchr(name, ':', length)) : nullptr;
-        *colon = first;
-        return length && first != name && strict_read_qname(name, length, first, last);
-    }
-    uint64_t keep = length == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * length)) - 1;
-    uint64_t w;
-    std::memcpy(&w, name, 8);  // the padding covers it
-    w &= keep;
-    if (w & 0x8080808080808080ull) return false;
-    // A high bit for each byte that is not ':' (exact: the bytes are ASCII).
-    uint64_t y = w ^ 0x3A3A3A3A3A3A3A3Aull;
-    uint64_t other = ((y & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | y;
-    uint64_t colons = ~other & 0x8080808080808080ull & keep;
-    if (!colons) {
-        *colon = nullptr;
-        return true;
-    }
-    if (colons & (colons - 1) || (colons & 0x80)) return false;  // two colons, or one first
-    const char* c = name + (__builtin_ctzll(colons) >> 3);
-    *colon = c;
-    return strict_read_qname(name, length, c, c);
-}
+// c may begin the local part of a qualified name these looks read: an
+// ASCII letter or '_' (digits, '-' and '.' may not).
+inline bool strict_local_start(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26 || c == '_'; }
 
 // The markup at lt ('<' and '!' or '?', nothing written over yet): a
 // comment, CDATA section, processing instruction, the XML declaration at
@@ -133,8 +142,34 @@ inline bool strict_read_name(const char* name, size_t length, const char** colon
 const char* strict_markup(dp_state* s, const char* lt);
 
 // Before a start tag at the given depth is read: bindings of elements no
-// longer open go.
-void strict_enter(dp_state* s, size_t depth);
+// longer open go. (A template only so that the parser's state is complete
+// where it is used.)
+template <class State>
+[[gnu::always_inline]] inline void strict_enter(State* s, size_t depth) {
+    strict_watch* w = s->watch;
+    while (w->n) {
+        const strict_binding& b = w->b[w->n - 1];
+        if (b.depth < depth && s->stack[b.depth].element == b.owner) [[likely]]
+            break;
+        w->newest[b.slot] = b.shadow;
+        w->n--;
+    }
+    w->tag_default = false;
+    w->tag_prefixed = false;
+    w->tag_names = 0;
+}
+
+// Notes a prefixed attribute of the tag being read (see tag_names).
+inline void strict_note_prefixed(strict_watch* w, const char* name, size_t prefix_length, size_t length) {
+    w->tag_prefixed = true;
+    size_t k = w->tag_names;
+    if (k < strict_watch::kTagNames) {
+        w->tag_name[k] = name;
+        w->tag_prefix[k] = static_cast<uint32_t>(prefix_length);
+        w->tag_length[k] = static_cast<uint32_t>(length);
+    }
+    w->tag_names = k + (k <= strict_watch::kTagNames);
+}
 
 // A namespace declaration of the tag of owner at depth (name "xmlns" or
 // "xmlns:" and a prefix, a qualified name; the value as written, seen what
@@ -142,9 +177,35 @@ void strict_enter(dp_state* s, size_t depth);
 bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* name, size_t name_length,
                     const char* value, size_t value_length, unsigned seen);
 
+// The prefixes a[0, n) and b[0, n) are the same (both in the padded
+// working copy).
+[[gnu::always_inline]] inline bool strict_same_prefix(const char* a, const char* b, size_t n) {
+    return n <= 8 ? strict_prefix_word(a, n) == strict_prefix_word(b, n) : std::memcmp(a, b, n) == 0;
+}
+
+// prefix[0, n) is bound: declared in scope, or "xml" ("xmlns" never is:
+// strict_declare turns its declaration down).
+[[gnu::always_inline]] inline bool strict_prefix_bound(const strict_watch* w, const char* prefix, size_t n) {
+    uint64_t word = strict_prefix_word(prefix, n);
+    for (unsigned i = w->newest[strict_slot(word)]; i;) {
+        const strict_binding& b = w->b[i - 1];
+        if (b.prefix_word == word && b.prefix_length == n && (n <= 8 || std::memcmp(b.prefix, prefix, n) == 0))
+            return true;
+        i = b.shadow;
+    }
+    constexpr uint64_t kXmlWord = uint64_t('x') | uint64_t('m') << 8 | uint64_t('l') << 16;
+    return n == 3 && word == kXmlWord;
+}
+
 // The prefix of an element name [name, end) (colon: its colon, NULL for
 // none) is bound and not "xmlns".
-bool strict_element_prefix(const dp_state* s, const char* name, const char* colon);
+template <class State>
+inline bool strict_element_prefix(const State* s, const char* name, const char* colon) {
+    return !colon || strict_prefix_bound(s->watch, name, static_cast<size_t>(colon - name));
+}
+
+// The bound prefixes a[0, an) and b[0, bn) name one namespace.
+bool strict_same_namespace(const dp_state* s, const char* a, size_t an, const char* b, size_t bn);
 
 // The prefixed attributes of a tag, one by one after its declarations: the
 // prefix bound and not "xmlns", and no two with the same namespace and
@@ -162,5 +223,35 @@ bool strict_prefixed_attribute(const dp_state* s, const char* name, size_t lengt
 // The tag of element e (built by the general step) after its attributes
 // were read: its prefix and its prefixed attributes.
 bool strict_built_tag(const dp_state* s, const quorvel_element* e, const char* name, const char* colon);
+
+// Attribute names name[i][0, length[i]) with prefixes of prefix[i] bytes
+// (0: none, the name is skipped), i below count: every prefix bound, and
+// no two of one namespace with one local part.
+template <class State>
+inline bool strict_prefixed_names(const State* s, const char* const* name, const uint32_t* prefix,
+                                  const uint32_t* length, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        size_t n = prefix[i];
+        if (!n) continue;
+        if (!strict_prefix_bound(s->watch, name[i], n)) return false;
+        // Namespaces are compared only for a pair with one local part.
+        size_t local = length[i] - n;
+        for (size_t j = 0; j < i; j++)
+            if (prefix[j] && length[j] - prefix[j] == local &&
+                std::memcmp(name[j] + prefix[j], name[i] + n, local) == 0 &&
+                strict_same_namespace(s, name[j], prefix[j], name[i], n))
+                return false;
+    }
+    return true;
+}
+
+// strict_built_tag from the names the tag's reading noted (see tag_names).
+template <class State>
+inline bool strict_read_tag(const State* s, const strict_watch* w, const quorvel_element* e, const char* name,
+                            const char* colon) {
+    if (w->tag_names > strict_watch::kTagNames) return strict_built_tag(s, e, name, colon);
+    return (!colon || strict_prefix_bound(w, name, static_cast<size_t>(colon - name))) &&
+           strict_prefixed_names(s, w->tag_name, w->tag_prefix, w->tag_length, w->tag_names);
+}
 
 }  // namespace quorvel_dp

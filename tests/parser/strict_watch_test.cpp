@@ -164,4 +164,131 @@ TEST(StrictWatch, WhatTheWatchCannotVouchForGetsTheFullChecksVerdict) {
     }
 }
 
+// n bindings on nested elements, prefixes p0 .. p<n-1> (of n0 .. bytes long
+// when long_names), the innermost element holding body.
+std::string nested_bindings(int n, const std::string& body, bool long_names = false) {
+    std::string open, close;
+    for (int i = 0; i < n; i++) {
+        std::string prefix = long_names ? "prefix_long_" + std::to_string(i) : "p" + std::to_string(i);
+        open += "<e" + std::to_string(i) + " xmlns:" + prefix + "='urn:" + std::to_string(i) + "'>";
+        close = "</e" + std::to_string(i) + ">" + close;
+    }
+    return open + body + close;
+}
+
+TEST(StrictWatch, PrefixesAreLookedUpAmongTheBindingsInScope) {
+    struct case_ {
+        std::string text;
+        bool well_formed;
+        bool vouched;  // for a well-formed text: the watch vouches for it
+    };
+    const std::vector<case_> cases = {
+        // A binding leaves with its element: the prefix is unbound after,
+        // on elements and attributes, read by the hot loop or the general step.
+        {"<r><a xmlns:p='urn:p'><p:b/></a><p:c/></r>", false, false},
+        {"<r><a xmlns:p='urn:p' x='1'><p:b k='1'/></a><p:c k='1'/></r>", false, false},
+        {"<r><a xmlns:p='urn:p'><b p:k='1'/></a><c p:k='1'/></r>", false, false},
+        {"<r><a xmlns:p='urn:p'/><c p:k='1' x='2'/></r>", false, false},
+        {"<r><a xmlns:p='urn:p'/><c xmlns:q='urn:q' p:k='1'/></r>", false, false},
+        {"<r xmlns:p='urn:p'><a xmlns:p='urn:a'><p:b/></a><p:c/><d p:k='1'/></r>", true, true},
+        // A prefix bound again deeper: the inner binding holds inside, the
+        // outer one again after it.
+        {"<r xmlns:p='urn:u1' xmlns:q='urn:u2'><a xmlns:p='urn:u2'><b p:k='1' q:k='2'/></a></r>", false, false},
+        {"<r xmlns:p='urn:u1' xmlns:q='urn:u2'><a xmlns:p='urn:u2'/><b p:k='1' q:k='2'/></r>", true, true},
+        {"<r xmlns:p='urn:u1' xmlns:q='urn:u2'><a xmlns:p='urn:u2'><b/></a><b p:k='1' q:k='2'/></r>", true, true},
+        {"<r xmlns:p='urn:u1' xmlns:q='urn:u2'><a xmlns:p='urn:u3'><a xmlns:p='urn:u2'/></a><b p:k='1' q:k='2'/></r>",
+         true, true},
+        {"<r xmlns:p='urn:u1'><a xmlns:p='urn:u2'><a xmlns:p='urn:u1'><b xmlns:q='urn:u1' p:k='1' q:k='2'/></a></a></r>",
+         false, false},
+        // Two prefixes of one namespace with one local part, in a tag that
+        // declares them or below it, by the hot loop and the general step.
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u'><c p:k='1' q:k='2'/></r>", false, false},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u'><x:c xmlns:x='urn:x' q:k='2' a='1' p:k='1'/></r>", false, false},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u' p:k='1' q:k='2'/>", false, false},
+        {"<r xmlns:p='urn:u'><c xmlns:q='urn:u' p:k='1' q:k='2'/></r>", false, false},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u'><c p:k='1' q:j='2' p:j='3'/></r>", false, false},
+        // (Tags whose attribute prefixes the parser has met before.)
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u'><c p:a='1'/><c q:a='1'/><c p:k='1' q:k='2'/></r>", false, false},
+        {"<r xmlns:p='urn:u'><a xmlns:q='urn:u'><c p:a='1'/><c q:a='1'/><p:c a='0' p:k='1' q:k='2'/></a></r>", false,
+         false},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:v'><c p:a='1'/><c q:a='1'/><c p:k='1' q:k='2'/><c q:k='2' p:k='1'/></r>",
+         true, true},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:v'><c p:a='1'/><c q:a='1'/><a xmlns:q='urn:u'><c p:k='1' q:j='2'/>"
+         "<c q:k='2' p:k='1'/></a></r>",
+         false, false},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:v'><c p:k='1' q:k='2'/><p:c p:k='1' q:k='2'/></r>", true, true},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u'><c p:k='1' q:kk='2' k='3'/></r>", true, true},
+        {"<r xmlns:p='urn:u' xml:k='1'><c p:k='1' xml:k='2'/></r>", true, true},
+        // Tags with many prefixed attributes.
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u'><c xmlns:z='urn:z' p:a1='1' p:a2='1' p:a3='1' p:a4='1' p:a5='1' p:a6='1' "
+         "p:a7='1' p:a8='1' z:a1='1' p:a9='1' q:a1='2'/></r>",
+         false, false},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u'><c xmlns:z='urn:z' p:a1='1' p:a2='1' p:a3='1' p:a4='1' p:a5='1' p:a6='1' "
+         "p:a7='1' p:a8='1' z:a1='1' p:a9='1' q:a0='2' y:a1='2'/></r>",
+         false, false},
+        {"<r xmlns:p='urn:u' xmlns:q='urn:v'><c xmlns:z='urn:z' p:a1='1' p:a2='1' p:a3='1' p:a4='1' p:a5='1' p:a6='1' "
+         "p:a7='1' p:a8='1' z:a1='1' p:a9='1' q:a1='2'/></r>",
+         true, true},
+        // Prefixes of more than 8 bytes that share their first 8.
+        {"<r xmlns:abcdefghij='urn:u'><abcdefghik:c/></r>", false, false},
+        {"<r xmlns:abcdefghij='urn:u'><c abcdefghik:k='1'/></r>", false, false},
+        {"<r xmlns:abcdefgh='urn:u'><abcdefghi:c/></r>", false, false},
+        {"<r xmlns:abcdefghij='urn:u' xmlns:abcdefghik='urn:u'><c abcdefghij:k='1' abcdefghik:k='2'/></r>", false,
+         false},
+        {"<r xmlns:abcdefghij='urn:u' xmlns:abcdefghik='urn:v'><c abcdefghij:k='1' abcdefghik:k='2'/></r>", true, true},
+        {"<r xmlns:abcdefghij='urn:u'><a xmlns:abcdefghik='urn:v'/><abcdefghij:c abcdefghij:k='1'/></r>", true, true},
+        // A child that repeats its parent's prefix, or one of its length.
+        {"<r xmlns:ab='urn:u'><ab:c><ab:d/><ab:d a='1'/><ab:d xmlns:q='urn:q'/><ab:d><ab:e/></ab:d></ab:c></r>", true,
+         true},
+        {"<r xmlns:ab='urn:u'><ab:c><ba:d/></ab:c></r>", false, false},
+        {"<r xmlns:ab='urn:u'><ab:c><ba:d a='1'/></ab:c></r>", false, false},
+        {"<r xmlns:ab='urn:u'><ab:c><ba:d xmlns:q='urn:q'/></ab:c></r>", false, false},
+        {"<r xmlns:ab='urn:u'><ab:c><abc:d/></ab:c></r>", false, false},
+        {"<r xmlns:ab='urn:u'><ab:c><a:d a='1'/></ab:c></r>", false, false},
+        {"<r xmlns:p='urn:u'><p><p:c/></p><q><q:c/></q></r>", false, false},
+        {"<r xmlns:abcdefghij='urn:u'><abcdefghij:c><abcdefghik:d/></abcdefghij:c></r>", false, false},
+        {"<r xmlns:abcdefghij='urn:u'><abcdefghij:c><abcdefghij:d a='1'/></abcdefghij:c></r>", true, true},
+        // Names the hot loop looks at as it reads them.
+        {"<r xmlns:p='urn:p'><c a='1'/><c a='1'b='2'/></r>", false, false},
+        {"<r xmlns:p='urn:p'><c p:a='1'/><c p:1a='1'/></r>", false, false},
+        {"<r xmlns:p='urn:p'><c p:a='1'/><c p:a:b='1'/></r>", false, false},
+        {"<r xmlns:p='urn:p'><p:c/><p:1c/></r>", false, false},
+        {"<r xmlns:p='urn:p'><p:c/><p:c:d/></r>", false, false},
+        {"<r xmlns:p='urn:p'><p:c/><p:c-d.e_f/><p:_c a='1'/></r>", true, true},
+        {"<r xmlns:p='urn:p'><c a='1'/><c \xC3\xA9='1'/></r>", true, false},
+        {"<r xmlns:p='urn:p'><c p:a='1'/><c p:\xC3\xA9='1'/></r>", true, false},
+        {"<r xmlns:p='urn:p'><p:c/><p:c\xC3\xA9/></r>", true, false},
+        {"<r xmlns:p='urn:p'><p:c/><p:c\xC3\xA9 a='1'/></r>", true, false},
+        {"<r><c a='1'/><c abcdefghijklmnopq\xC3\xA9='1'/></r>", true, false},
+        // Many bindings in scope: every one found, an unbound prefix among
+        // them not; more than the watch keeps room for go to the full check.
+        {nested_bindings(40, "<p0:c p39:k='1' p17:k='2' p0:j='3'/><p39:d/>"), true, true},
+        {nested_bindings(40, "<p17:c p17:k='1'/>", true), false, false},
+        {nested_bindings(40, "<prefix_long_0:c prefix_long_39:k='1' prefix_long_17:k='2'/>", true), true, true},
+        {nested_bindings(40, "<c p40:k='1'/>"), false, false},
+        {nested_bindings(40, "<c xmlns:q='urn:17' p17:k='1' q:k='2'/>"), false, false},
+        {nested_bindings(40, "<c p3:k='1'/>") + "", true, true},
+        {"<r>" + nested_bindings(40, "<c/>") + "<p3:c/></r>", false, false},
+        {nested_bindings(70, "<p0:c p69:k='1'/>"), true, false},
+        {nested_bindings(70, "<p0:c p70:k='1'/>"), false, false},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string expected = full_check_message(c.text);
+        ASSERT_EQ(expected.empty(), c.well_formed) << expected;
+        for (int flags : {-1, 0x05}) {
+            watched_outcome got = watched_parse(c.text, flags);
+            if (c.well_formed) {
+                EXPECT_NE(got.doc, nullptr) << got.error;
+                EXPECT_EQ(got.vouched, c.vouched);
+            } else {
+                EXPECT_EQ(got.doc, nullptr);
+                EXPECT_FALSE(got.vouched);
+                EXPECT_EQ(got.error, expected);
+            }
+            quorvel_document_free(got.doc);
+        }
+    }
+}
+
 }  // namespace
