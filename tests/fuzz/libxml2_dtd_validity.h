@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dtd_oracle {
@@ -81,9 +82,56 @@ inline bool reported(const libxml2_verdict& v, int code) {
     return false;
 }
 
+// Whether some element type of text's ATTLIST declarations has NOTATION
+// attributes of two names (written as the type "NOTATION (" after the
+// attribute's name).
+inline bool declares_two_notation_attributes(const std::string& text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::vector<std::pair<std::string, std::string>> seen;  // element, attribute
+    for (size_t at = text.find("<!ATTLIST"); at != std::string::npos; at = text.find("<!ATTLIST", at + 1)) {
+        size_t i = at + 9;
+        while (i < text.size() && blank(text[i])) i++;
+        size_t name = i;
+        while (i < text.size() && !blank(text[i]) && text[i] != '>') i++;
+        std::string element = text.substr(name, i - name);
+        std::string previous;  // the token before the one at i
+        char quote = 0;
+        while (i < text.size() && (quote || text[i] != '>')) {
+            if (quote) {
+                if (text[i++] == quote) quote = 0;
+                continue;
+            }
+            if (text[i] == '"' || text[i] == '\'') {
+                quote = text[i++];
+                continue;
+            }
+            if (blank(text[i]) || text[i] == '(' || text[i] == ')' || text[i] == '|') {
+                i++;
+                continue;
+            }
+            size_t start = i;
+            while (i < text.size() && !blank(text[i]) && !std::strchr("()|>'\"", text[i])) i++;
+            std::string token = text.substr(start, i - start);
+            size_t after = i;
+            while (after < text.size() && blank(text[after])) after++;
+            if (token == "NOTATION" && after < text.size() && text[after] == '(') {
+                for (const auto& s : seen)
+                    if (s.first == element && s.second != previous) return true;
+                seen.emplace_back(element, previous);
+            }
+            previous = token;
+        }
+        at = i < text.size() ? i : text.size() - 1;
+    }
+    return false;
+}
+
 // Why libxml2's verdict on text is not to be compared with the library's,
 // or NULL when it is.
 inline const char* validity_exemption(const std::string& text, const libxml2_verdict& v) {
+    // An element type with two NOTATION attributes: libxml2 does not check
+    // that an element type has at most one.
+    if (v.valid && declares_two_notation_attributes(text)) return "second NOTATION attribute not checked by libxml2";
     // A prefixed element name: the library finds its declaration, and
     // matches it in a content model and against the DOCTYPE name, under its
     // qualified name and else under its local name (see the limits page);
