@@ -43,6 +43,10 @@ struct quorvel_dtd_entity {
     // Whether the replacement text holds TAB, LF or CR (which an attribute
     // value turns into spaces): 0 not yet known, 1 no, 2 yes.
     int white;
+    // Whether the replacement text, parsed as content, holds a character
+    // reference (itself or through an entity it references): as markup.
+    int char_ref;
+    uint32_t char_ref_generation;
 };
 
 enum dtd_content_kind : int {
@@ -254,6 +258,12 @@ inline bool dtd_replacement_holds_white(quorvel_dtd_entity* e) {
 // A name on a reference cycle counts as holding none (the expansion refuses
 // the cycle itself).
 bool dtd_entity_holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e);
+
+// True when the replacement text of internal entity e holds a character
+// reference when parsed as content ("&#32;" from a value "&#38;#32;"), or
+// a reference to an internal entity that does. A name on a reference
+// cycle counts as holding none.
+bool dtd_entity_holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e);
 
 // Expands character references, the predefined entities and the DTD's
 // internal general entities in text[0, length) (stopping early at a NUL

@@ -228,6 +228,7 @@ int join_text(dp_state* s, quorvel_text* t) {
     joined[a + b] = '\0';
     if (!quorvel_text_link_set(prev, &prev->content, joined, s->doc)) return -1;
     prev->length = static_cast<uint32_t>(a + b);
+    prev->head.flags |= t->head.flags & kTextRefSpace;
     return 1;
 }
 
@@ -497,12 +498,44 @@ bool text_with_undeclared(dp_state* s, char* a, char* b) {
         [s](char* amp) { return position_of(s, amp); });
 }
 
+// Whether the run [a, b), read before it is decoded, holds only white
+// space, character references and references to internal entities, with a
+// character reference among them or in an entity's replacement text: if it
+// decodes to white space only, that is not the white space element content
+// may hold. Runs of other text leave at their first byte.
+bool space_by_reference(dp_state* s, const char* a, const char* b) {
+    bool char_ref = false;
+    for (const char* p = a; p < b;) {
+        if (dp_is_space(static_cast<unsigned char>(*p))) {
+            p++;
+            continue;
+        }
+        if (*p != '&') return false;
+        const char* semicolon = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(b - p)));
+        if (!semicolon) return false;
+        if (p + 1 < b && p[1] == '#') {
+            char_ref = true;
+        } else {
+            auto n = static_cast<size_t>(semicolon - p - 1);
+            auto* e = s->dtd && n ? static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(s->dtd->entities, p + 1, n))
+                                  : nullptr;
+            if (!e || e->is_external || !e->value) return false;
+            char_ref = char_ref || dtd_entity_holds_char_ref(s->dtd, e);
+        }
+        p = semicolon + 1;
+    }
+    return char_ref;
+}
+
 // A text node for [a, b) of the working copy. The byte at b is a '<' about
 // to be overwritten with NUL, a '&' already overwritten, or the NUL at the
 // end of the input, so every view ends in a NUL.
 bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd) {
     const char* content = a;
     size_t len = static_cast<size_t>(b - a);
+    // Looked at before decoding writes over the run; most runs are out at
+    // their first byte.
+    const bool ref_space = amp && (*a == '&' || dp_is_space(static_cast<unsigned char>(*a))) && space_by_reference(s, a, b);
     if (amp) dp_reference_steps += len;
     // A reference to an undeclared entity is kept as what it is. Strict
     // reading has refused it already where that is not well-formed (no
@@ -559,6 +592,11 @@ bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t positi
     if (!t) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
     t->head.kind = QUORVEL_NODE_TEXT;
     t->head.flags = kTextCounted;
+    if (ref_space) {
+        size_t i = 0;
+        while (i < len && dp_is_space(static_cast<unsigned char>(content[i]))) i++;
+        if (i == len) t->head.flags |= kTextRefSpace;
+    }
     t->head.source_pos = position;
     t->length = static_cast<uint32_t>(len);
     t->next_sibling = t->parent = t->owner = 0;

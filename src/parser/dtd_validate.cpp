@@ -468,6 +468,15 @@ verdict invalid(validation& v, const char* message, const char* element) {
     return verdict::invalid;
 }
 
+// White space among e's children that a character reference gave (the
+// parser marks such text): character data, not the white space element
+// content may hold.
+bool has_reference_space(const quorvel_element* e) {
+    for (quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c))
+        if (c->kind == QUORVEL_NODE_TEXT && (c->flags & kTextRefSpace)) return true;
+    return false;
+}
+
 bool has_char_content(const quorvel_element* e) {
     for (quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c)) {
         const char* text = nullptr;
@@ -516,6 +525,9 @@ verdict check_content(validation& v, const quorvel_element* e, const char* eleme
         case kContentAny: return verdict::valid;
         case kContentElements:
             if (has_char_content(e)) return invalid(v, "Element content model does not allow character data", element);
+            if (has_reference_space(e))
+                return invalid(v, "Element content model does not allow character data: white space from a character reference",
+                               element);
             break;
         default: break;
     }
