@@ -60,6 +60,10 @@ struct quorvel_dtd_element_decl {
     char* name;
     int content_kind;     // dtd_content_kind
     char* content_model;  // '(' ... ')' plus one trailing '?', '*' or '+'; NULL for EMPTY and ANY
+    // Declared outside a document's internal subset: in a DTD read on its
+    // own or added as an external subset, or in a module. A document that
+    // declares itself standalone cannot rest on such a declaration.
+    int external;
 };
 
 enum dtd_default_kind : int {
@@ -127,6 +131,9 @@ struct quorvel_dtd {
     const char* declaration_fault;
     const char* declaration_fault_at;
     int declaration_fault_line, declaration_fault_column;
+    // Set while text outside a document's internal subset is parsed (a DTD
+    // read on its own, an external subset): its declarations are external.
+    int reading_external;
 };
 
 // ---- Characters ---------------------------------------------------------------

@@ -1096,6 +1096,7 @@ step element_declaration(parse_context& ctx, parse_frame& f, const char* p) {
     decl->name = name;
     decl->content_kind = kContentAny;
     decl->content_model = nullptr;
+    decl->external = ctx.dtd->reading_external || f.base;
     q = skip_space(q, f.end);
     if (STARTS_WITH(q, f.end, "EMPTY")) {
         decl->content_kind = kContentEmpty;

@@ -172,3 +172,73 @@ TEST(DtdElementContentSpace, TextSetAnewIsWrittenWhiteSpace) {
 }
 
 }  // namespace element_content_space
+
+namespace element_content_space {
+
+// A document that declares itself standalone cannot hold white space in an
+// element whose element content a declaration outside its internal subset
+// gives: a reader that skips that declaration would take it for text.
+struct standalone_row {
+    const char* what;
+    const char* document;
+    int valid;
+};
+
+const standalone_row kStandaloneRows[] = {
+    {"standalone, white space between children",
+     "<?xml version='1.0' standalone='yes'?>\n<!DOCTYPE r SYSTEM 'ext.dtd'>\n<r> <a/> </r>", 0},
+    {"standalone, a line end only", "<?xml version='1.0' standalone='yes'?>\n<!DOCTYPE r SYSTEM 'ext.dtd'>\n<r>\n</r>", 0},
+    {"standalone, no white space", "<?xml version='1.0' standalone='yes'?>\n<!DOCTYPE r SYSTEM 'ext.dtd'>\n<r><a/><a/></r>", 1},
+    {"standalone, comments and PIs", "<?xml version='1.0' standalone='yes'?><r><!--c--><a/><?p?></r>", 1},
+    {"standalone, white space in mixed content", "<?xml version=\"1.0\" standalone=\"yes\"?><m> <a/> </m>", 1},
+    {"not standalone", "<?xml version='1.0' standalone='no'?>\n<!DOCTYPE r SYSTEM 'ext.dtd'>\n<r> <a/> </r>", 1},
+    {"no standalone declaration", "<?xml version='1.0'?>\n<r>\n<a/>\n</r>", 1},
+};
+
+TEST(DtdElementContentSpace, StandaloneDocumentAgainstExternalDeclarations) {
+    const char* external = "<!ELEMENT r (a*)>\n<!ELEMENT a EMPTY>\n<!ELEMENT m (#PCDATA|a)*>\n";
+    quorvel_dtd* dtd = quorvel_dtd_parse(external, std::strlen(external));
+    ASSERT_NE(dtd, nullptr);
+    for (const standalone_row& r : kStandaloneRows) {
+        SCOPED_TRACE(std::string(r.what) + ": " + r.document);
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_string(r.document, std::strlen(r.document), &status);
+        ASSERT_NE(doc, nullptr);
+        quorvel_dtd_error error{};
+        EXPECT_EQ(quorvel_dtd_validate(doc, dtd, &error), r.valid) << (error.message ? error.message : "");
+        if (r.valid == 0) {
+            ASSERT_NE(error.message, nullptr);
+            EXPECT_NE(std::strstr(error.message, "Standalone document"), nullptr) << error.message;
+        }
+        quorvel_dtd_error_free(&error);
+        quorvel_document_free(doc);
+    }
+    quorvel_dtd_free(dtd);
+}
+
+// Declarations an external subset adds to a document's own DTD are
+// external; those of its internal subset are not.
+TEST(DtdElementContentSpace, StandaloneDocumentWithAnAddedExternalSubset) {
+    const struct {
+        const char* document;
+        int valid;
+    } rows[] = {
+        {"<?xml version='1.0' standalone='yes'?><!DOCTYPE r [<!ELEMENT r (s*)>]><r> <s><a/></s> </r>", 1},
+        {"<?xml version='1.0' standalone='yes'?><!DOCTYPE r [<!ELEMENT r (s*)>]><r><s>\n<a/></s></r>", 0},
+        {"<?xml version='1.0' standalone='no'?><!DOCTYPE r [<!ELEMENT r (s*)>]><r><s>\n<a/></s></r>", 1},
+    };
+    const char* external = "<!ELEMENT s (a)><!ELEMENT a EMPTY>";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.document);
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_string(r.document, std::strlen(r.document), &status);
+        ASSERT_NE(doc, nullptr);
+        quorvel_dtd* dtd = quorvel_document_get_dtd(doc);
+        ASSERT_NE(dtd, nullptr);
+        ASSERT_EQ(quorvel_dtd_parse_external_subset(dtd, external, std::strlen(external)), 1);
+        EXPECT_EQ(quorvel_dtd_validate(doc, dtd, nullptr), r.valid) << quorvel_last_error();
+        quorvel_document_free(doc);
+    }
+}
+
+}  // namespace element_content_space
