@@ -134,6 +134,11 @@ struct quorvel_dtd {
     // Set while text outside a document's internal subset is parsed (a DTD
     // read on its own, an external subset): its declarations are external.
     int reading_external;
+    // Whether any general entity's replacement text holds a character
+    // reference when parsed as content: 0 not yet known, 1 no, 2 yes;
+    // known for generation char_ref_generation.
+    int char_ref_entities;
+    uint32_t char_ref_generation;
 };
 
 // ---- Characters ---------------------------------------------------------------
@@ -271,6 +276,9 @@ bool dtd_entity_holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e);
 // a reference to an internal entity that does. A name on a reference
 // cycle counts as holding none.
 bool dtd_entity_holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e);
+// Whether any internal general entity of dtd does, remembered until an
+// entity is added.
+bool dtd_any_entity_holds_char_ref(quorvel_dtd* dtd);
 
 // Expands character references, the predefined entities and the DTD's
 // internal general entities in text[0, length) (stopping early at a NUL

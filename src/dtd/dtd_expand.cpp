@@ -352,6 +352,21 @@ bool dtd_entity_holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
     return dtd && e && !e->is_external && e->value && holds_char_ref(dtd, e, 0);
 }
 
+bool dtd_any_entity_holds_char_ref(quorvel_dtd* dtd) {
+    if (!dtd) return false;
+    if (dtd->char_ref_entities && dtd->char_ref_generation == dtd->entity_generation) return dtd->char_ref_entities == 2;
+    bool any = false;
+    const quorvel_hash_table* table = dtd->entities;
+    for (size_t i = 0; table && !any && i < table->bucket_count; i++)
+        for (const quorvel_hash_entry* h = table->buckets[i]; h && !any; h = h->next) {
+            auto* e = static_cast<quorvel_dtd_entity*>(h->value);
+            any = e && e->name[0] != '%' && dtd_entity_holds_char_ref(dtd, e);
+        }
+    dtd->char_ref_entities = any ? 2 : 1;
+    dtd->char_ref_generation = dtd->entity_generation;
+    return any;
+}
+
 void dtd_chain_release(dtd_entity_chain* chain) {
     if (!chain) return;
     if (chain->heap) std::free(chain->names);
