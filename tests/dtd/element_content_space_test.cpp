@@ -93,19 +93,23 @@ struct mode {
     int strict;
     int flags;
     size_t padding;
+    bool in_place;
 };
 
 const mode kModes[] = {
-    {"default", 0, 0, 0},
-    {"strict", 1, 0, 0},
-    {"no positions", 0, 0x10, 0},
-    {"large input", 0, 0, (size_t(1) << 20) + 16},
+    {"default", 0, 0, 0, false},
+    {"strict", 1, 0, 0, false},
+    {"no positions", 0, 0x10, 0, false},
+    {"large input", 0, 0, (size_t(1) << 20) + 16, false},
+    {"in place", 0, 0, 0, true},
 };
 
 int verdict(const std::string& text, const mode& m, std::string* message) {
     CParseOptions options{m.flags, m.strict, 0, 0};
     int status = 0;
-    quorvel_document* doc = quorvel_parse_string_ex(text.data(), text.size(), &options, &status);
+    std::string buffer = text + '\0';  // the in-place parse's buffer, kept while the document lives
+    quorvel_document* doc = m.in_place ? quorvel_parse_string_inplace(buffer.data(), text.size(), &status)
+                                       : quorvel_parse_string_ex(text.data(), text.size(), &options, &status);
     if (!doc) return -9;
     quorvel_dtd_error error{};
     int r = quorvel_dtd_validate(doc, quorvel_document_get_dtd(doc), &error);
