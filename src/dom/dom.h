@@ -33,6 +33,11 @@ constexpr uint32_t kNodeFrozen = 1u;      // elements: frozen
 constexpr uint32_t kTextCounted = 1u;     // text: content is a counted run, maybe no NUL
 constexpr uint32_t kTextNoEscape = 2u;    // text: written without escaping
 constexpr uint32_t kModStep = 4u;         // bits 2-31 count modifications
+// Text, whose bits 2-31 count nothing: parsed text whose white space a
+// character reference gave, directly or in an entity's replacement text
+// (not the white space element content may hold); kept when the parser
+// joins it to other text, cleared when the content is set anew.
+constexpr uint32_t kTextRefSpace = 4u;
 
 // The start tag's attributes as written are read again from the document's
 // retained input (quorvel_source_raw_attributes) rather than kept in a raw

@@ -246,7 +246,7 @@ QUORVEL_API quorvel_status quorvel_text_node_set_content(quorvel_node* node, con
     if (!quorvel_text_link_set(t, &t->content, length ? copy : nullptr, doc)) return QUORVEL_ERR_MEMORY;
     t->length = static_cast<uint32_t>(length);
     // The new content is a whole C string, no longer a counted view.
-    t->head.flags &= ~kTextCounted;
+    t->head.flags &= ~(kTextCounted | kTextRefSpace);
     return QUORVEL_OK;
 }
 

@@ -43,6 +43,10 @@ struct quorvel_dtd_entity {
     // Whether the replacement text holds TAB, LF or CR (which an attribute
     // value turns into spaces): 0 not yet known, 1 no, 2 yes.
     int white;
+    // Whether the replacement text, parsed as content, holds a character
+    // reference (itself or through an entity it references): as markup.
+    int char_ref;
+    uint32_t char_ref_generation;
 };
 
 enum dtd_content_kind : int {
@@ -56,6 +60,10 @@ struct quorvel_dtd_element_decl {
     char* name;
     int content_kind;     // dtd_content_kind
     char* content_model;  // '(' ... ')' plus one trailing '?', '*' or '+'; NULL for EMPTY and ANY
+    // Declared outside a document's internal subset: in a DTD read on its
+    // own or added as an external subset, or in a module. A document that
+    // declares itself standalone cannot rest on such a declaration.
+    int external;
 };
 
 enum dtd_default_kind : int {
@@ -123,6 +131,14 @@ struct quorvel_dtd {
     const char* declaration_fault;
     const char* declaration_fault_at;
     int declaration_fault_line, declaration_fault_column;
+    // Set while text outside a document's internal subset is parsed (a DTD
+    // read on its own, an external subset): its declarations are external.
+    int reading_external;
+    // Whether any general entity's replacement text holds a character
+    // reference when parsed as content: 0 not yet known, 1 no, 2 yes;
+    // known for generation char_ref_generation.
+    int char_ref_entities;
+    uint32_t char_ref_generation;
 };
 
 // ---- Characters ---------------------------------------------------------------
@@ -254,6 +270,15 @@ inline bool dtd_replacement_holds_white(quorvel_dtd_entity* e) {
 // A name on a reference cycle counts as holding none (the expansion refuses
 // the cycle itself).
 bool dtd_entity_holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e);
+
+// True when the replacement text of internal entity e holds a character
+// reference when parsed as content ("&#32;" from a value "&#38;#32;"), or
+// a reference to an internal entity that does. A name on a reference
+// cycle counts as holding none.
+bool dtd_entity_holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e);
+// Whether any internal general entity of dtd does, remembered until an
+// entity is added.
+bool dtd_any_entity_holds_char_ref(quorvel_dtd* dtd);
 
 // Expands character references, the predefined entities and the DTD's
 // internal general entities in text[0, length) (stopping early at a NUL

@@ -280,6 +280,33 @@ bool holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth) {
     return found;
 }
 
+// Whether e's replacement text holds "&#" or a reference to an internal
+// entity whose replacement text does, remembered for the generation.
+bool holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth) {
+    if (e->char_ref_generation == dtd->entity_generation && (e->char_ref == 1 || e->char_ref == 2)) return e->char_ref == 2;
+    if (e->char_ref == 3 && e->char_ref_generation == dtd->entity_generation) return false;  // a cycle
+    size_t n = 0;
+    const char* s = dtd_replacement_text(dtd, e, &n);
+    if (!s) return false;
+    e->char_ref = 3;
+    e->char_ref_generation = dtd->entity_generation;
+    bool found = memmem(s, n, "&#", 2) != nullptr;
+    const char* end = s + n;
+    for (const char* p = s; !found && p < end;) {
+        const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p)));
+        if (!amp) break;
+        const char* name = amp + 1;
+        const char* q = name;
+        while (q < end && *q != ';' && !ends_reference_name(static_cast<unsigned char>(*q))) q++;
+        p = q < end && *q == ';' ? q + 1 : amp + 1;
+        if (q >= end || *q != ';' || q == name || *name == '%') continue;
+        auto* ref = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, static_cast<size_t>(q - name)));
+        if (ref && !ref->is_external && ref->value && depth < 64) found = holds_char_ref(dtd, ref, depth + 1);
+    }
+    e->char_ref = found ? 2 : 1;
+    return found;
+}
+
 }  // namespace
 
 const char* dtd_replacement_text(quorvel_dtd* dtd, quorvel_dtd_entity* e, size_t* length) {
@@ -319,6 +346,25 @@ const char* dtd_replacement_text(quorvel_dtd* dtd, quorvel_dtd_entity* e, size_t
 
 bool dtd_entity_holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
     return dtd && e && !e->is_external && e->value && holds_markup(dtd, e, 0);
+}
+
+bool dtd_entity_holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
+    return dtd && e && !e->is_external && e->value && holds_char_ref(dtd, e, 0);
+}
+
+bool dtd_any_entity_holds_char_ref(quorvel_dtd* dtd) {
+    if (!dtd) return false;
+    if (dtd->char_ref_entities && dtd->char_ref_generation == dtd->entity_generation) return dtd->char_ref_entities == 2;
+    bool any = false;
+    const quorvel_hash_table* table = dtd->entities;
+    for (size_t i = 0; table && !any && i < table->bucket_count; i++)
+        for (const quorvel_hash_entry* h = table->buckets[i]; h && !any; h = h->next) {
+            auto* e = static_cast<quorvel_dtd_entity*>(h->value);
+            any = e && e->name[0] != '%' && dtd_entity_holds_char_ref(dtd, e);
+        }
+    dtd->char_ref_entities = any ? 2 : 1;
+    dtd->char_ref_generation = dtd->entity_generation;
+    return any;
 }
 
 void dtd_chain_release(dtd_entity_chain* chain) {

@@ -229,6 +229,7 @@ int join_text(dp_state* s, quorvel_text* t) {
     joined[a + b] = '\0';
     if (!quorvel_text_link_set(prev, &prev->content, joined, s->doc)) return -1;
     prev->length = static_cast<uint32_t>(a + b);
+    prev->head.flags |= t->head.flags & kTextRefSpace;
     return 1;
 }
 
@@ -244,7 +245,7 @@ inline bool place_text(dp_state* s, quorvel_text* t) {
 // ---- Text --------------------------------------------------------------------------------
 
 bool general_step(dp_state* s);
-bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd);
+inline bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd);
 
 // ---- Entities holding markup ----------------------------------------------------------------
 // An internal entity whose replacement text holds markup is parsed as
@@ -503,10 +504,50 @@ bool text_with_undeclared(dp_state* s, char* a, char* b) {
         [s](char* amp) { return position_of(s, amp); });
 }
 
+// Whether the run [a, b) as written holds only white space, character
+// references and references to internal entities, with a character
+// reference among them or in an entity's replacement text: if it decodes to
+// white space only, that is not the white space element content may hold.
+bool space_by_reference(dp_state* s, const char* a, const char* b) {
+    // First the form alone, which most runs fail at their first other
+    // character; the entities are looked up only for a run that passes.
+    bool char_ref = false, entity = false;
+    for (const char* p = a; p < b;) {
+        if (dp_is_space(static_cast<unsigned char>(*p))) {
+            p++;
+            continue;
+        }
+        if (*p != '&') return false;
+        const char* semicolon = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(b - p)));
+        if (!semicolon || semicolon == p + 1) return false;
+        if (p[1] == '#')
+            char_ref = true;
+        else
+            entity = true;
+        p = semicolon + 1;
+    }
+    if (char_ref || !entity) return char_ref;
+    if (!s->dtd || !dtd_any_entity_holds_char_ref(s->dtd)) return false;
+    for (const char* p = a; p < b;) {
+        if (*p != '&') {
+            p++;
+            continue;
+        }
+        const char* semicolon = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(b - p)));
+        auto n = static_cast<size_t>(semicolon - p - 1);
+        auto* e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(s->dtd->entities, p + 1, n));
+        if (!e || e->is_external || !e->value) return false;
+        // Text an entity holding markup gives is parsed, and marked, on its own.
+        if (dtd_entity_holds_char_ref(s->dtd, e)) return !dtd_entity_holds_markup(s->dtd, e);
+        p = semicolon + 1;
+    }
+    return false;
+}
+
 // A text node for [a, b) of the working copy. The byte at b is a '<' about
 // to be overwritten with NUL, a '&' already overwritten, or the NUL at the
 // end of the input, so every view ends in a NUL.
-bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd) {
+bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd) {
     const char* content = a;
     size_t len = static_cast<size_t>(b - a);
     if (amp) dp_reference_steps += len;
@@ -570,6 +611,39 @@ bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t positi
     t->next_sibling = t->parent = t->owner = 0;
     if (!quorvel_text_link_set_inline(t, &t->content, content, s->doc)) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
     return place_text(s, t);
+}
+
+// make_text for a run with references that may be white space only (its
+// first byte is at or below '&'): the text node the run made, or
+// joined, is marked when it is white space only and a character reference
+// gave some of it. The run as written is read again from the untouched
+// text the buffer being parsed was copied from, since decoding wrote over
+// the copy; most runs are out before that, at their first character.
+[[gnu::noinline, gnu::cold]] bool make_text_marked(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position,
+                                                   bool with_dtd) {
+    if (!make_text_run(s, a, b, amp, cr, position, with_dtd)) return false;
+    if (!s->depth) return true;
+    const dp_open& top = s->stack[s->depth - 1];
+    if (top.last_holder == top.element) return true;
+    auto* node = static_cast<quorvel_node*>(const_cast<void*>(top.last_holder));
+    if (node->kind != QUORVEL_NODE_TEXT) return true;
+    auto* t = reinterpret_cast<quorvel_text*>(node);
+    const char* content = quorvel_text_get_content(t);
+    for (size_t i = 0; i < t->length; i++)
+        if (!dp_is_space(static_cast<unsigned char>(content[i]))) return true;
+    if (a < s->start || b > s->end || !s->retained) return true;
+    const char* raw = s->retained + (a - s->start);
+    if (space_by_reference(s, raw, raw + (b - a))) t->head.flags |= kTextRefSpace;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position,
+                                             bool with_dtd) {
+    // White space and '&' are all at or below '&': one comparison lets
+    // through every run that may be white space only, and few others.
+    if (amp && static_cast<unsigned char>(*a) <= '&') [[unlikely]]
+        return make_text_marked(s, a, b, amp, cr, position, with_dtd);
+    return make_text_run(s, a, b, amp, cr, position, with_dtd);
 }
 
 // keep_refs: the run split at each named reference of 1 to 64 name bytes.

@@ -27,7 +27,9 @@ QUORVEL_API quorvel_dtd* quorvel_dtd_parse(const char* text, size_t length) {
         return nullptr;
     }
     dtd->owns_pool = 1;
+    dtd->reading_external = 1;
     dtd_parse_outcome outcome = dtd_parse_run(dtd, text, length, 0);
+    dtd->reading_external = 0;
     if (outcome != dtd_parse_outcome::clean || dtd->has_error) {
         // The limits wrote their own, more precise text.
         if (outcome == dtd_parse_outcome::no_memory)
@@ -46,7 +48,9 @@ QUORVEL_API int quorvel_dtd_parse_external_subset(quorvel_dtd* dtd, const char* 
     if (!dtd || !text || length == 0) return -1;
     // A declaration that could not be stored leaves the DTD short of it:
     // that is a failure, not a skipped malformed declaration.
+    dtd->reading_external = 1;
     dtd_parse_outcome outcome = dtd_parse_run(dtd, text, length, 0);
+    dtd->reading_external = 0;
     if (outcome == dtd_parse_outcome::no_memory) {
         quorvel_set_last_error("Out of memory while parsing a DTD");
         return QUORVEL_ERR_MEMORY;

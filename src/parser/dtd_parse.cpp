@@ -217,6 +217,9 @@ struct parse_context {
     }
     // Element type -> its first ID attribute's name, for "one ID per element type".
     quorvel_hash_table* id_attributes = nullptr;
+    // Element type -> its first NOTATION attribute's name: an element type
+    // has at most one.
+    quorvel_hash_table* notation_attributes = nullptr;
     // Declarations whose notations and element types are checked once the
     // whole text is read (they may be declared later): NOTATION
     // attributes and unparsed entities, with where each was declared.
@@ -932,8 +935,8 @@ bool default_fits(const quorvel_dtd_attribute_decl* decl, const char* value, boo
 }
 
 // The validity constraints on an attribute's declaration that can be
-// checked as it is read: one ID attribute per element type, an ID
-// attribute's default, the same value twice in an enumeration, a default
+// checked as it is read: one ID attribute and one NOTATION attribute per
+// element type, an ID attribute's default, the same value twice in an enumeration, a default
 // that is no value of its type. NOTATION attributes wait for the end. A
 // later declaration of the same attribute binds nothing, but it is still
 // a declaration: its enumeration must not repeat a value, and its default
@@ -963,7 +966,19 @@ void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute
                                   static_cast<int>(n > 80 ? 80 : n), twice);
             return;
         }
-        if (binding && std::strcmp(decl->type, "NOTATION") == 0) ctx.defer(decl, nullptr);
+        if (binding && std::strcmp(decl->type, "NOTATION") == 0) {
+            if (!ctx.notation_attributes) ctx.notation_attributes = quorvel_hash_table_create(ctx.pool, 16);
+            size_t n = std::strlen(element);
+            if (auto* first = static_cast<const char*>(
+                    ctx.notation_attributes ? quorvel_hash_table_get(ctx.notation_attributes, element, n) : nullptr)) {
+                ctx.declaration_fault(nullptr, "Element '%.80s' has a second NOTATION attribute '%.80s' (the first is '%.80s')",
+                                      element, attribute, first);
+                return;
+            }
+            if (ctx.notation_attributes)
+                quorvel_hash_table_set(ctx.notation_attributes, element, n, const_cast<char*>(attribute), ctx.pool);
+            ctx.defer(decl, nullptr);
+        }
     }
     const char* value = decl->default_value;
     char* expanded = nullptr;
@@ -1081,6 +1096,7 @@ step element_declaration(parse_context& ctx, parse_frame& f, const char* p) {
     decl->name = name;
     decl->content_kind = kContentAny;
     decl->content_model = nullptr;
+    decl->external = ctx.dtd->reading_external || f.base;
     q = skip_space(q, f.end);
     if (STARTS_WITH(q, f.end, "EMPTY")) {
         decl->content_kind = kContentEmpty;

@@ -438,6 +438,7 @@ struct validation {
     const char** names = nullptr;  // child-name scratch
     size_t names_capacity = 0;
     quorvel_element* at = nullptr;  // the element being checked, for the error's place
+    bool standalone = false;        // the document declares standalone="yes"
 
     validation(quorvel_dtd* d, quorvel_dtd_error* e)
         : dtd(d), error(e), pool(nullptr), ids(nullptr), required(nullptr) {}
@@ -466,6 +467,25 @@ verdict invalid(validation& v, const char* message, const char* element) {
         quorvel_set_last_errorf("DTD validation: %s", message);
     }
     return verdict::invalid;
+}
+
+// White space among e's children that a character reference gave (the
+// parser marks such text): character data, not the white space element
+// content may hold.
+bool has_reference_space(const quorvel_element* e) {
+    for (quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c))
+        if (c->kind == QUORVEL_NODE_TEXT && (c->flags & kTextRefSpace)) return true;
+    return false;
+}
+
+bool has_text(const quorvel_element* e) {
+    for (quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c))
+        if (c->kind == QUORVEL_NODE_TEXT) {
+            auto* t = reinterpret_cast<const quorvel_text*>(c);
+            const char* text = quorvel_text_get_content(t);
+            if ((t->head.flags & kTextCounted) ? t->length != 0 : text && *text) return true;
+        }
+    return false;
 }
 
 bool has_char_content(const quorvel_element* e) {
@@ -516,6 +536,14 @@ verdict check_content(validation& v, const quorvel_element* e, const char* eleme
         case kContentAny: return verdict::valid;
         case kContentElements:
             if (has_char_content(e)) return invalid(v, "Element content model does not allow character data", element);
+            if (has_reference_space(e))
+                return invalid(v, "Element content model does not allow character data: white space from a character reference",
+                               element);
+            // White space a reader that skips external declarations would
+            // take for character data.
+            if (v.standalone && decl->external && has_text(e))
+                return invalid(v, "Standalone document: white space in element content declared outside the internal subset",
+                               element);
             break;
         default: break;
     }
@@ -1220,6 +1248,7 @@ QUORVEL_API int quorvel_dtd_validate(quorvel_document* doc, quorvel_dtd* dtd, qu
         return -1;
     }
     build_required_index(v);
+    v.standalone = doc->standalone == 1;
     verdict r = check_root_name(v, doc, root);
     if (r == verdict::valid) r = first_pass(v, root);
     if (r == verdict::valid) r = idref_pass(v, root);

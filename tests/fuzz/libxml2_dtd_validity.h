@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dtd_oracle {
@@ -81,9 +82,87 @@ inline bool reported(const libxml2_verdict& v, int code) {
     return false;
 }
 
+// Whether some element type of text's ATTLIST declarations has NOTATION
+// attributes of two names (written as the type "NOTATION (" after the
+// attribute's name).
+inline bool declares_two_notation_attributes(const std::string& text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::vector<std::pair<std::string, std::string>> seen;  // element, attribute
+    for (size_t at = text.find("<!ATTLIST"); at != std::string::npos; at = text.find("<!ATTLIST", at + 1)) {
+        size_t i = at + 9;
+        while (i < text.size() && blank(text[i])) i++;
+        size_t name = i;
+        while (i < text.size() && !blank(text[i]) && text[i] != '>') i++;
+        std::string element = text.substr(name, i - name);
+        std::string previous;  // the token before the one at i
+        char quote = 0;
+        while (i < text.size() && (quote || text[i] != '>')) {
+            if (quote) {
+                if (text[i++] == quote) quote = 0;
+                continue;
+            }
+            if (text[i] == '"' || text[i] == '\'') {
+                quote = text[i++];
+                continue;
+            }
+            if (blank(text[i]) || text[i] == '(' || text[i] == ')' || text[i] == '|') {
+                i++;
+                continue;
+            }
+            size_t start = i;
+            while (i < text.size() && !blank(text[i]) && !std::strchr("()|>'\"", text[i])) i++;
+            std::string token = text.substr(start, i - start);
+            size_t after = i;
+            while (after < text.size() && blank(text[after])) after++;
+            if (token == "NOTATION" && after < text.size() && text[after] == '(') {
+                for (const auto& s : seen)
+                    if (s.first == element && s.second != previous) return true;
+                seen.emplace_back(element, previous);
+            }
+            previous = token;
+        }
+        at = i < text.size() ? i : text.size() - 1;
+    }
+    return false;
+}
+
+// Whether text holds, outside its tags after the internal subset, a
+// character reference to white space ("&#32;", "&#x9;", ...), or anywhere
+// one written so that an entity's replacement text holds it ("&#38;#32;").
+inline bool holds_space_by_reference(const std::string& text) {
+    size_t subset_end = text.rfind("]>");
+    for (size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 1)) {
+        size_t i = at + 2;
+        bool hex = i < text.size() && text[i] == 'x';
+        if (hex) i++;
+        unsigned long value = 0;
+        size_t digits = 0;
+        for (; i < text.size(); i++, digits++) {
+            auto c = static_cast<unsigned char>(text[i]);
+            if (!(hex ? std::isxdigit(c) : std::isdigit(c))) break;
+            unsigned long d = std::isdigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+            if (value < 0x110000) value = value * (hex ? 16 : 10) + d;
+        }
+        if (!digits || i >= text.size() || text[i] != ';') continue;
+        if (value == '&' && text.compare(i + 1, 1, "#") == 0) return true;
+        if (value != 9 && value != 10 && value != 13 && value != 32) continue;
+        if (subset_end == std::string::npos || at < subset_end) continue;
+        size_t open = text.rfind('<', at), close = text.rfind('>', at);
+        if (open == std::string::npos || (close != std::string::npos && close > open)) return true;
+    }
+    return false;
+}
+
 // Why libxml2's verdict on text is not to be compared with the library's,
 // or NULL when it is.
 inline const char* validity_exemption(const std::string& text, const libxml2_verdict& v) {
+    // An element type with two NOTATION attributes: libxml2 does not check
+    // that an element type has at most one.
+    if (v.valid && declares_two_notation_attributes(text)) return "second NOTATION attribute not checked by libxml2";
+    // White space that a character reference gives is character data, not
+    // the white space element content may hold; libxml2 takes it as white
+    // space.
+    if (v.valid && holds_space_by_reference(text)) return "white space from a character reference taken as blank by libxml2";
     // A prefixed element name: the library finds its declaration, and
     // matches it in a content model and against the DOCTYPE name, under its
     // qualified name and else under its local name (see the limits page);
