@@ -66,11 +66,25 @@ data_option=()
 # Optimised as a release, with line tables only for the debug information
 # (backtraces keep their files and lines; full information for every type
 # and variable makes the objects three times larger, slower to build and link).
+# Each step's wall and CPU time (user and system, of every process it
+# started), so a CI log shows where time goes; `times` runs in this shell
+# and writes to a file (in a pipe or a $(...) it would see no children).
+cpu_before=$(mktemp) cpu_after=$(mktemp)
+trap 'rm -f "$cpu_before" "$cpu_after"' EXIT
+cpu_since() {
+  awk 'function s(x, t) { split(x, t, "m"); return t[1] * 60 + t[2] }
+    FNR == 2 { u[++n] = s($1); y[n] = s($2) } END { printf "%.0f user + %.0f sys s", u[2] - u[1], y[2] - y[1] }' \
+    "$cpu_before" "$cpu_after"
+}
 start=$SECONDS
+times >"$cpu_before"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_BENCH="$bench" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   "${data_option[@]}"
-echo "== configure: $((SECONDS - start)) s (ended $(date -u +%H:%M:%S) UTC)"
+times >"$cpu_after"
+echo "== configure: $((SECONDS - start)) s, CPU $(cpu_since) (ended $(date -u +%H:%M:%S) UTC)"
 start=$SECONDS
+times >"$cpu_before"
 cmake --build build -j "$jobs"
-echo "== build: $((SECONDS - start)) s (ended $(date -u +%H:%M:%S) UTC)"
+times >"$cpu_after"
+echo "== build: $((SECONDS - start)) s, CPU $(cpu_since) (ended $(date -u +%H:%M:%S) UTC)"

@@ -8,13 +8,22 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
-# Runs a step and prints its wall time and the clock time it ended at, so a
-# CI log shows where time goes (configuring included).
+# Runs a step and prints its wall time, its CPU time (user and system, of
+# every process it started) and the clock time it ended at, so a CI log
+# shows where time goes (configuring included). `times` runs in this shell
+# and writes to files: in a pipe or a $(...) it would run in a subshell,
+# which has no finished children of its own.
+cpu_before=$(mktemp) cpu_after=$(mktemp)
+trap 'rm -f "$cpu_before" "$cpu_after"' EXIT
 timed() {
   local label=$1 start=$SECONDS
   shift
+  times >"$cpu_before"
   "$@"
-  echo "== $label: $((SECONDS - start)) s (ended $(date -u +%H:%M:%S) UTC)"
+  times >"$cpu_after"
+  echo "== $label: $((SECONDS - start)) s, CPU $(awk 'function s(x, t) { split(x, t, "m"); return t[1] * 60 + t[2] }
+    FNR == 2 { u[++n] = s($1); y[n] = s($2) } END { printf "%.0f user + %.0f sys s", u[2] - u[1], y[2] - y[1] }' \
+    "$cpu_before" "$cpu_after") (ended $(date -u +%H:%M:%S) UTC)"
 }
 # Runs a command with its standard output discarded.
 quiet() { "$@" >/dev/null; }

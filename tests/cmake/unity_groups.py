@@ -63,13 +63,16 @@ FORWARD = re.compile(r"^(?:struct|class|union)\s+\w+\s*;")
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def names(path, root, seen=None, library=False):
-    """Names path declares, with those of the test headers it includes (a
-    helper of a header can clash with a file's own helper of that name),
-    each as (name, file that declares it): a header's names are declared
-    once in a group however many of its files include it."""
-    seen = set() if seen is None else seen
-    found = set()
+def scan(path, root, library):
+    """What each line of path says, in order, as steps for names() to
+    replay: ("add", (name, origin)), ("include", header), ("using", name,
+    entity), ("discard", (name, origin)). A header is read once however
+    many files include it (reading it again for each took most of a
+    configure's time)."""
+    key = (path, root, library)
+    if key in SCANS:
+        return SCANS[key]
+    steps = []
     enumerators = None  # the text of an unscoped enumeration's body so far
     with open(path, encoding="utf-8", errors="replace") as f:
         for line in f:
@@ -85,34 +88,60 @@ def names(path, root, seen=None, library=False):
                         for item in body.split(","):
                             m = re.match(r"\s*(\w+)", item)
                             if m:
-                                found.add((m.group(1), path))
+                                steps.append(("add", (m.group(1), path)))
                         enumerators = None
             if LIBXML_INCLUDE.match(line):
-                found.add(ALONE)
+                steps.append(("add", ALONE))
             m = LOCAL_INCLUDE.match(line)
             if m:
                 for base in (os.path.dirname(path), root):
                     header = os.path.normpath(os.path.join(base, m.group(1)))
                     if os.path.isfile(header):
-                        if header not in seen:
-                            seen.add(header)
-                            found |= names(header, root, seen, library)
+                        steps.append(("include", header))
                         break
             if library and FORWARD.match(line):
                 continue
             for pattern in DECLARATION:
                 m = pattern.match(line)
                 if m and m.group(1) not in IGNORED and not (library and m.group(1) in FIXED_WIDTH):
-                    found.add((m.group(1), path))
+                    steps.append(("add", (m.group(1), path)))
             m = USING.match(line)
-            if m and not any(name == m.group(2) for name, _ in found):
-                # (one of a header this file includes is that header's name)
-                found.add((m.group(2), "using " + m.group(1)))
+            if m:
+                steps.append(("using", m.group(2), m.group(1)))
             m = ALIAS.match(line)
             if m:
-                found.discard((m.group(1).split("=")[0].strip(), path))
+                steps.append(("discard", (m.group(1).split("=")[0].strip(), path)))
             for m in TEST.finditer(line):
-                found.add(("%s:%s.%s" % (m.group(1), m.group(2), m.group(3)), path))
+                steps.append(("add", ("%s:%s.%s" % (m.group(1), m.group(2), m.group(3)), path)))
+    SCANS[key] = steps
+    return steps
+
+
+SCANS = {}
+
+
+def names(path, root, seen=None, library=False):
+    """Names path declares, with those of the test headers it includes (a
+    helper of a header can clash with a file's own helper of that name),
+    each as (name, file that declares it): a header's names are declared
+    once in a group however many of its files include it."""
+    seen = set() if seen is None else seen
+    found = set()
+    for step in scan(path, root, library):
+        kind = step[0]
+        if kind == "add":
+            found.add(step[1])
+        elif kind == "include":
+            header = step[1]
+            if header not in seen:
+                seen.add(header)
+                found |= names(header, root, seen, library)
+        elif kind == "using":
+            if not any(name == step[1] for name, _ in found):
+                # (one of a header this file includes is that header's name)
+                found.add((step[1], "using " + step[2]))
+        else:
+            found.discard(step[1])
     if library:
         # A function a header declares and this file defines is the header's.
         from_headers = {name for name, origin in found if origin != path}
@@ -151,14 +180,14 @@ def canonical(declared, classes):
             for name, origin in declared}
 
 
-def clash(group_names, declared):
-    """True when the group and declared together would declare a name in
-    two places, or when one of them reads libxml2's headers and the other
-    does not."""
+def clash(group_names, declared, declared_by_name):
+    """True when the group and declared (declared_by_name: by_name(declared))
+    together would declare a name in two places, or when one of them reads
+    libxml2's headers and the other does not."""
     if (ALONE[0] in group_names) != (ALONE in declared):
         return True
     return any(name in group_names and len(group_names[name] | origins) > 1
-               for name, origins in by_name(declared).items())
+               for name, origins in declared_by_name.items())
 
 
 def clash_counts(named):
@@ -172,6 +201,10 @@ def clash_counts(named):
             files_of.setdefault(name, []).append((i, frozenset(origins)))
     for name, files in files_of.items():
         if name == ALONE[0]:
+            continue
+        # Most shared names are a header's, declared in one place for every
+        # file that includes it: no pair of those clashes.
+        if len(files) > 1 and len(files[0][1]) == 1 and all(origins == files[0][1] for _, origins in files):
             continue
         for a in range(len(files)):
             i, origins_i = files[a]
@@ -223,7 +256,7 @@ def main():
         candidates = range(len(groups)) if library else reversed(range(len(groups)))
         for index in candidates:
             group_folder, files, group_names = groups[index]
-            if len(files) < size and not clash(group_names, declared):
+            if len(files) < size and not clash(group_names, declared, named[i]):
                 files.append(source)
                 for name, origins in named[i].items():
                     group_names.setdefault(name, set()).update(origins)

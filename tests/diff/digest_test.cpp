@@ -7,6 +7,7 @@
 #include "dom/dom.h"
 #include "dom/dom.h"
 #include "support/failing_alloc.h"
+#include "support/sanitizers.h"
 
 using namespace diff_test;
 
@@ -182,8 +183,11 @@ doc_ptr chain(size_t depth, const char* leaf_text) {
     return d;
 }
 
+// A sanitizer's run takes a third of the depth: still past what a recursive
+// walk's frames fit in an 8 MiB stack at 32 bytes a level.
 TEST(NodeDigest, MillionDeepChain) {
-    doc_ptr a = chain(1000000, "x"), b = chain(1000000, "x"), c = chain(1000000, "y");
+    const size_t depth = sanitizers::any() ? 300000 : 1000000;
+    doc_ptr a = chain(depth, "x"), b = chain(depth, "x"), c = chain(depth, "y");
     uint64_t da = root_digest(a.get());
     EXPECT_NE(da, 0u);
     EXPECT_EQ(da, root_digest(b.get()));
@@ -191,7 +195,7 @@ TEST(NodeDigest, MillionDeepChain) {
     EXPECT_EQ(report(a.get(), b.get()), "");
     std::string r = report(a.get(), c.get());
     ASSERT_EQ(r.substr(0, 5), "~ /c/");
-    EXPECT_EQ(r.size(), std::string("~ ").size() + 2 * 1000000 + std::string(" \"x\" -> \"y\"\n").size());
+    EXPECT_EQ(r.size(), std::string("~ ").size() + 2 * depth + std::string(" \"x\" -> \"y\"\n").size());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dom/dom.h"
+#include "support/sanitizers.h"
 #include "support/tree_builder.h"
 
 namespace {
@@ -628,14 +629,16 @@ private:
     size_t serial_ = 0;
 };
 
+// A sanitizer's run makes the first quarter of the same changes.
 TEST(TreeInvariants, MillionRandomChangesAcrossThreeDocuments) {
     world w(0x5eed1234u);
-    w.run(1000000, 20000);
+    const size_t changes = sanitizers::any() ? 250000 : 1000000;
+    w.run(changes, 20000);
     ASSERT_FALSE(::testing::Test::HasFailure());
     // The run exercised successes and every kind of refusal.
-    EXPECT_GT(w.statuses(0), 500000u);
-    EXPECT_GT(w.statuses(-5), 1000u);
-    EXPECT_GT(w.statuses(-6), 1000u);
+    EXPECT_GT(w.statuses(0), changes / 2);
+    EXPECT_GT(w.statuses(-5), changes / 1000);
+    EXPECT_GT(w.statuses(-6), changes / 1000);
     w.free_in_random_order();
 }
 

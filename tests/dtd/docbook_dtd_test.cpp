@@ -18,6 +18,7 @@
 #include "dom/dom.h"
 #include "parser/parser.h"
 #include "quorvel.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -179,7 +180,9 @@ TEST(DocBookDtd, VerdictsOfXmllint) {
         std::string message;
         int ours = quorvel_verdict(text, dtd_text, &message);
         EXPECT_EQ(ours, c.verdict) << message;
-        int theirs = xmllint_verdict(text);
+        // xmllint confirms the table's verdicts in a normal run; it runs
+        // the same under a sanitizer, which checks the library's side only.
+        int theirs = sanitizers::any() ? -1 : xmllint_verdict(text);
         if (theirs >= 0) {
             EXPECT_EQ(theirs, c.verdict);
         }

@@ -17,6 +17,7 @@
 #include "dtd/dtd_validity_generator.h"
 #include "fuzz/libxml2_dtd_validity.h"
 #include "quorvel.h"
+#include "support/sanitizers.h"
 #include "support/testdata.h"
 
 namespace {
@@ -45,8 +46,10 @@ library_verdict library_validate(const std::string& text) {
     return v;
 }
 
+// A sanitizer's run compares the first quarter of the same documents (every
+// kind of fault still among them).
 TEST(DtdValidityDifferential, GeneratedDocumentsAgreeWithLibxml2) {
-    constexpr uint64_t kDocuments = 4000;
+    const uint64_t kDocuments = sanitizers::any() ? 1000 : 4000;
     int compared = 0, invalid = 0;
     std::vector<std::string> differences;
     for (uint64_t seed = 1; seed <= kDocuments; seed++) {

@@ -21,6 +21,7 @@
 
 #include "html/html_test_util.h"
 #include "quorvel.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -300,11 +301,12 @@ std::string design_difference(const std::string& text) {
     return "";
 }
 
+// A sanitizer's run compares the first third of the same pages.
 TEST(HtmlGumboDifferential, PageShapedDocuments) {
     rng r{20240611};
     std::map<std::string, int> accepted;
     int same = 0;
-    const int kPages = 3000;
+    const int kPages = sanitizers::any() ? 1000 : 3000;
     int failures = 0;
     // QUORVEL_GUMBO_REPORT names a file that receives every unexplained difference.
     const char* report_path = std::getenv("QUORVEL_GUMBO_REPORT");

@@ -22,6 +22,7 @@
 #include "parser/tree_dump.h"
 #include "support/failing_alloc.h"
 #include "support/fast_mode.h"
+#include "support/sanitizers.h"
 #include "support/testdata.h"
 
 namespace {
@@ -390,10 +391,12 @@ TEST(FastPathDifferential, ConformanceDocuments) {
     EXPECT_GT(counts.fast, 100u);
 }
 
+// A sanitizer's run compares the first third of the same documents.
 TEST(FastPathDifferential, GeneratedDocuments) {
     std::mt19937 rng(20240611);
     road_counts counts;
-    for (int i = 0; i < 600; i++) compare_all_flags(generated_document(rng, i % 3 != 0), &counts);
+    const int documents = sanitizers::any() ? 200 : 600;
+    for (int i = 0; i < documents; i++) compare_all_flags(generated_document(rng, i % 3 != 0), &counts);
     EXPECT_GT(counts.fast, counts.inputs / 3);
 }
 

@@ -41,6 +41,10 @@ BINDING_ORDER = (
 )
 
 lib = ctypes.CDLL(os.environ.get("QUORVEL_LIBRARY", "libquorvel.so.1"))
+# Whether a sanitizer's runtime is loaded (the sanitizer stage preloads it):
+# every call is then several times slower, and a size-scaled case may go
+# smaller, keeping its shape.
+SANITIZED = any(hasattr(ctypes.CDLL(None), entry) for entry in ("__asan_init", "__tsan_init", "__ubsan_handle_add_overflow_abort"))
 
 vp = ctypes.c_void_p
 sz = ctypes.c_size_t

@@ -124,8 +124,9 @@ class ElementTest(unittest.TestCase):
             support.lib.quorvel_set_max_depth(0)
         self.assertEqual(root.itertext(), ["x"])
         # The namespace test of each step costs the library a walk up the
-        # ancestors, so the path search goes less deep.
-        steps = 30000
+        # ancestors, so the path search goes less deep (half as deep again
+        # under a sanitizer, where the walk costs several times more).
+        steps = 15000 if support.SANITIZED else 30000
         found = accel.find_path(root._raw, ["e"] * steps, root._document)
         self.assertEqual(len(found), 1)
         self.assertIsNone(accel.find_path(root._raw, ["e"] * steps + ["f"], root._document))

@@ -20,6 +20,7 @@
 #include "quorvel.h"
 #include "conformance/qt3_catalogue.h"
 #include "dom/dom.h"
+#include "support/sanitizers.h"
 #include "support/testdata.h"
 #include "xpath/xpath.h"
 #include "vm_compare.h"
@@ -106,8 +107,11 @@ TEST(XpathVmDifferential, ProjectTestExpressions) {
         }
     }
     ASSERT_GT(exprs.size(), 100u);
-    size_t documents = 0, compared = 0;
+    // A sanitizer's run compares every expression on every third document.
+    const size_t stride = sanitizers::any() ? 3 : 1;
+    size_t documents = 0, compared = 0, index = 0;
     for (const std::string& xml : docs) {
+        if (index++ % stride != 0) continue;
         int status = 0;
         quorvel_document* doc = quorvel_parse_string(xml.data(), xml.size(), &status);
         if (!doc) continue;

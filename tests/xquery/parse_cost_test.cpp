@@ -9,6 +9,7 @@
 #include <string>
 
 #include "quorvel.h"
+#include "support/sanitizers.h"
 #include "xquery/xquery.h"
 
 namespace {
@@ -53,8 +54,10 @@ TEST(XqueryParseCost, NestedLetsAreReadInLinearWork) {
 // join its parts ("let $v0 := let $v1 := ... return $v1 return $v0"): each
 // scan steps over a construct an earlier scan found the end of, so twice
 // the chain is about twice the reading, whether it is refused as nested too
-// deeply or parses.
+// deeply or parses. A sanitizer's run reads chains a quarter as long, still
+// many times the nesting limit.
 TEST(XqueryParseCost, UnbracketedChainsAreReadInLinearWork) {
+    const int levels = sanitizers::any() ? 2500 : 10000;
     const struct {
         const char* head;  // %d: the level
         const char* middle;
@@ -83,7 +86,7 @@ TEST(XqueryParseCost, UnbracketedChainsAreReadInLinearWork) {
         };
         uint64_t read[2];
         for (int k = 0; k < 2; k++) {
-            std::string t = text(10000 << k);
+            std::string t = text(levels << k);
             uint64_t before = xq_scan_counter() + xq_rewrite_counter();
             quorvel_xquery_free(quorvel_xquery_parse(t.data(), t.size()));
             read[k] = xq_scan_counter() + xq_rewrite_counter() - before;

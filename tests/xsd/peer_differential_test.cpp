@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.h"
 #include "xsd/schema_generator.h"
 #include "xsd/xsd_support.h"
 
@@ -235,9 +236,11 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     if (xmllint.empty() || xerces.empty())
         GTEST_SKIP() << "needs both other validators on PATH to compare with: xmllint (libxml2-utils) "
                      << (xmllint.empty() ? "missing" : "found") << ", DOMCount (libxerces-c-samples) " << (xerces.empty() ? "missing" : "found");
-    // The seed and the number of schemas may be changed to look further.
+    // The seed and the number of schemas may be changed to look further. A
+    // sanitizer's run takes the first third of the same schemas (the peers
+    // run uninstrumented there, the same work as in a normal run).
     const uint64_t seed = static_cast<uint64_t>(env_number("QUORVEL_XSD_PEER_SEED", 75));
-    const long schemas = env_number("QUORVEL_XSD_PEER_SCHEMAS", 300);
+    const long schemas = env_number("QUORVEL_XSD_PEER_SCHEMAS", sanitizers::any() ? 100 : 300);
     const int per_schema = 8;
     xsdtest::temp_folder dir("peers");
     std::vector<peer_case> cases;
