@@ -252,17 +252,22 @@ void report(const expansion& x, size_t total) {
                                 x.bad_entity ? x.bad_entity : "");
 }
 
-// Whether [s, s + n) holds '<' or a reference to an internal entity
-// holding markup; chain holds the names being worked out (a cycle).
-bool holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth) {
-    if (e->markup_generation == dtd->entity_generation && (e->markup == 1 || e->markup == 2)) return e->markup == 2;
-    if (e->markup == 3 && e->markup_generation == dtd->entity_generation) return false;  // a cycle
+// Whether e's replacement text holds what in_text finds there, or refers
+// to an internal entity whose replacement text does (followed through its
+// references). The answer is kept in e's State for the DTD's entity
+// generation (Generation): 1 no, 2 yes, 3 being worked out (a cycle).
+template <int quorvel_dtd_entity::*State, uint32_t quorvel_dtd_entity::*Generation, class InText>
+bool holds_through_references(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth, InText in_text) {
+    int& state = e->*State;
+    uint32_t& generation = e->*Generation;
+    if (generation == dtd->entity_generation && (state == 1 || state == 2)) return state == 2;
+    if (state == 3 && generation == dtd->entity_generation) return false;  // a cycle
     size_t n = 0;
     const char* s = dtd_replacement_text(dtd, e, &n);
     if (!s) return false;
-    e->markup = 3;
-    e->markup_generation = dtd->entity_generation;
-    bool found = std::memchr(s, '<', n) != nullptr;
+    state = 3;
+    generation = dtd->entity_generation;
+    bool found = in_text(s, n);
     const char* end = s + n;
     for (const char* p = s; !found && p < end;) {
         const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p)));
@@ -274,37 +279,25 @@ bool holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth) {
         if (q >= end || *q != ';' || q == name || *name == '#' || *name == '%') continue;
         auto* ref = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, static_cast<size_t>(q - name)));
         // Past ten levels the expansion refuses the nesting anyway.
-        if (ref && !ref->is_external && ref->value && depth < 64) found = holds_markup(dtd, ref, depth + 1);
+        if (ref && !ref->is_external && ref->value && depth < 64)
+            found = holds_through_references<State, Generation>(dtd, ref, depth + 1, in_text);
     }
-    e->markup = found ? 2 : 1;
+    state = found ? 2 : 1;
     return found;
 }
 
+// Whether e's replacement text holds '<' or a reference to an internal
+// entity holding markup.
+bool holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth) {
+    return holds_through_references<&quorvel_dtd_entity::markup, &quorvel_dtd_entity::markup_generation>(
+        dtd, e, depth, [](const char* s, size_t n) { return std::memchr(s, '<', n) != nullptr; });
+}
+
 // Whether e's replacement text holds "&#" or a reference to an internal
-// entity whose replacement text does, remembered for the generation.
+// entity whose replacement text does.
 bool holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth) {
-    if (e->char_ref_generation == dtd->entity_generation && (e->char_ref == 1 || e->char_ref == 2)) return e->char_ref == 2;
-    if (e->char_ref == 3 && e->char_ref_generation == dtd->entity_generation) return false;  // a cycle
-    size_t n = 0;
-    const char* s = dtd_replacement_text(dtd, e, &n);
-    if (!s) return false;
-    e->char_ref = 3;
-    e->char_ref_generation = dtd->entity_generation;
-    bool found = memmem(s, n, "&#", 2) != nullptr;
-    const char* end = s + n;
-    for (const char* p = s; !found && p < end;) {
-        const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p)));
-        if (!amp) break;
-        const char* name = amp + 1;
-        const char* q = name;
-        while (q < end && *q != ';' && !ends_reference_name(static_cast<unsigned char>(*q))) q++;
-        p = q < end && *q == ';' ? q + 1 : amp + 1;
-        if (q >= end || *q != ';' || q == name || *name == '%') continue;
-        auto* ref = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, static_cast<size_t>(q - name)));
-        if (ref && !ref->is_external && ref->value && depth < 64) found = holds_char_ref(dtd, ref, depth + 1);
-    }
-    e->char_ref = found ? 2 : 1;
-    return found;
+    return holds_through_references<&quorvel_dtd_entity::char_ref, &quorvel_dtd_entity::char_ref_generation>(
+        dtd, e, depth, [](const char* s, size_t n) { return memmem(s, n, "&#", 2) != nullptr; });
 }
 
 }  // namespace

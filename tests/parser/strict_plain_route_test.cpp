@@ -9,30 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "parser/strict_parse.h"
-#include "parser/wf_check.h"
+#include "parser/strict_test_support.h"
 #include "quorvel.h"
 
 namespace {
 
-struct plain_outcome {
-    quorvel_document* doc;
-    std::string error;
-    bool vouched;  // the parse's watch vouched for the text: no full check ran
-};
-
-plain_outcome plain_strict_parse(const std::string& text) {
-    int saved = quorvel_get_strict_mode();
-    quorvel_set_strict_mode(1);
-    int status = 0;
-    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
-    quorvel_set_strict_mode(saved);
-    return {doc, doc ? "" : quorvel_last_error(), quorvel_dp::t_strict_sound};
-}
-
-std::string check_message(const std::string& text) {
-    return wf_check_or_report(wf_kind::document, text.data(), text.size()) ? "" : quorvel_last_error();
-}
+using stricttest::full_check_message;
+using stricttest::watched_outcome;
+using stricttest::watched_parse;
 
 TEST(StrictPlainRoute, FaultsThePlainParseLetsPassAreRefused) {
     const std::vector<std::string> cases = {
@@ -59,11 +43,11 @@ TEST(StrictPlainRoute, FaultsThePlainParseLetsPassAreRefused) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        plain_outcome got = plain_strict_parse(text);
+        watched_outcome got = watched_parse(text);
         EXPECT_FALSE(got.vouched);
         EXPECT_EQ(got.doc, nullptr);
         quorvel_document_free(got.doc);
-        std::string expected = check_message(text);
+        std::string expected = full_check_message(text);
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(got.error, expected);
     }
@@ -84,8 +68,8 @@ TEST(StrictPlainRoute, WellFormedPlainTextsReadAsTheDefaultParseReadsThem) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(check_message(text), "");
-        plain_outcome got = plain_strict_parse(text);
+        EXPECT_EQ(full_check_message(text), "");
+        watched_outcome got = watched_parse(text);
         ASSERT_NE(got.doc, nullptr);
         EXPECT_TRUE(got.vouched);
         int status = 0;
@@ -115,8 +99,8 @@ TEST(StrictPlainRoute, TextsBeyondPlainAsciiGetTheFullChecksVerdict) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        plain_outcome got = plain_strict_parse(text);
-        std::string expected = check_message(text);
+        watched_outcome got = watched_parse(text);
+        std::string expected = full_check_message(text);
         if (expected.empty()) {
             int status = 0;
             quorvel_document* plain = quorvel_parse_string(text.data(), text.size(), &status);

@@ -11,40 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "parser/strict_parse.h"
-#include "parser/wf_check.h"
+#include "parser/strict_test_support.h"
 #include "quorvel.h"
 
 namespace {
 
-struct subset_outcome {
-    quorvel_document* doc;
-    std::string error;
-    bool vouched;
-};
-
-// flags < 0: quorvel_parse_string; else quorvel_parse_string_flags.
-subset_outcome subset_parse(const std::string& text, int flags = -1) {
-    int saved = quorvel_get_strict_mode();
-    quorvel_set_strict_mode(1);
-    int status = 0;
-    quorvel_document* doc = flags < 0 ? quorvel_parse_string(text.data(), text.size(), &status)
-                                      : quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
-    bool vouched = quorvel_dp::t_strict_sound;
-    quorvel_set_strict_mode(saved);
-    return {doc, doc ? "" : quorvel_last_error(), vouched};
-}
-
-std::string subset_full_check(const std::string& text) {
-    return wf_check_or_report(wf_kind::document, text.data(), text.size()) ? "" : quorvel_last_error();
-}
-
-std::string subset_serialized(quorvel_document* doc) {
-    char* s = quorvel_serialize_document(doc);
-    std::string out = s ? s : "";
-    quorvel_free_string(s);
-    return out;
-}
+using stricttest::full_check_message;
+using stricttest::serialized;
+using stricttest::watched_outcome;
+using stricttest::watched_parse;
 
 TEST(StrictSubset, SoundSubsetsAndTheirReferencesAreVouchedFor) {
     const std::vector<std::string> cases = {
@@ -80,16 +55,16 @@ TEST(StrictSubset, SoundSubsetsAndTheirReferencesAreVouchedFor) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        ASSERT_EQ(subset_full_check(text), "");
+        ASSERT_EQ(full_check_message(text), "");
         for (int flags : {-1, 0x05}) {
-            subset_outcome got = subset_parse(text, flags);
+            watched_outcome got = watched_parse(text, flags);
             ASSERT_NE(got.doc, nullptr) << got.error;
             EXPECT_TRUE(got.vouched);
             int status = 0;
             quorvel_document* plain = flags < 0 ? quorvel_parse_string(text.data(), text.size(), &status)
                                                 : quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
             ASSERT_NE(plain, nullptr);
-            EXPECT_EQ(subset_serialized(got.doc), subset_serialized(plain));
+            EXPECT_EQ(serialized(got.doc), serialized(plain));
             quorvel_document_free(plain);
             quorvel_document_free(got.doc);
         }
@@ -149,10 +124,10 @@ TEST(StrictSubset, FaultsInTheSubsetOrWhatItBringsInGetTheFullChecksMessage) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        std::string expected = subset_full_check(text);
+        std::string expected = full_check_message(text);
         ASSERT_FALSE(expected.empty());
         for (int flags : {-1, 0x05}) {
-            subset_outcome got = subset_parse(text, flags);
+            watched_outcome got = watched_parse(text, flags);
             EXPECT_EQ(got.doc, nullptr);
             EXPECT_FALSE(got.vouched);
             EXPECT_EQ(got.error, expected);
@@ -183,9 +158,9 @@ TEST(StrictSubset, WhatTheSubsetCannotSettleGetsTheFullChecksVerdict) {
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string expected = subset_full_check(c.text);
+        std::string expected = full_check_message(c.text);
         EXPECT_EQ(expected.empty(), c.well_formed);
-        subset_outcome got = subset_parse(c.text);
+        watched_outcome got = watched_parse(c.text);
         EXPECT_FALSE(got.vouched);
         if (c.well_formed) {
             EXPECT_NE(got.doc, nullptr) << got.error;

@@ -12,40 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "parser/strict_parse.h"
-#include "parser/wf_check.h"
+#include "parser/strict_test_support.h"
 #include "quorvel.h"
 
 namespace {
 
-struct watched_outcome {
-    quorvel_document* doc;
-    std::string error;
-    bool vouched;
-};
-
-// flags < 0: quorvel_parse_string; else quorvel_parse_string_flags.
-watched_outcome watched_parse(const std::string& text, int flags = -1) {
-    int saved = quorvel_get_strict_mode();
-    quorvel_set_strict_mode(1);
-    int status = 0;
-    quorvel_document* doc = flags < 0 ? quorvel_parse_string(text.data(), text.size(), &status)
-                                      : quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
-    bool vouched = quorvel_dp::t_strict_sound;
-    quorvel_set_strict_mode(saved);
-    return {doc, doc ? "" : quorvel_last_error(), vouched};
-}
-
-std::string full_check_message(const std::string& text) {
-    return wf_check_or_report(wf_kind::document, text.data(), text.size()) ? "" : quorvel_last_error();
-}
-
-std::string serialized(quorvel_document* doc) {
-    char* s = quorvel_serialize_document(doc);
-    std::string out = s ? s : "";
-    quorvel_free_string(s);
-    return out;
-}
+using stricttest::full_check_message;
+using stricttest::serialized;
+using stricttest::watched_outcome;
+using stricttest::watched_parse;
 
 TEST(StrictWatch, WellFormedTextsBeyondPlainAsciiAreVouchedFor) {
     const std::vector<std::string> cases = {
