@@ -17,7 +17,6 @@
 namespace {
 
 using stricttest::full_check_message;
-using stricttest::serialized;
 using stricttest::watched_outcome;
 using stricttest::watched_parse;
 
@@ -53,22 +52,7 @@ TEST(StrictSubset, SoundSubsetsAndTheirReferencesAreVouchedFor) {
         // Entity names beyond ASCII.
         "<!DOCTYPE r [<!ENTITY caf\xC3\xA9 'x'><!ENTITY \xE4\xB8\xAD '&caf\xC3\xA9;'>]><r a='&\xE4\xB8\xAD;'>&caf\xC3\xA9;</r>",
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        ASSERT_EQ(full_check_message(text), "");
-        for (int flags : {-1, 0x05}) {
-            watched_outcome got = watched_parse(text, flags);
-            ASSERT_NE(got.doc, nullptr) << got.error;
-            EXPECT_TRUE(got.vouched);
-            int status = 0;
-            quorvel_document* plain = flags < 0 ? quorvel_parse_string(text.data(), text.size(), &status)
-                                                : quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
-            ASSERT_NE(plain, nullptr);
-            EXPECT_EQ(serialized(got.doc), serialized(plain));
-            quorvel_document_free(plain);
-            quorvel_document_free(got.doc);
-        }
-    }
+    for (const std::string& text : cases) stricttest::expect_vouched(text);
 }
 
 TEST(StrictSubset, FaultsInTheSubsetOrWhatItBringsInGetTheFullChecksMessage) {
@@ -122,18 +106,7 @@ TEST(StrictSubset, FaultsInTheSubsetOrWhatItBringsInGetTheFullChecksMessage) {
         "<!DOCTYPE r [<!ENTITY e 'x'>]>\n<r/>\n&e;\n",
         "<!DOCTYPE r [<!ENTITY e '<r/>'>]>&e;",
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        std::string expected = full_check_message(text);
-        ASSERT_FALSE(expected.empty());
-        for (int flags : {-1, 0x05}) {
-            watched_outcome got = watched_parse(text, flags);
-            EXPECT_EQ(got.doc, nullptr);
-            EXPECT_FALSE(got.vouched);
-            EXPECT_EQ(got.error, expected);
-            quorvel_document_free(got.doc);
-        }
-    }
+    for (const std::string& text : cases) stricttest::expect_refused_with_full_check_message(text);
 }
 
 // What depends on more than the subset: markup of an entity using the

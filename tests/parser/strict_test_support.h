@@ -3,6 +3,8 @@
 // check's message for a text, and a parsed tree written back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "parser/strict_parse.h"
@@ -40,6 +42,40 @@ inline std::string serialized(quorvel_document* doc) {
     std::string out = s ? s : "";
     quorvel_free_string(s);
     return out;
+}
+
+// A well-formed text: the full check finds nothing, and through both entry
+// points the watch vouches for it with the tree the default parse builds.
+inline void expect_vouched(const std::string& text) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(full_check_message(text), "");
+    for (int flags : {-1, 0x05}) {
+        watched_outcome got = watched_parse(text, flags);
+        ASSERT_NE(got.doc, nullptr) << got.error;
+        EXPECT_TRUE(got.vouched);
+        int status = 0;
+        quorvel_document* plain = flags < 0 ? quorvel_parse_string(text.data(), text.size(), &status)
+                                            : quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(serialized(got.doc), serialized(plain));
+        quorvel_document_free(plain);
+        quorvel_document_free(got.doc);
+    }
+}
+
+// A text that is not well-formed: refused through both entry points with
+// the full check's own message, nothing vouched for.
+inline void expect_refused_with_full_check_message(const std::string& text) {
+    SCOPED_TRACE(text);
+    std::string expected = full_check_message(text);
+    ASSERT_FALSE(expected.empty());
+    for (int flags : {-1, 0x05}) {
+        watched_outcome got = watched_parse(text, flags);
+        EXPECT_EQ(got.doc, nullptr);
+        EXPECT_FALSE(got.vouched);
+        EXPECT_EQ(got.error, expected);
+        quorvel_document_free(got.doc);
+    }
 }
 
 }  // namespace stricttest

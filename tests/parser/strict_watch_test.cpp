@@ -18,7 +18,6 @@
 namespace {
 
 using stricttest::full_check_message;
-using stricttest::serialized;
 using stricttest::watched_outcome;
 using stricttest::watched_parse;
 
@@ -46,22 +45,7 @@ TEST(StrictWatch, WellFormedTextsBeyondPlainAsciiAreVouchedFor) {
         "<r xmlns:a='urn:a'><a:c x='1' a:y='2'><a:d/><e a:z='&#65;'/></a:c></r>",
         "<r xmlns:p=' urn:a b ' xmlns:q='urn:a' p:k='1' q:k='2'/>",
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        ASSERT_EQ(full_check_message(text), "");
-        for (int flags : {-1, 0x05}) {
-            watched_outcome got = watched_parse(text, flags);
-            ASSERT_NE(got.doc, nullptr) << got.error;
-            EXPECT_TRUE(got.vouched);
-            int status = 0;
-            quorvel_document* plain = flags < 0 ? quorvel_parse_string(text.data(), text.size(), &status)
-                                                : quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
-            ASSERT_NE(plain, nullptr);
-            EXPECT_EQ(serialized(got.doc), serialized(plain));
-            quorvel_document_free(plain);
-            quorvel_document_free(got.doc);
-        }
-    }
+    for (const std::string& text : cases) stricttest::expect_vouched(text);
 }
 
 TEST(StrictWatch, FaultsInTheseConstructsGetTheFullChecksMessage) {
@@ -92,18 +76,7 @@ TEST(StrictWatch, FaultsInTheseConstructsGetTheFullChecksMessage) {
         // Faults after text the watch already vouched for.
         "<r>caf\xC3\xA9 &#65;<c a='&lt;'/><?pi x?><c a='1'b='2'/></r>",
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        std::string expected = full_check_message(text);
-        ASSERT_FALSE(expected.empty());
-        for (int flags : {-1, 0x05}) {
-            watched_outcome got = watched_parse(text, flags);
-            EXPECT_EQ(got.doc, nullptr);
-            EXPECT_FALSE(got.vouched);
-            EXPECT_EQ(got.error, expected);
-            quorvel_document_free(got.doc);
-        }
-    }
+    for (const std::string& text : cases) stricttest::expect_refused_with_full_check_message(text);
 }
 
 TEST(StrictWatch, WhatTheWatchCannotVouchForGetsTheFullChecksVerdict) {
