@@ -16,10 +16,6 @@
 
 namespace {
 
-using stricttest::full_check_message;
-using stricttest::watched_outcome;
-using stricttest::watched_parse;
-
 TEST(StrictSubset, SoundSubsetsAndTheirReferencesAreVouchedFor) {
     const std::vector<std::string> cases = {
         // Text and markup entities in content, once and again, nested.
@@ -129,20 +125,7 @@ TEST(StrictSubset, WhatTheSubsetCannotSettleGetsTheFullChecksVerdict) {
         {"<!DOCTYPE r [<!ATTLIST c xmlns CDATA 'http://www.w3.org/XML/1998/&#110;amespace'>]><r><c/></r>", false},
         {"<!DOCTYPE r [<!ATTLIST c xmlns CDATA ' urn:c'>]><r><c/></r>", true},
     };
-    for (const case_& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::string expected = full_check_message(c.text);
-        EXPECT_EQ(expected.empty(), c.well_formed);
-        watched_outcome got = watched_parse(c.text);
-        EXPECT_FALSE(got.vouched);
-        if (c.well_formed) {
-            EXPECT_NE(got.doc, nullptr) << got.error;
-        } else {
-            EXPECT_EQ(got.doc, nullptr);
-            EXPECT_EQ(got.error, expected);
-        }
-        quorvel_document_free(got.doc);
-    }
+    for (const case_& c : cases) stricttest::expect_left_to_full_check(c.text, c.well_formed);
 }
 
 }  // namespace

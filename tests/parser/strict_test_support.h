@@ -78,4 +78,21 @@ inline void expect_refused_with_full_check_message(const std::string& text) {
     }
 }
 
+// A text the watch cannot vouch for: the full check decides, and its
+// verdict (well_formed or not) and message are the parse's.
+inline void expect_left_to_full_check(const std::string& text, bool well_formed) {
+    SCOPED_TRACE(text);
+    std::string expected = full_check_message(text);
+    EXPECT_EQ(expected.empty(), well_formed);
+    watched_outcome got = watched_parse(text);
+    EXPECT_FALSE(got.vouched);
+    if (well_formed) {
+        EXPECT_NE(got.doc, nullptr) << got.error;
+    } else {
+        EXPECT_EQ(got.doc, nullptr);
+        EXPECT_EQ(got.error, expected);
+    }
+    quorvel_document_free(got.doc);
+}
+
 }  // namespace stricttest

@@ -96,20 +96,7 @@ TEST(StrictWatch, WhatTheWatchCannotVouchForGetsTheFullChecksVerdict) {
         {"<r xmlns:p='urn:a' xmlns:q='&#117;rn:a' p:k='1' q:k='2'/>", false},
         {"<\xCC\x80r/>", false},
     };
-    for (const case_& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::string expected = full_check_message(c.text);
-        EXPECT_EQ(expected.empty(), c.well_formed);
-        watched_outcome got = watched_parse(c.text);
-        EXPECT_FALSE(got.vouched);
-        if (c.well_formed) {
-            EXPECT_NE(got.doc, nullptr) << got.error;
-        } else {
-            EXPECT_EQ(got.doc, nullptr);
-            EXPECT_EQ(got.error, expected);
-        }
-        quorvel_document_free(got.doc);
-    }
+    for (const case_& c : cases) stricttest::expect_left_to_full_check(c.text, c.well_formed);
 }
 
 // n bindings on nested elements, prefixes p0 .. p<n-1> (of n0 .. bytes long
