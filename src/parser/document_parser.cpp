@@ -666,7 +666,7 @@ bool text_run(dp_state* s) {
     unsigned seen = 0;
     char* p = s->watch ? const_cast<char*>(dp_scan_text<dp_reach::padded, false, true>(run, end, &seen))
                        : scan_text(run, end, &seen);
-    if (s->watch && (seen & (kScanAmp | kScanStrict)) && !strict_look(run, p, true)) strict_give_up(s);
+    if (s->watch && !strict_run(run, p, true, seen)) strict_give_up(s);
     if (s->recover) {
         // A '<' inside the run that begins no markup stays in the text.
         while (p + 1 < end) {
@@ -1143,7 +1143,7 @@ bool fast_run(dp_state* s) {
             unsigned seen = 0;
             char* q = const_cast<char*>(dp_scan_text<dp_reach::padded, false, Strict>(p, end, &seen));
             if constexpr (Strict) {
-                if ((seen & (kScanAmp | kScanStrict)) && !strict_look(p, q, true)) {
+                if (!strict_run(p, q, true, seen)) {
                     // The general steps go on from the run, unwatched.
                     write_back();
                     strict_give_up(s);

@@ -371,7 +371,7 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
             if (!is_space_byte(static_cast<unsigned char>(an[-1])) ||
                 an_first_colon != an_colon || (an_colon && !strict_local_start(an_colon[1])) ||
                 !strict_ascii(an, alen, an_word) ||
-                ((seen & (kScanAmp | kScanStrict)) && !strict_look(v, close, false)) ||
+                !strict_run(v, close, false, seen) ||
                 (declaration && !strict_declare(s, t.element, s->depth, an, alen, v, vlen, seen)))
                 strict_give_up(s);
             else if (an_colon && !declaration)

@@ -312,9 +312,57 @@ const char* lookup(const strict_watch* w, const char* prefix, size_t n, size_t* 
     return nullptr;
 }
 
+// Past the reference at p ('&' in the padded working copy) when these
+// looks vouch for it, else NULL: the common forms by the decoders' word
+// compares ("&#X" is no reference here), the rest by the byte-wise reading,
+// and another entity as the internal subset declared it.
+[[gnu::always_inline]] inline const char* any_reference(const char* p, const char* end, bool text) {
+    char decoded[4];
+    size_t written, used;
+    if (dp_read_reference<true>(p, end, decoded, &written, &used) == dp_reference::decoded && p[2] != 'X')
+        [[likely]]
+        return p + used;
+    const char* after = reference(p, end);
+    if (!after && t_strict_subset) after = subset_reference(p, end, text);
+    return after;
+}
+
+// One bit per '&' of the 64 bytes at base, none at or past end (the
+// working copy's padding covers the loads).
+inline uint64_t amp_window(const char* base, const char* end) {
+    uint64_t m;
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi8('&');
+    auto bits = [&](const char* at) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amp))));
+    };
+    m = bits(base) | bits(base + 16) << 16 | bits(base + 32) << 32 | bits(base + 48) << 48;
+#else
+    m = 0;
+    for (unsigned i = 0; i < 64; i++)
+        if (base[i] == '&') m |= uint64_t(1) << i;
+#endif
+    size_t left = static_cast<size_t>(end - base);
+    return left < 64 ? m & ((uint64_t(1) << left) - 1) : m;
+}
+
 }  // namespace
 
 namespace quorvel_dp {
+
+bool strict_references(const char* p, const char* end, bool text) {
+    // No reference holds another '&', so the next one is the window's next
+    // bit whatever the one just read was; a reference running past the
+    // window leaves no bit of its own in the next.
+    for (const char* base = p; base < end; base += 64) {
+        for (uint64_t m = amp_window(base, end); m; m &= m - 1) {
+            const char* amp = base + __builtin_ctzll(m);
+            if (!any_reference(amp, end, text)) return false;
+        }
+    }
+    return true;
+}
 
 bool strict_look(const char* p, const char* end, bool text) {
     while (p < end) {
@@ -344,9 +392,8 @@ bool strict_look(const char* p, const char* end, bool text) {
         if (c >= 0x20 && c != '&' && c != ']' && c != '<' && c != 0xEF) {
             p++;
         } else if (c == '&') {
-            const char* after = reference(p, end);
-            // Another entity: what the internal subset declared decides.
-            if (!after && !(t_strict_subset && (after = subset_reference(p, end, text)))) return false;
+            const char* after = any_reference(p, end, text);
+            if (!after) return false;
             p = after;
         } else if (c == ']') {
             if (text && end - p >= 3 && p[1] == ']' && p[2] == '>') return false;

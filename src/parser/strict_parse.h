@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "parser/parser.h"
 #include "quorvel.h"
 
 struct wf_checker;
@@ -105,6 +106,16 @@ extern thread_local wf_checker* t_strict_subset;
 // character, references well-formed and to predefined entities only, no
 // "]]>" in text, no '<' in a value.
 bool strict_look(const char* p, const char* end, bool text);
+// strict_look for a run whose scan saw '&' and none of the bytes
+// kScanStrict names: only its references are looked at (the run lies in
+// the padded working copy).
+bool strict_references(const char* p, const char* end, bool text);
+// strict_look of a run as its scan's bits (seen) ask for: true when the
+// scan saw nothing to look at.
+[[gnu::always_inline]] inline bool strict_run(const char* p, const char* end, bool text, unsigned seen) {
+    if (seen & kScanStrict) return strict_look(p, end, text);
+    return !(seen & kScanAmp) || strict_references(p, end, text);
+}
 
 // [name, end) is an ASCII qualified name: a name start, name characters,
 // at most one colon with bytes before it and a name start (no colon) after
