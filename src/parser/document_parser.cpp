@@ -556,18 +556,23 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
     // DTD, or a subset that declares everything); where an external subset
     // may declare it, both modes keep the same reference node.
     if (amp && with_dtd && holds_undeclared_reference(s, a, b)) [[unlikely]] {
+        strict_settle(s, a, b);
         if (!s->dtd || !references_markup(s, a, b)) return text_with_undeclared(s, a, b);
     }
     if (amp && with_dtd && s->dtd) {
-        if (references_markup(s, a, b)) [[unlikely]]
+        if (references_markup(s, a, b)) [[unlikely]] {
+            strict_settle(s, a, b);
             return text_with_markup(s, a, b);
+        }
         size_t quick_length = 0;
         // Back into the run when it fits, else into the pool. A run without
         // CR goes to quick_expand first: it declines any character reference
         // it does not decode, so a run it expands holds no malformed one and
-        // needs no separate pass to look for them.
+        // needs no separate pass to look for them. (It also makes strict
+        // mode's look at the references.)
         char* quick = cr ? nullptr : quick_expand(s, a, len, true, a, len, true, &quick_length);
         if (!quick) {
+            strict_settle(s, a, b);
             if (char* bad = dp_first_bad_char_ref(a, b)) return dp_refuse_char_ref(s, bad);
             if (cr) {
                 len = dp_normalise_lines(a, len);
@@ -585,6 +590,7 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
             DP_FAIL(s, a);
         }
     } else if (amp) {
+        strict_settle(s, a, b);
         char* bad = nullptr;
         // Strict mode judges references with the well-formedness check of
         // the whole text; decoding keeps an undeclared one as written in
@@ -666,7 +672,7 @@ bool text_run(dp_state* s) {
     unsigned seen = 0;
     char* p = s->watch ? const_cast<char*>(dp_scan_text<dp_reach::padded, false, true>(run, end, &seen))
                        : scan_text(run, end, &seen);
-    if (s->watch && !strict_run(run, p, true, seen)) strict_give_up(s);
+    if (s->watch && !strict_text(s, run, p, seen)) strict_give_up(s);
     if (s->recover) {
         // A '<' inside the run that begins no markup stays in the text.
         while (p + 1 < end) {
@@ -1143,7 +1149,7 @@ bool fast_run(dp_state* s) {
             unsigned seen = 0;
             char* q = const_cast<char*>(dp_scan_text<dp_reach::padded, false, Strict>(p, end, &seen));
             if constexpr (Strict) {
-                if (!strict_run(p, q, true, seen)) {
+                if (!strict_text(s, p, q, seen)) {
                     // The general steps go on from the run, unwatched.
                     write_back();
                     strict_give_up(s);

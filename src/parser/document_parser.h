@@ -237,11 +237,36 @@ struct dp_state {
     // Strict mode's watch (strict_parse.h), NULL when the parse does not
     // watch or has given up.
     strict_watch* watch;
+    // The text run being made holds references the watch has not looked
+    // at: the expansion looks at each as it decodes it (quick_top), and
+    // every other way of making the run looks at the run first
+    // (strict_settle).
+    bool strict_refs;
     dp_open inline_stack[kInlineDepth];
 };
 
 // Ends strict mode's watch: the full check decides.
 inline void strict_give_up(dp_state* s) { s->watch = nullptr; }
+
+// strict_run for a content text run [a, b) the watch is on: a run whose
+// scan saw only '&' (and so goes to make_text) leaves its references to
+// its expansion (strict_refs), unless references are kept as nodes.
+[[gnu::always_inline]] inline bool strict_text(dp_state* s, const char* a, const char* b, unsigned seen) {
+    if (!(seen & (kScanAmp | kScanStrict))) [[likely]]
+        return true;
+    if (seen & kScanStrict) return strict_look(a, b, true);
+    if (s->keep_refs) return strict_references(a, b, true);
+    s->strict_refs = true;
+    return true;
+}
+
+// The watch's look at the references of the text run [a, b) (as written)
+// when it was left to the run's expansion and is still to be made.
+inline void strict_settle(dp_state* s, const char* a, const char* b) {
+    if (!s->strict_refs) return;
+    s->strict_refs = false;
+    if (s->watch && !strict_references(a, b, true)) strict_give_up(s);
+}
 
 constexpr size_t round8(size_t n) { return (n + 7) & ~size_t(7); }
 

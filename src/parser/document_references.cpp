@@ -283,7 +283,21 @@ inline uint64_t stops64(const char* p) {
 // The '&' and NUL bytes of 64 bytes at a time are bits of one word, and no
 // reference taken here holds another '&': the next stop is the next bit,
 // found without waiting on the reference just read.
+//
+// Strict: strict mode's watch left the run's references to this pass
+// (strict_refs): each reference read here is looked at too, and where
+// quick_level takes over or the pass gives up, the rest of the run is
+// looked at before; so every reference is, whatever the answer.
+template <bool Strict>
 char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* work, bool attribute) {
+    // The watch's look at the reference at p, decoded or not; the rest of
+    // the run from p where quick_level is to read it.
+    auto look = [s, end](const char* at) {
+        if (Strict && s->watch && !strict_reference(at, end, true)) strict_give_up(s);
+    };
+    auto look_rest = [s, end](const char* at) {
+        if (Strict && s->watch && !strict_references(at, end, true)) strict_give_up(s);
+    };
     // The stops of the window at base, none at or past the end.
     auto window = [end](const char* base) {
         uint64_t m = stops64(base);
@@ -321,25 +335,35 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
         size_t written, used;
         switch (dp_read_reference<true>(p, end, out, &written, &used)) {
             case dp_reference::decoded:
+                if (Strict && p[2] == 'X') look(p);  // "&#X" is no reference
                 out += written;
                 p += used;
                 continue;
             case dp_reference::cut_off:
             case dp_reference::malformed:
                 // Anything less plain: quick_level decides from here on.
+                look_rest(p);
                 return quick_level(s, out, p, end, nullptr, work, true, attribute);
             case dp_reference::other: break;
         }
-        if (*p == '\0') return nullptr;  // the DTD path expands only the text before it
+        if (*p == '\0') {  // the DTD path expands only the text before it
+            look_rest(p);
+            return nullptr;
+        }
         const char* r = p + 1;
         const char* q = r;
         while (q < end && !name_stop(static_cast<unsigned char>(*q))) q++;
         if (q >= end || *q != ';') {
-            if (q < end && *q == '\0') return nullptr;  // the DTD path would stop at it
+            if (q < end && *q == '\0') {  // the DTD path would stop at it
+                look_rest(p);
+                return nullptr;
+            }
+            look(p);
             *out++ = '&';
             p++;
             continue;
         }
+        look(p);
         // Not predefined (matched above): an entity, or kept as written.
         size_t n = static_cast<size_t>(q - r);
         if (n && r[0] != '%') {
@@ -355,13 +379,17 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                 if (e && slot.entity != e) {
                     // First met (or its slot was taken): quick_level expands
                     // and keeps it.
+                    look_rest(q + 1);
                     return quick_level(s, out, p, end, nullptr, work, true, attribute);
                 }
             }
             if (e) {
                 if (attribute && dtd_replacement_holds_white(const_cast<quorvel_dtd_entity*>(e))) return nullptr;
                 *work += e->replacement_length;  // made when the slot was filled
-                if (!(out = quick_reserve(s, out, slot.length + static_cast<size_t>(end - q) + 16))) return nullptr;
+                if (!(out = quick_reserve(s, out, slot.length + static_cast<size_t>(end - q) + 16))) {
+                    look_rest(q + 1);
+                    return nullptr;
+                }
                 copy_blocks(out, slot.text, slot.length);
                 out += slot.length;
                 p = q + 1;
@@ -391,8 +419,15 @@ char* quick_expand(dp_state* s, const char* text, size_t length, bool padded, ch
     char* out = quick_reserve(s, s->scratch, length + 16);
     size_t work = 0;
     if (!out) return nullptr;
-    out = padded ? quick_top(s, out, text, text + length, &work, attribute)
-                 : quick_level(s, out, text, text + length, nullptr, &work, false, attribute);
+    if (!padded) {
+        out = quick_level(s, out, text, text + length, nullptr, &work, false, attribute);
+    } else if (s->strict_refs && !attribute) [[unlikely]] {
+        // Strict mode's look at the references comes with this pass.
+        s->strict_refs = false;
+        out = quick_top<true>(s, out, text, text + length, &work, attribute);
+    } else {
+        out = quick_top<false>(s, out, text, text + length, &work, attribute);
+    }
     if (!out) return nullptr;
     size_t n = static_cast<size_t>(out - s->scratch);
     char* into = run && n <= room ? run : static_cast<char*>(quorvel_pool_alloc(s->pool, n + 1));

@@ -351,6 +351,8 @@ inline uint64_t amp_window(const char* base, const char* end) {
 
 namespace quorvel_dp {
 
+const char* strict_reference(const char* p, const char* end, bool text) { return any_reference(p, end, text); }
+
 bool strict_references(const char* p, const char* end, bool text) {
     // No reference holds another '&', so the next one is the window's next
     // bit whatever the one just read was; a reference running past the

@@ -110,11 +110,15 @@ bool strict_look(const char* p, const char* end, bool text);
 // kScanStrict names: only its references are looked at (the run lies in
 // the padded working copy).
 bool strict_references(const char* p, const char* end, bool text);
+// Past the reference at p ('&' in the padded working copy) when the watch
+// vouches for it, else NULL (text: in content, not in a value).
+const char* strict_reference(const char* p, const char* end, bool text);
 // strict_look of a run as its scan's bits (seen) ask for: true when the
 // scan saw nothing to look at.
 [[gnu::always_inline]] inline bool strict_run(const char* p, const char* end, bool text, unsigned seen) {
-    if (seen & kScanStrict) return strict_look(p, end, text);
-    return !(seen & kScanAmp) || strict_references(p, end, text);
+    if (!(seen & (kScanAmp | kScanStrict))) [[likely]]
+        return true;
+    return seen & kScanStrict ? strict_look(p, end, text) : strict_references(p, end, text);
 }
 
 // [name, end) is an ASCII qualified name: a name start, name characters,
