@@ -129,7 +129,14 @@ inline void move_back(char* out, const char* p, size_t n) {
     }
 }
 
-size_t decode_text(char* p, size_t n, bool strict, bool lines, char** bad) {
+// Look: strict mode's watch left the run's references to its decoding
+// (strict_refs): each one not decoded the common way, and "&#X", is
+// looked at as it is read (the bytes from `in` on are still as written).
+template <bool Look>
+size_t decode_text(dp_state* s, char* p, size_t n, bool strict, bool lines, char** bad) {
+    auto look = [s](const char* at, const char* end) {
+        if (Look && s->watch && !strict_reference(at, end, true)) strict_give_up(s);
+    };
     const char* in = p;
     const char* end = p + n;
     char* out = p;
@@ -150,6 +157,9 @@ size_t decode_text(char* p, size_t n, bool strict, bool lines, char** bad) {
             if (in < end && *in == '\n') in++;
             continue;
         }
+        // Before decoding writes over it (the working copy's padding
+        // covers in[2]).
+        if (Look && in[2] == 'X') look(in, end);
         size_t written = 0, used = 0;
         switch (dp_read_reference(in, end, out, &written, &used)) {
             case dp_reference::decoded: break;
@@ -163,6 +173,7 @@ size_t decode_text(char* p, size_t n, bool strict, bool lines, char** bad) {
             continue;
         }
         if (strict) return kDecodeFailed;
+        look(in, end);
         // Undeclared: copied as written, up to and with a ';', or up to
         // white space, '<' or the end.
         *out++ = *in++;
@@ -590,12 +601,18 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
             DP_FAIL(s, a);
         }
     } else if (amp) {
-        strict_settle(s, a, b);
         char* bad = nullptr;
         // Strict mode judges references with the well-formedness check of
         // the whole text; decoding keeps an undeclared one as written in
-        // either mode, and never re-reads the run's other references.
-        size_t decoded = decode_text(a, len, false, cr, &bad);
+        // either mode, and never re-reads the run's other references. A
+        // reference it refuses fails the parse, and the full check decides.
+        size_t decoded;
+        if (s->strict_refs) [[unlikely]] {
+            s->strict_refs = false;
+            decoded = decode_text<true>(s, a, len, false, cr, &bad);
+        } else {
+            decoded = decode_text<false>(s, a, len, false, cr, &bad);
+        }
         if (decoded == kDecodeRefused) return dp_refuse_char_ref(s, bad);
         if (decoded == kDecodeFailed) {
             // Keep the run as written (line ends still normalised).
@@ -1463,6 +1480,7 @@ bool parse_document(dp_state* s) {
     // Strict mode: the parse watches for what well-formedness refuses and
     // the parser lets pass, and says at the end whether it found none.
     t_strict_watch = false;
+    t_strict_undeclared = false;
     strict_watch watch;
     watch.n = 0;
     watch.origin = s->cur;
@@ -1475,6 +1493,7 @@ bool parse_document(dp_state* s) {
     bool ok = parse_content(s) && finish(s);
     t_strict_sound = ok && s->watch && s->doc->diag_count == 0;
     s->watch = nullptr;
+    t_strict_undeclared = false;
     if (t_strict_subset) {
         wf_checker_free(t_strict_subset);
         t_strict_subset = nullptr;

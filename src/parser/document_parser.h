@@ -106,6 +106,7 @@ struct quick_entity {
     size_t length;
     uint64_t name_word;  // the name's first 8 bytes, zero filled
     size_t name_length;
+    bool vouched;  // strict mode's watch vouched for a reference to it in content
 };
 constexpr size_t kQuickCacheSlots = 8;
 

@@ -235,7 +235,7 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, const 
                 // 16 spare bytes: quick_top copies whole blocks.
                 if (char* kept = static_cast<char*>(quorvel_pool_alloc(s->pool, n + 16))) {
                     std::memcpy(kept, from, n);
-                    slot = quick_entity{e, kept, n, word, name_length};
+                    slot = quick_entity{e, kept, n, word, name_length, false};
                 }
             }
         }
@@ -363,7 +363,6 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
             p++;
             continue;
         }
-        look(p);
         // Not predefined (matched above): an entity, or kept as written.
         size_t n = static_cast<size_t>(q - r);
         if (n && r[0] != '%') {
@@ -379,11 +378,17 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                 if (e && slot.entity != e) {
                     // First met (or its slot was taken): quick_level expands
                     // and keeps it.
-                    look_rest(q + 1);
+                    look_rest(p);
                     return quick_level(s, out, p, end, nullptr, work, true, attribute);
                 }
             }
             if (e) {
+                // The watch's answer for a name holds wherever it is used
+                // in content again.
+                if (Strict && !slot.vouched) {
+                    look(p);
+                    slot.vouched = s->watch != nullptr;
+                }
                 if (attribute && dtd_replacement_holds_white(const_cast<quorvel_dtd_entity*>(e))) return nullptr;
                 *work += e->replacement_length;  // made when the slot was filled
                 if (!(out = quick_reserve(s, out, slot.length + static_cast<size_t>(end - q) + 16))) {
@@ -396,6 +401,7 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                 continue;
             }
         }
+        look(p);
         std::memcpy(out, p, static_cast<size_t>(q + 1 - p));
         out += q + 1 - p;
         p = q + 1;

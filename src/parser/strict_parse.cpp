@@ -19,6 +19,7 @@ namespace quorvel_dp {
 thread_local bool t_strict_watch = false;
 thread_local bool t_strict_sound = false;
 thread_local wf_checker* t_strict_subset = nullptr;
+thread_local bool t_strict_undeclared = false;
 
 }  // namespace quorvel_dp
 
@@ -269,7 +270,8 @@ const char* doctype(dp_state* s, const char* lt) {
     const char* colon;
     if (!ne || ne == q || !strict_qname(q, ne, &colon)) return nullptr;
     q = skip_space(ne, end);
-    if (q < end && *q != '>' && *q != '[') {
+    bool external = q < end && *q != '>' && *q != '[';
+    if (external) {
         if (q == ne) return nullptr;
         bool pub;
         if (end - q >= 6 && std::memcmp(q, "SYSTEM", 6) == 0)
@@ -296,6 +298,10 @@ const char* doctype(dp_state* s, const char* lt) {
     if (q < end && *q == '[') return doctype_with_subset(s, lt);
     if (q >= end || *q != '>') return nullptr;
     w->doctype_seen = true;
+    // With an external subset and no standalone="yes", a reference to an
+    // entity no one has seen declared is well-formed (the subset may
+    // declare it; whether it does is a matter of validity).
+    t_strict_undeclared = external && s->standalone != 1;
     return q + 1;
 }
 
@@ -324,6 +330,14 @@ const char* lookup(const strict_watch* w, const char* prefix, size_t n, size_t* 
         return p + used;
     const char* after = reference(p, end);
     if (!after && t_strict_subset) after = subset_reference(p, end, text);
+    if (!after && t_strict_undeclared) {
+        // Any entity may be declared in the external subset: a name and ';'.
+        const char* q = p + 1;
+        if (q < end && name_start(*q)) {
+            while (q < end && name_char(*q)) q++;
+            if (q < end && *q == ';') after = q + 1;
+        }
+    }
     return after;
 }
 

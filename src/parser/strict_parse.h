@@ -101,6 +101,10 @@ extern thread_local bool t_strict_sound;
 // internal subset (NULL before, or without one): the references to the
 // entities it declared are looked up there. The parse frees it at its end.
 extern thread_local wf_checker* t_strict_subset;
+// The DOCTYPE names an external subset and the document is not standalone
+// (and has no internal subset): any entity may be declared there. The
+// parse clears it at its start and end.
+extern thread_local bool t_strict_undeclared;
 
 // [p, end) of content text (text) or an attribute value: every byte a
 // character, references well-formed and to predefined entities only, no

@@ -65,12 +65,49 @@ TEST(StrictReferences, EveryMalformedReferenceIsRefusedWhateverPrecedesIt) {
     const char* const bad[] = {
         "& x",       "&amp",      "&#X41;",     "&#;",      "&#x;",  "&#1114112;", "&#xD800;", "&#xFFFE;",
         "&#0;",      "&nope;",    "&#65",       "&#x41 ;",  "&e ;",  "&#-1;",      "&1x;",     "&#x110000;",
-        "&#99999999999;",
+        "&#99999999999;", "&#X10000;", "&#X1F600;", "&#Xe9;",
     };
     for (const char* before : kBefore)
         for (const char* b : bad)
             for (const std::string& text : documents(std::string(before) + b + " tail &amp;"))
                 expect_refused_with_full_check_message(text);
+}
+
+}  // namespace
+
+namespace {
+
+// A DOCTYPE naming an external subset (and no internal one) may leave any
+// entity to that subset unless the document says it stands alone: the
+// watch then vouches for a reference to a name it has not seen declared,
+// in content and in values alike, and still refuses a malformed one.
+TEST(StrictReferences, UndeclaredNamesWithAnExternalSubset) {
+    const char* const doctypes[] = {
+        "<!DOCTYPE d SYSTEM \"d.dtd\">",
+        "<!DOCTYPE d PUBLIC \"-//X//DTD d//EN\" \"d.dtd\">",
+        "<?xml version=\"1.0\" standalone=\"no\"?><!DOCTYPE d SYSTEM 'd.dtd'>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE d\n  SYSTEM \"d.dtd\" >",
+    };
+    const char* const runs[] = {"&copy;", "a &nbsp; b &amp; &#169;", "&x-1.y_;&copy;", "0123456789012345678901234567890123456789012345678901234567890123 &mdash;"};
+    for (const char* doctype : doctypes)
+        for (const char* run : runs) {
+            expect_vouched(std::string(doctype) + "<d>" + run + "</d>");
+            expect_vouched(std::string(doctype) + "<d a=\"" + run + "\"><e>" + run + "</e></d>");
+        }
+    // Refused: without a DOCTYPE, without an external subset, standing
+    // alone, or a reference that is malformed whatever is declared.
+    const char* const refused[] = {
+        "<d>&copy;</d>",
+        "<!DOCTYPE d><d>&copy;</d>",
+        "<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE d SYSTEM \"d.dtd\"><d>&copy;</d>",
+        "<?xml version=\"1.0\" standalone='yes'?><!DOCTYPE d SYSTEM \"d.dtd\"><d a='&copy;'/>",
+        "<!DOCTYPE d SYSTEM \"d.dtd\"><d>&copy</d>",
+        "<!DOCTYPE d SYSTEM \"d.dtd\"><d>&1copy;</d>",
+        "<!DOCTYPE d SYSTEM \"d.dtd\"><d a='&copy x;'/>",
+        "<!DOCTYPE d SYSTEM \"d.dtd\"><d>&#X41; &copy;</d>",
+        "<!DOCTYPE d SYSTEM \"d.dtd\"><d>&copy; & </d>",
+    };
+    for (const char* text : refused) expect_refused_with_full_check_message(text);
 }
 
 }  // namespace
