@@ -5,8 +5,9 @@
 // and a DOCTYPE with an external identifier are vouched for without the
 // full check, each fault in them is refused with the full check's own
 // message, and what the watch cannot vouch for (entities no internal subset
-// declares, names that are not ASCII) gets the full check's verdict; the
-// internal subset itself is covered by strict_subset_test.cpp.
+// declares) gets the full check's verdict; the internal subset itself is
+// covered by strict_subset_test.cpp, names beyond ASCII by
+// strict_names_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
