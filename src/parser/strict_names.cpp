@@ -87,20 +87,29 @@ bool strict_wide_qname(const char* name, const char* end, const char** colon) {
 }
 
 bool strict_wide_learn(strict_watch* w, const char* name, size_t length) {
-    if (!strict_wide_qname(name, name + length, nullptr)) return false;
+    strict_wide_seen& seen = w->wide;
+    constexpr size_t kWords = strict_wide_seen::kBytes / 8;
+    uint64_t words[kWords] = {};
+    unsigned slot = 0;
     if (length <= strict_wide_seen::kBytes) {
-        // Into the name's slot, or its neighbour when the slot is taken
-        // (strict_wide looks in both): two names used together that fall
-        // on one slot both stay.
-        strict_wide_seen& seen = w->wide;
-        uint64_t words[strict_wide_seen::kBytes / 8] = {};
         if (length <= 8) {
             std::memcpy(words, name, length);
         } else {
             for (size_t i = 0; i < length; i += 8)
                 std::memcpy(&words[i / 8], name + (i + 8 <= length ? i : length - 8), 8);
         }
-        unsigned slot = strict_wide_slot(words[0]);
+        slot = strict_wide_slot(words[0], length);
+        // Names past what strict_wide compares itself are looked for here.
+        if (length > 32)
+            for (unsigned way = 0; way < 2; way++)
+                if (seen.length[slot ^ way] == length && std::memcmp(seen.word[slot ^ way], words, sizeof words) == 0)
+                    return true;
+    }
+    if (!strict_wide_qname(name, name + length, nullptr)) return false;
+    if (length <= strict_wide_seen::kBytes) {
+        // Into the name's slot, or its neighbour when the slot is taken
+        // (strict_wide looks in both): two names used together that fall
+        // on one slot both stay.
         if (seen.length[slot]) slot ^= 1;
         std::memcpy(seen.word[slot], words, sizeof words);
         seen.length[slot] = static_cast<uint8_t>(length);

@@ -46,7 +46,7 @@ struct strict_binding {
 // the slot's neighbour (slot ^ 1); length 0: empty.
 struct strict_wide_seen {
     static constexpr unsigned kSlotBits = 7;
-    static constexpr size_t kSlots = size_t(1) << kSlotBits, kBytes = 32;
+    static constexpr size_t kSlots = size_t(1) << kSlotBits, kBytes = 64;
     uint8_t length[kSlots] = {};
     uint64_t word[kSlots][kBytes / 8];
 };
@@ -61,7 +61,7 @@ struct strict_wide_seen {
 // first, and a binding leaving scope puts its shadow back.
 struct strict_watch {
     static constexpr size_t kRoom = 64;
-    static constexpr unsigned kSlotBits = 7;
+    static constexpr unsigned kSlotBits = 6;
     size_t n;
     const char* origin;  // where the document's characters begin (past a byte-order mark)
     bool doctype_seen;
@@ -155,9 +155,10 @@ inline constexpr uint64_t kStrictByteMasks[9] = {0,
                                                  0xFFFFFFFFFFFFFFull,
                                                  ~uint64_t(0)};
 
-// The slot of a name by its first 8 bytes (zero filled past a shorter name).
-[[gnu::always_inline]] inline unsigned strict_wide_slot(uint64_t first) {
-    return static_cast<unsigned>((first * 0x9E3779B97F4A7C15ull) >> (64 - strict_wide_seen::kSlotBits));
+// The slot of a name by its length and first 8 bytes (zero filled past a
+// shorter name): names that share their first bytes mostly differ in length.
+[[gnu::always_inline]] inline unsigned strict_wide_slot(uint64_t first, size_t length) {
+    return static_cast<unsigned>(((first + length) * 0x9E3779B97F4A7C15ull) >> (64 - strict_wide_seen::kSlotBits));
 }
 // strict_wide_qname of name[0, length) (length from 1), noted in w->wide
 // when it passes.
@@ -173,13 +174,13 @@ bool strict_wide_learn(strict_watch* w, const char* name, size_t length);
     std::memcpy(&first, name, 8);
     if (length <= 8) [[likely]] {
         first &= kStrictByteMasks[length];
-        unsigned slot = strict_wide_slot(first);
+        unsigned slot = strict_wide_slot(first, length);
         if ((seen.length[slot] == length && seen.word[slot][0] == first) ||
             (seen.length[slot ^ 1] == length && seen.word[slot ^ 1][0] == first))
             return true;
         return strict_wide_learn(w, name, length);
     }
-    unsigned slot = strict_wide_slot(first);
+    unsigned slot = strict_wide_slot(first, length);
     if (length <= 16) {
         uint64_t last;
         std::memcpy(&last, name + length - 8, 8);
@@ -188,7 +189,7 @@ bool strict_wide_learn(strict_watch* w, const char* name, size_t length);
             return true;
         return strict_wide_learn(w, name, length);
     }
-    if (length > strict_wide_seen::kBytes) return strict_wide_learn(w, name, length);
+    if (length > 32) return strict_wide_learn(w, name, length);
     uint64_t second, third, last;
     std::memcpy(&second, name + 8, 8);
     std::memcpy(&third, name + (length >= 24 ? 16 : length - 8), 8);
