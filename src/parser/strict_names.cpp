@@ -28,18 +28,45 @@ inline constexpr struct wide_ascii_classes {
 
 // The classes (kWideStart, kWideChar) of the character at p (p < end, not
 // a colon) and its length in *n; 0 and *n 0 when no well-formed UTF-8
-// sequence begins there.
+// sequence begins there. The two- and three-byte forms are decoded here,
+// and the wide runs of letters that begin names answered at once; every
+// other character is classed by quorvel_xml_name_start and _char.
 inline unsigned wide_class(const char* p, const char* end, size_t* n) {
     auto* u = reinterpret_cast<const unsigned char*>(p);
-    if (*u < 0x80) {
+    unsigned b = u[0];
+    if (b < 0x80) {
         *n = 1;
-        return kWideAscii.c[*u];
+        return kWideAscii.c[b];
     }
-    size_t bad;
-    size_t k = quorvel_utf8_sequence(u, static_cast<size_t>(end - p), &bad);
-    *n = k;
-    if (!k) return 0;
-    uint32_t cp = quorvel_utf8_decode(u, k);
+    size_t left = static_cast<size_t>(end - p);
+    uint32_t cp;
+    if (b >= 0xC2 && b < 0xE0) {
+        if (left < 2 || (u[1] & 0xC0) != 0x80) {
+            *n = 0;
+            return 0;
+        }
+        cp = (b & 0x1F) << 6 | (u[1] & 0x3F);
+        *n = 2;
+        if (cp >= 0x37F) return kWideStart | kWideChar;  // up to U+07FF
+    } else if (b >= 0xE0 && b < 0xF0) {
+        if (left < 3 || (u[1] & 0xC0) != 0x80 || (u[2] & 0xC0) != 0x80) {
+            *n = 0;
+            return 0;
+        }
+        cp = (b & 0x0F) << 12 | (u[1] & 0x3F) << 6 | (u[2] & 0x3F);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) {  // overlong, or a surrogate
+            *n = 0;
+            return 0;
+        }
+        *n = 3;
+        if (cp <= 0x1FFF || (cp >= 0x3001 && cp <= 0xD7FF)) return kWideStart | kWideChar;
+    } else {
+        size_t bad;
+        size_t k = quorvel_utf8_sequence(u, left, &bad);
+        *n = k;
+        if (!k) return 0;
+        cp = quorvel_utf8_decode(u, k);
+    }
     if (quorvel_xml_name_start(cp)) return kWideStart | kWideChar;
     return quorvel_xml_name_char(cp) ? kWideChar : 0;
 }
