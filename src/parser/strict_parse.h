@@ -42,8 +42,9 @@ struct strict_binding {
 // change their class by where they stand), by their bytes: one of up to
 // kBytes bytes met again is not decoded again. A name of up to 8 bytes is
 // one word, zero filled; a longer one is its 8-byte words from the start,
-// the last of them ending where the name ends (overlapping the one before). A name has its slot and
-// the slot's neighbour (slot ^ 1); length 0: empty.
+// the last of them ending where the name ends (overlapping the one
+// before), the words past it zero. A name has its slot and the slot's
+// neighbour (slot ^ 1); length 0: empty.
 struct strict_wide_seen {
     static constexpr unsigned kSlotBits = 7;
     static constexpr size_t kSlots = size_t(1) << kSlotBits, kBytes = 64;
@@ -139,11 +140,12 @@ bool strict_qname(const char* name, const char* end, const char** colon);
 // Names holding characters beyond ASCII (strict_names.cpp), where the
 // ASCII looks above stop: each character decoded and classed as the full
 // check classes it. strict_wide_qname: strict_qname for any name (no
-// UTF-8 that is not well-formed; colon may be NULL). strict_wide_name: past the name at p,
-// colons taken as name characters; p when none begins there, NULL when a
-// byte from 0x80 that begins no name character ends it.
+// UTF-8 that is not well-formed; colon may be NULL). strict_wide_name:
+// past the name at p, colons taken as name characters; p when none begins
+// there, NULL when a byte from 0x80 that begins no name character ends it.
 bool strict_wide_qname(const char* name, const char* end, const char** colon);
 const char* strict_wide_name(const char* p, const char* end);
+
 // The first n bytes of a word (n up to 8).
 inline constexpr uint64_t kStrictByteMasks[9] = {0,
                                                  0xFF,
