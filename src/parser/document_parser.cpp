@@ -833,11 +833,12 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
         size_t alen = static_cast<size_t>(p - an);
         if (*p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
         if constexpr (Strict) {
-            // Strict mode: white space before the name, ASCII bytes and a
-            // local part that begins with a letter or '_'; any other name
-            // is the general step's to look at.
-            if (!dp_is_space(static_cast<unsigned char>(an[-1])) || !strict_ascii(an, alen, word) ||
-                (colon && !strict_local_start(colon[1])))
+            // Strict mode: white space before the name, and a qualified
+            // name (one beyond ASCII classed character by character); any
+            // other name is the general step's to look at.
+            if (!dp_is_space(static_cast<unsigned char>(an[-1])) ||
+                (strict_ascii(an, alen, word) ? colon && !strict_local_start(colon[1])
+                                              : !strict_wide_at(s->watch, an, alen)))
                 return false;
         }
         const char* prefix = nullptr;
@@ -1247,7 +1248,7 @@ bool fast_run(dp_state* s) {
                 q++;
             }
             if constexpr (Strict) {
-                if (high & 0x80) {
+                if ((high & 0x80) && !strict_wide(s->watch, name, static_cast<size_t>(q - name))) {
                     write_back();
                     strict_give_up(s);
                     return true;
@@ -1317,9 +1318,10 @@ bool fast_run(dp_state* s) {
                     r++;
                 }
                 if constexpr (Strict) {
-                    // Strict mode: one colon, ASCII bytes, a local part
-                    // that begins with a letter or '_'.
-                    if (colon != q || (high & 0x80) || !strict_local_start(q[1])) {
+                    // Strict mode: one colon, a local part that begins a
+                    // name (beyond ASCII: every character classed).
+                    if (colon != q ||
+                        ((high & 0x80) ? !strict_wide(s->watch, name, static_cast<size_t>(r - name)) : !strict_local_start(q[1]))) {
                         write_back();
                         strict_give_up(s);
                         return true;

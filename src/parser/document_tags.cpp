@@ -368,9 +368,9 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
             // is as written: NULs go only over quotes and names' ends), a
             // qualified name, a value it can vouch for, a declaration it
             // can take.
-            if (!is_space_byte(static_cast<unsigned char>(an[-1])) ||
-                an_first_colon != an_colon || (an_colon && !strict_local_start(an_colon[1])) ||
-                !strict_ascii(an, alen, an_word) ||
+            if (!is_space_byte(static_cast<unsigned char>(an[-1])) || an_first_colon != an_colon ||
+                (strict_ascii(an, alen, an_word) ? an_colon && !strict_local_start(an_colon[1])
+                                                 : !strict_wide_at(s->watch, an, alen)) ||
                 !strict_run(v, close, false, seen) ||
                 (declaration && !strict_declare(s, t.element, s->depth, an, alen, v, vlen, seen)))
                 strict_give_up(s);
@@ -451,8 +451,10 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
     if (Strict && s->watch) {
         // Strict mode: a qualified name; the bindings in scope are those
         // of the open elements.
-        if (first_colon == last_colon && (!last_colon || strict_local_start(last_colon[1])) &&
-            strict_ascii(name, static_cast<size_t>(name_end - name), qname_word))
+        if (first_colon == last_colon &&
+            (strict_ascii(name, static_cast<size_t>(name_end - name), qname_word)
+                 ? !last_colon || strict_local_start(last_colon[1])
+                 : strict_wide_at(s->watch, name, static_cast<size_t>(name_end - name))))
             strict_enter(s, s->depth);
         else
             strict_give_up(s);

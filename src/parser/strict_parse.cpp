@@ -40,7 +40,8 @@ inline bool same(const char* a, size_t n, const char (&b)[N]) {
 
 // ASCII name bytes: a letter or '_' begins a name (':' too, where colons
 // count as name bytes); digits, '-' and '.' go on one. Bytes from 0x80 are
-// in no class: these looks leave names beyond ASCII to the full check.
+// in no class: names beyond ASCII go to strict_wide_name and
+// strict_wide_qname.
 constexpr uint8_t kStart = 1, kChar = 2, kColon = 4;
 inline constexpr struct name_classes {
     uint8_t c[256];
@@ -56,14 +57,15 @@ inline uint8_t name_class(char c) { return kNames.c[static_cast<unsigned char>(c
 inline bool name_start(char c) { return name_class(c) & kStart; }
 inline bool name_char(char c) { return name_class(c) & kChar; }
 
-// Past the ASCII name at p, colons taken as name bytes; p when none begins
-// there, and NULL when a byte from 0x80 ends it (a name these looks do not
-// read).
+// Past the name at p, colons taken as name bytes; p when none begins
+// there, and NULL when a byte from 0x80 that begins no name character ends
+// it. A name beyond ASCII is read by strict_wide_name.
 const char* ascii_name(const char* p, const char* end) {
+    if (p < end && static_cast<unsigned char>(*p) >= 0x80) return strict_wide_name(p, end);
     if (p >= end || !(name_start(*p) || *p == ':')) return p;
     const char* q = p + 1;
     while (q < end && (name_char(*q) || *q == ':')) q++;
-    if (q < end && static_cast<unsigned char>(*q) >= 0x80) return nullptr;
+    if (q < end && static_cast<unsigned char>(*q) >= 0x80) return strict_wide_name(p, end);
     return q;
 }
 
@@ -223,8 +225,10 @@ const char* subset_reference(const char* p, const char* end, bool text) {
     const char* q = n;
     uint64_t w[2] = {0, 0};
     size_t k = 0;
-    if (q < end && name_start(*q)) {
-        while (q < end && name_char(*q)) q++;
+    // The name's bytes key the entry (from 0x80 too): only what the full
+    // check let pass as written is kept.
+    if (q < end && (name_start(*q) || static_cast<unsigned char>(*q) >= 0x80)) {
+        while (q < end && (name_char(*q) || static_cast<unsigned char>(*q) >= 0x80)) q++;
         k = static_cast<size_t>(q - n);
         if (q < end && *q == ';' && k <= 16) {
             std::memcpy(w, n, k);
@@ -429,13 +433,13 @@ bool strict_look(const char* p, const char* end, bool text) {
 }
 
 bool strict_qname(const char* name, const char* end, const char** colon) {
-    if (name >= end || !name_start(*name)) return false;
+    if (name >= end || !name_start(*name)) return strict_wide_qname(name, end, colon);
     const char* c = nullptr;
     for (const char* p = name + 1; p < end; p++) {
         uint8_t k = name_class(*p);
         if (k & kChar) [[likely]]
             continue;
-        if (!(k & kColon) || c || end - p < 2 || !name_start(p[1])) return false;
+        if (!(k & kColon) || c || end - p < 2 || !name_start(p[1])) return strict_wide_qname(name, end, colon);
         c = p;
     }
     *colon = c;

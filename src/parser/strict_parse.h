@@ -5,10 +5,10 @@
 // their bindings, white space between attributes, comments, processing
 // instructions, the XML declaration and a DOCTYPE. An internal subset is
 // read by the full check on its own, and the references to the entities it
-// declares are judged there. What these looks cannot vouch for (a name that
-// is not ASCII, an entity that does not hold wherever it is used, anything
-// odd) ends the watch: the full check (wf_check) then decides and words the
-// refusal, so that verdicts and messages are those of the full check.
+// declares are judged there. What these looks cannot vouch for (an entity
+// that does not hold wherever it is used, anything odd) ends the watch:
+// the full check (wf_check) then decides and words the refusal, so that
+// verdicts and messages are those of the full check.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +38,20 @@ struct strict_binding {
     uint8_t shadow;  // what that slot held before it came (see newest)
 };
 
+// Qualified names beyond ASCII the watch has vouched for (names do not
+// change their class by where they stand), by their bytes: one of up to
+// kBytes bytes met again is not decoded again. A name of up to 8 bytes is
+// one word, zero filled; a longer one is its 8-byte words from the start,
+// the last of them ending where the name ends (overlapping the one
+// before), the words past it zero. A name has its slot and the slot's
+// neighbour (slot ^ 1); length 0: empty.
+struct strict_wide_seen {
+    static constexpr unsigned kSlotBits = 7;
+    static constexpr size_t kSlots = size_t(1) << kSlotBits, kBytes = 64;
+    uint8_t length[kSlots] = {};
+    uint64_t word[kSlots][kBytes / 8];
+};
+
 // What the watch keeps beside the tree: the bindings in scope, innermost
 // last (stale ones go when the next tag looks, see strict_enter), and
 // whether a DOCTYPE was met. A tag needing more room than kRoom ends the
@@ -65,6 +79,7 @@ struct strict_watch {
     uint32_t tag_length[kTagNames];
     uint8_t newest[size_t(1) << kSlotBits];
     strict_binding b[kRoom];
+    strict_wide_seen wide;
 };
 
 // The first 8 bytes of prefix[0, n), zero filled (the prefix lies in the
@@ -130,11 +145,84 @@ const char* strict_reference(const char* p, const char* end, bool text);
 // it. *colon: that colon, NULL without one.
 bool strict_qname(const char* name, const char* end, const char** colon);
 
+// Names holding characters beyond ASCII (strict_names.cpp), where the
+// ASCII looks above stop: each character decoded and classed as the full
+// check classes it. strict_wide_qname: strict_qname for any name (no
+// UTF-8 that is not well-formed; colon may be NULL). strict_wide_name:
+// past the name at p, colons taken as name characters; p when none begins
+// there, NULL when a byte from 0x80 that begins no name character ends it.
+bool strict_wide_qname(const char* name, const char* end, const char** colon);
+const char* strict_wide_name(const char* p, const char* end);
+
+// The first n bytes of a word (n up to 8).
+inline constexpr uint64_t kStrictByteMasks[9] = {0,
+                                                 0xFF,
+                                                 0xFFFF,
+                                                 0xFFFFFF,
+                                                 0xFFFFFFFF,
+                                                 0xFFFFFFFFFFull,
+                                                 0xFFFFFFFFFFFFull,
+                                                 0xFFFFFFFFFFFFFFull,
+                                                 ~uint64_t(0)};
+
+// The slot of a name by its length and first 8 bytes (zero filled past a
+// shorter name): names that share their first bytes mostly differ in length.
+[[gnu::always_inline]] inline unsigned strict_wide_slot(uint64_t first, size_t length) {
+    return static_cast<unsigned>(((first + length) * 0x9E3779B97F4A7C15ull) >> (64 - strict_wide_seen::kSlotBits));
+}
+// strict_wide_qname of name[0, length) (length from 1), noted in w->wide
+// when it passes.
+bool strict_wide_learn(strict_watch* w, const char* name, size_t length);
+
+// name[0, length) (length from 1, in the padded working copy) is a
+// qualified name, its characters beyond ASCII too: one the watch vouched
+// for before is found by its bytes in its slot or the slot's neighbour,
+// any other goes to strict_wide_learn.
+[[gnu::always_inline]] inline bool strict_wide(strict_watch* w, const char* name, size_t length) {
+    const strict_wide_seen& seen = w->wide;
+    uint64_t first;
+    std::memcpy(&first, name, 8);
+    if (length <= 8) [[likely]] {
+        first &= kStrictByteMasks[length];
+        unsigned slot = strict_wide_slot(first, length);
+        if ((seen.length[slot] == length && seen.word[slot][0] == first) ||
+            (seen.length[slot ^ 1] == length && seen.word[slot ^ 1][0] == first))
+            return true;
+        return strict_wide_learn(w, name, length);
+    }
+    unsigned slot = strict_wide_slot(first, length);
+    if (length <= 16) {
+        uint64_t last;
+        std::memcpy(&last, name + length - 8, 8);
+        if ((seen.length[slot] == length && seen.word[slot][0] == first && seen.word[slot][1] == last) ||
+            (seen.length[slot ^ 1] == length && seen.word[slot ^ 1][0] == first && seen.word[slot ^ 1][1] == last))
+            return true;
+        return strict_wide_learn(w, name, length);
+    }
+    if (length > 32) return strict_wide_learn(w, name, length);
+    uint64_t second, third, last;
+    std::memcpy(&second, name + 8, 8);
+    std::memcpy(&third, name + (length >= 24 ? 16 : length - 8), 8);
+    std::memcpy(&last, name + length - 8, 8);
+    if (length <= 24) last = 0;  // the third word ends the name: the fourth is zero
+    for (unsigned way = 0; way < 2; way++, slot ^= 1) {
+        const uint64_t* word = seen.word[slot];
+        if (seen.length[slot] == length &&
+            ((word[0] ^ first) | (word[1] ^ second) | (word[2] ^ third) | (word[3] ^ last)) == 0)
+            return true;
+    }
+    return strict_wide_learn(w, name, length);
+}
+
+// strict_wide out of line, for callers that keep their own code small.
+bool strict_wide_at(strict_watch* w, const char* name, size_t length);
+
 // name[0, length) (a name: length from 1) is all ASCII; word holds its
 // first 8 bytes as read (the name lies in the padded working copy).
 inline bool strict_ascii(const char* name, size_t length, uint64_t word) {
     if (length <= 8) return (word & (~uint64_t(0) >> (64 - 8 * length)) & 0x8080808080808080ull) == 0;
-    uint64_t high = word;
+    if (word & 0x8080808080808080ull) return false;
+    uint64_t high = 0;
     size_t i = 8;
     for (; i + 8 <= length; i += 8) {
         uint64_t w;

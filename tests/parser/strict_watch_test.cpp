@@ -5,8 +5,9 @@
 // and a DOCTYPE with an external identifier are vouched for without the
 // full check, each fault in them is refused with the full check's own
 // message, and what the watch cannot vouch for (entities no internal subset
-// declares, names that are not ASCII) gets the full check's verdict; the
-// internal subset itself is covered by strict_subset_test.cpp.
+// declares) gets the full check's verdict; the internal subset itself is
+// covered by strict_subset_test.cpp, names beyond ASCII by
+// strict_names_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +45,9 @@ TEST(StrictWatch, WellFormedTextsBeyondPlainAsciiAreVouchedFor) {
         // Namespaces through the general steps and the hot loop alike.
         "<r xmlns:a='urn:a'><a:c x='1' a:y='2'><a:d/><e a:z='&#65;'/></a:c></r>",
         "<r xmlns:p=' urn:a b ' xmlns:q='urn:a' p:k='1' q:k='2'/>",
+        // Names beyond ASCII, prefixes too.
+        "<caf\xC3\xA9 \xC3\xA9t\xC3\xA9='1'/>",
+        "<r \xC3\xA9:a='1' xmlns:\xC3\xA9='urn:e'/>",
     };
     for (const std::string& text : cases) stricttest::expect_vouched(text);
 }
@@ -87,8 +91,6 @@ TEST(StrictWatch, WhatTheWatchCannotVouchForGetsTheFullChecksVerdict) {
     const std::vector<case_> cases = {
         {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&f;</r>", false},
         {"<!DOCTYPE r SYSTEM 'r.dtd'><r>&e;</r>", true},
-        {"<caf\xC3\xA9 \xC3\xA9t\xC3\xA9='1'/>", true},
-        {"<r \xC3\xA9:a='1' xmlns:\xC3\xA9='urn:e'/>", true},
         {"<r xmlns:p='urn:a&amp;b' p:a='1'/>", true},
         {"<r xmlns:p='\turn:a' p:a='1'/>", true},
         {"<r xmlns:p='urn:a b' xmlns:q='urn:a\tb' p:k='1' q:k='2'/>", false},
@@ -190,11 +192,11 @@ TEST(StrictWatch, PrefixesAreLookedUpAmongTheBindingsInScope) {
         {"<r xmlns:p='urn:p'><p:c/><p:1c/></r>", false, false},
         {"<r xmlns:p='urn:p'><p:c/><p:c:d/></r>", false, false},
         {"<r xmlns:p='urn:p'><p:c/><p:c-d.e_f/><p:_c a='1'/></r>", true, true},
-        {"<r xmlns:p='urn:p'><c a='1'/><c \xC3\xA9='1'/></r>", true, false},
-        {"<r xmlns:p='urn:p'><c p:a='1'/><c p:\xC3\xA9='1'/></r>", true, false},
-        {"<r xmlns:p='urn:p'><p:c/><p:c\xC3\xA9/></r>", true, false},
-        {"<r xmlns:p='urn:p'><p:c/><p:c\xC3\xA9 a='1'/></r>", true, false},
-        {"<r><c a='1'/><c abcdefghijklmnopq\xC3\xA9='1'/></r>", true, false},
+        {"<r xmlns:p='urn:p'><c a='1'/><c \xC3\xA9='1'/></r>", true, true},
+        {"<r xmlns:p='urn:p'><c p:a='1'/><c p:\xC3\xA9='1'/></r>", true, true},
+        {"<r xmlns:p='urn:p'><p:c/><p:c\xC3\xA9/></r>", true, true},
+        {"<r xmlns:p='urn:p'><p:c/><p:c\xC3\xA9 a='1'/></r>", true, true},
+        {"<r><c a='1'/><c abcdefghijklmnopq\xC3\xA9='1'/></r>", true, true},
         // Many bindings in scope: every one found, an unbound prefix among
         // them not; more than the watch keeps room for go to the full check.
         {nested_bindings(40, "<p0:c p39:k='1' p17:k='2' p0:j='3'/><p39:d/>"), true, true},
