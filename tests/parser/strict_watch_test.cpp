@@ -86,7 +86,10 @@ TEST(StrictWatch, WhatTheWatchCannotVouchForGetsTheFullChecksVerdict) {
     };
     const std::vector<case_> cases = {
         {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&f;</r>", false},
-        {"<!DOCTYPE r SYSTEM 'r.dtd'><r>&e;</r>", true},
+        // An entity the external subset may declare, under a name the
+        // watch does not read itself (one plain name it does).
+        {"<!DOCTYPE r SYSTEM 'r.dtd'><r>&e:f;</r>", true},
+        {"<!DOCTYPE r SYSTEM 'r.dtd'><r a='&\xC3\xA9;'/>", true},
         {"<caf\xC3\xA9 \xC3\xA9t\xC3\xA9='1'/>", true},
         {"<r \xC3\xA9:a='1' xmlns:\xC3\xA9='urn:e'/>", true},
         {"<r xmlns:p='urn:a&amp;b' p:a='1'/>", true},
