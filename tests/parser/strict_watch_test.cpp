@@ -90,7 +90,10 @@ TEST(StrictWatch, WhatTheWatchCannotVouchForGetsTheFullChecksVerdict) {
     };
     const std::vector<case_> cases = {
         {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&f;</r>", false},
-        {"<!DOCTYPE r SYSTEM 'r.dtd'><r>&e;</r>", true},
+        // An entity the external subset may declare, under a name the
+        // watch does not read itself (one plain name it does).
+        {"<!DOCTYPE r SYSTEM 'r.dtd'><r>&e:f;</r>", true},
+        {"<!DOCTYPE r SYSTEM 'r.dtd'><r a='&\xC3\xA9;'/>", true},
         {"<r xmlns:p='urn:a&amp;b' p:a='1'/>", true},
         {"<r xmlns:p='\turn:a' p:a='1'/>", true},
         {"<r xmlns:p='urn:a b' xmlns:q='urn:a\tb' p:k='1' q:k='2'/>", false},
