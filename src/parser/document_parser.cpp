@@ -769,6 +769,10 @@ struct hot_attributes {
     // takes the slot, as the general step would.
     size_t uncached;
     uint32_t prefix_length[kHotAttributes];  // strict mode only: of each name's prefix, 0 for none
+    // Strict mode only: prefixes are left to look up, any but a lone
+    // "xml" (always bound, and to a namespace no other prefix may take);
+    // two prefixed names are also compared.
+    bool lookups;
     char* after;      // past the '>' or "/>"
     bool empty;
     // The tag was turned down for a reason that says nothing of the tags
@@ -785,6 +789,7 @@ template <bool Prefixes, bool Strict>
 inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool check, hot_attributes* h) {
     size_t n = 0;
     size_t prefixed = 0;
+    size_t xml_prefixed = 0;  // Strict only
     size_t uncached = kHotAttributes;
     size_t copy_bytes = 0;  // the uncached prefix and its NUL
     h->cheap = false;
@@ -841,6 +846,8 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
                 return false;
             }
             prefixed++;
+            // "xml:" as the first 4 bytes: the prefix "xml" (one colon).
+            if constexpr (Strict) xml_prefixed += (word & kByteMasks[4]) == (kStrictXmlWord | uint64_t(':') << 24);
         }
         char* v = p + 2;
         unsigned seen = 0;
@@ -886,6 +893,7 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
     }
     h->count = n;
     h->prefixed = prefixed;
+    if constexpr (Strict) h->lookups = prefixed > 1 || prefixed != xml_prefixed;
     h->uncached = uncached;
     return n != 0;
 }
@@ -1240,7 +1248,7 @@ bool fast_run(dp_state* s) {
                 if constexpr (Strict) {
                     // The names were looked at as they were read: only
                     // prefixes are left.
-                    if (h.prefixed && !watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name, 0, &h)) {
+                    if (h.lookups && !watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name, 0, &h)) {
                         write_back();
                         strict_give_up(s);
                         return true;
@@ -1353,7 +1361,7 @@ bool fast_run(dp_state* s) {
                     if constexpr (Strict) {
                         size_t n = static_cast<size_t>(q - name);
                         if (top->prefix_length == n && strict_same_prefix(name, top->name - 1 - n, n)) n = 0;  // as above
-                        if ((n || h.prefixed) &&
+                        if ((n || h.lookups) &&
                             !watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name, n, &h)) {
                             write_back();
                             strict_give_up(s);

@@ -182,17 +182,41 @@ inline void strict_note_prefixed(strict_watch* w, const char* name, size_t prefi
     w->tag_names = k + (k <= strict_watch::kTagNames);
 }
 
+// A prefix's declaration by the tag of owner at depth (see
+// strict_declare): prefix[0, n) a name without colon, the URI as written
+// holding no reference, TAB, LF or CR.
+bool strict_declare_prefix(strict_watch* w, const void* owner, size_t depth, const char* prefix, size_t n,
+                           const char* value, size_t value_length);
+
+// value[0, n) is the URI bound to "xml" or the one of "xmlns" (which no
+// declaration of the default namespace may name).
+inline bool strict_reserved_uri(const char* value, size_t n) {
+    return (n == 36 && std::memcmp(value, "http://www.w3.org/XML/1998/namespace", 36) == 0) ||
+           (n == 29 && std::memcmp(value, "http://www.w3.org/2000/xmlns/", 29) == 0);
+}
+
 // A namespace declaration of the tag of owner at depth (name "xmlns" or
 // "xmlns:" and a prefix, a qualified name; the value as written, seen what
 // the value's scan saw).
-bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* name, size_t name_length,
-                    const char* value, size_t value_length, unsigned seen);
+inline bool strict_declare(strict_watch* w, const void* owner, size_t depth, const char* name, size_t name_length,
+                           const char* value, size_t value_length, unsigned seen) {
+    // The URI as written: one holding a reference, TAB, LF or CR (which
+    // become spaces) is read by the full check.
+    if (seen & (kScanAmp | kScanBreak)) return false;
+    if (name_length != 5) return strict_declare_prefix(w, owner, depth, name + 6, name_length - 6, value, value_length);
+    if (w->tag_default) return false;
+    w->tag_default = true;
+    return !strict_reserved_uri(value, value_length);
+}
 
 // The prefixes a[0, n) and b[0, n) are the same (both in the padded
 // working copy).
 [[gnu::always_inline]] inline bool strict_same_prefix(const char* a, const char* b, size_t n) {
     return n <= 8 ? strict_prefix_word(a, n) == strict_prefix_word(b, n) : std::memcmp(a, b, n) == 0;
 }
+
+// "xml" as the first bytes of a word (see strict_prefix_word).
+constexpr uint64_t kStrictXmlWord = uint64_t('x') | uint64_t('m') << 8 | uint64_t('l') << 16;
 
 // prefix[0, n) is bound: declared in scope, or "xml" ("xmlns" never is:
 // strict_declare turns its declaration down).
@@ -204,8 +228,7 @@ bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* na
             return true;
         i = b.shadow;
     }
-    constexpr uint64_t kXmlWord = uint64_t('x') | uint64_t('m') << 8 | uint64_t('l') << 16;
-    return n == 3 && word == kXmlWord;
+    return n == 3 && word == kStrictXmlWord;
 }
 
 // The prefix of an element name [name, end) (colon: its colon, NULL for
@@ -235,25 +258,27 @@ bool strict_prefixed_attribute(const dp_state* s, const char* name, size_t lengt
 // were read: its prefix and its prefixed attributes.
 bool strict_built_tag(const dp_state* s, const quorvel_element* e, const char* name, const char* colon);
 
-// Attribute names name[i][0, length[i]) with prefixes of prefix[i] bytes
-// (0: none, the name is skipped), i below count: every prefix bound, and
-// no two of one namespace with one local part.
+// Two of the attribute names name[i][0, length[i]) with prefixes of
+// prefix[i] bytes (0: none, the name is skipped), i below count, have one
+// local part and bound prefixes that name one namespace.
+bool strict_expanded_clash(const dp_state* s, const char* const* name, const uint32_t* prefix,
+                           const uint32_t* length, size_t count);
+
+// Attribute names as strict_expanded_clash takes them: every prefix bound,
+// and no two of one namespace with one local part (looked for only when
+// two or more names have a prefix: most tags have one at most).
 template <class State>
-inline bool strict_prefixed_names(const State* s, const char* const* name, const uint32_t* prefix,
-                                  const uint32_t* length, size_t count) {
+[[gnu::always_inline]] inline bool strict_prefixed_names(const State* s, const char* const* name,
+                                                         const uint32_t* prefix, const uint32_t* length,
+                                                         size_t count) {
+    size_t named = 0;
     for (size_t i = 0; i < count; i++) {
         size_t n = prefix[i];
         if (!n) continue;
         if (!strict_prefix_bound(s->watch, name[i], n)) return false;
-        // Namespaces are compared only for a pair with one local part.
-        size_t local = length[i] - n;
-        for (size_t j = 0; j < i; j++)
-            if (prefix[j] && length[j] - prefix[j] == local &&
-                std::memcmp(name[j] + prefix[j], name[i] + n, local) == 0 &&
-                strict_same_namespace(s, name[j], prefix[j], name[i], n))
-                return false;
+        named++;
     }
-    return true;
+    return named < 2 || !strict_expanded_clash(s, name, prefix, length, count);
 }
 
 // strict_built_tag from the names the tag's reading noted (see tag_names).
