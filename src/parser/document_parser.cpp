@@ -797,6 +797,7 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
     // compared only within a class.
     uint64_t filter[4] = {0, 0, 0, 0};
     for (;;) {
+        char* const before = p;  // Strict: white space before a name moves p
         p = dp_skip_space(p);
         unsigned char c = static_cast<unsigned char>(*p);
         if (!dp_is_name_start(c)) break;
@@ -818,7 +819,7 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
             // Strict mode: white space before the name, ASCII bytes and a
             // local part that begins with a letter or '_'; any other name
             // is the general step's to look at.
-            if (!dp_is_space(static_cast<unsigned char>(an[-1])) || !strict_ascii(an, alen, word) ||
+            if (an == before || !strict_ascii(an, alen, word) ||
                 (colon && !strict_local_start(colon[1])))
                 return false;
         }
