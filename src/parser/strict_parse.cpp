@@ -459,10 +459,12 @@ bool strict_declare_prefix(strict_watch* w, const void* owner, size_t depth, con
     if (same(prefix, n, "xmlns") || same(prefix, n, "xml") != xml_uri || same(value, value_length, kXmlnsUri) ||
         value_length == 0)
         return false;
-    for (size_t i = w->n; i-- > 0 && w->b[i].owner == owner && w->b[i].depth == depth;)
-        if (w->b[i].prefix_length == n && std::memcmp(w->b[i].prefix, prefix, n) == 0) return false;
     if (w->n == strict_watch::kRoom) return false;
     uint64_t word = strict_prefix_word(prefix, n);  // the padding covers the load
+    for (size_t i = w->n; i-- > 0 && w->b[i].owner == owner && w->b[i].depth == depth;)
+        if (w->b[i].prefix_word == word && w->b[i].prefix_length == n &&
+            (n <= 8 || std::memcmp(w->b[i].prefix, prefix, n) == 0))
+            return false;
     unsigned slot = strict_slot(word);
     w->b[w->n] = strict_binding{prefix, n, word, value, value_length, owner, depth, static_cast<uint8_t>(slot),
                                 w->newest[slot]};
