@@ -1474,6 +1474,7 @@ bool parse_document(dp_state* s) {
     watch.tag_prefixed = false;
     watch.tag_names = 0;
     std::memset(watch.newest, 0, sizeof watch.newest);
+    std::memset(watch.head_word, 0, sizeof watch.head_word);
     s->watch = &watch;
     bool ok = parse_content(s) && finish(s);
     t_strict_sound = ok && s->watch && s->doc->diag_count == 0;

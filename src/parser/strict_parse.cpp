@@ -468,6 +468,7 @@ bool strict_declare_prefix(strict_watch* w, const void* owner, size_t depth, con
     unsigned slot = strict_slot(word);
     w->b[w->n] = strict_binding{prefix, n, word, value, value_length, owner, depth, static_cast<uint8_t>(slot),
                                 w->newest[slot]};
+    w->head_word[slot] = word;
     w->newest[slot] = static_cast<uint8_t>(++w->n);
     return true;
 }

@@ -64,15 +64,21 @@ struct strict_watch {
     uint32_t tag_prefix[kTagNames];
     uint32_t tag_length[kTagNames];
     uint8_t newest[size_t(1) << kSlotBits];
+    // The prefix word of the binding newest names in each slot, 0 for none:
+    // a prefix shorter than 8 bytes (no NUL in it, so its word tells it
+    // apart) is found bound by one compare when it heads its slot.
+    uint64_t head_word[size_t(1) << kSlotBits];
     strict_binding b[kRoom];
 };
 
 // The first 8 bytes of prefix[0, n), zero filled (the prefix lies in the
 // padded working copy: the load is safe), and their slot.
+constexpr uint64_t kStrictWordMasks[8] = {0,           0xFF,           0xFFFF,           0xFFFFFF,
+                                          0xFFFFFFFF,  0xFFFFFFFFFF,   0xFFFFFFFFFFFF,   0xFFFFFFFFFFFFFF};
 [[gnu::always_inline]] inline uint64_t strict_prefix_word(const char* prefix, size_t n) {
     uint64_t word;
     std::memcpy(&word, prefix, 8);
-    return n >= 8 ? word : word & ((uint64_t(1) << (8 * n)) - 1);
+    return n >= 8 ? word : word & kStrictWordMasks[n];
 }
 [[gnu::always_inline]] inline unsigned strict_slot(uint64_t word) {
     return static_cast<unsigned>((word * 0x9E3779B97F4A7C15ull) >> (64 - strict_watch::kSlotBits));
@@ -163,6 +169,7 @@ template <class State>
         if (b.depth < depth && s->stack[b.depth].element == b.owner) [[likely]]
             break;
         w->newest[b.slot] = b.shadow;
+        w->head_word[b.slot] = b.shadow ? w->b[b.shadow - 1].prefix_word : 0;
         w->n--;
     }
     w->tag_default = false;
@@ -222,7 +229,10 @@ constexpr uint64_t kStrictXmlWord = uint64_t('x') | uint64_t('m') << 8 | uint64_
 // strict_declare turns its declaration down).
 [[gnu::always_inline]] inline bool strict_prefix_bound(const strict_watch* w, const char* prefix, size_t n) {
     uint64_t word = strict_prefix_word(prefix, n);
-    for (unsigned i = w->newest[strict_slot(word)]; i;) {
+    unsigned slot = strict_slot(word);
+    if (n < 8 && w->head_word[slot] == word) [[likely]]
+        return true;
+    for (unsigned i = w->newest[slot]; i;) {
         const strict_binding& b = w->b[i - 1];
         if (b.prefix_word == word && b.prefix_length == n && (n <= 8 || std::memcmp(b.prefix, prefix, n) == 0))
             return true;
