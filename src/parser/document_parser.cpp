@@ -792,6 +792,10 @@ struct hot_attributes {
     // takes the slot, as the general step would.
     size_t uncached;
     uint32_t prefix_length[kHotAttributes];  // strict mode only: of each name's prefix, 0 for none
+    // Strict mode only: prefixes are left to look up, any but a lone
+    // "xml" (always bound, and to a namespace no other prefix may take);
+    // two prefixed names are also compared.
+    bool lookups;
     char* after;      // past the '>' or "/>"
     bool empty;
     // The tag was turned down for a reason that says nothing of the tags
@@ -808,6 +812,7 @@ template <bool Prefixes, bool Strict>
 inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool check, hot_attributes* h) {
     size_t n = 0;
     size_t prefixed = 0;
+    size_t xml_prefixed = 0;  // Strict only
     size_t uncached = kHotAttributes;
     size_t copy_bytes = 0;  // the uncached prefix and its NUL
     h->cheap = false;
@@ -815,6 +820,7 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
     // compared only within a class.
     uint64_t filter[4] = {0, 0, 0, 0};
     for (;;) {
+        char* const before = p;  // Strict: white space before a name moves p
         p = dp_skip_space(p);
         unsigned char c = static_cast<unsigned char>(*p);
         if (!dp_is_name_start(c)) break;
@@ -836,7 +842,7 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
             // Strict mode: white space before the name, and a qualified
             // name (one beyond ASCII classed character by character); any
             // other name is the general step's to look at.
-            if (!dp_is_space(static_cast<unsigned char>(an[-1])) ||
+            if (an == before ||
                 (strict_ascii(an, alen, word) ? colon && !strict_local_start(colon[1])
                                               : !strict_wide_at(s->watch, an, alen)))
                 return false;
@@ -865,6 +871,8 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
                 return false;
             }
             prefixed++;
+            // "xml:" as the first 4 bytes: the prefix "xml" (one colon).
+            if constexpr (Strict) xml_prefixed += (word & kByteMasks[4]) == (kStrictXmlWord | uint64_t(':') << 24);
         }
         char* v = p + 2;
         unsigned seen = 0;
@@ -910,6 +918,7 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
     }
     h->count = n;
     h->prefixed = prefixed;
+    if constexpr (Strict) h->lookups = prefixed > 1 || prefixed != xml_prefixed;
     h->uncached = uncached;
     return n != 0;
 }
@@ -1264,7 +1273,7 @@ bool fast_run(dp_state* s) {
                 if constexpr (Strict) {
                     // The names were looked at as they were read: only
                     // prefixes are left.
-                    if (h.prefixed && !watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name, 0, &h)) {
+                    if (h.lookups && !watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name, 0, &h)) {
                         write_back();
                         strict_give_up(s);
                         return true;
@@ -1378,7 +1387,7 @@ bool fast_run(dp_state* s) {
                     if constexpr (Strict) {
                         size_t n = static_cast<size_t>(q - name);
                         if (top->prefix_length == n && strict_same_prefix(name, top->name - 1 - n, n)) n = 0;  // as above
-                        if ((n || h.prefixed) &&
+                        if ((n || h.lookups) &&
                             !watch_hot_prefixes(s, static_cast<size_t>(top + 1 - base), name, n, &h)) {
                             write_back();
                             strict_give_up(s);
@@ -1491,6 +1500,7 @@ bool parse_document(dp_state* s) {
     watch.tag_prefixed = false;
     watch.tag_names = 0;
     std::memset(watch.newest, 0, sizeof watch.newest);
+    std::memset(watch.head_word, 0, sizeof watch.head_word);
     s->watch = &watch;
     bool ok = parse_content(s) && finish(s);
     t_strict_sound = ok && s->watch && s->doc->diag_count == 0;

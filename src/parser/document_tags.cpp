@@ -328,6 +328,7 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
     uint64_t filter[4];  // filled by attribute() once the tag has a second attribute
     for (;;) {
         // Mostly one space between attributes.
+        char* const before = p;  // Strict: white space before a name moves p
         if (*p == ' ') p++;
         if (is_space_byte(static_cast<unsigned char>(*p))) p = dp_skip_space(p + 1);
         if (!dp_is_name_start(static_cast<unsigned char>(*p))) break;
@@ -364,15 +365,13 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
                                     uint64_t('n') << 24 | uint64_t('s') << 32;
         bool declaration = (an_word & byte_mask(5)) == kXmlns && (alen == 5 || (((an_word >> 40) & 0xFF) == ':' && alen > 6));
         if (Strict && s->watch) {
-            // Strict mode: white space before the name (the byte before it
-            // is as written: NULs go only over quotes and names' ends), a
-            // qualified name, a value it can vouch for, a declaration it
-            // can take.
-            if (!is_space_byte(static_cast<unsigned char>(an[-1])) || an_first_colon != an_colon ||
+            // Strict mode: white space before the name, a qualified name,
+            // a value it can vouch for, a declaration it can take.
+            if (an == before || an_first_colon != an_colon ||
                 (strict_ascii(an, alen, an_word) ? an_colon && !strict_local_start(an_colon[1])
                                                  : !strict_wide_at(s->watch, an, alen)) ||
                 !strict_run(v, close, false, seen) ||
-                (declaration && !strict_declare(s, t.element, s->depth, an, alen, v, vlen, seen)))
+                (declaration && !strict_declare(s->watch, t.element, s->depth, an, alen, v, vlen, seen)))
                 strict_give_up(s);
             else if (an_colon && !declaration)
                 strict_note_prefixed(s->watch, an, static_cast<size_t>(an_colon - an), alen);

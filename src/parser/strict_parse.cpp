@@ -471,31 +471,24 @@ const char* strict_markup(dp_state* s, const char* lt) {
     return nullptr;
 }
 
-bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* name, size_t name_length,
-                    const char* value, size_t value_length, unsigned seen) {
-    strict_watch* w = s->watch;
-    // The URI as written: one holding a reference, TAB, LF or CR (which
-    // become spaces) is read by the full check.
-    if (seen & (kScanAmp | kScanBreak)) return false;
-    bool xml_uri = same(value, value_length, kXmlUri);
-    bool xmlns_uri = same(value, value_length, kXmlnsUri);
-    if (name_length == 5) {
-        if (w->tag_default || xml_uri || xmlns_uri) return false;
-        w->tag_default = true;
-        return true;
-    }
+bool strict_declare_prefix(strict_watch* w, const void* owner, size_t depth, const char* prefix, size_t n,
+                           const char* value, size_t value_length) {
     // The name is a qualified name (the tag's reader looked): the prefix
     // declared is a name without colon.
-    const char* prefix = name + 6;
-    size_t n = name_length - 6;
-    if (same(prefix, n, "xmlns") || same(prefix, n, "xml") != xml_uri || xmlns_uri || value_length == 0) return false;
-    for (size_t i = w->n; i-- > 0 && w->b[i].owner == owner && w->b[i].depth == depth;)
-        if (w->b[i].prefix_length == n && std::memcmp(w->b[i].prefix, prefix, n) == 0) return false;
+    bool xml_uri = same(value, value_length, kXmlUri);
+    if (same(prefix, n, "xmlns") || same(prefix, n, "xml") != xml_uri || same(value, value_length, kXmlnsUri) ||
+        value_length == 0)
+        return false;
     if (w->n == strict_watch::kRoom) return false;
     uint64_t word = strict_prefix_word(prefix, n);  // the padding covers the load
+    for (size_t i = w->n; i-- > 0 && w->b[i].owner == owner && w->b[i].depth == depth;)
+        if (w->b[i].prefix_word == word && w->b[i].prefix_length == n &&
+            (n <= 8 || std::memcmp(w->b[i].prefix, prefix, n) == 0))
+            return false;
     unsigned slot = strict_slot(word);
     w->b[w->n] = strict_binding{prefix, n, word, value, value_length, owner, depth, static_cast<uint8_t>(slot),
                                 w->newest[slot]};
+    w->head_word[slot] = word;
     w->newest[slot] = static_cast<uint8_t>(++w->n);
     return true;
 }
@@ -505,6 +498,22 @@ bool strict_same_namespace(const dp_state* s, const char* a, size_t an, const ch
     const char* au = lookup(s->watch, a, an, &al);
     const char* bu = lookup(s->watch, b, bn, &bl);
     return au && bu && al == bl && std::memcmp(au, bu, al) == 0;
+}
+
+bool strict_expanded_clash(const dp_state* s, const char* const* name, const uint32_t* prefix,
+                           const uint32_t* length, size_t count) {
+    for (size_t i = 1; i < count; i++) {
+        size_t n = prefix[i];
+        if (!n) continue;
+        // Namespaces are compared only for a pair with one local part.
+        size_t local = length[i] - n;
+        for (size_t j = 0; j < i; j++)
+            if (prefix[j] && length[j] - prefix[j] == local &&
+                std::memcmp(name[j] + prefix[j], name[i] + n, local) == 0 &&
+                strict_same_namespace(s, name[j], prefix[j], name[i], n))
+                return true;
+    }
+    return false;
 }
 
 bool strict_prefixed_attribute(const dp_state* s, const char* name, size_t length, const char* colon,

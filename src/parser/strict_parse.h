@@ -78,16 +78,22 @@ struct strict_watch {
     uint32_t tag_prefix[kTagNames];
     uint32_t tag_length[kTagNames];
     uint8_t newest[size_t(1) << kSlotBits];
+    // The prefix word of the binding newest names in each slot, 0 for none:
+    // a prefix shorter than 8 bytes (no NUL in it, so its word tells it
+    // apart) is found bound by one compare when it heads its slot.
+    uint64_t head_word[size_t(1) << kSlotBits];
     strict_binding b[kRoom];
     strict_wide_seen wide;
 };
 
 // The first 8 bytes of prefix[0, n), zero filled (the prefix lies in the
 // padded working copy: the load is safe), and their slot.
+constexpr uint64_t kStrictWordMasks[8] = {0,           0xFF,           0xFFFF,           0xFFFFFF,
+                                          0xFFFFFFFF,  0xFFFFFFFFFF,   0xFFFFFFFFFFFF,   0xFFFFFFFFFFFFFF};
 [[gnu::always_inline]] inline uint64_t strict_prefix_word(const char* prefix, size_t n) {
     uint64_t word;
     std::memcpy(&word, prefix, 8);
-    return n >= 8 ? word : word & ((uint64_t(1) << (8 * n)) - 1);
+    return n >= 8 ? word : word & kStrictWordMasks[n];
 }
 [[gnu::always_inline]] inline unsigned strict_slot(uint64_t word) {
     return static_cast<unsigned>((word * 0x9E3779B97F4A7C15ull) >> (64 - strict_watch::kSlotBits));
@@ -259,6 +265,7 @@ template <class State>
         if (b.depth < depth && s->stack[b.depth].element == b.owner) [[likely]]
             break;
         w->newest[b.slot] = b.shadow;
+        w->head_word[b.slot] = b.shadow ? w->b[b.shadow - 1].prefix_word : 0;
         w->n--;
     }
     w->tag_default = false;
@@ -278,11 +285,32 @@ inline void strict_note_prefixed(strict_watch* w, const char* name, size_t prefi
     w->tag_names = k + (k <= strict_watch::kTagNames);
 }
 
+// A prefix's declaration by the tag of owner at depth (see
+// strict_declare): prefix[0, n) a name without colon, the URI as written
+// holding no reference, TAB, LF or CR.
+bool strict_declare_prefix(strict_watch* w, const void* owner, size_t depth, const char* prefix, size_t n,
+                           const char* value, size_t value_length);
+
+// value[0, n) is the URI bound to "xml" or the one of "xmlns" (which no
+// declaration of the default namespace may name).
+inline bool strict_reserved_uri(const char* value, size_t n) {
+    return (n == 36 && std::memcmp(value, "http://www.w3.org/XML/1998/namespace", 36) == 0) ||
+           (n == 29 && std::memcmp(value, "http://www.w3.org/2000/xmlns/", 29) == 0);
+}
+
 // A namespace declaration of the tag of owner at depth (name "xmlns" or
 // "xmlns:" and a prefix, a qualified name; the value as written, seen what
 // the value's scan saw).
-bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* name, size_t name_length,
-                    const char* value, size_t value_length, unsigned seen);
+inline bool strict_declare(strict_watch* w, const void* owner, size_t depth, const char* name, size_t name_length,
+                           const char* value, size_t value_length, unsigned seen) {
+    // The URI as written: one holding a reference, TAB, LF or CR (which
+    // become spaces) is read by the full check.
+    if (seen & (kScanAmp | kScanBreak)) return false;
+    if (name_length != 5) return strict_declare_prefix(w, owner, depth, name + 6, name_length - 6, value, value_length);
+    if (w->tag_default) return false;
+    w->tag_default = true;
+    return !strict_reserved_uri(value, value_length);
+}
 
 // The prefixes a[0, n) and b[0, n) are the same (both in the padded
 // working copy).
@@ -290,18 +318,23 @@ bool strict_declare(dp_state* s, const void* owner, size_t depth, const char* na
     return n <= 8 ? strict_prefix_word(a, n) == strict_prefix_word(b, n) : std::memcmp(a, b, n) == 0;
 }
 
+// "xml" as the first bytes of a word (see strict_prefix_word).
+constexpr uint64_t kStrictXmlWord = uint64_t('x') | uint64_t('m') << 8 | uint64_t('l') << 16;
+
 // prefix[0, n) is bound: declared in scope, or "xml" ("xmlns" never is:
 // strict_declare turns its declaration down).
 [[gnu::always_inline]] inline bool strict_prefix_bound(const strict_watch* w, const char* prefix, size_t n) {
     uint64_t word = strict_prefix_word(prefix, n);
-    for (unsigned i = w->newest[strict_slot(word)]; i;) {
+    unsigned slot = strict_slot(word);
+    if (n < 8 && w->head_word[slot] == word) [[likely]]
+        return true;
+    for (unsigned i = w->newest[slot]; i;) {
         const strict_binding& b = w->b[i - 1];
         if (b.prefix_word == word && b.prefix_length == n && (n <= 8 || std::memcmp(b.prefix, prefix, n) == 0))
             return true;
         i = b.shadow;
     }
-    constexpr uint64_t kXmlWord = uint64_t('x') | uint64_t('m') << 8 | uint64_t('l') << 16;
-    return n == 3 && word == kXmlWord;
+    return n == 3 && word == kStrictXmlWord;
 }
 
 // The prefix of an element name [name, end) (colon: its colon, NULL for
@@ -331,25 +364,27 @@ bool strict_prefixed_attribute(const dp_state* s, const char* name, size_t lengt
 // were read: its prefix and its prefixed attributes.
 bool strict_built_tag(const dp_state* s, const quorvel_element* e, const char* name, const char* colon);
 
-// Attribute names name[i][0, length[i]) with prefixes of prefix[i] bytes
-// (0: none, the name is skipped), i below count: every prefix bound, and
-// no two of one namespace with one local part.
+// Two of the attribute names name[i][0, length[i]) with prefixes of
+// prefix[i] bytes (0: none, the name is skipped), i below count, have one
+// local part and bound prefixes that name one namespace.
+bool strict_expanded_clash(const dp_state* s, const char* const* name, const uint32_t* prefix,
+                           const uint32_t* length, size_t count);
+
+// Attribute names as strict_expanded_clash takes them: every prefix bound,
+// and no two of one namespace with one local part (looked for only when
+// two or more names have a prefix: most tags have one at most).
 template <class State>
-inline bool strict_prefixed_names(const State* s, const char* const* name, const uint32_t* prefix,
-                                  const uint32_t* length, size_t count) {
+[[gnu::always_inline]] inline bool strict_prefixed_names(const State* s, const char* const* name,
+                                                         const uint32_t* prefix, const uint32_t* length,
+                                                         size_t count) {
+    size_t named = 0;
     for (size_t i = 0; i < count; i++) {
         size_t n = prefix[i];
         if (!n) continue;
         if (!strict_prefix_bound(s->watch, name[i], n)) return false;
-        // Namespaces are compared only for a pair with one local part.
-        size_t local = length[i] - n;
-        for (size_t j = 0; j < i; j++)
-            if (prefix[j] && length[j] - prefix[j] == local &&
-                std::memcmp(name[j] + prefix[j], name[i] + n, local) == 0 &&
-                strict_same_namespace(s, name[j], prefix[j], name[i], n))
-                return false;
+        named++;
     }
-    return true;
+    return named < 2 || !strict_expanded_clash(s, name, prefix, length, count);
 }
 
 // strict_built_tag from the names the tag's reading noted (see tag_names).

@@ -200,6 +200,40 @@ TEST(StrictWatch, PrefixesAreLookedUpAmongTheBindingsInScope) {
         {"<r xmlns:p='urn:p'><p:c/><p:c\xC3\xA9/></r>", true, true},
         {"<r xmlns:p='urn:p'><p:c/><p:c\xC3\xA9 a='1'/></r>", true, true},
         {"<r><c a='1'/><c abcdefghijklmnopq\xC3\xA9='1'/></r>", true, true},
+        // "xml" is bound everywhere and to nothing else: a lone xml: name
+        // needs no lookup, but a name that only begins with those letters,
+        // the element's own prefix and a second prefixed name still do (in
+        // documents that declare a namespace, whose tags the hot loop reads
+        // with their prefixes).
+        {"<r xmlns:p='urn:p'><c xml:lang='en'/><c xml:lang='en' a='1'/><c a='1' xml:space='preserve'>t</c></r>", true, true},
+        {"<r xmlns:p='urn:p'><c a='1'/><c xml:lang='en' xml:lang='fr'/></r>", false, false},
+        {"<r xmlns:p='urn:p'><c a='1'/><c xml:lang='en' q:a='1'/></r>", false, false},
+        {"<r xmlns:p='urn:p'><c a='1'/><c q:a='1' xml:lang='en'/></r>", false, false},
+        {"<r xmlns:p='urn:p'><p:c a='1'/><q:c xml:lang='en'/></r>", false, false},
+        {"<r xmlns:p='urn:p'><c a='1'/><c xmlx:a='1'/></r>", false, false},
+        {"<r xmlns:p='urn:p'><c a='1'/><c xm:a='1'/></r>", false, false},
+        {"<r><c a='1'/><c xmlns:xml='http://www.w3.org/XML/1998/namespace' xml:a='1'/><c xml:a='2'/></r>", true,
+         true},
+        // A prefix re-bound deeper, and unbound ones at several depths.
+        {"<r xmlns:p='urn:1'><a><b xmlns:p='urn:2'><p:c p:k='1'/></b><p:c/><c p:k='2'/></a></r>", true, true},
+        {"<r xmlns:p='urn:1'><a><b xmlns:q='urn:2'><q:c/></b><a><c q:k='1'/></a></a></r>", false, false},
+        {"<r xmlns:p='urn:1'><a><b xmlns:q='urn:2'><q:c/></b><a><a><q:c/></a></a></a></r>", false, false},
+        {"<r xmlns:p='urn:1'><a xmlns:q='urn:2' q:k='1'><b><c p:k='1' zz:k='2'/></b></a></r>", false, false},
+        // Two prefixes of one URI with one local part, apart by another
+        // prefixed name; a default namespace binds no attribute.
+        {"<r xmlns:p='urn:u' xmlns:q='urn:u' xmlns:z='urn:z'><c p:k='1' z:j='2' q:k='3'/></r>", false, false},
+        {"<r><c xmlns:p='urn:u' xmlns:q='urn:u' xmlns:z='urn:z' p:k='1' z:k='2' q:k='3'/></r>", false, false},
+        {"<r xmlns='urn:u' xmlns:p='urn:u'><c k='1' p:k='2'/><c xmlns='urn:u' k='1' p:k='2'/></r>", true, true},
+        {"<r><c xmlns='urn:u' xmlns:p='urn:u' k='1' p:k='2'/></r>", true, true},
+        {"<r><c xmlns='urn:u' k:a='1'/></r>", false, false},
+        // Declarations of the default namespace: once a tag, not to either
+        // reserved URI, and empty to take it back.
+        {"<r><a xmlns='urn:a'><b xmlns=''/></a></r>", true, true},
+        {"<r><a xmlns='http://www.w3.org/XML/1998/namespace'/></r>", false, false},
+        {"<r><a xmlns='http://www.w3.org/2000/xmlns/'/></r>", false, false},
+        {"<r><a xmlns='urn:a' xmlns='urn:b'/></r>", false, false},
+        {"<r><a xmlns='http://www.w3.org/XML/1998/namespacex' xmlns:p='http://www.w3.org/2000/xmlns'/></r>", true,
+         true},
         // Many bindings in scope: every one found, an unbound prefix among
         // them not; more than the watch keeps room for go to the full check.
         {nested_bindings(40, "<p0:c p39:k='1' p17:k='2' p0:j='3'/><p39:d/>"), true, true},
