@@ -371,13 +371,18 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
                 (strict_ascii(an, alen, an_word) ? an_colon && !strict_local_start(an_colon[1])
                                                  : !strict_wide_at(s->watch, an, alen)) ||
                 !strict_run(v, close, false, seen) ||
-                (declaration && !strict_declare(s->watch, t.element, s->depth, an, alen, v, vlen, seen)))
+                (declaration && (seen & (kScanAmp | kScanBreak)) != kScanAmp &&
+                 !strict_declare(s->watch, t.element, s->depth, an, alen, v, vlen, seen)))
                 strict_give_up(s);
             else if (an_colon && !declaration)
                 strict_note_prefixed(s->watch, an, static_cast<size_t>(an_colon - an), alen);
         }
         if (declaration) {
             if (!dp_namespace_declaration(s, t, an, alen, v, vlen, seen & 1)) DP_FAIL(s, an);
+            // A URI written with references: the one the parse decoded.
+            if (Strict && s->watch && (seen & (kScanAmp | kScanBreak)) == kScanAmp &&
+                !strict_declare_decoded(s->watch, t.element, s->depth, an, alen, v, vlen, t.last_decl->uri))
+                strict_give_up(s);
         } else {
             DP_TRY(attribute(s, t, filter, check, an, alen, an_colon, v, vlen, seen, an_word));
         }

@@ -493,6 +493,39 @@ bool strict_declare_prefix(strict_watch* w, const void* owner, size_t depth, con
     return true;
 }
 
+bool strict_declare_decoded(strict_watch* w, const void* owner, size_t depth, const char* name, size_t name_length,
+                            const char* value, size_t value_length, const char* uri) {
+    // The URI as the full check decodes it: references decoded, an
+    // internal entity's text put in as it is.
+    char made[256];
+    size_t n = 0;
+    for (size_t i = 0; i < value_length;) {
+        const char* piece = value + i;
+        size_t length = 1, used = 1;
+        char decoded[4];
+        if (value[i] == '&') {
+            if (dp_read_reference_bytes(value + i, value + value_length, decoded, &length, &used) ==
+                dp_reference::decoded) {
+                piece = decoded;
+            } else {
+                const char* ne = static_cast<const char*>(std::memchr(value + i, ';', value_length - i));
+                if (!ne || !t_strict_subset) return false;
+                piece = wf_prolog_entity_text(t_strict_subset, value + i + 1, static_cast<size_t>(ne - value - i - 1),
+                                              &length);
+                if (!piece) return false;
+                used = static_cast<size_t>(ne + 1 - (value + i));
+            }
+        }
+        if (length > sizeof made - n) return false;
+        std::memcpy(made + n, piece, length);
+        n += length;
+        i += used;
+    }
+    size_t uri_length = std::strlen(uri);
+    if (uri_length != n || std::memcmp(made, uri, n) != 0) return false;
+    return strict_declare(w, owner, depth, name, name_length, uri, uri_length, 0);
+}
+
 bool strict_same_namespace(const dp_state* s, const char* a, size_t an, const char* b, size_t bn) {
     size_t al = 0, bl = 0;
     const char* au = lookup(s->watch, a, an, &al);

@@ -301,6 +301,13 @@ inline bool strict_reserved_uri(const char* value, size_t n) {
 // A namespace declaration of the tag of owner at depth (name "xmlns" or
 // "xmlns:" and a prefix, a qualified name; the value as written, seen what
 // the value's scan saw).
+// strict_declare for a URI written with references (value[0, value_length),
+// vouched for as a value) that the parse decoded to uri: the same URI the
+// full check makes of it (internal entities whose text holds no reference
+// and no white space but spaces), else false.
+bool strict_declare_decoded(strict_watch* w, const void* owner, size_t depth, const char* name, size_t name_length,
+                            const char* value, size_t value_length, const char* uri);
+
 inline bool strict_declare(strict_watch* w, const void* owner, size_t depth, const char* name, size_t name_length,
                            const char* value, size_t value_length, unsigned seen) {
     // The URI as written: one holding a reference, TAB, LF or CR (which

@@ -2270,6 +2270,17 @@ bool wf_prolog_reference(wf_checker* c, const char* amp, const char* end, bool t
     return c->watched_reference(amp, end, text, after);
 }
 
+const char* wf_prolog_entity_text(wf_checker* c, const char* name, size_t n, size_t* length) {
+    const wf_entity* e = c->find_entity(name, n, false);
+    if (!e || !e->value || e->external || e->unparsed) return nullptr;
+    for (size_t i = 0; i < e->value_length; i++) {
+        char b = e->value[i];
+        if (b == '&' || b == '<' || b == '\t' || b == '\n' || b == '\r') return nullptr;
+    }
+    *length = e->value_length;
+    return e->value;
+}
+
 bool wf_check_or_report(wf_kind kind, const char* text, size_t length) {
     wf_failure f;
     if (wf_check(kind, text, length, &f)) return true;

@@ -59,6 +59,10 @@ wf_checker* wf_prolog_check(const char* text, const char* end, const char* docty
 // full check does (read as content it must hold without the namespaces in
 // scope). False leaves the checker spent.
 bool wf_prolog_reference(wf_checker* c, const char* amp, const char* end, bool text, const char** after);
+// The replacement text of the internal general entity name[0, n) the
+// prolog declared, with its length, when it holds no '&', '<', TAB, LF or
+// CR (the same text whatever reads it); NULL otherwise.
+const char* wf_prolog_entity_text(wf_checker* c, const char* name, size_t n, size_t* length);
 
 // The thread's strict-mode check before a parse: sets the thread's last
 // error ("XML parse error at byte N: <rule> (line L, column C)") and

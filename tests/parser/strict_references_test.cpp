@@ -111,3 +111,42 @@ TEST(StrictReferences, UndeclaredNamesWithAnExternalSubset) {
 }
 
 }  // namespace
+
+namespace {
+
+// A namespace declaration whose URI is written with references (as
+// drawing programs write SVG: xmlns="&ns_svg;"): the watch binds the URI
+// the parse decoded when the full check makes the same of it, and every
+// namespace rule then holds for it as for one written plainly.
+TEST(StrictReferences, NamespaceNamesWrittenWithReferences) {
+    const std::string subset =
+        "<!DOCTYPE svg [<!ENTITY ns_svg \"http://www.w3.org/2000/svg\"><!ENTITY ns_xlink "
+        "\"http://www.w3.org/1999/xlink\"><!ENTITY u \"urn:u\"><!ENTITY empty \"\"><!ENTITY xmlns_uri "
+        "\"http://www.w3.org/2000/xmlns/\"><!ENTITY tab \"urn:&#38;#9;t\"><!ENTITY nested \"&u;\">]>\n";
+    const char* const vouched[] = {
+        "<svg xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\"><g xlink:href=\"#a\"/><use xlink:href='#b'/></svg>",
+        "<svg xmlns:p='&u;/&#x61;&amp;b' p:k='1'><p:g xmlns:q='urn:&#117;' q:k='2' p:k='3'/></svg>",
+        "<svg xmlns:p='&u;' xmlns:q='&u;x' p:k='1' q:k='2'/>",
+        "<svg><a xmlns='&u;'><b xmlns=''/></a></svg>",
+    };
+    for (const char* body : vouched) expect_vouched(subset + body);
+    expect_vouched("<r xmlns:p='urn:a&amp;b' p:a='1'/>");
+    expect_vouched("<r xmlns:p='urn:a' xmlns:q='urn:a&#x20;' p:k='1' q:k='2'/>");
+    expect_refused_with_full_check_message("<r xmlns:p='urn:a' xmlns:q='&#117;rn:a' p:k='1' q:k='2'/>");
+    const char* const refused[] = {
+        "<svg xmlns:p='&empty;' p:k='1'/>",
+        "<svg xmlns='&xmlns_uri;'/>",
+        "<svg xmlns:p='&u;' xmlns:q='urn:u' p:k='1' q:k='2'/>",
+        "<svg xmlns:p='&ns_svg;' xmlns:q='&#104;ttp://www.w3.org/2000/svg' p:k='1' q:k='2'/>",
+        "<svg xmlns:p='&u;' xmlns:p='&u;'/>",
+        "<svg xmlns:p='&u;'><q:g/></svg>",
+        "<svg xmlns:p='&undeclared;'/>",
+    };
+    for (const char* body : refused) expect_refused_with_full_check_message(subset + body);
+    // Entity texts another reader might take otherwise (white space the
+    // value's reading turns into spaces, a reference inside): the full check.
+    for (const char* body : {"<svg xmlns:p='&tab;' p:k='1'/>", "<svg xmlns:p='&nested;' p:k='1'/>"})
+        stricttest::expect_left_to_full_check(subset + body, true);
+}
+
+}  // namespace

@@ -94,10 +94,8 @@ TEST(StrictWatch, WhatTheWatchCannotVouchForGetsTheFullChecksVerdict) {
         // watch does not read itself (one plain name it does).
         {"<!DOCTYPE r SYSTEM 'r.dtd'><r>&e:f;</r>", true},
         {"<!DOCTYPE r SYSTEM 'r.dtd'><r a='&\xC3\xA9;'/>", true},
-        {"<r xmlns:p='urn:a&amp;b' p:a='1'/>", true},
         {"<r xmlns:p='\turn:a' p:a='1'/>", true},
         {"<r xmlns:p='urn:a b' xmlns:q='urn:a\tb' p:k='1' q:k='2'/>", false},
-        {"<r xmlns:p='urn:a' xmlns:q='urn:a&#x20;' p:k='1' q:k='2'/>", true},
         {"<r xmlns:p='urn:a' xmlns:q='&#117;rn:a' p:k='1' q:k='2'/>", false},
         {"<\xCC\x80r/>", false},
     };
