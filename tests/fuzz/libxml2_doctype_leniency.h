@@ -76,12 +76,13 @@ inline bool declaration_out_of_comparison(const std::string& low) {
 
 // Whether the library's refusal (error is its message) is of a namespace
 // rule inside the replacement text of an entity: a name that is no
-// qualified name ("a:", ":a", "a:b:c", an element's or an attribute's) or a
-// prefix no declaration binds. libxml2 parses that text apart from the
+// qualified name ("a:", ":a", "a:b:c", a local part that begins no name;
+// an element's or an attribute's) or a prefix no declaration binds. libxml2 parses that text apart from the
 // document, reports such a name there, and yet keeps the document
 // namespace-well-formed, so it reads what the namespace rules refuse.
 inline bool libxml2_entity_namespace_leniency(const std::string& error) {
     return error.find("is no qualified name (in the replacement text of entity") != std::string::npos ||
+           error.find("does not begin a name (in the replacement text of entity") != std::string::npos ||
            error.find("is not bound to a namespace (in the replacement text of entity") != std::string::npos;
 }
 
