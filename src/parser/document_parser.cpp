@@ -1470,7 +1470,7 @@ bool parse_document(dp_state* s) {
     t_strict_sound = ok && s->watch && s->doc->diag_count == 0;
     s->watch = nullptr;
     if (t_strict_subset) {
-        wf_checker_free(t_strict_subset);
+        wf_prolog_done(t_strict_subset);
         t_strict_subset = nullptr;
     }
     return ok;

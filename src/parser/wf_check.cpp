@@ -64,6 +64,51 @@ struct wf_array {
     void release() { std::free(static_cast<void*>(p)); }
 };
 
+// Names and replacement texts of the declared entities: blocks that never
+// move (a parameter entity's text is read while more entities are
+// declared), the newest first.
+struct wf_chunks {
+    struct block {
+        block* next;
+        size_t cap;
+    };
+    static constexpr size_t kBlock = 4096 - sizeof(block);
+    block* head = nullptr;
+    size_t used = 0;
+    char* take(size_t n) {
+        if (!head || head->cap - used < n) {
+            size_t cap = n > kBlock ? n : kBlock;
+            auto* b = static_cast<block*>(std::malloc(sizeof(block) + cap));
+            if (!b) return nullptr;
+            b->next = head;
+            b->cap = cap;
+            head = b;
+            used = 0;
+        }
+        char* at = reinterpret_cast<char*>(head + 1) + used;
+        used += n;
+        return at;
+    }
+    // Empties them, keeping the first block when it is of the usual size.
+    void clear() {
+        while (head && head->next) {
+            block* next = head->next;
+            std::free(head);
+            head = next;
+        }
+        if (head && head->cap != kBlock) release();
+        used = 0;
+    }
+    void release() {
+        while (head) {
+            block* next = head->next;
+            std::free(head);
+            head = next;
+        }
+        used = 0;
+    }
+};
+
 struct wf_entity {
     char* name;
     size_t name_length;
@@ -363,6 +408,7 @@ uint64_t wf_name_hash(const char* s, size_t n) {
 
 }  // namespace
 
+// A field added here with an initial value is put back by reuse() too.
 struct wf_checker {
     wf_kind kind;
     bool failed = false;
@@ -412,6 +458,7 @@ struct wf_checker {
 
     wf_entity* entities = nullptr;  // open addressing, power-of-two size
     size_t entity_cap = 0, entity_count = 0;
+    wf_chunks entity_text;  // their names and replacement texts
 
     // ---- Failures -----------------------------------------------------------------------
 
@@ -485,7 +532,7 @@ struct wf_checker {
             entities = table;
             entity_cap = cap;
         }
-        auto* copy = static_cast<char*>(std::malloc(n + value_length + 2));
+        char* copy = entity_text.take(n + value_length + 2);
         if (!copy) return false;
         std::memcpy(copy, name, n);
         copy[n] = 0;
@@ -2158,14 +2205,13 @@ struct wf_checker {
 
     // ---- Strict mode's watch ----------------------------------------------------------------
 
-    // The prolog [p, gt] of a document: what the watch hands over at a
-    // DOCTYPE with an internal subset.
-    bool prolog(const char* p, const char* doctype_at, const char* end, const char** after) {
+    // The DOCTYPE at p, with an internal subset: what the watch hands over
+    // (it has read what comes before, the XML declaration among it).
+    bool prolog(const char* p, const char* end, bool declared_standalone, const char** after) {
         buffer = p;
-        if (content(p, doctype_at, true, 0, false) != wf_step::ok || failed || p != doctype_at || doctype_seen || root_seen)
-            return false;
-        if (doctype(p, end, true) != wf_step::ok || failed) return false;
         started = true;
+        standalone = declared_standalone;
+        if (doctype(p, end, true) != wf_step::ok || failed) return false;
         // Defaults that may bind or use a prefix would need the watch's tags
         // to carry them; plain names add nothing any rule looks at, nor does
         // a default namespace other than the two reserved ones written
@@ -2222,8 +2268,74 @@ struct wf_checker {
         groups.release();
         std::free(group_slots);
         std::free(default_slots);
-        for (size_t i = 0; i < entity_cap; i++) std::free(entities[i].name);
         std::free(entities);
+        entity_text.release();
+    }
+
+    // Back to a new checker's state, keeping the storage (what is of a
+    // small document's size) for the next document.
+    void reuse() {
+        constexpr size_t kKeep = 16 * 1024;
+        auto keep_bytes = [&](wf_bytes& b) {
+            if (b.cap > kKeep) {
+                b.release();
+                b = wf_bytes{};
+            }
+            b.n = 0;
+        };
+        auto keep_array = [&](auto& a) {
+            if (a.cap * sizeof(*a.p) > kKeep) {
+                a.release();
+                a.p = nullptr;
+                a.cap = 0;
+            }
+            a.n = 0;
+        };
+        auto keep_slots = [&](uint32_t*& t, size_t& cap, size_t used) {
+            if (cap * sizeof(uint32_t) > kKeep) {
+                std::free(t);
+                t = nullptr;
+                cap = 0;
+            } else if (used) {
+                std::memset(t, 0, cap * sizeof(uint32_t));
+            }
+        };
+        keep_bytes(carry);
+        keep_bytes(names);
+        keep_array(open);
+        keep_bytes(ns_bytes);
+        keep_array(bindings);
+        keep_array(attrs);
+        keep_array(slots);
+        keep_bytes(scratch);
+        keep_bytes(default_bytes);
+        keep_slots(group_slots, group_cap, groups.n);
+        keep_slots(default_slots, default_cap, defaults.n);
+        keep_array(defaults);
+        keep_array(groups);
+        if (entity_cap * sizeof(wf_entity) > kKeep) {
+            std::free(entities);
+            entities = nullptr;
+            entity_cap = 0;
+        } else if (entity_count) {
+            std::memset(static_cast<void*>(entities), 0, entity_cap * sizeof(wf_entity));
+        }
+        entity_text.clear();
+        entity_count = 0;
+        // The state, as a new checker has it (every field the struct
+        // initializes but the storage above).
+        failed = memory = false;
+        base = lines = line_start = 0;
+        buffer = nullptr;
+        resume = 0;
+        tail_amp = tail_amp_for = nullptr;
+        started = root_seen = root_done = doctype_seen = false;
+        external_subset = pe_refs = standalone = false;
+        entity_depth = 0;
+        anchor = anchor_name = nullptr;
+        anchor_name_length = 0;
+        defaults_apply = false;
+        tag_at = note = nullptr;
     }
 };
 
@@ -2257,13 +2369,47 @@ bool wf_check(wf_kind kind, const char* text, size_t length, wf_failure* failure
     return ok;
 }
 
-wf_checker* wf_prolog_check(const char* text, const char* end, const char* doctype, const char** after) {
-    wf_checker* c = wf_checker_new(wf_kind::document);
-    if (c && !c->prolog(text, doctype, end, after)) {
-        wf_checker_free(c);
+namespace {
+
+// The thread's prolog checker between parses, with the storage it grew: a
+// stream of small documents with internal subsets asks the heap for
+// nothing. Taken while a parse uses it; freed by the thread clean-up call
+// and when the thread ends.
+thread_local wf_checker* t_kept_prolog = nullptr;
+
+void release_kept_prolog() {
+    wf_checker_free(t_kept_prolog);
+    t_kept_prolog = nullptr;
+}
+
+const quorvel_teardown_hooks kWfCheckTeardown = {nullptr, release_kept_prolog};
+__attribute__((constructor)) void register_wf_check_teardown() { quorvel_teardown_register(&kWfCheckTeardown); }
+
+}  // namespace
+
+wf_checker* wf_prolog_check(const char* doctype, const char* end, bool standalone, const char** after) {
+    wf_checker* c = t_kept_prolog;
+    if (c)
+        t_kept_prolog = nullptr;
+    else if (!(c = wf_checker_new(wf_kind::document)))
+        return nullptr;
+    else
+        quorvel_thread_register_exit();  // the thread keeps it when done
+    if (!c->prolog(doctype, end, standalone, after)) {
+        wf_prolog_done(c);
         return nullptr;
     }
     return c;
+}
+
+void wf_prolog_done(wf_checker* c) {
+    if (!c) return;
+    if (t_kept_prolog) {
+        wf_checker_free(c);
+        return;
+    }
+    c->reuse();
+    t_kept_prolog = c;
 }
 
 bool wf_prolog_reference(wf_checker* c, const char* amp, const char* end, bool text, const char** after) {
