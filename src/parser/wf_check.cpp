@@ -156,7 +156,27 @@ struct wf_default_group {
 
 enum class wf_step : uint8_t { ok, more, bad };
 
-inline bool wf_is_space(unsigned char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+// SP, TAB, LF, CR: one load.
+constexpr auto kWfSpaces = [] {
+    struct table {
+        bool c[256];
+    } t{};
+    t.c[' '] = t.c['\t'] = t.c['\n'] = t.c['\r'] = true;
+    return t;
+}();
+inline bool wf_is_space(unsigned char c) { return kWfSpaces.c[c]; }
+
+// The bytes of a public identifier: letters, digits and " \r\n-'()+,./:=?;!*#@$_%".
+constexpr auto kWfPubidChars = [] {
+    struct table {
+        bool c[256];
+    } t{};
+    for (int x = 'a'; x <= 'z'; x++) t.c[x] = true;
+    for (int x = 'A'; x <= 'Z'; x++) t.c[x] = true;
+    for (int x = '0'; x <= '9'; x++) t.c[x] = true;
+    for (const char* p = " \r\n-'()+,./:=?;!*#@$_%"; *p; p++) t.c[static_cast<unsigned char>(*p)] = true;
+    return t;
+}();
 
 // Copies and compares of the few bytes of a name, without a call into the C
 // library: two overlapping words cover 4 to 16 bytes.
@@ -319,6 +339,16 @@ inline uint32_t wf_decode_at(const char* p, const char* end, size_t* length) {
 // Past the name (or name token) at p; p when there is none.
 const char* wf_scan_name(const char* p, const char* end, bool token) {
     const char* q = p;
+    // ASCII names by the table alone; a byte from 0x80 goes to the loop below.
+    if (q < end && static_cast<unsigned char>(*q) < 0x80) {
+        uint8_t k = kWfAsciiName.c[static_cast<unsigned char>(*q)];
+        if (!k || (!token && !(k & 1))) return q;
+        for (q++; q < end; q++) {
+            auto c = static_cast<unsigned char>(*q);
+            if (c >= 0x80) break;
+            if (!kWfAsciiName.c[c]) return q;
+        }
+    }
     while (q < end) {
         auto c = static_cast<unsigned char>(*q);
         if (c < 0x80) {
@@ -400,9 +430,21 @@ inline bool wf_same(const char* a, size_t an, const char* b, size_t bn) { return
     return wf_same(a, an, literal, std::strlen(literal));
 }
 
+// Eight bytes a step, the last few gathered into one word.
 uint64_t wf_name_hash(const char* s, size_t n) {
     uint64_t h = quorvel_hash_seed() ^ (n * 0x9E3779B97F4A7C15ull);
-    for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001B3ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    if (i < n) {
+        uint64_t w = 0;
+        for (unsigned k = 0; i < n; i++, k += 8) w |= uint64_t(static_cast<unsigned char>(s[i])) << k;
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    }
     return h ^ (h >> 29);
 }
 
@@ -453,6 +495,7 @@ struct wf_checker {
     uint32_t* default_slots = nullptr;
     size_t group_cap = 0, default_cap = 0;
     bool defaults_apply = false;  // some element type has a default value
+    uint32_t last_group = 0;       // the group of the attribute declared last
     const char* tag_at = nullptr;  // the start tag whose defaults are being checked
     const char* note = nullptr;    // said after the next failure's rule
 
@@ -1210,7 +1253,14 @@ struct wf_checker {
     bool declare_default(const char* e, size_t en, const char* a, size_t an, const char* v, size_t vn) {
         // Offsets are 32 bits: a DTD beyond that keeps its later defaults unapplied.
         if (default_bytes.n + en + an + vn >= 0x7FFFFFFF || defaults.n >= 0x7FFFFFFF) return true;
-        wf_default_group* g = find_group(e, en);
+        // The attributes of one declaration come one after another: their
+        // element's group is mostly the one the last attribute went to.
+        wf_default_group* g = nullptr;
+        if (last_group < groups.n) {
+            wf_default_group& l = groups.p[last_group];
+            if (wf_same(default_bytes.p + l.element_at, l.element_length, e, en)) g = &l;
+        }
+        if (!g) g = find_group(e, en);
         uint64_t key = wf_name_hash(a, an);
         if (g && default_cap) {
             uint32_t group = static_cast<uint32_t>(g - groups.p);
@@ -1249,6 +1299,7 @@ struct wf_checker {
         size_t i = (key ^ group) & (default_cap - 1);
         while (default_slots[i]) i = (i + 1) & (default_cap - 1);
         default_slots[i] = index;
+        last_group = group;
         g = &groups.p[group];
         if (g->last)
             defaults.p[g->last - 1].next = index;
@@ -1617,10 +1668,8 @@ struct wf_checker {
         if (!after) return fail(q, "a literal without its closing quote");
         if (pub) {
             for (const char* c = q + 1; c < after - 1; c++) {
-                auto u = static_cast<unsigned char>(*c);
-                bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                          std::strchr(" \r\n-'()+,./:=?;!*#@$_%", u) != nullptr;
-                if (!ok || u == 0) return fail(c, "a character that public identifiers may not hold");
+                if (!kWfPubidChars.c[static_cast<unsigned char>(*c)])
+                    return fail(c, "a character that public identifiers may not hold");
             }
             q = after;
             s = q;
@@ -1923,11 +1972,16 @@ struct wf_checker {
             }
             q = an;
             WF_SPACE_OR_PE(true, "after an attribute name in a declaration");
-            static const char* const kTypes[] = {"CDATA", "IDREFS", "IDREF", "ID", "ENTITY", "ENTITIES", "NMTOKENS", "NMTOKEN"};
+            static constexpr struct {
+                const char* name;
+                size_t length;
+            } kTypes[] = {{"CDATA", 5}, {"IDREFS", 6}, {"IDREF", 5}, {"ID", 2}, {"ENTITY", 6}, {"ENTITIES", 8}, {"NMTOKENS", 8}, {"NMTOKEN", 7}};
             bool typed = false;
-            for (const char* t : kTypes) {
-                if (wf_begins(q, end, t) == 1) {
-                    const char* after = q + std::strlen(t);
+            bool named_type = q < end && (*q == 'C' || *q == 'I' || *q == 'E' || *q == 'N');  // else '(' or NOTATION
+            for (const auto& t : kTypes) {
+                if (!named_type) break;
+                if (static_cast<size_t>(end - q) >= t.length && *q == *t.name && std::memcmp(q, t.name, t.length) == 0) {
+                    const char* after = q + t.length;
                     if (after < end && (wf_is_space(static_cast<unsigned char>(*after)) || *after == '%')) {
                         q = after;
                         typed = true;
@@ -2335,6 +2389,7 @@ struct wf_checker {
         anchor = anchor_name = nullptr;
         anchor_name_length = 0;
         defaults_apply = false;
+        last_group = 0;
         tag_at = note = nullptr;
     }
 };
