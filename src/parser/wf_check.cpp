@@ -369,10 +369,17 @@ const char* wf_scan_name(const char* p, const char* end, bool token) {
 const char* wf_first_non_char(const char* p, const char* end) {
     while (p < end) {
 #if defined(__SSE2__)
-        // Printable ASCII sixteen bytes a step (signed: bytes from 0x80 stop it).
+        // Printable ASCII, TAB, LF and CR sixteen bytes a step, on to the
+        // first other byte (signed: bytes from 0x80 stop it too).
         while (end - p >= 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) break;
+            __m128i ok = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
+                                      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(9)), _mm_cmpeq_epi8(v, _mm_set1_epi8(10))),
+                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
+            if (unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFF) {
+                p += __builtin_ctz(stop);
+                break;
+            }
             p += 16;
         }
         if (p >= end) break;
