@@ -50,6 +50,11 @@ TEST(StrictSubset, SoundSubsetsAndTheirReferencesAreVouchedFor) {
         // What comes before the DOCTYPE, standalone="no" written other ways.
         "<?xml version='1.0' standalone=\"no\"?>\r\n<?pi x?><!-- c -->\t<!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY e 'x'>]><r>&e;&f;</r>",
         "<?xml version = '1.0' encoding = 'UTF-8' standalone = 'no' ?><!DOCTYPE r PUBLIC '-//A//B' 'r.dtd' [ ]><r a='&f;'/>",
+        // Every byte a public identifier may hold, white space of every kind
+        // in comments, every attribute type.
+        "<!DOCTYPE r [<!NOTATION n PUBLIC \"-//A b//EN (x) 'q' +,./:=?;!*#@$_%\r\n\">\n<!-- \t\r\n\ttabs\n\n and lines\t -->\n"
+        "<!ATTLIST r a NOTATION (n) #IMPLIED b ENTITIES #IMPLIED c (x|y) 'x' d\tCDATA\t#FIXED\t'd' e ID #IMPLIED\n"
+        "\tf IDREF #IMPLIED g IDREFS #IMPLIED h ENTITY #IMPLIED i NMTOKEN #IMPLIED j NMTOKENS #IMPLIED>]><r c='y'/>",
         // Large subsets: more declarations than the first tables hold, long replacement texts.
         [] {
             std::string text = "<!DOCTYPE r [";
@@ -104,6 +109,19 @@ TEST(StrictSubset, FaultsInTheSubsetOrWhatItBringsInGetTheFullChecksMessage) {
         // standalone="yes", however written: the external subset may declare nothing the document uses.
         "<?xml version='1.0' encoding='UTF-8' standalone=\"yes\"?><!DOCTYPE r PUBLIC '-//A//B' 'r.dtd' [ ]><r a='&f;'/>",
         "<?xml version = '1.0' standalone = 'yes' ?>\n<!-- c --><!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY % p ''>%p;]><r>&f;</r>",
+        // Bytes out of place in comments, public identifiers, names, attribute types.
+        "<!DOCTYPE r [<!-- line\n\tmore\r\n\x01 -->]><r/>",
+        "<!DOCTYPE r [<!-- a long comment with tabs\tand lines\nand a\x7F-\x0B control -->]><r/>",
+        "<!DOCTYPE r [<!NOTATION n PUBLIC 'a{b'>]><r/>",
+        "<!DOCTYPE r [<!NOTATION n PUBLIC '-//A\tB//EN'>]><r/>",
+        "<!DOCTYPE r [<!NOTATION n PUBLIC '-//A\xC3\xA9//B'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY ab\xC2\xA0" "c 'x'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY a.b-c_d:e 'x'>]><r/>",
+        "<!DOCTYPE r [<!ATTLIST r a CDATAX 'x'>]><r/>",
+        "<!DOCTYPE r [<!ATTLIST r a IDREF#IMPLIED>]><r/>",
+        "<!DOCTYPE r [<!ATTLIST r a NMTOKENS>]><r/>",
+        "<!DOCTYPE r [<!ATTLIST r a Entity #IMPLIED>]><r/>",
+        "<!DOCTYPE r [<!ATTLIST r a NOTATION(n) #IMPLIED>]><r/>",
         // Faults before the DOCTYPE.
         "<?xml version='1.0'?>junk<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
         "\x0C<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
