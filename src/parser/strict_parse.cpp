@@ -226,7 +226,14 @@ const char* subset_reference(const char* p, const char* end, bool text) {
         while (q < end && name_char(*q)) q++;
         k = static_cast<size_t>(q - n);
         if (q < end && *q == ';' && k <= 16) {
-            std::memcpy(w, n, k);
+            // The name's bytes, zero filled (the working copy's padding covers the load).
+            std::memcpy(w, n, 16);
+            if (k < 8) {
+                w[0] &= (uint64_t(1) << (8 * k)) - 1;
+                w[1] = 0;
+            } else if (k < 16) {
+                w[1] &= (uint64_t(1) << (8 * (k - 8))) - 1;
+            }
             const subset_seen::entry& e = t_subset_seen.e[seen_slot(w, k, text)];
             if (e.length == k && e.text == text && e.w[0] == w[0] && e.w[1] == w[1]) return q + 1;
         } else {
