@@ -2054,8 +2054,18 @@ struct wf_checker {
         const char* ve = after - 1;
         scratch.n = 0;
         if (!scratch.reserve(static_cast<size_t>(ve - v) + 4)) return out_of_memory(q);
+        // Printable ASCII but '%' and '&', TAB, LF and CR: copied as they are.
+        auto plain = [](unsigned char x) { return (x >= 0x20 && x < 0x80 && x != '%' && x != '&') || wf_is_space(x); };
         for (const char* r = v; r < ve;) {
             auto c = static_cast<unsigned char>(*r);
+            if (plain(c)) {
+                const char* from = r;
+                do r++;
+                while (r < ve && plain(static_cast<unsigned char>(*r)));
+                std::memcpy(scratch.p + scratch.n, from, static_cast<size_t>(r - from));
+                scratch.n += static_cast<size_t>(r - from);
+                continue;
+            }
             if (c == '%') {
                 if (internal) return fail(r, "a parameter-entity reference inside an entity value of the internal subset");
                 *unknown = true;

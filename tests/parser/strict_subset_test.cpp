@@ -55,6 +55,9 @@ TEST(StrictSubset, SoundSubsetsAndTheirReferencesAreVouchedFor) {
         "<!DOCTYPE r [<!NOTATION n PUBLIC \"-//A b//EN (x) 'q' +,./:=?;!*#@$_%\r\n\">\n<!-- \t\r\n\ttabs\n\n and lines\t -->\n"
         "<!ATTLIST r a NOTATION (n) #IMPLIED b ENTITIES #IMPLIED c (x|y) 'x' d\tCDATA\t#FIXED\t'd' e ID #IMPLIED\n"
         "\tf IDREF #IMPLIED g IDREFS #IMPLIED h ENTITY #IMPLIED i NMTOKEN #IMPLIED j NMTOKENS #IMPLIED>]><r c='y'/>",
+        // Entity values of plain runs between references, white space of every kind.
+        "<!DOCTYPE r [<!ENTITY e \"a\tb\nc\r\nd &#38;#38; (&#38;#38;#38) &amp;amp; caf\xC3\xA9 &#x20AC; <c k='v'>end</c>\">]>"
+        "<r>&e;<d a='x'>&e;</d></r>",
         // Large subsets: more declarations than the first tables hold, long replacement texts.
         [] {
             std::string text = "<!DOCTYPE r [";
@@ -109,6 +112,11 @@ TEST(StrictSubset, FaultsInTheSubsetOrWhatItBringsInGetTheFullChecksMessage) {
         // standalone="yes", however written: the external subset may declare nothing the document uses.
         "<?xml version='1.0' encoding='UTF-8' standalone=\"yes\"?><!DOCTYPE r PUBLIC '-//A//B' 'r.dtd' [ ]><r a='&f;'/>",
         "<?xml version = '1.0' standalone = 'yes' ?>\n<!-- c --><!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY % p ''>%p;]><r>&f;</r>",
+        // Bytes out of place in entity values, after a plain run.
+        "<!DOCTYPE r [<!ENTITY e 'plain text then %p; later'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY e 'plain text then a\x0B control'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY e 'caf\xC3\xA9 then \xEF\xBF\xBE'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY e 'plain text then & alone'>]><r/>",
         // Bytes out of place in comments, public identifiers, names, attribute types.
         "<!DOCTYPE r [<!-- line\n\tmore\r\n\x01 -->]><r/>",
         "<!DOCTYPE r [<!-- a long comment with tabs\tand lines\nand a\x7F-\x0B control -->]><r/>",
