@@ -382,9 +382,11 @@ bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
     s->dtd->expansion_input = input;
     if (ok) return true;
     // The cause found inside, placed at the reference; an inner entity's
-    // failure names that entity already.
+    // failure names that entity already, and memory running out is no
+    // fault of the text (the parse fails as out of memory).
     static constexpr char kHead[] = "in the replacement text of entity '";
     if (std::strncmp(s->message, kHead, sizeof kHead - 1) == 0) DP_FAIL(s, at);
+    if (!s->message[0] && s->fail_why == quorvel_dp_why::kMemory) DP_FAIL(s, at);
     char cause[sizeof s->message];
     std::snprintf(cause, sizeof cause, "%s", s->message[0] ? s->message : s->fail_why ? s->fail_why : "malformed content");
     int head = std::snprintf(s->message, sizeof s->message, "in the replacement text of entity '%.64s': ", name);
@@ -1507,7 +1509,7 @@ bool parse_document(dp_state* s) {
     s->watch = nullptr;
     t_strict_undeclared = false;
     if (t_strict_subset) {
-        wf_checker_free(t_strict_subset);
+        wf_prolog_done(t_strict_subset);
         t_strict_subset = nullptr;
     }
     return ok;

@@ -231,7 +231,14 @@ const char* subset_reference(const char* p, const char* end, bool text) {
         while (q < end && (name_char(*q) || static_cast<unsigned char>(*q) >= 0x80)) q++;
         k = static_cast<size_t>(q - n);
         if (q < end && *q == ';' && k <= 16) {
-            std::memcpy(w, n, k);
+            // The name's bytes, zero filled (the working copy's padding covers the load).
+            std::memcpy(w, n, 16);
+            if (k < 8) {
+                w[0] &= (uint64_t(1) << (8 * k)) - 1;
+                w[1] = 0;
+            } else if (k < 16) {
+                w[1] &= (uint64_t(1) << (8 * (k - 8))) - 1;
+            }
             const subset_seen::entry& e = t_subset_seen.e[seen_slot(w, k, text)];
             if (e.length == k && e.text == text && e.w[0] == w[0] && e.w[1] == w[1]) return q + 1;
         } else {
@@ -245,15 +252,15 @@ const char* subset_reference(const char* p, const char* end, bool text) {
     return after;
 }
 
-// A DOCTYPE with an internal subset: the full check reads the prolog up
-// to its end (from the untouched input: the parser has written over the
-// '<' of what came before) and keeps what the subset declared.
+// A DOCTYPE with an internal subset: the full check reads it (from the
+// untouched input: the parser writes over what it has read) and keeps what
+// the subset declared. The watch has read what came before, and the parser
+// the XML declaration's standalone.
 const char* doctype_with_subset(dp_state* s, const char* lt) {
     if (t_strict_subset || s->retained == s->start) return nullptr;
     const char* base = s->retained;  // the same offsets as the working copy
-    const char* text = base + (s->watch->origin - s->start);
     const char* after = nullptr;
-    wf_checker* c = wf_prolog_check(text, base + (s->end - s->start), base + (lt - s->start), &after);
+    wf_checker* c = wf_prolog_check(base + (lt - s->start), base + (s->end - s->start), s->standalone == 1, &after);
     if (!c) return nullptr;
     t_strict_subset = c;
     std::memset(static_cast<void*>(&t_subset_seen), 0, sizeof t_subset_seen);

@@ -64,6 +64,51 @@ struct wf_array {
     void release() { std::free(static_cast<void*>(p)); }
 };
 
+// Names and replacement texts of the declared entities: blocks that never
+// move (a parameter entity's text is read while more entities are
+// declared), the newest first.
+struct wf_chunks {
+    struct block {
+        block* next;
+        size_t cap;
+    };
+    static constexpr size_t kBlock = 4096 - sizeof(block);
+    block* head = nullptr;
+    size_t used = 0;
+    char* take(size_t n) {
+        if (!head || head->cap - used < n) {
+            size_t cap = n > kBlock ? n : kBlock;
+            auto* b = static_cast<block*>(std::malloc(sizeof(block) + cap));
+            if (!b) return nullptr;
+            b->next = head;
+            b->cap = cap;
+            head = b;
+            used = 0;
+        }
+        char* at = reinterpret_cast<char*>(head + 1) + used;
+        used += n;
+        return at;
+    }
+    // Empties them, keeping the first block when it is of the usual size.
+    void clear() {
+        while (head && head->next) {
+            block* next = head->next;
+            std::free(head);
+            head = next;
+        }
+        if (head && head->cap != kBlock) release();
+        used = 0;
+    }
+    void release() {
+        while (head) {
+            block* next = head->next;
+            std::free(head);
+            head = next;
+        }
+        used = 0;
+    }
+};
+
 struct wf_entity {
     char* name;
     size_t name_length;
@@ -111,7 +156,27 @@ struct wf_default_group {
 
 enum class wf_step : uint8_t { ok, more, bad };
 
-inline bool wf_is_space(unsigned char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+// SP, TAB, LF, CR: one load.
+constexpr auto kWfSpaces = [] {
+    struct table {
+        bool c[256];
+    } t{};
+    t.c[' '] = t.c['\t'] = t.c['\n'] = t.c['\r'] = true;
+    return t;
+}();
+inline bool wf_is_space(unsigned char c) { return kWfSpaces.c[c]; }
+
+// The bytes of a public identifier: letters, digits and " \r\n-'()+,./:=?;!*#@$_%".
+constexpr auto kWfPubidChars = [] {
+    struct table {
+        bool c[256];
+    } t{};
+    for (int x = 'a'; x <= 'z'; x++) t.c[x] = true;
+    for (int x = 'A'; x <= 'Z'; x++) t.c[x] = true;
+    for (int x = '0'; x <= '9'; x++) t.c[x] = true;
+    for (const char* p = " \r\n-'()+,./:=?;!*#@$_%"; *p; p++) t.c[static_cast<unsigned char>(*p)] = true;
+    return t;
+}();
 
 // Copies and compares of the few bytes of a name, without a call into the C
 // library: two overlapping words cover 4 to 16 bytes.
@@ -274,6 +339,16 @@ inline uint32_t wf_decode_at(const char* p, const char* end, size_t* length) {
 // Past the name (or name token) at p; p when there is none.
 const char* wf_scan_name(const char* p, const char* end, bool token) {
     const char* q = p;
+    // ASCII names by the table alone; a byte from 0x80 goes to the loop below.
+    if (q < end && static_cast<unsigned char>(*q) < 0x80) {
+        uint8_t k = kWfAsciiName.c[static_cast<unsigned char>(*q)];
+        if (!k || (!token && !(k & 1))) return q;
+        for (q++; q < end; q++) {
+            auto c = static_cast<unsigned char>(*q);
+            if (c >= 0x80) break;
+            if (!kWfAsciiName.c[c]) return q;
+        }
+    }
     while (q < end) {
         auto c = static_cast<unsigned char>(*q);
         if (c < 0x80) {
@@ -294,10 +369,17 @@ const char* wf_scan_name(const char* p, const char* end, bool token) {
 const char* wf_first_non_char(const char* p, const char* end) {
     while (p < end) {
 #if defined(__SSE2__)
-        // Printable ASCII sixteen bytes a step (signed: bytes from 0x80 stop it).
+        // Printable ASCII, TAB, LF and CR sixteen bytes a step, on to the
+        // first other byte (signed: bytes from 0x80 stop it too).
         while (end - p >= 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            if (_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))) != 0xFFFF) break;
+            __m128i ok = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
+                                      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(9)), _mm_cmpeq_epi8(v, _mm_set1_epi8(10))),
+                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
+            if (unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFF) {
+                p += __builtin_ctz(stop);
+                break;
+            }
             p += 16;
         }
         if (p >= end) break;
@@ -355,14 +437,27 @@ inline bool wf_same(const char* a, size_t an, const char* b, size_t bn) { return
     return wf_same(a, an, literal, std::strlen(literal));
 }
 
+// Eight bytes a step, the last few gathered into one word.
 uint64_t wf_name_hash(const char* s, size_t n) {
     uint64_t h = quorvel_hash_seed() ^ (n * 0x9E3779B97F4A7C15ull);
-    for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001B3ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    if (i < n) {
+        uint64_t w = 0;
+        for (unsigned k = 0; i < n; i++, k += 8) w |= uint64_t(static_cast<unsigned char>(s[i])) << k;
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    }
     return h ^ (h >> 29);
 }
 
 }  // namespace
 
+// A field added here with an initial value is put back by reuse() too.
 struct wf_checker {
     wf_kind kind;
     bool failed = false;
@@ -407,11 +502,13 @@ struct wf_checker {
     uint32_t* default_slots = nullptr;
     size_t group_cap = 0, default_cap = 0;
     bool defaults_apply = false;  // some element type has a default value
+    uint32_t last_group = 0;       // the group of the attribute declared last
     const char* tag_at = nullptr;  // the start tag whose defaults are being checked
     const char* note = nullptr;    // said after the next failure's rule
 
     wf_entity* entities = nullptr;  // open addressing, power-of-two size
     size_t entity_cap = 0, entity_count = 0;
+    wf_chunks entity_text;  // their names and replacement texts
 
     // ---- Failures -----------------------------------------------------------------------
 
@@ -485,7 +582,7 @@ struct wf_checker {
             entities = table;
             entity_cap = cap;
         }
-        auto* copy = static_cast<char*>(std::malloc(n + value_length + 2));
+        char* copy = entity_text.take(n + value_length + 2);
         if (!copy) return false;
         std::memcpy(copy, name, n);
         copy[n] = 0;
@@ -1163,7 +1260,14 @@ struct wf_checker {
     bool declare_default(const char* e, size_t en, const char* a, size_t an, const char* v, size_t vn) {
         // Offsets are 32 bits: a DTD beyond that keeps its later defaults unapplied.
         if (default_bytes.n + en + an + vn >= 0x7FFFFFFF || defaults.n >= 0x7FFFFFFF) return true;
-        wf_default_group* g = find_group(e, en);
+        // The attributes of one declaration come one after another: their
+        // element's group is mostly the one the last attribute went to.
+        wf_default_group* g = nullptr;
+        if (last_group < groups.n) {
+            wf_default_group& l = groups.p[last_group];
+            if (wf_same(default_bytes.p + l.element_at, l.element_length, e, en)) g = &l;
+        }
+        if (!g) g = find_group(e, en);
         uint64_t key = wf_name_hash(a, an);
         if (g && default_cap) {
             uint32_t group = static_cast<uint32_t>(g - groups.p);
@@ -1202,6 +1306,7 @@ struct wf_checker {
         size_t i = (key ^ group) & (default_cap - 1);
         while (default_slots[i]) i = (i + 1) & (default_cap - 1);
         default_slots[i] = index;
+        last_group = group;
         g = &groups.p[group];
         if (g->last)
             defaults.p[g->last - 1].next = index;
@@ -1570,10 +1675,8 @@ struct wf_checker {
         if (!after) return fail(q, "a literal without its closing quote");
         if (pub) {
             for (const char* c = q + 1; c < after - 1; c++) {
-                auto u = static_cast<unsigned char>(*c);
-                bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                          std::strchr(" \r\n-'()+,./:=?;!*#@$_%", u) != nullptr;
-                if (!ok || u == 0) return fail(c, "a character that public identifiers may not hold");
+                if (!kWfPubidChars.c[static_cast<unsigned char>(*c)])
+                    return fail(c, "a character that public identifiers may not hold");
             }
             q = after;
             s = q;
@@ -1876,11 +1979,16 @@ struct wf_checker {
             }
             q = an;
             WF_SPACE_OR_PE(true, "after an attribute name in a declaration");
-            static const char* const kTypes[] = {"CDATA", "IDREFS", "IDREF", "ID", "ENTITY", "ENTITIES", "NMTOKENS", "NMTOKEN"};
+            static constexpr struct {
+                const char* name;
+                size_t length;
+            } kTypes[] = {{"CDATA", 5}, {"IDREFS", 6}, {"IDREF", 5}, {"ID", 2}, {"ENTITY", 6}, {"ENTITIES", 8}, {"NMTOKENS", 8}, {"NMTOKEN", 7}};
             bool typed = false;
-            for (const char* t : kTypes) {
-                if (wf_begins(q, end, t) == 1) {
-                    const char* after = q + std::strlen(t);
+            bool named_type = q < end && (*q == 'C' || *q == 'I' || *q == 'E' || *q == 'N');  // else '(' or NOTATION
+            for (const auto& t : kTypes) {
+                if (!named_type) break;
+                if (static_cast<size_t>(end - q) >= t.length && *q == *t.name && std::memcmp(q, t.name, t.length) == 0) {
+                    const char* after = q + t.length;
                     if (after < end && (wf_is_space(static_cast<unsigned char>(*after)) || *after == '%')) {
                         q = after;
                         typed = true;
@@ -1946,8 +2054,18 @@ struct wf_checker {
         const char* ve = after - 1;
         scratch.n = 0;
         if (!scratch.reserve(static_cast<size_t>(ve - v) + 4)) return out_of_memory(q);
+        // Printable ASCII but '%' and '&', TAB, LF and CR: copied as they are.
+        auto plain = [](unsigned char x) { return (x >= 0x20 && x < 0x80 && x != '%' && x != '&') || wf_is_space(x); };
         for (const char* r = v; r < ve;) {
             auto c = static_cast<unsigned char>(*r);
+            if (plain(c)) {
+                const char* from = r;
+                do r++;
+                while (r < ve && plain(static_cast<unsigned char>(*r)));
+                std::memcpy(scratch.p + scratch.n, from, static_cast<size_t>(r - from));
+                scratch.n += static_cast<size_t>(r - from);
+                continue;
+            }
             if (c == '%') {
                 if (internal) return fail(r, "a parameter-entity reference inside an entity value of the internal subset");
                 *unknown = true;
@@ -2158,14 +2276,13 @@ struct wf_checker {
 
     // ---- Strict mode's watch ----------------------------------------------------------------
 
-    // The prolog [p, gt] of a document: what the watch hands over at a
-    // DOCTYPE with an internal subset.
-    bool prolog(const char* p, const char* doctype_at, const char* end, const char** after) {
+    // The DOCTYPE at p, with an internal subset: what the watch hands over
+    // (it has read what comes before, the XML declaration among it).
+    bool prolog(const char* p, const char* end, bool declared_standalone, const char** after) {
         buffer = p;
-        if (content(p, doctype_at, true, 0, false) != wf_step::ok || failed || p != doctype_at || doctype_seen || root_seen)
-            return false;
-        if (doctype(p, end, true) != wf_step::ok || failed) return false;
         started = true;
+        standalone = declared_standalone;
+        if (doctype(p, end, true) != wf_step::ok || failed) return false;
         // Defaults that may bind or use a prefix would need the watch's tags
         // to carry them; plain names add nothing any rule looks at, nor does
         // a default namespace other than the two reserved ones written
@@ -2222,8 +2339,75 @@ struct wf_checker {
         groups.release();
         std::free(group_slots);
         std::free(default_slots);
-        for (size_t i = 0; i < entity_cap; i++) std::free(entities[i].name);
         std::free(entities);
+        entity_text.release();
+    }
+
+    // Back to a new checker's state, keeping the storage (what is of a
+    // small document's size) for the next document.
+    void reuse() {
+        constexpr size_t kKeep = 16 * 1024;
+        auto keep_bytes = [&](wf_bytes& b) {
+            if (b.cap > kKeep) {
+                b.release();
+                b = wf_bytes{};
+            }
+            b.n = 0;
+        };
+        auto keep_array = [&](auto& a) {
+            if (a.cap * sizeof(*a.p) > kKeep) {
+                a.release();
+                a.p = nullptr;
+                a.cap = 0;
+            }
+            a.n = 0;
+        };
+        auto keep_slots = [&](uint32_t*& t, size_t& cap, size_t used) {
+            if (cap * sizeof(uint32_t) > kKeep) {
+                std::free(t);
+                t = nullptr;
+                cap = 0;
+            } else if (used) {
+                std::memset(t, 0, cap * sizeof(uint32_t));
+            }
+        };
+        keep_bytes(carry);
+        keep_bytes(names);
+        keep_array(open);
+        keep_bytes(ns_bytes);
+        keep_array(bindings);
+        keep_array(attrs);
+        keep_array(slots);
+        keep_bytes(scratch);
+        keep_bytes(default_bytes);
+        keep_slots(group_slots, group_cap, groups.n);
+        keep_slots(default_slots, default_cap, defaults.n);
+        keep_array(defaults);
+        keep_array(groups);
+        if (entity_cap * sizeof(wf_entity) > kKeep) {
+            std::free(entities);
+            entities = nullptr;
+            entity_cap = 0;
+        } else if (entity_count) {
+            std::memset(static_cast<void*>(entities), 0, entity_cap * sizeof(wf_entity));
+        }
+        entity_text.clear();
+        entity_count = 0;
+        // The state, as a new checker has it (every field the struct
+        // initializes but the storage above).
+        failed = memory = false;
+        base = lines = line_start = 0;
+        buffer = nullptr;
+        resume = 0;
+        tail_amp = tail_amp_for = nullptr;
+        started = root_seen = root_done = doctype_seen = false;
+        external_subset = pe_refs = standalone = false;
+        entity_depth = 0;
+        anchor = anchor_name = nullptr;
+        anchor_name_length = 0;
+        defaults_apply = false;
+        last_group = 0;
+        tag_at = note = nullptr;
     }
 };
 
@@ -2257,13 +2441,47 @@ bool wf_check(wf_kind kind, const char* text, size_t length, wf_failure* failure
     return ok;
 }
 
-wf_checker* wf_prolog_check(const char* text, const char* end, const char* doctype, const char** after) {
-    wf_checker* c = wf_checker_new(wf_kind::document);
-    if (c && !c->prolog(text, doctype, end, after)) {
-        wf_checker_free(c);
+namespace {
+
+// The thread's prolog checker between parses, with the storage it grew: a
+// stream of small documents with internal subsets asks the heap for
+// nothing. Taken while a parse uses it; freed by the thread clean-up call
+// and when the thread ends.
+thread_local wf_checker* t_kept_prolog = nullptr;
+
+void release_kept_prolog() {
+    wf_checker_free(t_kept_prolog);
+    t_kept_prolog = nullptr;
+}
+
+const quorvel_teardown_hooks kWfCheckTeardown = {nullptr, release_kept_prolog};
+__attribute__((constructor)) void register_wf_check_teardown() { quorvel_teardown_register(&kWfCheckTeardown); }
+
+}  // namespace
+
+wf_checker* wf_prolog_check(const char* doctype, const char* end, bool standalone, const char** after) {
+    wf_checker* c = t_kept_prolog;
+    if (c)
+        t_kept_prolog = nullptr;
+    else if (!(c = wf_checker_new(wf_kind::document)))
+        return nullptr;
+    else
+        quorvel_thread_register_exit();  // the thread keeps it when done
+    if (!c->prolog(doctype, end, standalone, after)) {
+        wf_prolog_done(c);
         return nullptr;
     }
     return c;
+}
+
+void wf_prolog_done(wf_checker* c) {
+    if (!c) return;
+    if (t_kept_prolog) {
+        wf_checker_free(c);
+        return;
+    }
+    c->reuse();
+    t_kept_prolog = c;
 }
 
 bool wf_prolog_reference(wf_checker* c, const char* amp, const char* end, bool text, const char** after) {

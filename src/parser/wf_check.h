@@ -44,14 +44,16 @@ bool wf_checker_feed(wf_checker* c, const char* bytes, size_t length, bool final
 bool wf_check(wf_kind kind, const char* text, size_t length, wf_failure* failure);
 
 // Strict mode's watch over a document with an internal subset (the
-// document parser's own pass, strict_parse.h): the prolog [text, DOCTYPE's
-// end) is checked here in full, the DOCTYPE at doctype, and the checker
-// keeps the entities and attribute defaults it declared for the references
-// the watch meets later. NULL when the prolog is not sound, when memory ran
+// document parser's own pass, strict_parse.h): the DOCTYPE at doctype (in a
+// text ending at end) is checked here in full, and the checker keeps the
+// entities and attribute defaults it declared for the references the watch
+// meets later. What comes before the DOCTYPE is the watch's: it has found
+// it sound, and standalone tells whether its XML declaration said
+// standalone="yes". NULL when the DOCTYPE is not sound, when memory ran
 // out, or when a default the subset declares could break a namespace rule
 // on the tags the watch reads itself (a prefixed one, or "xmlns"); the
 // full check then decides. *after: past the DOCTYPE's '>'.
-wf_checker* wf_prolog_check(const char* text, const char* end, const char* doctype, const char** after);
+wf_checker* wf_prolog_check(const char* doctype, const char* end, bool standalone, const char** after);
 // The reference at amp ('&', neither a character reference nor one of the
 // five predefined entities) in content text (text) or an attribute value
 // [amp, end): true with *after past it when the full check lets it pass
@@ -63,6 +65,9 @@ bool wf_prolog_reference(wf_checker* c, const char* amp, const char* end, bool t
 // prolog declared, with its length, when it holds no '&', '<', TAB, LF or
 // CR (the same text whatever reads it); NULL otherwise.
 const char* wf_prolog_entity_text(wf_checker* c, const char* name, size_t n, size_t* length);
+// The end of a checker from wf_prolog_check (NULL is no checker): its
+// storage is kept on the thread for the next prolog.
+void wf_prolog_done(wf_checker* c);
 
 // The thread's strict-mode check before a parse: sets the thread's last
 // error ("XML parse error at byte N: <rule> (line L, column C)") and

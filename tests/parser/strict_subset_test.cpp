@@ -47,6 +47,26 @@ TEST(StrictSubset, SoundSubsetsAndTheirReferencesAreVouchedFor) {
         "\xEF\xBB\xBF<!DOCTYPE p:r [<!ENTITY e 'caf\xC3\xA9'>]><p:r xmlns:p='urn:p'>&e;</p:r>",
         // Entity names beyond ASCII.
         "<!DOCTYPE r [<!ENTITY caf\xC3\xA9 'x'><!ENTITY \xE4\xB8\xAD '&caf\xC3\xA9;'>]><r a='&\xE4\xB8\xAD;'>&caf\xC3\xA9;</r>",
+        // What comes before the DOCTYPE, standalone="no" written other ways.
+        "<?xml version='1.0' standalone=\"no\"?>\r\n<?pi x?><!-- c -->\t<!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY e 'x'>]><r>&e;&f;</r>",
+        "<?xml version = '1.0' encoding = 'UTF-8' standalone = 'no' ?><!DOCTYPE r PUBLIC '-//A//B' 'r.dtd' [ ]><r a='&f;'/>",
+        // Every byte a public identifier may hold, white space of every kind
+        // in comments, every attribute type.
+        "<!DOCTYPE r [<!NOTATION n PUBLIC \"-//A b//EN (x) 'q' +,./:=?;!*#@$_%\r\n\">\n<!-- \t\r\n\ttabs\n\n and lines\t -->\n"
+        "<!ATTLIST r a NOTATION (n) #IMPLIED b ENTITIES #IMPLIED c (x|y) 'x' d\tCDATA\t#FIXED\t'd' e ID #IMPLIED\n"
+        "\tf IDREF #IMPLIED g IDREFS #IMPLIED h ENTITY #IMPLIED i NMTOKEN #IMPLIED j NMTOKENS #IMPLIED>]><r c='y'/>",
+        // Entity values of plain runs between references, white space of every kind.
+        "<!DOCTYPE r [<!ENTITY e \"a\tb\nc\r\nd &#38;#38; (&#38;#38;#38) &amp;amp; caf\xC3\xA9 &#x20AC; <c k='v'>end</c>\">]>"
+        "<r>&e;<d a='x'>&e;</d></r>",
+        // Large subsets: more declarations than the first tables hold, long replacement texts.
+        [] {
+            std::string text = "<!DOCTYPE r [";
+            for (int i = 0; i < 700; i++)
+                text += "<!ENTITY n" + std::to_string(i) + " '" + std::string(i % 50, 'v') + (i ? "&n" + std::to_string(i / 2) + ";'>" : "'>") +
+                        "<!ATTLIST c" + std::to_string(i % 90) + " a" + std::to_string(i) + " CDATA 'd&n0;'>";
+            return text + "<!ENTITY n0 'the first binds'><!ENTITY big '" + std::string(20000, 'b') + "&n1;'>]>" +
+                   "<r><c5/>&n699;&big;<c89 a='&n3;&big;'/></r>";
+        }(),
     };
     for (const std::string& text : cases) stricttest::expect_vouched(text);
 }
@@ -89,6 +109,38 @@ TEST(StrictSubset, FaultsInTheSubsetOrWhatItBringsInGetTheFullChecksMessage) {
         "<!DOCTYPE r [<!ENTITY e 'x'>]]><r/>",
         "<!DOCTYPE r [<!ELEMENT r ANY>] extra><r/>",
         "<!DOCTYPE r [<!ENTITY e 'x\x01'>]><r/>",
+        // standalone="yes", however written: the external subset may declare nothing the document uses.
+        "<?xml version='1.0' encoding='UTF-8' standalone=\"yes\"?><!DOCTYPE r PUBLIC '-//A//B' 'r.dtd' [ ]><r a='&f;'/>",
+        "<?xml version = '1.0' standalone = 'yes' ?>\n<!-- c --><!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY % p ''>%p;]><r>&f;</r>",
+        // Bytes out of place in entity values, after a plain run.
+        "<!DOCTYPE r [<!ENTITY e 'plain text then %p; later'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY e 'plain text then a\x0B control'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY e 'caf\xC3\xA9 then \xEF\xBF\xBE'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY e 'plain text then & alone'>]><r/>",
+        // Bytes out of place in comments, public identifiers, names, attribute types.
+        "<!DOCTYPE r [<!-- line\n\tmore\r\n\x01 -->]><r/>",
+        "<!DOCTYPE r [<!-- a long comment with tabs\tand lines\nand a\x7F-\x0B control -->]><r/>",
+        "<!DOCTYPE r [<!NOTATION n PUBLIC 'a{b'>]><r/>",
+        "<!DOCTYPE r [<!NOTATION n PUBLIC '-//A\tB//EN'>]><r/>",
+        "<!DOCTYPE r [<!NOTATION n PUBLIC '-//A\xC3\xA9//B'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY ab\xC2\xA0" "c 'x'>]><r/>",
+        "<!DOCTYPE r [<!ENTITY a.b-c_d:e 'x'>]><r/>",
+        "<!DOCTYPE r [<!ATTLIST r a CDATAX 'x'>]><r/>",
+        "<!DOCTYPE r [<!ATTLIST r a IDREF#IMPLIED>]><r/>",
+        "<!DOCTYPE r [<!ATTLIST r a NMTOKENS>]><r/>",
+        "<!DOCTYPE r [<!ATTLIST r a Entity #IMPLIED>]><r/>",
+        "<!DOCTYPE r [<!ATTLIST r a NOTATION(n) #IMPLIED>]><r/>",
+        // Faults before the DOCTYPE.
+        "<?xml version='1.0'?>junk<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+        "\x0C<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+        " <?xml version='1.0'?><!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+        "<?xml version='1.0' standalone='maybe'?><!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+        "<?xml version='1.0' standalone='yes' encoding='UTF-8'?><!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+        "<!-- a -- b --><!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+        "<?pi \x01?><!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+        "<?pi?><?xml version='1.0'?><!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+        "<!DOCTYPE r><!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
+        "<!ELEMENT r ANY><!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>",
         // The subset's place: after the root, or a second DOCTYPE.
         "<!DOCTYPE r [<!ENTITY e 'x'>]><!DOCTYPE r [<!ENTITY e 'x'>]><r/>",
         "<r/><!DOCTYPE r [<!ENTITY e 'x'>]>",
