@@ -12,19 +12,10 @@
 
 namespace {
 
-// ASCII name bytes: a letter or '_' begins a name; digits, '-' and '.' go
-// on one. The colon is the callers' to place.
-constexpr uint8_t kWideStart = 1, kWideChar = 2;
-inline constexpr struct wide_ascii_classes {
-    uint8_t c[128];
-    constexpr wide_ascii_classes() : c{} {
-        for (unsigned x = 0; x < 128; x++) {
-            bool start = (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z') || x == '_';
-            bool more = start || (x >= '0' && x <= '9') || x == '-' || x == '.';
-            c[x] = static_cast<uint8_t>((start ? kWideStart : 0) | (more ? kWideChar : 0));
-        }
-    }
-} kWideAscii;
+// ASCII name bytes as the rest of the watch classes them (the colon is the
+// callers' to place).
+constexpr uint8_t kWideStart = quorvel_dp::kStrictNameStart, kWideChar = quorvel_dp::kStrictNameChar;
+constexpr const quorvel_dp::strict_name_classes& kWideAscii = quorvel_dp::kStrictNames;
 
 // The classes (kWideStart, kWideChar) of the character at p (p < end, not
 // a colon) and its length in *n; 0 and *n 0 when no well-formed UTF-8

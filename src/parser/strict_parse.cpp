@@ -38,21 +38,10 @@ inline bool same(const char* a, size_t n, const char (&b)[N]) {
     return n == N - 1 && std::memcmp(a, b, N - 1) == 0;
 }
 
-// ASCII name bytes: a letter or '_' begins a name (':' too, where colons
-// count as name bytes); digits, '-' and '.' go on one. Bytes from 0x80 are
-// in no class: names beyond ASCII go to strict_wide_name and
-// strict_wide_qname.
-constexpr uint8_t kStart = 1, kChar = 2, kColon = 4;
-inline constexpr struct name_classes {
-    uint8_t c[256];
-    constexpr name_classes() : c{} {
-        for (unsigned x = 0; x < 128; x++) {
-            bool start = (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z') || x == '_';
-            bool more = start || (x >= '0' && x <= '9') || x == '-' || x == '.';
-            c[x] = static_cast<uint8_t>((start ? kStart : 0) | (more ? kChar : 0) | (x == ':' ? kColon : 0));
-        }
-    }
-} kNames;
+// ASCII name bytes (strict_name_classes); bytes from 0x80 are in no class:
+// names beyond ASCII go to strict_wide_name and strict_wide_qname.
+constexpr uint8_t kStart = kStrictNameStart, kChar = kStrictNameChar, kColon = kStrictNameColon;
+constexpr const strict_name_classes& kNames = kStrictNames;
 inline uint8_t name_class(char c) { return kNames.c[static_cast<unsigned char>(c)]; }
 inline bool name_start(char c) { return name_class(c) & kStart; }
 inline bool name_char(char c) { return name_class(c) & kChar; }

@@ -112,6 +112,22 @@ inline const strict_binding* strict_bound(const strict_watch* w, const char* pre
     return nullptr;
 }
 
+// ASCII name bytes: a letter or '_' begins a name; digits, '-' and '.' go
+// on one; the colon has a class of its own. Bytes from 0x80 are in none.
+constexpr uint8_t kStrictNameStart = 1, kStrictNameChar = 2, kStrictNameColon = 4;
+struct strict_name_classes {
+    uint8_t c[256];
+    constexpr strict_name_classes() : c{} {
+        for (unsigned x = 0; x < 128; x++) {
+            bool start = (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z') || x == '_';
+            bool more = start || (x >= '0' && x <= '9') || x == '-' || x == '.';
+            c[x] = static_cast<uint8_t>((start ? kStrictNameStart : 0) | (more ? kStrictNameChar : 0) |
+                                        (x == ':' ? kStrictNameColon : 0));
+        }
+    }
+};
+inline constexpr strict_name_classes kStrictNames;
+
 // The switch between the strict entry points and the parse: set before a
 // parse, it makes the next document parse watch (and is cleared by it);
 // the parse then answers in t_strict_sound whether it watched to its end
