@@ -1274,6 +1274,9 @@ step notation_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         ctx.malformed();
         return step::stop;
     }
+    // A name declared by two notation declarations: the first binds.
+    if (quorvel_hash_table_get(ctx.dtd->notations, notation->name, name_length))
+        ctx.declaration_fault(nullptr, "Redefinition of notation '%.80s'", notation->name);
     dtd_add_notation(ctx.dtd, notation);
     f.cursor = gt + 1;
     return step::next;

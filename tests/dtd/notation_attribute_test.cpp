@@ -83,6 +83,17 @@ const row kRows[] = {
     {"a list naming an undeclared notation",
      "<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a NOTATION (n) #IMPLIED>]><r/>", 0,
      "lists the notation 'n', which is not declared", 1, 30},
+    // One name in two notation declarations (libxml2 agrees).
+    {"a notation declared twice",
+     "<!DOCTYPE r [<!NOTATION n SYSTEM 'x'>\n<!ELEMENT r ANY>\n  <!NOTATION n PUBLIC 'p' 'y'>]><r/>", 0,
+     "Redefinition of notation 'n'", 3, 3},
+    {"a notation declared twice, used by an entity and an attribute",
+     "<!DOCTYPE r [<!NOTATION gif SYSTEM 'a'><!NOTATION png SYSTEM 'b'><!NOTATION gif SYSTEM 'c'>"
+     "<!ENTITY pic SYSTEM 'p' NDATA gif><!ELEMENT r ANY><!ATTLIST r a NOTATION (gif|png) #IMPLIED>]><r a='gif'/>",
+     0, "Redefinition of notation 'gif'", 1, 66},
+    {"two notations, names sharing a start",
+     "<!DOCTYPE r [<!NOTATION n SYSTEM 'x'><!NOTATION n1 SYSTEM 'y'><!NOTATION n12 PUBLIC 'z'><!ELEMENT r ANY>]><r/>", 1,
+     nullptr, 0, 0},
 };
 
 TEST(DtdNotationAttributes, VerdictsAndPlaces) {
