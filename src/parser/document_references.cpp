@@ -256,24 +256,6 @@ inline void copy_blocks(char* out, const char* from, size_t n) {
         for (size_t i = 16; i < n; i += 16) std::memcpy(out + i, from + i, 16);
 }
 
-// One bit per '&' or NUL byte of the 64 bytes at p.
-inline uint64_t stops64(const char* p) {
-#if defined(__SSE2__)
-    const __m128i amp = _mm_set1_epi8('&');
-    const __m128i zero = _mm_setzero_si128();
-    auto bits = [&](const char* at) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, zero)))));
-    };
-    return bits(p) | bits(p + 16) << 16 | bits(p + 32) << 32 | bits(p + 48) << 48;
-#else
-    uint64_t m = 0;
-    for (unsigned i = 0; i < 64; i++)
-        if (p[i] == '&' || p[i] == '\0') m |= uint64_t(1) << i;
-    return m;
-#endif
-}
-
 // quick_level for a top-level run of the working copy, out in the scratch
 // buffer with room for the rest of the run and 16 bytes: the same result,
 // with the common references (predefined and character references through
@@ -298,14 +280,8 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
     auto look_rest = [s, end](const char* at) {
         if (Strict && s->watch && !strict_references(at, end, true)) strict_give_up(s);
     };
-    // The stops of the window at base, none at or past the end.
-    auto window = [end](const char* base) {
-        uint64_t m = stops64(base);
-        size_t left = static_cast<size_t>(end - base);
-        return left < 64 ? m & ((uint64_t(1) << left) - 1) : m;
-    };
     const char* base = p;
-    uint64_t m = window(base);
+    uint64_t m = dp_stops64(base, end);
     for (;;) {
         if (!m) {
             // No stop left in the window: its rest is plain.
@@ -320,7 +296,7 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                 p = next;
             }
             base = p;
-            m = window(base);
+            m = dp_stops64(base, end);
             continue;
         }
         const char* amp = base + static_cast<size_t>(__builtin_ctzll(m));

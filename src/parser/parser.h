@@ -170,6 +170,29 @@ constexpr unsigned kScanStrict = 8;
 
 enum class dp_reach { padded, bounded };
 
+// One bit per '&' or NUL byte of the 64 bytes at base, none for a byte at
+// or past end (base < end): the reference readers' stops, 64 at a time.
+// Reads 64 bytes from base: the caller's buffer must have them (a working
+// copy's padding covers a run ending inside it).
+inline uint64_t dp_stops64(const char* base, const char* end) {
+    uint64_t m;
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i zero = _mm_setzero_si128();
+    auto bits = [&](const char* at) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, zero)))));
+    };
+    m = bits(base) | bits(base + 16) << 16 | bits(base + 32) << 32 | bits(base + 48) << 48;
+#else
+    m = 0;
+    for (unsigned i = 0; i < 64; i++)
+        if (base[i] == '&' || base[i] == '\0') m |= uint64_t(1) << i;
+#endif
+    size_t left = static_cast<size_t>(end - base);
+    return left < 64 ? m & ((uint64_t(1) << left) - 1) : m;
+}
+
 // The first '<' at or after p, or end. With Check, NUL bytes and bytes from
 // 0x80 before it set kScanCheck; with Strict, the bytes kScanStrict names.
 // Bytes of the padding may set bits (never missing one that counts):

@@ -341,26 +341,6 @@ const char* lookup(const strict_watch* w, const char* prefix, size_t n, size_t* 
     return after;
 }
 
-// One bit per '&' of the 64 bytes at base, none at or past end (the
-// working copy's padding covers the loads).
-inline uint64_t amp_window(const char* base, const char* end) {
-    uint64_t m;
-#if defined(__SSE2__)
-    const __m128i amp = _mm_set1_epi8('&');
-    auto bits = [&](const char* at) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amp))));
-    };
-    m = bits(base) | bits(base + 16) << 16 | bits(base + 32) << 32 | bits(base + 48) << 48;
-#else
-    m = 0;
-    for (unsigned i = 0; i < 64; i++)
-        if (base[i] == '&') m |= uint64_t(1) << i;
-#endif
-    size_t left = static_cast<size_t>(end - base);
-    return left < 64 ? m & ((uint64_t(1) << left) - 1) : m;
-}
-
 }  // namespace
 
 namespace quorvel_dp {
@@ -370,11 +350,13 @@ const char* strict_reference(const char* p, const char* end, bool text) { return
 bool strict_references(const char* p, const char* end, bool text) {
     // No reference holds another '&', so the next one is the window's next
     // bit whatever the one just read was; a reference running past the
-    // window leaves no bit of its own in the next.
+    // window leaves no bit of its own in the next. A NUL stop (no run
+    // looked at here holds one: its scan would have seen it) vouches for
+    // nothing.
     for (const char* base = p; base < end; base += 64) {
-        for (uint64_t m = amp_window(base, end); m; m &= m - 1) {
+        for (uint64_t m = dp_stops64(base, end); m; m &= m - 1) {
             const char* amp = base + __builtin_ctzll(m);
-            if (!any_reference(amp, end, text)) return false;
+            if (*amp != '&' || !any_reference(amp, end, text)) return false;
         }
     }
     return true;
