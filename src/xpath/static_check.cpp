@@ -249,9 +249,14 @@ bool xpath_static_checker::call(const char* name, size_t length, size_t arity, b
     // the answer the caller's.
     if (!xpath_registry_is_standard(context_->registry) || std::memchr(buffer, ':', length)) depends_on_caller = true;
     if (caller_unknown) {
-        // Only these namespaces are the library's alone: a name in any
-        // other may be the caller's (a processor adds functions to fn:).
-        static const char* const kFixed[] = {"xs:", "math:", "map:", "array:"};
+        // A prefix is bound by the caller (math: may name EXSLT's math or a
+        // namespace of the caller's own), and a name in any namespace but
+        // those of the standard math, map, array and schema-type functions
+        // may be the caller's (a processor adds functions to fn:).
+        static const char* const kFixed[] = {"Q{http://www.w3.org/2001/XMLSchema}",
+                                             "Q{http://www.w3.org/2005/xpath-functions/math}",
+                                             "Q{http://www.w3.org/2005/xpath-functions/map}",
+                                             "Q{http://www.w3.org/2005/xpath-functions/array}"};
         bool fixed = false;
         for (const char* f : kFixed) fixed = fixed || !std::strncmp(buffer, f, std::strlen(f));
         if (!fixed) {

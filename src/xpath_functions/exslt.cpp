@@ -6,8 +6,11 @@
 // records, atomic carriers) are copied, and documents the argument kept
 // alive move to the result.
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "dom/dom.h"
 #include "xpath/xpath.h"
@@ -130,6 +133,44 @@ struct node_index {
     }
 };
 
+// Distinct strings, taken over as they are added: membership in constant
+// time. Its room is fixed when made.
+struct text_index {
+    char** slots = nullptr;
+    size_t mask = 0;
+
+    explicit text_index(size_t most) {
+        size_t capacity = 16;
+        while (capacity < most * 2) capacity <<= 1;
+        slots = static_cast<char**>(quorvel_plain_calloc(capacity, sizeof *slots));
+        mask = capacity - 1;
+    }
+    ~text_index() {
+        for (size_t i = 0; slots && i <= mask; i++) std::free(slots[i]);
+        std::free(slots);
+    }
+    text_index(const text_index&) = delete;
+    text_index& operator=(const text_index&) = delete;
+
+    bool ok() const { return slots != nullptr; }
+
+    // Adds text (taken over): 1 when new, 0 when there already (freed).
+    int add(char* text) {
+        uint64_t h = 1469598103934665603ull;
+        for (const char* p = text; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
+        size_t i = static_cast<size_t>(h ^ (h >> 29)) & mask;
+        while (slots[i]) {
+            if (!std::strcmp(slots[i], text)) {
+                std::free(text);
+                return 0;
+            }
+            i = (i + 1) & mask;
+        }
+        slots[i] = text;
+        return 1;
+    }
+};
+
 // A node-set result that owns its items; the documents of the argument
 // results move to it. Takes over set.
 quorvel_xpath_result* owning_result(quorvel_xpath_context* c, quorvel_xpath_node_set* set, quorvel_xpath_result* a,
@@ -225,9 +266,24 @@ quorvel_xpath_result* exslt_str_replace(quorvel_xpath_context* c, quorvel_xpath_
     return text_result(c, out);
 }
 
+namespace {
+
+// Whether the character at p (n bytes) is one of the characters of set.
+bool one_of(const char* set, const char* p, size_t n) {
+    for (const char* q = set; *q;) {
+        size_t k = utf8_length(q);
+        if (k == n && !std::memcmp(q, p, n)) return true;
+        q += k;
+    }
+    return false;
+}
+
+}  // namespace
+
 quorvel_xpath_result* exslt_str_tokenize(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     char* s = arg_text(c, args, count, 0);
-    char* delimiters = arg_text(c, args, count, 1);
+    // Without a second argument the delimiters are the blanks.
+    char* delimiters = count >= 2 ? arg_text(c, args, count, 1) : strdup(" \t\r\n");
     quorvel_xpath_result* seq = s && delimiters ? seq_new() : nullptr;
     bool ok = seq != nullptr;
     if (ok && s[0]) {
@@ -240,13 +296,17 @@ quorvel_xpath_result* exslt_str_tokenize(quorvel_xpath_context* c, quorvel_xpath
                 p += n;
             }
         } else {
+            // Delimiters are whole characters; no token is empty.
             const char* start = s;
-            for (const char* p = s; *p && ok; p++) {
-                if (!std::strchr(delimiters, *p)) continue;
-                ok = push_piece(seq, start, static_cast<size_t>(p - start));
-                start = p + 1;
+            for (const char* p = s; *p && ok;) {
+                size_t n = utf8_length(p);
+                if (one_of(delimiters, p, n)) {
+                    if (p > start) ok = push_piece(seq, start, static_cast<size_t>(p - start));
+                    start = p + n;
+                }
+                p += n;
             }
-            if (ok) ok = push_piece(seq, start, std::strlen(start));
+            if (ok && *start) ok = push_piece(seq, start, std::strlen(start));
         }
     }
     std::free(s);
@@ -260,24 +320,31 @@ quorvel_xpath_result* exslt_str_tokenize(quorvel_xpath_context* c, quorvel_xpath
 
 quorvel_xpath_result* exslt_str_split(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     char* s = arg_text(c, args, count, 0);
-    char* pattern = arg_text(c, args, count, 1);
+    // Without a second argument the pattern is one space.
+    char* pattern = count >= 2 ? arg_text(c, args, count, 1) : strdup(" ");
     quorvel_xpath_result* seq = s && pattern ? seq_new() : nullptr;
     bool ok = seq != nullptr;
     if (ok && pattern[0]) {
         size_t pl = std::strlen(pattern);
         const char* cut = s;
+        // No token is empty (two patterns in a row, or one at either end).
         for (const char* p = s; *p && ok;) {
             if (!std::strncmp(p, pattern, pl)) {
-                ok = push_piece(seq, cut, static_cast<size_t>(p - cut));
+                if (p > cut) ok = push_piece(seq, cut, static_cast<size_t>(p - cut));
                 p += pl;
                 cut = p;
             } else {
                 p++;
             }
         }
-        if (ok) ok = push_piece(seq, cut, std::strlen(cut));
+        if (ok && *cut) ok = push_piece(seq, cut, std::strlen(cut));
     } else if (ok && s[0]) {
-        for (const char* p = s; *p && ok; p++) ok = push_piece(seq, p, 1);
+        // An empty pattern cuts the string into its characters.
+        for (const char* p = s; *p && ok;) {
+            size_t n = utf8_length(p);
+            ok = push_piece(seq, p, n);
+            p += n;
+        }
     }
     std::free(s);
     std::free(pattern);
@@ -354,15 +421,20 @@ quorvel_xpath_result* exslt_set_distinct(quorvel_xpath_context* c, quorvel_xpath
     if (failed) return nullptr;
     const quorvel_xpath_node_set* in = items_of(a);
     quorvel_xpath_node_set* out = fn_owning_set(in ? in->count : 0);
-    node_index seen(in ? in->count : 0);
+    text_index seen(in ? in->count : 0);
     if (!seen.ok() && out) {
         xpath_nodeset_free(out);
         out = nullptr;
     }
+    // Nodes are the same when their string values are: the first node of
+    // each value stays.
     for (size_t i = 0; out && in && i < in->count; i++) {
         const quorvel_node* n = in->items[i];
-        if (!is_item(n) || !seen.add(n)) continue;
-        if (!fn_set_add_copy(out, n)) {
+        if (!is_item(n)) continue;
+        char* text = get_node_text(n);
+        int added = text ? seen.add(text) : -1;
+        if (added == 0) continue;
+        if (added < 0 || !fn_set_add_copy(out, n)) {
             xpath_nodeset_free(out);
             out = nullptr;
         }
@@ -423,14 +495,19 @@ quorvel_xpath_result* set_cut(quorvel_xpath_context* c, quorvel_xpath_ast_node**
     const quorvel_node* marker = nullptr;
     for (size_t i = 0; y && i < y->count && !marker; i++)
         if (is_item(y->items[i])) marker = y->items[i];
-    if (a && marker && x) {
+    // An empty second set gives the first whole; a first node of the second
+    // that the first set does not hold gives nothing.
+    if (a && x) {
         size_t at = x->count;
-        for (size_t i = 0; i < x->count; i++)
+        for (size_t i = 0; marker && i < x->count; i++)
             if (is_item(x->items[i]) && same_node(x->items[i], marker)) {
                 at = i;
                 break;
             }
-        size_t from = leading ? 0 : at, to = leading ? at : x->count;
+        size_t from = 0, to = x->count;
+        if (marker && at == x->count) to = 0;
+        else if (marker && leading) to = at;
+        else if (marker) from = at;
         for (size_t i = from; out && i < to; i++) {
             const quorvel_node* n = x->items[i];
             if (!is_item(n) || same_node(n, marker)) continue;
@@ -460,8 +537,13 @@ quorvel_xpath_result* math_extreme(quorvel_xpath_context* c, quorvel_xpath_ast_n
             memory = false;
             break;
         }
-        double v = std::strtod(text, nullptr);
+        // A value that is no number makes the answer NaN.
+        double v = xpath_string_to_number(text);
         std::free(text);
+        if (v != v) {
+            best = NAN;
+            break;
+        }
         if (best != best) best = v;
         else if (max ? v > best : v < best) best = v;
     }
@@ -506,23 +588,209 @@ quorvel_xpath_result* exslt_math_power(quorvel_xpath_context* c, quorvel_xpath_a
     return fn_number_result(c, std::pow(base, power));
 }
 
+quorvel_xpath_result* exslt_set_has_same_node(quorvel_xpath_context* c, quorvel_xpath_ast_node** args,
+                                              size_t count) {
+    bool failed = false;
+    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0, &failed);
+    quorvel_xpath_result* b = failed ? nullptr : arg_nodeset(c, args, count, 1, &failed);
+    if (failed) {
+        if (a) xpath_result_free(a);
+        return nullptr;
+    }
+    const quorvel_xpath_node_set* x = items_of(a);
+    const quorvel_xpath_node_set* y = items_of(b);
+    bool found = false, memory = true;
+    if (x && y && x->count && y->count) {
+        node_index in_y(y->count);
+        memory = in_y.ok();
+        for (size_t i = 0; memory && i < y->count; i++)
+            if (is_item(y->items[i])) in_y.add(y->items[i]);
+        for (size_t i = 0; memory && i < x->count && !found; i++)
+            found = is_item(x->items[i]) && in_y.contains(x->items[i]);
+    }
+    if (a) xpath_result_free(a);
+    if (b) xpath_result_free(b);
+    if (!memory) return oom(c);
+    return fn_boolean_result(c, found);
+}
+
+namespace {
+
+// The one-number functions of the math module: NaN in, NaN out.
+template <double (*F)(double)>
+quorvel_xpath_result* math_unary(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    double d;
+    if (!arg_number(c, args, count, 0, &d)) return nullptr;
+    return fn_number_result(c, F(d));
+}
+
+double log_of(double d) { return std::log(d); }
+double exp_of(double d) { return std::exp(d); }
+double sin_of(double d) { return std::sin(d); }
+double cos_of(double d) { return std::cos(d); }
+double tan_of(double d) { return std::tan(d); }
+double asin_of(double d) { return std::asin(d); }
+double acos_of(double d) { return std::acos(d); }
+double atan_of(double d) { return std::atan(d); }
+
+quorvel_xpath_result* math_atan2(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    double y, x;
+    if (!arg_number(c, args, count, 0, &y) || !arg_number(c, args, count, 1, &x)) return nullptr;
+    return fn_number_result(c, std::atan2(y, x));
+}
+
+// A number from [0, 1): each call draws anew.
+quorvel_xpath_result* math_random(quorvel_xpath_context* c, quorvel_xpath_ast_node**, size_t) {
+    thread_local uint64_t state = 0;
+    if (!state) state = (reinterpret_cast<uintptr_t>(&state) ^ static_cast<uint64_t>(std::time(nullptr))) | 1;
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return fn_number_result(c, static_cast<double>(state >> 11) * 0x1.0p-53);
+}
+
+// The nodes of a set whose number is the set's highest (lowest); none when
+// one of them is not a number.
+quorvel_xpath_result* math_extreme_nodes(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count,
+                                         bool highest) {
+    quorvel_xpath_result* value = highest ? exslt_math_max(c, args, count) : exslt_math_min(c, args, count);
+    if (!value) return nullptr;
+    double best = value->value.number;
+    xpath_result_free(value);
+    bool failed = false;
+    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0, &failed);
+    if (failed) return nullptr;
+    const quorvel_xpath_node_set* in = items_of(a);
+    quorvel_xpath_node_set* out = fn_owning_set(0);
+    for (size_t i = 0; out && in && best == best && i < in->count; i++) {
+        const quorvel_node* n = in->items[i];
+        if (!is_item(n)) continue;
+        char* text = get_node_text(n);
+        if (!text) {
+            xpath_nodeset_free(out);
+            out = nullptr;
+            break;
+        }
+        double v = xpath_string_to_number(text);
+        std::free(text);
+        if (v == best && !fn_set_add_copy(out, n)) {
+            xpath_nodeset_free(out);
+            out = nullptr;
+        }
+    }
+    quorvel_xpath_result* r = owning_result(c, out, a, nullptr);
+    if (a) xpath_result_free(a);
+    return r;
+}
+
+quorvel_xpath_result* math_highest(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    return math_extreme_nodes(c, args, count, true);
+}
+quorvel_xpath_result* math_lowest(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    return math_extreme_nodes(c, args, count, false);
+}
+
+// math:constant(name, precision): the named constant's decimal text cut
+// after `precision` characters, read as a number (as xsltproc does: PI at 4
+// is 3.14); NaN for a name it does not know.
+quorvel_xpath_result* math_constant(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    char* name = arg_text(c, args, count, 0);
+    double precision;
+    if (!name) return oom(c);
+    if (!arg_number(c, args, count, 1, &precision)) {
+        std::free(name);
+        return nullptr;
+    }
+    static const struct {
+        const char* name;
+        const char* digits;
+    } kConstants[] = {
+        {"PI", "3.1415926535897932384626433832795028841971693993751"},
+        {"E", "2.71828182845904523536028747135266249775724709369996"},
+        {"SQRRT2", "1.41421356237309504880168872420969807856967187537694"},
+        {"LN2", "0.69314718055994530941723212145817656807550013436025"},
+        {"LN10", "2.30258509299404568402"},
+        {"LOG2E", "1.4426950408889634074"},
+        {"SQRT1_2", "0.7071067811865476"},
+    };
+    double value = NAN;
+    for (const auto& k : kConstants) {
+        if (std::strcmp(k.name, name) != 0) continue;
+        size_t length = std::strlen(k.digits);
+        if (precision == precision && precision < static_cast<double>(length))
+            length = precision > 0 ? static_cast<size_t>(precision) : 0;
+        char text[64];
+        std::memcpy(text, k.digits, length);
+        text[length] = '\0';
+        value = xpath_string_to_number(text);
+    }
+    std::free(name);
+    return fn_number_result(c, value);
+}
+
+// dyn:evaluate(string): the string as an expression, evaluated where the
+// call is (its context item, variables and namespaces); one that does not
+// compile gives an empty node set.
+quorvel_xpath_result* dyn_evaluate(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    char* text = arg_text(c, args, count, 0);
+    if (!text) return oom(c);
+    quorvel_xpath_compiled* compiled = text[0] ? quorvel_xpath_compile(text) : nullptr;
+    std::free(text);
+    if (!compiled || !compiled->tree || !compiled->tree->root) {
+        if (compiled) quorvel_xpath_compiled_free(compiled);
+        return owning_result(c, fn_owning_set(0), nullptr, nullptr);
+    }
+    // Inline functions the expression makes keep its tree alive.
+    quorvel_xpath_tree* saved = c->tree;
+    c->tree = compiled->tree;
+    quorvel_xpath_result* r = evaluate_expr(c, compiled->tree->root);
+    c->tree = saved;
+    quorvel_xpath_compiled_free(compiled);
+    return r;
+}
+
+}  // namespace
+
 void quorvel_exslt_register(quorvel_xpath_function_registry* registry) {
     if (!registry) return;
-    xpath_function_registry_register(registry, "str:replace", exslt_str_replace, 3, 3);
-    xpath_function_registry_register(registry, "str:tokenize", exslt_str_tokenize, 2, 2);
-    xpath_function_registry_register(registry, "str:split", exslt_str_split, 2, 2);
-    xpath_function_registry_register(registry, "str:concat", exslt_str_concat, 1, 1);
-    xpath_function_registry_register(registry, "str:padding", exslt_str_padding, 1, 2);
-    xpath_function_registry_register(registry, "set:distinct", exslt_set_distinct, 1, 1);
-    xpath_function_registry_register(registry, "set:intersection", exslt_set_intersection, 2, 2);
-    xpath_function_registry_register(registry, "set:difference", exslt_set_difference, 2, 2);
-    xpath_function_registry_register(registry, "set:leading", exslt_set_leading, 2, 2);
-    xpath_function_registry_register(registry, "set:trailing", exslt_set_trailing, 2, 2);
-    xpath_function_registry_register(registry, "math:max", exslt_math_max, 1, 1);
-    xpath_function_registry_register(registry, "math:min", exslt_math_min, 1, 1);
-    xpath_function_registry_register(registry, "math:abs", exslt_math_abs, 1, 1);
-    xpath_function_registry_register(registry, "math:sqrt", exslt_math_sqrt, 1, 1);
-    xpath_function_registry_register(registry, "math:power", exslt_math_power, 2, 2);
+    // Registered by expanded name: a call finds them through the namespace
+    // its prefix is bound to, whatever the prefix.
+#define QUORVEL_EXSLT_STR(local) "Q{http://exslt.org/strings}" local
+#define QUORVEL_EXSLT_SET(local) "Q{http://exslt.org/sets}" local
+#define QUORVEL_EXSLT_MATH(local) "Q{http://exslt.org/math}" local
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("replace"), exslt_str_replace, 3, 3);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("tokenize"), exslt_str_tokenize, 1, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("split"), exslt_str_split, 1, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("concat"), exslt_str_concat, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("padding"), exslt_str_padding, 1, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("distinct"), exslt_set_distinct, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("intersection"), exslt_set_intersection, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("difference"), exslt_set_difference, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("leading"), exslt_set_leading, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("trailing"), exslt_set_trailing, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("has-same-node"), exslt_set_has_same_node, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("max"), exslt_math_max, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("min"), exslt_math_min, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("highest"), math_highest, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("lowest"), math_lowest, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("abs"), exslt_math_abs, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("sqrt"), exslt_math_sqrt, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("power"), exslt_math_power, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("constant"), math_constant, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("log"), math_unary<log_of>, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("exp"), math_unary<exp_of>, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("sin"), math_unary<sin_of>, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("cos"), math_unary<cos_of>, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("tan"), math_unary<tan_of>, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("asin"), math_unary<asin_of>, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("acos"), math_unary<acos_of>, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("atan"), math_unary<atan_of>, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("atan2"), math_atan2, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("random"), math_random, 0, 0);
+    xpath_function_registry_register(registry, "Q{http://exslt.org/dynamic}evaluate", dyn_evaluate, 1, 1);
+#undef QUORVEL_EXSLT_STR
+#undef QUORVEL_EXSLT_SET
+#undef QUORVEL_EXSLT_MATH
 }
 
 QUORVEL_API int quorvel_exslt_enable(quorvel_document* doc) {

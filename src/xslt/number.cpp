@@ -483,7 +483,7 @@ void format_number(ser_buffer* b, uint64_t n, const char* big, const format_toke
 }
 
 void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers, const char* const* big,
-                 int count, const number_grouping& grouping) {
+                 const bool* negative, int count, const number_grouping& grouping) {
     buffer_append_len(b, f.prefix, f.prefix_length);
     for (int i = 0; i < count; i++) {
         if (i) {
@@ -493,6 +493,14 @@ void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers,
             else sep_token = &f.tokens[f.count - 2];
             if (sep_token) buffer_append_len(b, sep_token->sep, sep_token->sep_length);
         }
+        if (negative && negative[i]) {
+            // A number start-at took below zero has no letters, numerals
+            // or padding of its own: a minus sign and its decimal digits.
+            char digits[24];
+            int n = std::snprintf(digits, sizeof digits, "-%llu", static_cast<unsigned long long>(numbers[i]));
+            buffer_append_len(b, digits, static_cast<size_t>(n));
+            continue;
+        }
         format_number(b, numbers[i], big ? big[i] : nullptr, f.tokens[i < f.count ? i : f.count - 1], grouping);
     }
     // The suffix closes the list however many numbers it holds, none
@@ -501,24 +509,29 @@ void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers,
     buffer_append_len(b, last.sep, last.sep_length);
 }
 
-char* format_text(const char* format, const uint64_t* numbers, const char* const* big, int count,
-                  const number_grouping& grouping) {
+char* format_text(const char* format, const uint64_t* numbers, const char* const* big, const bool* negative,
+                  int count, const number_grouping& grouping) {
     number_format f;
     parse_format(format, std::strlen(format), &f);
     ser_buffer b;
     if (!ser_buffer_init(&b)) return nullptr;
-    format_list(&b, f, numbers, big, count, grouping);
+    format_list(&b, f, numbers, big, negative, count, grouping);
     return ser_buffer_take(&b);
 }
 
-uint64_t with_start(uint64_t n, int64_t start_at) {
+// n shifted so that 1 becomes start_at (which may be zero or negative): the
+// magnitude, with *negative set when the result is below zero.
+uint64_t with_start(uint64_t n, int64_t start_at, bool* negative) {
+    *negative = false;
     if (start_at == 1) return n;
     if (start_at > 1) {
         uint64_t add = static_cast<uint64_t>(start_at - 1);
         return n > UINT64_MAX - add ? UINT64_MAX : n + add;
     }
     uint64_t sub = static_cast<uint64_t>(-(start_at + 1)) + 2;  // 1 - start_at
-    return n > sub ? n - sub : 0;
+    if (n >= sub) return n - sub;
+    *negative = true;
+    return sub - n;
 }
 
 // The numbers of node by level, count and from: 1 with them in numbers
@@ -599,6 +612,7 @@ size_t first_char_length(const char* text) {
 
 int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     uint64_t numbers[kMaxNumbers];
+    bool negative[kMaxNumbers] = {};
     big_numbers big;
     int count = 0;
     // The number given to the first item: 1 unless start-at says otherwise.
@@ -682,7 +696,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
                 numbers[count++] = UINT64_MAX;
                 continue;
             }
-            numbers[count] = with_start(v > 0 ? static_cast<uint64_t>(v) : 0, start_for(count));
+            numbers[count] = with_start(v > 0 ? static_cast<uint64_t>(v) : 0, start_for(count), &negative[count]);
             count++;
         }
         if (r) quorvel_xpath_result_free(r);
@@ -708,7 +722,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
         int32_t numbered = number_node(t, instr, node, numbers, &count);
         if (selected) quorvel_xpath_result_free(selected);
         if (numbered <= 0) return numbered;
-        for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], start_for(i));
+        for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], start_for(i), &negative[i]);
     }
 
     const char* format = instr->format ? instr->format : "1";
@@ -756,7 +770,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
         grouping.size = size ? static_cast<int32_t>(std::strtol(size, nullptr, 10)) : 0;
         std::free(size);
     }
-    char* text = format_text(format, numbers, big.any ? big.texts : nullptr, count, grouping);
+    char* text = format_text(format, numbers, big.any ? big.texts : nullptr, negative, count, grouping);
     std::free(separator);
     std::free(evaluated);
     xslt_free(rewritten);
@@ -772,5 +786,5 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
 char* xslt_format_number_list(const quorvel_xslt_instr* instr, const char* format, const uint64_t* numbers,
                               int count) {
     number_grouping grouping{&instr->grouping_separator, instr->grouping_separator ? 1u : 0u, instr->grouping_size};
-    return format_text(format, numbers, nullptr, count, grouping);
+    return format_text(format, numbers, nullptr, nullptr, count, grouping);
 }

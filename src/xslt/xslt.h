@@ -648,6 +648,15 @@ void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element
 
 // Pattern compiler.
 int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* text);
+// A copy of a pattern text whose alternatives that start "document-node()/"
+// start "/" instead (the same nodes: the root of a tree that is a document
+// node); NULL when memory runs out.
+char* xslt_pattern_root_form(const char* text);
+// The pattern in the element's attribute `name`, compiled in its root form
+// (see xslt_pattern_root_form); NULL when absent or failed (the compilation
+// failed with a message).
+quorvel_xpath_compiled* compile_pattern_attr(quorvel_xslt_compiler* compiler, quorvel_element* element,
+                                             const char* name);
 // Fills priority (when has_priority is 0), name_key, element_key and the
 // attribute key of one template alternative.
 void xslt_pattern_derive_keys(quorvel_xslt_pattern* pattern, const char* text, int32_t has_priority,
@@ -1117,6 +1126,8 @@ int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// The on-no-match rule of mode (XSLT_NO_MATCH_NOT_GIVEN: the built-in text-only-copy).
+int32_t xslt_no_match_rule(const quorvel_xslt_transform* t, const char* mode);
 int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node);
 
 // ---- Literal text, xsl:value-of, literal result elements --------------------------------------
