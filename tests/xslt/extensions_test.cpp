@@ -303,3 +303,68 @@ TEST(XsltExtensions, UnsupportedExtensionElementsAreNamedAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// dyn:evaluate reads its string as an expression where the call is (context
+// node, variables, namespaces); one that does not compile gives nothing
+// (xsltproc: 5,NaN,9,|3|0|aar over the root ar).
+TEST(XsltExtensions, DynamicEvaluateUnderAnyPrefix) {
+    std::string xsl = sheet(
+        "<xsl:template match='/'><o><xsl:variable name='v' select='3'/><xsl:for-each select='//n'>"
+        "<xsl:value-of select=\"dyn:evaluate('. * 2 + $v')\"/>,</xsl:for-each>|"
+        "<xsl:value-of select=\"count(d:evaluate('//n'))\"/>|<xsl:value-of select=\"count(dyn:evaluate('//n['))\"/>|"
+        "<xsl:value-of select=\"dyn:evaluate('concat(&quot;a&quot;, name(/*))')\"/></o></xsl:template>",
+        "1.0",
+        " xmlns:dyn='http://exslt.org/dynamic' xmlns:d='http://exslt.org/dynamic' exclude-result-prefixes='dyn d'");
+    EXPECT_EQ(run(xsl, "<ar><n>1</n><n>abc</n><n>3</n></ar>"), "<o>5,NaN,9,|3|0|aar</o>");
+}
+
+// An element whose namespace an enclosing element (not only the
+// stylesheet's root) names in extension-element-prefixes is an extension
+// element: without an implementation it fails the run, never goes out as
+// a literal element.
+TEST(XsltExtensions, ExtensionPrefixesDeclaredOnEnclosingElements) {
+    const struct {
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        {"<xsl:template match='/'><o xsl:extension-element-prefixes='e'><e:document href='x'/></o></xsl:template>",
+         "ERROR"},
+        {"<xsl:template match='/'><o xsl:extension-element-prefixes='e'><e:document href='x'><xsl:fallback>f"
+         "</xsl:fallback></e:document></o></xsl:template>",
+         "<o>f</o>"},
+        {"<xsl:template match='/'><o><e:document href='x'/></o></xsl:template>",
+         "<o xmlns:e=\"http://exslt.org/common\"><e:document href=\"x\"/></o>"},
+    };
+    for (const auto& c : cases) {
+        std::string got = run(sheet(c.body, "1.0", " xmlns:e='http://exslt.org/common'"), "<r/>");
+        if (!std::strcmp(c.expected, "ERROR")) EXPECT_NE(got.find("e:document is not supported"), std::string::npos) << got;
+        else EXPECT_EQ(got, c.expected);
+    }
+}
+
+// Kind tests as pattern steps are the name tests they are, and shadow
+// attributes stand for their attributes with static values (Saxon-HE:
+// AIEQCt|1|M).
+TEST(XsltExtensions, KindTestPatternsAndShadowAttributes) {
+    std::string xsl = sheet(
+        "<xsl:param name='sel' static='yes' select=\"'b'\"/>"
+        "<xsl:template match='/'><o><xsl:apply-templates select='r/node() | r/*/@*'/>|"
+        "<xsl:value-of _select='count(//{$sel})'/>|<xsl:apply-templates select='r/b' _mode=\"{'m'}\"/></o>"
+        "</xsl:template>"
+        "<xsl:template match='element(a)'>A</xsl:template><xsl:template match='element()'>E</xsl:template>"
+        "<xsl:template match='attribute(id)'>I</xsl:template><xsl:template match='attribute()'>T</xsl:template>"
+        "<xsl:template match='r/child::element(c)'>C</xsl:template>"
+        "<xsl:template match='b/attribute::attribute(*)' priority='3'>Q</xsl:template>"
+        "<xsl:template match='b' mode='m'>M</xsl:template>",
+        "3.0");
+    EXPECT_EQ(run(xsl, "<r><a id='1'/><b x='2'/><c/>t</r>"), "<o>AIEQCt|1|M</o>");
+    // A shadow attribute whose expression fails refuses the stylesheet.
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><o><xsl:value-of _select='{$nothing}'/></o></xsl:template>", "3.0"),
+                  "<r/>")
+                  .rfind("COMPILE ERROR", 0),
+              0u);
+}
+
+}  // namespace
