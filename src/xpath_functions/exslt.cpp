@@ -692,7 +692,7 @@ quorvel_xpath_result* math_lowest(quorvel_xpath_context* c, quorvel_xpath_ast_no
 
 // math:constant(name, precision): the named constant's decimal text cut
 // after `precision` characters, read as a number (as xsltproc does: PI at 4
-// is 3.14); NaN for a name it does not know.
+// is 3.14); a name it does not know fails the call.
 quorvel_xpath_result* math_constant(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     char* name = arg_text(c, args, count, 0);
     double precision;
@@ -714,8 +714,10 @@ quorvel_xpath_result* math_constant(quorvel_xpath_context* c, quorvel_xpath_ast_
         {"SQRT1_2", "0.7071067811865476"},
     };
     double value = NAN;
+    bool known = false;
     for (const auto& k : kConstants) {
         if (std::strcmp(k.name, name) != 0) continue;
+        known = true;
         size_t length = std::strlen(k.digits);
         if (precision == precision && precision < static_cast<double>(length))
             length = precision > 0 ? static_cast<size_t>(precision) : 0;
@@ -723,6 +725,12 @@ quorvel_xpath_result* math_constant(quorvel_xpath_context* c, quorvel_xpath_ast_
         std::memcpy(text, k.digits, length);
         text[length] = '\0';
         value = xpath_string_to_number(text);
+    }
+    if (!known) {
+        // A name the module does not define is an error of the call.
+        xpath_context_fail_code(c, "XTDE1420", "XTDE1420: math:constant(): no constant is named '%.60s'", name);
+        std::free(name);
+        return nullptr;
     }
     std::free(name);
     return fn_number_result(c, value);

@@ -734,6 +734,7 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
         has_priority = end != priority_text;
     }
     if (match) compile_match(c, element, t, match, has_priority, priority);
+    t->explicit_priority = has_priority;
     t->order = s->template_count;
     if (!c->template_tail) c->template_tail = &s->templates;
     *c->template_tail = t;
@@ -2275,6 +2276,16 @@ bool expand_shadow_attributes(quorvel_xslt_compiler* c, quorvel_element* element
              a = quorvel_attribute_next(a)) {
             const char* qname = quorvel_attribute_get_name(a);
             if (qname[0] == '_' && qname[1] && !std::strchr(qname, ':')) found = a;
+        }
+        // streamable asks for streaming, which changes no result here: its
+        // shadow is dropped unread (a static parameter the caller cannot
+        // set at compile time often gives it).
+        if (found && !std::strcmp(quorvel_attribute_get_name(found), "_streamable")) {
+            if (quorvel_element_remove_attribute(element, "_streamable") != QUORVEL_OK) {
+                c->failed = 1;
+                return false;
+            }
+            continue;
         }
         if (!found) return true;
         char* shadow = xslt_strdup(quorvel_attribute_get_name(found));

@@ -178,6 +178,7 @@ struct quorvel_xslt_template {
     quorvel_xslt_template* next;
     int32_t line;                    // line of the xsl:template element in its module, 0 unknown
     int32_t context_absent;          // xsl:context-item use="absent": called with no current rule
+    int32_t explicit_priority;       // priority given: a union pattern is one rule, not one per alternative
     // The compile of the declaring module, and the compiles of the modules
     // its module imports (directly, through includes or further down):
     // (import_root, imports_end]. xsl:apply-imports looks there alone.
