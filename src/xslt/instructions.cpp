@@ -654,7 +654,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->tunnel = xslt_boolean_says(attr(e, "tunnel"), true);
             break;
         case XSLT_OP_CALL_TEMPLATE:
-            instr->name = xslt_strdup(attr(e, "name"));
+            // By expanded name: my:t and Q{uri}t name one template.
+            instr->name = xslt_expanded_name(e, attr(e, "name"));
             break;
         case XSLT_OP_PI:
         case XSLT_OP_NAMESPACE:
@@ -1737,4 +1738,21 @@ int32_t stream_instrs_ok(const quorvel_xslt_instr* list) {
         }
     }
     return 1;
+}
+
+char* xslt_expanded_name(quorvel_element* element, const char* name) {
+    if (!name) return nullptr;
+    const char* colon = std::strchr(name, ':');
+    if (!colon || colon == name || (name[0] == 'Q' && name[1] == '{')) return xslt_strdup(name);
+    size_t prefix_length = static_cast<size_t>(colon - name);
+    char prefix[128];
+    if (prefix_length >= sizeof prefix) return xslt_strdup(name);
+    std::memcpy(prefix, name, prefix_length);
+    prefix[prefix_length] = '\0';
+    const char* uri = quorvel_element_namespace_for_prefix(element, prefix);
+    if (!uri || !uri[0]) return xslt_strdup(name);
+    size_t length = std::strlen(uri) + std::strlen(colon + 1) + 4;
+    char* out = static_cast<char*>(xslt_alloc(length));
+    if (out) std::snprintf(out, length, "Q{%s}%s", uri, colon + 1);
+    return out;
 }

@@ -657,7 +657,7 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     }
     auto* t = static_cast<quorvel_xslt_template*>(xslt_calloc(1, sizeof(quorvel_xslt_template)));
     if (!t) return;
-    t->name = xslt_strdup(name);
+    t->name = xslt_expanded_name(element, name);
     // A rule of each mode the list names; without the attribute, of the
     // default mode in force.
     bool modes_ok = true;

@@ -653,6 +653,10 @@ int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* te
 // start "/" instead (the same nodes: the root of a tree that is a document
 // node); NULL when memory runs out.
 char* xslt_pattern_root_form(const char* text);
+// A copy of a QName written in element ("p:local", "Q{uri}local" or
+// "local") in the form "Q{uri}local" when its prefix is bound there, else
+// as written; NULL when memory runs out (or name is NULL).
+char* xslt_expanded_name(quorvel_element* element, const char* name);
 // The pattern in the element's attribute `name`, compiled in its root form
 // (see xslt_pattern_root_form); NULL when absent or failed (the compilation
 // failed with a message).

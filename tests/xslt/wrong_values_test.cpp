@@ -388,3 +388,28 @@ TEST(XsltWrongValues, NumberStartAtBelowZero) {
     };
     check_rows_with(rows, sizeof rows / sizeof rows[0], "");
 }
+
+// Named templates are named by expanded QName: another prefix bound to the
+// same namespace, or Q{uri}local, calls the same template.
+TEST(XsltWrongValues, TemplateNamesAreExpandedNames) {
+    const char* decls = " xmlns:p='urn:t' xmlns:q='urn:t' xmlns:r='urn:other' exclude-result-prefixes='p q r'";
+    const row rows[] = {
+        {"another prefix", "2.0",
+         "<xsl:template name='p:t'>T</xsl:template><xsl:template match='/'><o><xsl:call-template name='q:t'/></o>"
+         "</xsl:template>",
+         "<a/>", "<o>T</o>"},
+        {"Q{uri}local", "3.0",
+         "<xsl:template name='p:t'>T</xsl:template><xsl:template match='/'><o><xsl:call-template name='Q{urn:t}t'/>"
+         "</o></xsl:template>",
+         "<a/>", "<o>T</o>"},
+        {"declared as Q{uri}local", "3.0",
+         "<xsl:template name='Q{urn:t}t'>T</xsl:template><xsl:template match='/'><o><xsl:call-template name='p:t'/>"
+         "</o></xsl:template>",
+         "<a/>", "<o>T</o>"},
+        {"the same local name in another namespace is another template", "2.0",
+         "<xsl:template name='p:t'>T</xsl:template><xsl:template match='/'><o><xsl:call-template name='r:t'/></o>"
+         "</xsl:template>",
+         "<a/>", "ERROR"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], decls);
+}
