@@ -413,3 +413,28 @@ TEST(XsltWrongValues, TemplateNamesAreExpandedNames) {
     };
     check_rows_with(rows, sizeof rows / sizeof rows[0], decls);
 }
+
+// The word formats w, W and Ww write English words as Saxon-HE writes
+// them; a word that only starts with W stays punctuation.
+TEST(XsltWrongValues, NumberWordFormats) {
+    const row rows[] = {
+        {"w", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='(0, 13, 21, 101, 1001, 1234567)'><xsl:number value='.' "
+         "format='w'/>|</xsl:for-each></o></xsl:template>",
+         "<a/>",
+         "<o>zero|thirteen|twenty one|one hundred and one|one thousand and one|one million two hundred and thirty "
+         "four thousand five hundred and sixty seven|</o>"},
+        {"W and Ww", "2.0",
+         "<xsl:template match='/'><o><xsl:number value='115' format='W'/>|<xsl:number value='115' format='Ww'/></o>"
+         "</xsl:template>",
+         "<a/>", "<o>ONE HUNDRED AND FIFTEEN|One Hundred and Fifteen</o>"},
+        {"in a list with punctuation", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='3, 21, 2' format='w.W (Ww)'/></o></xsl:template>", "<a/>",
+         "<o>three.TWENTY ONE (Two)</o>"},
+        {"counted nodes", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/a'><xsl:number format='Ww'/>,</xsl:for-each></o>"
+         "</xsl:template>",
+         "<r><a/><a/></r>", "<o>One,Two,</o>"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], "");
+}
