@@ -763,6 +763,12 @@ struct xslt_output_context {
     // it by a space.
     quorvel_node* atomic_text;
     size_t atomic_end;
+    // An empty atomic value written with no atomic value before it: where
+    // it stood (the parent, NULL at the top level, and the node then last
+    // there), so that an atomic value right after it still gets its space.
+    bool empty_atomic = false;
+    quorvel_element* empty_atomic_parent = nullptr;
+    quorvel_node* empty_atomic_last = nullptr;
     // Capturing simple content (an attribute's value, a comment's text):
     // the top-level text nodes atomic values made, in order, so that the
     // capture joins them as separate items; NULL otherwise.

@@ -438,3 +438,28 @@ TEST(XsltWrongValues, NumberWordFormats) {
     };
     check_rows_with(rows, sizeof rows / sizeof rows[0], "");
 }
+
+// An empty atomic value is an item too: the values around it are parted
+// from it by spaces (Saxon-HE agrees).
+TEST(XsltWrongValues, EmptyAtomicValuesArePartedToo) {
+    const row rows[] = {
+        {"between two", "3.0", "<xsl:template match='/'><o><xsl:sequence select=\"'a', '', 'b'\"/></o></xsl:template>",
+         "<a/>", "<o>a  b</o>"},
+        {"first", "3.0", "<xsl:template match='/'><o><xsl:sequence select=\"'', 'b'\"/></o></xsl:template>", "<a/>",
+         "<o> b</o>"},
+        {"last, text after", "3.0", "<xsl:template match='/'><o><xsl:sequence select=\"'a', ''\"/>x</o></xsl:template>",
+         "<a/>", "<o>a x</o>"},
+        {"from separate instructions", "3.0",
+         "<xsl:template match='/'><o><xsl:sequence select=\"''\"/><xsl:sequence select=\"''\"/>"
+         "<xsl:sequence select=\"'c'\"/></o></xsl:template>",
+         "<a/>", "<o>  c</o>"},
+        {"an element between", "3.0",
+         "<xsl:template match='/'><o><xsl:sequence select=\"''\"/><e/><xsl:sequence select=\"'d'\"/></o></xsl:template>",
+         "<a/>", "<o><e/>d</o>"},
+        {"in a temporary tree", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:sequence select=\"'', 'z'\"/></xsl:variable>"
+         "<o><xsl:value-of select='string-length($v)'/></o></xsl:template>",
+         "<a/>", "<o>2</o>"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], "");
+}
