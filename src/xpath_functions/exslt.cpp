@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "dom/dom.h"
 #include "xpath/xpath.h"
@@ -588,174 +587,7 @@ quorvel_xpath_result* exslt_math_power(quorvel_xpath_context* c, quorvel_xpath_a
     return fn_number_result(c, std::pow(base, power));
 }
 
-quorvel_xpath_result* exslt_set_has_same_node(quorvel_xpath_context* c, quorvel_xpath_ast_node** args,
-                                              size_t count) {
-    bool failed = false;
-    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0, &failed);
-    quorvel_xpath_result* b = failed ? nullptr : arg_nodeset(c, args, count, 1, &failed);
-    if (failed) {
-        if (a) xpath_result_free(a);
-        return nullptr;
-    }
-    const quorvel_xpath_node_set* x = items_of(a);
-    const quorvel_xpath_node_set* y = items_of(b);
-    bool found = false, memory = true;
-    if (x && y && x->count && y->count) {
-        node_index in_y(y->count);
-        memory = in_y.ok();
-        for (size_t i = 0; memory && i < y->count; i++)
-            if (is_item(y->items[i])) in_y.add(y->items[i]);
-        for (size_t i = 0; memory && i < x->count && !found; i++)
-            found = is_item(x->items[i]) && in_y.contains(x->items[i]);
-    }
-    if (a) xpath_result_free(a);
-    if (b) xpath_result_free(b);
-    if (!memory) return oom(c);
-    return fn_boolean_result(c, found);
-}
-
 namespace {
-
-// The one-number functions of the math module: NaN in, NaN out.
-template <double (*F)(double)>
-quorvel_xpath_result* math_unary(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    double d;
-    if (!arg_number(c, args, count, 0, &d)) return nullptr;
-    return fn_number_result(c, F(d));
-}
-
-double log_of(double d) { return std::log(d); }
-double exp_of(double d) { return std::exp(d); }
-double sin_of(double d) { return std::sin(d); }
-double cos_of(double d) { return std::cos(d); }
-double tan_of(double d) { return std::tan(d); }
-double asin_of(double d) { return std::asin(d); }
-double acos_of(double d) { return std::acos(d); }
-double atan_of(double d) { return std::atan(d); }
-
-quorvel_xpath_result* math_atan2(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    double y, x;
-    if (!arg_number(c, args, count, 0, &y) || !arg_number(c, args, count, 1, &x)) return nullptr;
-    return fn_number_result(c, std::atan2(y, x));
-}
-
-// A number from [0, 1): each call draws anew.
-quorvel_xpath_result* math_random(quorvel_xpath_context* c, quorvel_xpath_ast_node**, size_t) {
-    thread_local uint64_t state = 0;
-    if (!state) state = (reinterpret_cast<uintptr_t>(&state) ^ static_cast<uint64_t>(std::time(nullptr))) | 1;
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return fn_number_result(c, static_cast<double>(state >> 11) * 0x1.0p-53);
-}
-
-// The nodes of a set whose number is the set's highest (lowest); none when
-// one of them is not a number.
-quorvel_xpath_result* math_extreme_nodes(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count,
-                                         bool highest) {
-    quorvel_xpath_result* value = highest ? exslt_math_max(c, args, count) : exslt_math_min(c, args, count);
-    if (!value) return nullptr;
-    double best = value->value.number;
-    xpath_result_free(value);
-    bool failed = false;
-    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0, &failed);
-    if (failed) return nullptr;
-    const quorvel_xpath_node_set* in = items_of(a);
-    quorvel_xpath_node_set* out = fn_owning_set(0);
-    for (size_t i = 0; out && in && best == best && i < in->count; i++) {
-        const quorvel_node* n = in->items[i];
-        if (!is_item(n)) continue;
-        char* text = get_node_text(n);
-        if (!text) {
-            xpath_nodeset_free(out);
-            out = nullptr;
-            break;
-        }
-        double v = xpath_string_to_number(text);
-        std::free(text);
-        if (v == best && !fn_set_add_copy(out, n)) {
-            xpath_nodeset_free(out);
-            out = nullptr;
-        }
-    }
-    quorvel_xpath_result* r = owning_result(c, out, a, nullptr);
-    if (a) xpath_result_free(a);
-    return r;
-}
-
-quorvel_xpath_result* math_highest(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    return math_extreme_nodes(c, args, count, true);
-}
-quorvel_xpath_result* math_lowest(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    return math_extreme_nodes(c, args, count, false);
-}
-
-// math:constant(name, precision): the named constant's decimal text cut
-// after `precision` characters, read as a number (as xsltproc does: PI at 4
-// is 3.14); a name it does not know fails the call.
-quorvel_xpath_result* math_constant(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    char* name = arg_text(c, args, count, 0);
-    double precision;
-    if (!name) return oom(c);
-    if (!arg_number(c, args, count, 1, &precision)) {
-        std::free(name);
-        return nullptr;
-    }
-    static const struct {
-        const char* name;
-        const char* digits;
-    } kConstants[] = {
-        {"PI", "3.1415926535897932384626433832795028841971693993751"},
-        {"E", "2.71828182845904523536028747135266249775724709369996"},
-        {"SQRRT2", "1.41421356237309504880168872420969807856967187537694"},
-        {"LN2", "0.69314718055994530941723212145817656807550013436025"},
-        {"LN10", "2.30258509299404568402"},
-        {"LOG2E", "1.4426950408889634074"},
-        {"SQRT1_2", "0.7071067811865476"},
-    };
-    double value = NAN;
-    bool known = false;
-    for (const auto& k : kConstants) {
-        if (std::strcmp(k.name, name) != 0) continue;
-        known = true;
-        size_t length = std::strlen(k.digits);
-        if (precision == precision && precision < static_cast<double>(length))
-            length = precision > 0 ? static_cast<size_t>(precision) : 0;
-        char text[64];
-        std::memcpy(text, k.digits, length);
-        text[length] = '\0';
-        value = xpath_string_to_number(text);
-    }
-    if (!known) {
-        // A name the module does not define is an error of the call.
-        xpath_context_fail_code(c, "XTDE1420", "XTDE1420: math:constant(): no constant is named '%.60s'", name);
-        std::free(name);
-        return nullptr;
-    }
-    std::free(name);
-    return fn_number_result(c, value);
-}
-
-// dyn:evaluate(string): the string as an expression, evaluated where the
-// call is (its context item, variables and namespaces); one that does not
-// compile gives an empty node set.
-quorvel_xpath_result* dyn_evaluate(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    char* text = arg_text(c, args, count, 0);
-    if (!text) return oom(c);
-    quorvel_xpath_compiled* compiled = text[0] ? quorvel_xpath_compile(text) : nullptr;
-    std::free(text);
-    if (!compiled || !compiled->tree || !compiled->tree->root) {
-        if (compiled) quorvel_xpath_compiled_free(compiled);
-        return owning_result(c, fn_owning_set(0), nullptr, nullptr);
-    }
-    // Inline functions the expression makes keep its tree alive.
-    quorvel_xpath_tree* saved = c->tree;
-    c->tree = compiled->tree;
-    quorvel_xpath_result* r = evaluate_expr(c, compiled->tree->root);
-    c->tree = saved;
-    quorvel_xpath_compiled_free(compiled);
-    return r;
-}
 
 }  // namespace
 
@@ -776,26 +608,11 @@ void quorvel_exslt_register(quorvel_xpath_function_registry* registry) {
     xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("difference"), exslt_set_difference, 2, 2);
     xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("leading"), exslt_set_leading, 2, 2);
     xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("trailing"), exslt_set_trailing, 2, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("has-same-node"), exslt_set_has_same_node, 2, 2);
     xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("max"), exslt_math_max, 1, 1);
     xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("min"), exslt_math_min, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("highest"), math_highest, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("lowest"), math_lowest, 1, 1);
     xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("abs"), exslt_math_abs, 1, 1);
     xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("sqrt"), exslt_math_sqrt, 1, 1);
     xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("power"), exslt_math_power, 2, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("constant"), math_constant, 2, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("log"), math_unary<log_of>, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("exp"), math_unary<exp_of>, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("sin"), math_unary<sin_of>, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("cos"), math_unary<cos_of>, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("tan"), math_unary<tan_of>, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("asin"), math_unary<asin_of>, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("acos"), math_unary<acos_of>, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("atan"), math_unary<atan_of>, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("atan2"), math_atan2, 2, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("random"), math_random, 0, 0);
-    xpath_function_registry_register(registry, "Q{http://exslt.org/dynamic}evaluate", dyn_evaluate, 1, 1);
 #undef QUORVEL_EXSLT_STR
 #undef QUORVEL_EXSLT_SET
 #undef QUORVEL_EXSLT_MATH

@@ -832,5 +832,4 @@ QUORVEL_EXSLT_DECLARE(exslt_math_min)
 QUORVEL_EXSLT_DECLARE(exslt_math_abs)
 QUORVEL_EXSLT_DECLARE(exslt_math_sqrt)
 QUORVEL_EXSLT_DECLARE(exslt_math_power)
-QUORVEL_EXSLT_DECLARE(exslt_set_has_same_node)
 #undef QUORVEL_EXSLT_DECLARE
