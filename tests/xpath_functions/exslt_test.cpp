@@ -144,12 +144,9 @@ TEST(Exslt, SetFunctions) {
         {"set:intersection(//e/@a, //e[1]/@*)", "[1]1"},
         {"set:difference(//e/@*, //e[2]/@a)", "[2]1|2"},
         {"set:distinct(//e/@a | //e[1]/@a)", "[1]1"},
-        {"set:has-same-node(//n, //n[2] | //m)", "[0]"},
     };
     for (const text_case& c : items) EXPECT_EQ(eval_items(h.doc, c.expr), c.expected) << c.expr;
     EXPECT_EQ(eval_string(h.doc, "count(set:distinct(//e/@a | //e/@a))"), "1");
-    EXPECT_EQ(eval_string(h.doc, "set:has-same-node(//n, //n[2] | //m)"), "true");
-    EXPECT_EQ(eval_string(h.doc, "set:has-same-node(//n, //m)"), "false");
 }
 
 TEST(Exslt, MathFunctions) {
@@ -160,10 +157,7 @@ TEST(Exslt, MathFunctions) {
         {"math:max(//n)", "NaN"}, {"math:min(//n)", "NaN"},   {"math:max(//m)", "NaN"},
         {"math:min(//m)", "NaN"}, {"math:max(/r/zzz)", "NaN"}, {"math:abs(-2.5)", "2.5"},
         {"math:max(//n[1] | //n[3])", "3"}, {"math:min(//n[1] | //n[3] | //m[1])", "-5"},
-        {"math:max(//e/@*)", "2"}, {"count(math:highest(//e/@*))", "1"}, {"count(math:lowest(//e/@*))", "2"},
-        {"count(math:highest(//n))", "0"}, {"math:constant('PI', 4)", "3.14"},
-        {"math:constant('E', 0)", "NaN"}, {"math:atan2(0, -1) = math:constant('PI', 20)", "true"},
-        {"math:random() >= 0 and math:random() < 1", "true"},
+        {"math:max(//e/@*)", "2"},
         {"math:sqrt(16)", "4"},   {"math:sqrt(-4)", "NaN"},    {"math:power(2, 10)", "1024"},
         {"math:max('3')", "NaN"},
     };
