@@ -1788,8 +1788,9 @@ typedef struct quorvel_schematron quorvel_schematron;
    refused rather than passed over: pattern documents (rules over other
    documents), include, extends with href, rule visit-each and phase from
    ("pattern 'p': documents (rules over other documents) is not
-   supported"). A phase that no phase element declares compiles with every
-   pattern inactive. Free with quorvel_schematron_free. */
+   supported"). "#ALL" runs every pattern and "#DEFAULT" the default phase;
+   a phase that no phase element declares is refused ("phase 'p' is not
+   declared in the schema"). Free with quorvel_schematron_free. */
 QUORVEL_API quorvel_schematron* quorvel_schematron_parse_phase(const char* text, size_t length, const char* phase,
                                                                int* status);
 /* As quorvel_schematron_parse_phase with no phase. */

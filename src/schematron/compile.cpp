@@ -829,10 +829,14 @@ struct compiler {
             h->xpath10 = !std::strcmp(binding, "xslt");
         }
         phase = requested_phase;
-        if (!phase) {
+        if (!phase || !std::strcmp(phase, "#DEFAULT")) {
             const char* d = sch_attr(root, "defaultPhase");
-            if (d && *d) phase = d;
+            phase = d && *d ? d : nullptr;
         }
+        // #ALL runs every pattern; a phase the schema does not declare is
+        // an error, never a run of no pattern.
+        if (phase && !std::strcmp(phase, "#ALL")) phase = nullptr;
+        if (phase && !phase_element(phase)) return fail("phase '%s' is not declared in the schema", phase);
         // A phase that limits its patterns to part of the document is not
         // run over the whole of it instead.
         if (quorvel_element* ph = phase ? phase_element(phase) : nullptr)

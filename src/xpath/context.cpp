@@ -30,22 +30,6 @@ constexpr const char* kPrebound[][2] = {
     {"err", "http://www.w3.org/2005/xqt-errors"},
 };
 
-constexpr const char* kExtensionNamespaces[] = {
-    "http://www.w3.org/2005/xpath-functions",
-    "http://www.w3.org/2005/xpath-functions/math",
-    "http://www.w3.org/2001/XMLSchema",
-    "http://www.w3.org/2005/xpath-functions/map",
-    "http://www.w3.org/2005/xpath-functions/array",
-    "http://exslt.org/common",
-    "http://exslt.org/sets",
-    "http://exslt.org/strings",
-    "http://exslt.org/math",
-    "http://exslt.org/dates-and-times",
-    "http://exslt.org/regular-expressions",
-    "http://exslt.org/dynamic",
-    "http://www.w3.org/1999/XSL/Transform",
-    "http://xmlsoft.org/XSLT/namespace",
-};
 
 const char* const g_supported_functions[] = {
     "last", "position", "string", "concat", "starts-with", "contains", "substring-before", "substring-after",
@@ -526,28 +510,32 @@ const char* xpath_expr_prefix_uri(quorvel_xpath_context* context, const char* pr
 
 namespace {
 
-// The EXSLT modules whose functions are registered under their usual
-// prefix ("str:padding"): a call finds them through the namespace its
-// prefix is bound to, whatever the prefix.
+// The EXSLT modules by their usual prefix. Their functions are registered
+// under their expanded names ("Q{http://exslt.org/strings}tokenize"), as
+// every function of a namespace other than the standard ones is: a call
+// finds them through the namespace its prefix is bound to, whatever the
+// prefix.
 constexpr const char* kExsltModules[][2] = {
     {"str", "http://exslt.org/strings"},
     {"set", "http://exslt.org/sets"},
     {"math", "http://exslt.org/math"},
     {"date", "http://exslt.org/dates-and-times"},
     {"regexp", "http://exslt.org/regular-expressions"},
+    {"exsl", "http://exslt.org/common"},
+    {"dyn", "http://exslt.org/dynamic"},
 };
 
-// The names this library registers under those prefixes.
-constexpr const char* kExsltNames[] = {
-    "str:replace",  "str:tokenize",     "str:split",        "str:concat",   "str:padding",   "set:distinct",
-    "set:intersection", "set:difference", "set:leading",    "set:trailing", "math:max",      "math:min",
-    "math:abs",     "math:sqrt",        "math:power",       "date:date-time", "date:add",    "regexp:test",
-    "regexp:match", "regexp:replace",
+// Namespaces whose functions the registry holds under their local name
+// alone, as the standard functions are.
+constexpr const char* kBareNamespaces[] = {
+    "http://www.w3.org/2005/xpath-functions",
+    "http://www.w3.org/1999/XSL/Transform",
+    "http://xmlsoft.org/XSLT/namespace",
 };
 
 // The namespace a function-name prefix is declared for in the evaluation
-// (NULL when it is not declared there), and whether the evaluation has
-// declarations at all.
+// (NULL when it is not declared there; "" when it is undeclared there),
+// and whether the evaluation has declarations at all.
 const char* declared_prefix_uri(const quorvel_xpath_context* context, const char* prefix, size_t length,
                                 bool* has_declarations) {
     *has_declarations = context->namespaces != nullptr || context->query_ns_count;
@@ -563,112 +551,99 @@ const char* declared_prefix_uri(const quorvel_xpath_context* context, const char
     return nullptr;
 }
 
-// An EXSLT function by namespace: `found` is set when the call's prefix is
-// one of the EXSLT modules' usual prefixes or is bound to an EXSLT module,
-// and the answer is then the only one (NULL: no such function here).
-const quorvel_xpath_registry_entry* resolve_exslt(quorvel_xpath_context* context, const char* name, bool* decided) {
-    *decided = false;
-    const char* colon = std::strchr(name, ':');
-    if (!colon || colon == name || !colon[1]) return nullptr;
-    size_t plen = static_cast<size_t>(colon - name);
-    bool has_declarations = false;
-    const char* uri = declared_prefix_uri(context, name, plen, &has_declarations);
-    if (!uri)  // a prefix bound for every evaluation (math: is the standard math namespace)
-        for (const auto& p : kPrebound)
-            if (std::strlen(p[0]) == plen && !std::memcmp(p[0], name, plen)) uri = p[1];
-    const char* module = nullptr;  // the usual prefix of the module uri names
-    for (const auto& m : kExsltModules)
-        if (uri && !std::strcmp(uri, m[1])) module = m[0];
-    bool usual_prefix = false;
-    for (const auto& m : kExsltModules)
-        if (std::strlen(m[0]) == plen && !std::memcmp(m[0], name, plen)) usual_prefix = true;
-    if (!module && !usual_prefix) return nullptr;
-    if (!module) {
-        bool exslt_name = false;
-        for (const char* n : kExsltNames) exslt_name = exslt_name || !std::strcmp(n, name);
-        if (!exslt_name) return nullptr;
-        // A usual prefix bound elsewhere, or not declared where declarations
-        // exist, does not name the EXSLT function. Evaluations without any
-        // declarations (plain XPath with EXSLT switched on) take the usual
-        // prefixes as written. math: bound to the standard math namespace
-        // is left to the standard lookup.
-        if (uri && !std::strcmp(uri, "http://www.w3.org/2005/xpath-functions/math")) return nullptr;
-        if (uri || has_declarations) {
-            *decided = true;
-            return nullptr;
-        }
-        return registry_find(context->registry, name, std::strlen(name));
+// The registry entry of the function {uri}local: the standard namespaces
+// under the keys they are registered by (local alone for fn:, "math:",
+// "map:", "array:" and "xs:" for the others), every other namespace under
+// "Q{uri}local". NULL when there is none.
+const quorvel_xpath_registry_entry* find_expanded(const quorvel_xpath_context* context, const char* uri,
+                                                  size_t uri_length, const char* local, size_t local_length) {
+    if (!local_length || local_length > 200 || uri_length > 1000) return nullptr;
+    for (const char* ns : kBareNamespaces)
+        if (std::strlen(ns) == uri_length && !std::memcmp(ns, uri, uri_length))
+            return registry_find(context->registry, local, local_length);
+    char key[1216];
+    size_t n = 0;
+    for (const auto& p : kPrebound) {
+        if (std::strlen(p[1]) != uri_length || std::memcmp(p[1], uri, uri_length)) continue;
+        size_t prefix_length = std::strlen(p[0]);
+        std::memcpy(key, p[0], prefix_length);
+        key[prefix_length] = ':';
+        n = prefix_length + 1;
+        break;
     }
-    char full[160];
-    size_t module_length = std::strlen(module);
-    size_t local_length = std::strlen(colon + 1);
-    if (local_length > 127) return nullptr;
-    std::memcpy(full, module, module_length);
-    full[module_length] = ':';
-    std::memcpy(full + module_length + 1, colon + 1, local_length);
-    *decided = true;
-    return registry_find(context->registry, full, module_length + 1 + local_length);
+    if (!n) {
+        std::memcpy(key, "Q{", 2);
+        std::memcpy(key + 2, uri, uri_length);
+        key[2 + uri_length] = '}';
+        n = uri_length + 3;
+    }
+    std::memcpy(key + n, local, local_length);
+    n += local_length;
+    key[n] = '\0';
+    return registry_find(context->registry, key, n);
+}
+
+// Whether entry is the library's own function registered under that key
+// in the standard registry (so a written name finds it only in the
+// standard namespace of its prefix).
+bool standard_entry(const quorvel_xpath_registry_entry* entry, const char* name) {
+    xpath_standard_registry_ready(&g_standard_registry);
+    const quorvel_xpath_registry_entry* standard = registry_find(&g_standard_registry, name, std::strlen(name));
+    return standard && standard->function == entry->function;
 }
 
 }  // namespace
 
 const quorvel_xpath_registry_entry* xpath_resolve_function(quorvel_xpath_context* context, const char* name) {
     if (!context || !context->registry || !name) return nullptr;
-    bool decided = false;
-    if (const quorvel_xpath_registry_entry* exslt = resolve_exslt(context, name, &decided)) return exslt;
-    if (decided) return nullptr;
+    // A function is found by its expanded name: Q{uri}local as written, or
+    // the namespace its prefix is bound to, never the prefix as written.
+    if (name[0] == 'Q' && name[1] == '{') {
+        const char* close = std::strchr(name + 2, '}');
+        if (!close) return nullptr;
+        if (const quorvel_xpath_registry_entry* e = registry_find(context->registry, name, std::strlen(name)))
+            return e;
+        return find_expanded(context, name + 2, static_cast<size_t>(close - name - 2), close + 1,
+                             std::strlen(close + 1));
+    }
+    const char* colon = std::strchr(name, ':');
+    if (!colon || colon == name || !colon[1]) return registry_find(context->registry, name, std::strlen(name));
+    size_t plen = static_cast<size_t>(colon - name);
+    const char* local = colon + 1;
+    size_t local_length = std::strlen(local);
+    bool has_declarations = false;
+    const char* uri = declared_prefix_uri(context, name, plen, &has_declarations);
+    if (uri && !uri[0]) uri = nullptr;
+    bool declared = uri != nullptr;
+    if (!uri)  // a prefix bound for every evaluation (math: is the standard math namespace)
+        for (const auto& p : kPrebound)
+            if (std::strlen(p[0]) == plen && !std::memcmp(p[0], name, plen)) uri = p[1];
+    if (uri)
+        if (const quorvel_xpath_registry_entry* e = find_expanded(context, uri, std::strlen(uri), local, local_length))
+            return e;
+    if (!declared && !has_declarations) {
+        // An evaluation without any declarations (plain XPath with EXSLT
+        // switched on) takes the EXSLT modules' usual prefixes as written.
+        for (const auto& m : kExsltModules)
+            if (std::strlen(m[0]) == plen && !std::memcmp(m[0], name, plen))
+                if (const quorvel_xpath_registry_entry* e =
+                        find_expanded(context, m[1], std::strlen(m[1]), local, local_length))
+                    return e;
+    }
+    // A function the caller registered under its name as written
+    // ("my:f"), when the expanded name finds none; never the library's own
+    // function of another namespace that its prefix usually names.
     const quorvel_xpath_registry_entry* entry = registry_find(context->registry, name, std::strlen(name));
-    if (!entry) {
-        const char* colon = std::strchr(name, ':');
-        if (colon && colon[1]) {
-            size_t plen = static_cast<size_t>(colon - name);
-            const char* uri = nullptr;
-            bool searched_set = false;
-            if (context->namespaces && plen) {
-                const quorvel_xpath_ns_set* set = context->namespaces;
-                for (size_t i = 0; i < set->count; i++) {
-                    if (std::strlen(set->prefixes[i]) == plen && !std::memcmp(set->prefixes[i], name, plen)) {
-                        uri = set->uris[i] && set->uris[i][0] ? set->uris[i] : nullptr;
-                        searched_set = uri != nullptr;
-                        break;
-                    }
-                }
-            }
-            if (!searched_set) {
-                for (const auto& p : kPrebound)
-                    if (std::strlen(p[0]) == plen && !std::memcmp(p[0], name, plen)) uri = p[1];
-            }
-            bool known = false;
-            for (const char* ns : kExtensionNamespaces)
-                if (uri && !std::strcmp(uri, ns)) known = true;
-            size_t local_length = std::strlen(colon + 1);
-            // The map, array and math functions and the constructors of the
-            // schema types are registered under their standard prefix:
-            // another prefix bound to one of those
-            // namespaces names the same function, and never a bare one
-            // (array:for-each-pair is not fn:for-each-pair).
-            const char* registered_prefix = nullptr;
-            for (const auto& p : kPrebound)
-                if (uri && !std::strcmp(uri, p[1]) &&
-                    (!std::strcmp(p[0], "map") || !std::strcmp(p[0], "array") || !std::strcmp(p[0], "math") ||
-                     !std::strcmp(p[0], "xs")))
-                    registered_prefix = p[0];
-            if (registered_prefix) {
-                char full[160];
-                size_t prefix_length = std::strlen(registered_prefix);
-                if (known && local_length <= 127) {
-                    std::memcpy(full, registered_prefix, prefix_length);
-                    full[prefix_length] = ':';
-                    std::memcpy(full + prefix_length + 1, colon + 1, local_length);
-                    entry = registry_find(context->registry, full, prefix_length + 1 + local_length);
-                }
-            } else if (known && local_length <= 127) {
-                entry = registry_find(context->registry, colon + 1, local_length);
-            }
-        }
+    if (entry && declared && standard_entry(entry, name)) {
+        bool standard_binding = false;
+        for (const auto& p : kPrebound)
+            if (std::strlen(p[0]) == plen && !std::memcmp(p[0], name, plen) && !std::strcmp(p[1], uri))
+                standard_binding = true;
+        if (!standard_binding) return nullptr;
     }
     return entry;
 }
+
 
 quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context, const quorvel_xpath_ast_node* call) {
     if (!context) return nullptr;

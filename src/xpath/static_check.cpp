@@ -249,19 +249,18 @@ bool xpath_static_checker::call(const char* name, size_t length, size_t arity, b
     // the answer the caller's.
     if (!xpath_registry_is_standard(context_->registry) || std::memchr(buffer, ':', length)) depends_on_caller = true;
     if (caller_unknown) {
-        // Only these namespaces are the library's alone: a name in any
-        // other may be the caller's (a processor adds functions to fn:).
-        static const char* const kFixed[] = {"xs:", "math:", "map:", "array:"};
-        bool fixed = false;
-        for (const char* f : kFixed) fixed = fixed || !std::strncmp(buffer, f, std::strlen(f));
-        if (!fixed) {
-            // Unless a standard function answers, the caller's may.
-            const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context_, buffer);
-            if (!entry || static_cast<long long>(arity) < entry->min_args ||
-                (entry->max_args >= 0 && arity > static_cast<size_t>(entry->max_args)))
-                depends_on_caller = true;
-            return true;
-        }
+        // A prefix is bound by the caller (math: may name EXSLT's math or a
+        // namespace of the caller's own; Q{uri}local of a standard
+        // namespace reads as its usual prefix), and a name in any
+        // namespace may be the caller's (a processor adds functions to
+        // fn:): only an unprefixed name is checked here.
+        if (std::memchr(buffer, ':', length)) return true;
+        // Unless a standard function answers, the caller's may.
+        const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context_, buffer);
+        if (!entry || static_cast<long long>(arity) < entry->min_args ||
+            (entry->max_args >= 0 && arity > static_cast<size_t>(entry->max_args)))
+            depends_on_caller = true;
+        return true;
     }
     if (const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context_, buffer)) {
         if (static_cast<long long>(arity) >= entry->min_args && (entry->max_args < 0 || arity <= static_cast<size_t>(entry->max_args)))

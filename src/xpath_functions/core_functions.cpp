@@ -305,6 +305,73 @@ bool round_decimal_digits(double x, int places, double* out) {
     return done;
 }
 
+// A double rounded half toward positive infinity at `places` fraction digits
+// (negative: tens, hundreds, ...), the half decided on the double's exact
+// decimal expansion: -1.365e1 is -13.650000000000000355..., so -13.7; the
+// rounded digits are read back as the nearest double (9.9e-99 at 99 places
+// is 1.0E-98, where scaling by an inexact 1e99 would miss it). False when
+// the digits do not fit; x is finite and not zero.
+bool round_double_exactly(double x, int places, double* out) {
+    // Every finite double's expansion ends within 1074 fraction digits and
+    // has at most 309 integer digits.
+    if (places >= 1075) {
+        *out = x;
+        return true;
+    }
+    char text[1500];
+    int n = std::snprintf(text, sizeof text, "%.1074f", x);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof text) return false;
+    bool negative = text[0] == '-';
+    char* digits = text + (negative ? 1 : 0);
+    char* point = std::strchr(digits, '.');
+    if (!point) return false;
+    // Fold the digits into one run without the point: the kept ones end at
+    // `keep` (the integer digits, then `places` fraction digits).
+    std::memmove(point, point + 1, std::strlen(point + 1) + 1);
+    long long integer_digits = point - digits;
+    long long keep = integer_digits + places;
+    long long total = static_cast<long long>(std::strlen(digits));
+    if (keep <= 0) {
+        // Nothing kept: the value rounds to zero or to one unit of the place.
+        // Only a first dropped digit at the place itself can reach half.
+        bool half_or_more = false, above_half = false;
+        if (keep == 0) {
+            half_or_more = digits[0] >= '5';
+            above_half = digits[0] > '5';
+            for (long long i = 1; !above_half && digits[0] == '5' && i < total; i++) above_half = digits[i] != '0';
+        }
+        bool up = negative ? above_half : half_or_more;
+        double unit = std::pow(10.0, -static_cast<double>(places));
+        *out = up ? (negative ? -unit : unit) : (negative ? -0.0 : 0.0);
+        if (std::isinf(*out)) return false;
+        return true;
+    }
+    char dropped = keep < total ? digits[keep] : '0';
+    bool rest_nonzero = false;
+    for (long long i = keep + 1; i < total && !rest_nonzero; i++) rest_nonzero = digits[i] != '0';
+    // Half rounds toward positive infinity: up in magnitude for a positive
+    // value, and for a negative one only past the half.
+    bool up = dropped > '5' || (dropped == '5' && (!negative || rest_nonzero));
+    char buf[1500];
+    size_t len = 0;
+    buf[len++] = '0';  // room for a carry
+    std::memcpy(buf + len, digits, static_cast<size_t>(keep));
+    len += static_cast<size_t>(keep);
+    for (size_t i = len; up && i-- > 0;) {
+        if (buf[i] == '9') {
+            buf[i] = '0';
+        } else {
+            buf[i]++;
+            up = false;
+        }
+    }
+    // Digits, then the power of ten of the last kept one.
+    std::snprintf(buf + len, sizeof buf - len, "e%d", -places);
+    double v = std::strtod(buf, nullptr);
+    *out = negative ? -v : v;
+    return true;
+}
+
 }  // namespace
 
 quorvel_xpath_result* xpath_func_floor(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
@@ -369,6 +436,9 @@ quorvel_xpath_result* xpath_func_round(quorvel_xpath_context* c, quorvel_xpath_a
     } else if (decimal && n == 2 && scale > 1 && scale <= 1e18 && std::isfinite(x) &&
                round_decimal_digits(x, static_cast<int>(std::lround(std::log10(scale))), &value)) {
         // Decimals round on their own digits.
+    } else if (n == 2 && std::isfinite(x) && x != 0 && p > -400 && p < 2000 &&
+               round_double_exactly(x, static_cast<int>(p), &value)) {
+        // Doubles and floats round on their exact value.
     } else if (p < 0) {
         // Rounding to a power of ten above one: divide by the power, which
         // is exact up to 10^22, rather than multiply by its inexact inverse.

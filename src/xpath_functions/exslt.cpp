@@ -6,6 +6,8 @@
 // records, atomic carriers) are copied, and documents the argument kept
 // alive move to the result.
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -130,6 +132,44 @@ struct node_index {
     }
 };
 
+// Distinct strings, taken over as they are added: membership in constant
+// time. Its room is fixed when made.
+struct text_index {
+    char** slots = nullptr;
+    size_t mask = 0;
+
+    explicit text_index(size_t most) {
+        size_t capacity = 16;
+        while (capacity < most * 2) capacity <<= 1;
+        slots = static_cast<char**>(quorvel_plain_calloc(capacity, sizeof *slots));
+        mask = capacity - 1;
+    }
+    ~text_index() {
+        for (size_t i = 0; slots && i <= mask; i++) std::free(slots[i]);
+        std::free(slots);
+    }
+    text_index(const text_index&) = delete;
+    text_index& operator=(const text_index&) = delete;
+
+    bool ok() const { return slots != nullptr; }
+
+    // Adds text (taken over): 1 when new, 0 when there already (freed).
+    int add(char* text) {
+        uint64_t h = 1469598103934665603ull;
+        for (const char* p = text; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
+        size_t i = static_cast<size_t>(h ^ (h >> 29)) & mask;
+        while (slots[i]) {
+            if (!std::strcmp(slots[i], text)) {
+                std::free(text);
+                return 0;
+            }
+            i = (i + 1) & mask;
+        }
+        slots[i] = text;
+        return 1;
+    }
+};
+
 // A node-set result that owns its items; the documents of the argument
 // results move to it. Takes over set.
 quorvel_xpath_result* owning_result(quorvel_xpath_context* c, quorvel_xpath_node_set* set, quorvel_xpath_result* a,
@@ -225,9 +265,24 @@ quorvel_xpath_result* exslt_str_replace(quorvel_xpath_context* c, quorvel_xpath_
     return text_result(c, out);
 }
 
+namespace {
+
+// Whether the character at p (n bytes) is one of the characters of set.
+bool one_of(const char* set, const char* p, size_t n) {
+    for (const char* q = set; *q;) {
+        size_t k = utf8_length(q);
+        if (k == n && !std::memcmp(q, p, n)) return true;
+        q += k;
+    }
+    return false;
+}
+
+}  // namespace
+
 quorvel_xpath_result* exslt_str_tokenize(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     char* s = arg_text(c, args, count, 0);
-    char* delimiters = arg_text(c, args, count, 1);
+    // Without a second argument the delimiters are the blanks.
+    char* delimiters = count >= 2 ? arg_text(c, args, count, 1) : strdup(" \t\r\n");
     quorvel_xpath_result* seq = s && delimiters ? seq_new() : nullptr;
     bool ok = seq != nullptr;
     if (ok && s[0]) {
@@ -240,13 +295,17 @@ quorvel_xpath_result* exslt_str_tokenize(quorvel_xpath_context* c, quorvel_xpath
                 p += n;
             }
         } else {
+            // Delimiters are whole characters; no token is empty.
             const char* start = s;
-            for (const char* p = s; *p && ok; p++) {
-                if (!std::strchr(delimiters, *p)) continue;
-                ok = push_piece(seq, start, static_cast<size_t>(p - start));
-                start = p + 1;
+            for (const char* p = s; *p && ok;) {
+                size_t n = utf8_length(p);
+                if (one_of(delimiters, p, n)) {
+                    if (p > start) ok = push_piece(seq, start, static_cast<size_t>(p - start));
+                    start = p + n;
+                }
+                p += n;
             }
-            if (ok) ok = push_piece(seq, start, std::strlen(start));
+            if (ok && *start) ok = push_piece(seq, start, std::strlen(start));
         }
     }
     std::free(s);
@@ -260,24 +319,31 @@ quorvel_xpath_result* exslt_str_tokenize(quorvel_xpath_context* c, quorvel_xpath
 
 quorvel_xpath_result* exslt_str_split(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     char* s = arg_text(c, args, count, 0);
-    char* pattern = arg_text(c, args, count, 1);
+    // Without a second argument the pattern is one space.
+    char* pattern = count >= 2 ? arg_text(c, args, count, 1) : strdup(" ");
     quorvel_xpath_result* seq = s && pattern ? seq_new() : nullptr;
     bool ok = seq != nullptr;
     if (ok && pattern[0]) {
         size_t pl = std::strlen(pattern);
         const char* cut = s;
+        // No token is empty (two patterns in a row, or one at either end).
         for (const char* p = s; *p && ok;) {
             if (!std::strncmp(p, pattern, pl)) {
-                ok = push_piece(seq, cut, static_cast<size_t>(p - cut));
+                if (p > cut) ok = push_piece(seq, cut, static_cast<size_t>(p - cut));
                 p += pl;
                 cut = p;
             } else {
                 p++;
             }
         }
-        if (ok) ok = push_piece(seq, cut, std::strlen(cut));
+        if (ok && *cut) ok = push_piece(seq, cut, std::strlen(cut));
     } else if (ok && s[0]) {
-        for (const char* p = s; *p && ok; p++) ok = push_piece(seq, p, 1);
+        // An empty pattern cuts the string into its characters.
+        for (const char* p = s; *p && ok;) {
+            size_t n = utf8_length(p);
+            ok = push_piece(seq, p, n);
+            p += n;
+        }
     }
     std::free(s);
     std::free(pattern);
@@ -354,15 +420,20 @@ quorvel_xpath_result* exslt_set_distinct(quorvel_xpath_context* c, quorvel_xpath
     if (failed) return nullptr;
     const quorvel_xpath_node_set* in = items_of(a);
     quorvel_xpath_node_set* out = fn_owning_set(in ? in->count : 0);
-    node_index seen(in ? in->count : 0);
+    text_index seen(in ? in->count : 0);
     if (!seen.ok() && out) {
         xpath_nodeset_free(out);
         out = nullptr;
     }
+    // Nodes are the same when their string values are: the first node of
+    // each value stays.
     for (size_t i = 0; out && in && i < in->count; i++) {
         const quorvel_node* n = in->items[i];
-        if (!is_item(n) || !seen.add(n)) continue;
-        if (!fn_set_add_copy(out, n)) {
+        if (!is_item(n)) continue;
+        char* text = get_node_text(n);
+        int added = text ? seen.add(text) : -1;
+        if (added == 0) continue;
+        if (added < 0 || !fn_set_add_copy(out, n)) {
             xpath_nodeset_free(out);
             out = nullptr;
         }
@@ -423,14 +494,19 @@ quorvel_xpath_result* set_cut(quorvel_xpath_context* c, quorvel_xpath_ast_node**
     const quorvel_node* marker = nullptr;
     for (size_t i = 0; y && i < y->count && !marker; i++)
         if (is_item(y->items[i])) marker = y->items[i];
-    if (a && marker && x) {
+    // An empty second set gives the first whole; a first node of the second
+    // that the first set does not hold gives nothing.
+    if (a && x) {
         size_t at = x->count;
-        for (size_t i = 0; i < x->count; i++)
+        for (size_t i = 0; marker && i < x->count; i++)
             if (is_item(x->items[i]) && same_node(x->items[i], marker)) {
                 at = i;
                 break;
             }
-        size_t from = leading ? 0 : at, to = leading ? at : x->count;
+        size_t from = 0, to = x->count;
+        if (marker && at == x->count) to = 0;
+        else if (marker && leading) to = at;
+        else if (marker) from = at;
         for (size_t i = from; out && i < to; i++) {
             const quorvel_node* n = x->items[i];
             if (!is_item(n) || same_node(n, marker)) continue;
@@ -460,8 +536,13 @@ quorvel_xpath_result* math_extreme(quorvel_xpath_context* c, quorvel_xpath_ast_n
             memory = false;
             break;
         }
-        double v = std::strtod(text, nullptr);
+        // A value that is no number makes the answer NaN.
+        double v = xpath_string_to_number(text);
         std::free(text);
+        if (v != v) {
+            best = NAN;
+            break;
+        }
         if (best != best) best = v;
         else if (max ? v > best : v < best) best = v;
     }
@@ -506,23 +587,35 @@ quorvel_xpath_result* exslt_math_power(quorvel_xpath_context* c, quorvel_xpath_a
     return fn_number_result(c, std::pow(base, power));
 }
 
+namespace {
+
+}  // namespace
+
 void quorvel_exslt_register(quorvel_xpath_function_registry* registry) {
     if (!registry) return;
-    xpath_function_registry_register(registry, "str:replace", exslt_str_replace, 3, 3);
-    xpath_function_registry_register(registry, "str:tokenize", exslt_str_tokenize, 2, 2);
-    xpath_function_registry_register(registry, "str:split", exslt_str_split, 2, 2);
-    xpath_function_registry_register(registry, "str:concat", exslt_str_concat, 1, 1);
-    xpath_function_registry_register(registry, "str:padding", exslt_str_padding, 1, 2);
-    xpath_function_registry_register(registry, "set:distinct", exslt_set_distinct, 1, 1);
-    xpath_function_registry_register(registry, "set:intersection", exslt_set_intersection, 2, 2);
-    xpath_function_registry_register(registry, "set:difference", exslt_set_difference, 2, 2);
-    xpath_function_registry_register(registry, "set:leading", exslt_set_leading, 2, 2);
-    xpath_function_registry_register(registry, "set:trailing", exslt_set_trailing, 2, 2);
-    xpath_function_registry_register(registry, "math:max", exslt_math_max, 1, 1);
-    xpath_function_registry_register(registry, "math:min", exslt_math_min, 1, 1);
-    xpath_function_registry_register(registry, "math:abs", exslt_math_abs, 1, 1);
-    xpath_function_registry_register(registry, "math:sqrt", exslt_math_sqrt, 1, 1);
-    xpath_function_registry_register(registry, "math:power", exslt_math_power, 2, 2);
+    // Registered by expanded name: a call finds them through the namespace
+    // its prefix is bound to, whatever the prefix.
+#define QUORVEL_EXSLT_STR(local) "Q{http://exslt.org/strings}" local
+#define QUORVEL_EXSLT_SET(local) "Q{http://exslt.org/sets}" local
+#define QUORVEL_EXSLT_MATH(local) "Q{http://exslt.org/math}" local
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("replace"), exslt_str_replace, 3, 3);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("tokenize"), exslt_str_tokenize, 1, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("split"), exslt_str_split, 1, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("concat"), exslt_str_concat, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("padding"), exslt_str_padding, 1, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("distinct"), exslt_set_distinct, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("intersection"), exslt_set_intersection, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("difference"), exslt_set_difference, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("leading"), exslt_set_leading, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("trailing"), exslt_set_trailing, 2, 2);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("max"), exslt_math_max, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("min"), exslt_math_min, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("abs"), exslt_math_abs, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("sqrt"), exslt_math_sqrt, 1, 1);
+    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("power"), exslt_math_power, 2, 2);
+#undef QUORVEL_EXSLT_STR
+#undef QUORVEL_EXSLT_SET
+#undef QUORVEL_EXSLT_MATH
 }
 
 QUORVEL_API int quorvel_exslt_enable(quorvel_document* doc) {

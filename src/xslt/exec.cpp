@@ -478,8 +478,9 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
             }
             if (!r) return nullptr;
             // A sequence gives every item, parted by spaces, from version 2
-            // on; a version 1 stylesheet takes the first.
-            bool sequence = t->stylesheet && t->stylesheet->version >= 2;
+            // on; a version 1 stylesheet, and an element under version 1.0
+            // rules in a later one (backwards-compatible), takes the first.
+            bool sequence = t->stylesheet && t->stylesheet->version >= 2 && !xpath_thread_xpath10();
             char* s = sequence ? value_of_string(t, r) : quorvel_xpath_result_string(r);
             quorvel_xpath_result_free(r);
             if (!s) {

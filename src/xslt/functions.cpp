@@ -169,7 +169,7 @@ bool stylesheet_format(quorvel_xpath_context* context, const char* name, void* d
                        quorvel_number_format_symbols* out) {
     auto* t = static_cast<quorvel_xslt_transform*>(data);
     const quorvel_xslt_decimal_format* chosen = t && t->stylesheet ? t->stylesheet->decimal_formats : nullptr;
-    if (chosen && name && name[0]) {
+    if (name && name[0]) {
         const char* colon = std::strchr(name, ':');
         const char* local = colon ? colon + 1 : name;
         const char* uri = "";
@@ -182,16 +182,20 @@ bool stylesheet_format(quorvel_xpath_context* context, const char* name, void* d
                     break;
                 }
         }
+        const quorvel_xslt_decimal_format* named = nullptr;
         for (const quorvel_xslt_decimal_format* f = chosen; f; f = f->next) {
             if (!f->name) continue;
             if (!std::strcmp(f->name, name) ||
                 (f->local_name && !std::strcmp(f->local_name, local) && f->ns_uri && f->ns_uri[0] &&
                  !std::strcmp(f->ns_uri, uri))) {
-                chosen = f;
+                named = f;
                 break;
             }
         }
-        // An undeclared name takes the default format (the first record).
+        // A name no xsl:decimal-format declares is an error, never the
+        // default format.
+        if (!named) return false;
+        chosen = named;
     }
     if (!chosen) return true;  // the defaults are filled already
     out->decimal_separator = chosen->decimal_separator ? chosen->decimal_separator : ".";
@@ -211,12 +215,14 @@ constexpr const char* kAvailableElements[] = {
     "copy-of", "element", "fallback", "for-each", "if", "message", "number", "otherwise",
     "processing-instruction", "text", "value-of", "when",
 };
-
-constexpr const char* kXsltFunctionNames[] = {
-    "current", "generate-id", "system-property", "key", "accumulator-before", "accumulator-after",
-    "format-number", "document", "unparsed-entity-uri", "element-available", "function-available",
-    "exslt:node-set", "node-set", "regexp:test", "regexp:match", "regexp:replace", "date:date-time",
+// The instructions of versions 2.0 and 3.0 a run carries out (xsl:map,
+// xsl:assert and xsl:source-document are not among them).
+constexpr const char* kAvailableElements2[] = {
+    "analyze-string", "break", "document", "evaluate", "for-each-group", "fork", "iterate", "merge",
+    "namespace", "next-iteration", "next-match", "on-empty", "on-non-empty", "perform-sort", "result-document",
+    "sequence", "try", "where-populated",
 };
+
 
 // ---- the registration table ----
 
@@ -244,16 +250,16 @@ const bridge_row* bridge_rows(size_t* count) {
         {"accumulator-after", 1, 1, xslt_fn_accumulator_after},
         {"format-number", 2, 3, xslt_fn_format_number},
         {"document", 1, 2, xslt_fn_document},
-        {"exslt:node-set", 1, 1, xslt_fn_node_set},
+        {"Q{http://exslt.org/common}node-set", 1, 1, xslt_fn_node_set},
         {"node-set", 1, 1, xslt_fn_node_set},
-        {"regexp:test", 2, 3, xslt_fn_regexp_test},
-        {"regexp:match", 2, 3, xslt_fn_regexp_match_v1},
-        {"regexp:replace", 4, 4, xslt_fn_regexp_replace_v1},
-        {"date:date-time", 0, 0, xslt_fn_date_datetime},
-        {"date:add", 2, 2, xslt_fn_date_add},
+        {"Q{http://exslt.org/regular-expressions}test", 2, 3, xslt_fn_regexp_test},
+        {"Q{http://exslt.org/regular-expressions}match", 2, 3, xslt_fn_regexp_match_v1},
+        {"Q{http://exslt.org/regular-expressions}replace", 4, 4, xslt_fn_regexp_replace_v1},
+        {"Q{http://exslt.org/dates-and-times}date-time", 0, 0, xslt_fn_date_datetime},
+        {"Q{http://exslt.org/dates-and-times}add", 2, 2, xslt_fn_date_add},
         {"unparsed-entity-uri", 1, 1, xslt_fn_unparsed_entity_uri},
         {"element-available", 1, 1, xslt_fn_element_available},
-        {"function-available", 1, 1, xslt_fn_function_available},
+        {"function-available", 1, 2, xslt_fn_function_available},
     };
     *count = sizeof rows / sizeof rows[0];
     return rows;
@@ -286,10 +292,23 @@ quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, qu
                                               size_t count) {
     char* name = arg_text(context, arguments, count, 0);
     if (!name) return nullptr;
+    // The properties of the XSLT namespace, whatever prefix names it where
+    // the call is.
+    const char* local = nullptr;
+    if (name[0] == 'Q' && name[1] == '{') {
+        static const char kBraced[] = "Q{http://www.w3.org/1999/XSL/Transform}";
+        if (!std::strncmp(name, kBraced, sizeof kBraced - 1)) local = name + sizeof kBraced - 1;
+    } else if (const char* colon = std::strchr(name, ':')) {
+        const char* uri = xpath_expr_prefix_uri(context, name, static_cast<size_t>(colon - name));
+        bool bound = uri ? !std::strcmp(uri, kXslNamespace)
+                         : !context->namespaces && colon - name == 3 && !std::strncmp(name, "xsl", 3);
+        if (bound) local = colon + 1;
+    }
     const char* value = "";
-    if (!std::strcmp(name, "xsl:version")) value = "1.0";
-    else if (!std::strcmp(name, "xsl:vendor")) value = "quorvel";
-    else if (!std::strcmp(name, "xsl:vendor-url")) value = "https://quorvel.org/";
+    if (!local) value = "";
+    else if (!std::strcmp(local, "version")) value = "1.0";
+    else if (!std::strcmp(local, "vendor")) value = "quorvel";
+    else if (!std::strcmp(local, "vendor-url")) value = "https://quorvel.org/";
     std::free(name);
     return string_result(context, value);
 }
@@ -312,9 +331,25 @@ quorvel_xpath_result* xslt_fn_element_available(quorvel_xpath_context* context, 
                                                 size_t count) {
     char* name = arg_text(context, arguments, count, 0);
     if (!name) return nullptr;
-    const char* local = !std::strncmp(name, "xsl:", 4) ? name + 4 : name;
+    // The name's namespace is the one its prefix is bound to where the call
+    // is (an unprefixed name is in no namespace here): only the XSLT
+    // namespace holds instructions.
+    const char* local = nullptr;
+    if (name[0] == 'Q' && name[1] == '{') {
+        static const char kBraced[] = "Q{http://www.w3.org/1999/XSL/Transform}";
+        if (!std::strncmp(name, kBraced, sizeof kBraced - 1)) local = name + sizeof kBraced - 1;
+    } else if (const char* colon = std::strchr(name, ':')) {
+        const char* uri = xpath_expr_prefix_uri(context, name, static_cast<size_t>(colon - name));
+        // Without declarations in scope the usual prefix is taken at its word.
+        bool bound = uri ? !std::strcmp(uri, kXslNamespace)
+                         : !context->namespaces && colon - name == 3 && !std::strncmp(name, "xsl", 3);
+        if (bound) local = colon + 1;
+    }
+    quorvel_xslt_transform* t = transform_of(context);
+    bool later = !t || (t->stylesheet && t->stylesheet->version >= 2);
     bool found = false;
-    for (const char* known : kAvailableElements) found = found || !std::strcmp(known, local);
+    for (const char* known : kAvailableElements) found = found || (local && !std::strcmp(known, local));
+    for (const char* known : kAvailableElements2) found = found || (later && local && !std::strcmp(known, local));
     std::free(name);
     return fn_boolean_result(context, found);
 }
@@ -365,11 +400,36 @@ quorvel_xpath_result* xslt_fn_function_available(quorvel_xpath_context* context,
         std::free(name);
         return nullptr;
     }
-    bool found = context->registry && xpath_resolve_function(context, name) != nullptr;
+    // With a second argument, only a function of that arity answers.
+    double arity = -1;
+    if (count >= 2 && !fn_arg_number(context, arguments[1], &arity)) {
+        std::free(name);
+        return nullptr;
+    }
+    auto takes = [&](long min_args, long max_args) {
+        return arity < 0 || (arity >= static_cast<double>(min_args) &&
+                             (max_args < 0 || arity <= static_cast<double>(max_args)));
+    };
+    const quorvel_xpath_registry_entry* entry = context->registry ? xpath_resolve_function(context, name) : nullptr;
+    bool found = entry && takes(entry->min_args, entry->max_args);
     // The functions of a run are not registered where only the static
-    // context is: they are known by name.
-    for (size_t i = 0; !t && !found && i < sizeof kXsltFunctionNames / sizeof *kXsltFunctionNames; i++)
-        found = !std::strcmp(kXsltFunctionNames[i], name);
+    // context is: they are known by expanded name.
+    if (!t && !entry) {
+        // Compared by expanded name: the prefix as bound where the call is.
+        char expanded[400];
+        const char* key = name;
+        const char* colon = name[0] == 'Q' && name[1] == '{' ? nullptr : std::strchr(name, ':');
+        if (colon) {
+            const char* uri = xpath_expr_prefix_uri(context, name, static_cast<size_t>(colon - name));
+            int n = std::snprintf(expanded, sizeof expanded, "Q{%s}%s", uri ? uri : "", colon + 1);
+            key = n > 0 && static_cast<size_t>(n) < sizeof expanded ? expanded : "";
+            if (uri && !std::strcmp(uri, "http://www.w3.org/2005/xpath-functions")) key = colon + 1;
+        }
+        size_t rows = 0;
+        const bridge_row* row = bridge_rows(&rows);
+        for (size_t i = 0; !found && i < rows; i++)
+            found = !std::strcmp(row[i].name, key) && takes(row[i].min_args, row[i].max_args);
+    }
     std::free(name);
     return fn_boolean_result(context, found);
 }
@@ -382,7 +442,7 @@ quorvel_xpath_function_registry* xslt_static_registry() {
     if (ok) quorvel_exslt_register(r);
     // system-property() stays out: its answers hold for a run, and a
     // condition on it keeps its element as it always did.
-    ok = ok && xpath_function_registry_put(r, "function-available", xslt_fn_function_available, 1, 1, nullptr) &&
+    ok = ok && xpath_function_registry_put(r, "function-available", xslt_fn_function_available, 1, 2, nullptr) &&
          xpath_function_registry_put(r, "element-available", xslt_fn_element_available, 1, 1, nullptr);
     if (!ok) {
         quorvel_xpath_registry_drop(r);

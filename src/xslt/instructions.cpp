@@ -507,10 +507,9 @@ void value_of_fast_paths(quorvel_xslt_instr* instr, const char* select) {
 }
 
 quorvel_xslt_pattern* group_pattern(quorvel_element* e, const char* name) {
-    const char* text = attr(e, name);
-    if (!nonempty(text)) return nullptr;
-    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    quorvel_xpath_compiled* compiled = compile_pattern_attr(nullptr, e, name);
     if (!compiled) return nullptr;
+    const char* text = compiled->text;
     auto* pattern = static_cast<quorvel_xslt_pattern*>(xslt_calloc(1, sizeof(quorvel_xslt_pattern)));
     if (!pattern) {
         quorvel_xpath_compiled_free(compiled);
@@ -519,6 +518,32 @@ quorvel_xslt_pattern* group_pattern(quorvel_element* e, const char* name) {
     pattern->compiled = compiled;
     xslt_pattern_compile_steps(pattern, text);
     return pattern;
+}
+
+// Whether an element in scope of its declaration names the element's
+// namespace in extension-element-prefixes.
+bool declared_extension_element(quorvel_element* element) {
+    const char* uri = quorvel_element_get_namespace_uri(element);
+    if (!uri || !*uri) return false;
+    for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
+        const char* list = nullptr;
+        if (node_is_xsl(e, nullptr)) list = attr(e, "extension-element-prefixes");
+        else if (quorvel_attribute* a = find_attr_expanded_len(e, kXslNamespace, "extension-element-prefixes", 26))
+            list = quorvel_attribute_read_value(e, a);
+        for (const char* p = list; p && *p;) {
+            while (is_blank(*p)) ++p;
+            const char* start = p;
+            while (*p && !is_blank(*p)) ++p;
+            size_t n = static_cast<size_t>(p - start);
+            if (!n || n > 127) continue;
+            char token[128];
+            std::memcpy(token, start, n);
+            token[n] = '\0';
+            const char* ns = quorvel_element_namespace_for_prefix(e, std::strcmp(token, "#default") ? token : nullptr);
+            if (ns && !std::strcmp(ns, uri)) return true;
+        }
+    }
+    return false;
 }
 
 // The contents of the element's xsl:fallback children, one after another.
@@ -629,7 +654,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->tunnel = xslt_boolean_says(attr(e, "tunnel"), true);
             break;
         case XSLT_OP_CALL_TEMPLATE:
-            instr->name = xslt_strdup(attr(e, "name"));
+            // By expanded name: my:t and Q{uri}t name one template.
+            instr->name = xslt_expanded_name(e, attr(e, "name"));
             break;
         case XSLT_OP_PI:
         case XSLT_OP_NAMESPACE:
@@ -685,8 +711,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->level = level && std::strcmp(level, "multiple") == 0 ? 1 : level && std::strcmp(level, "any") == 0 ? 2 : 0;
             instr->value = compile_attr_sp(c, e, "value");
             instr->select = compile_attr_sp(c, e, "select");
-            instr->count_expr = compile_attr_sp(c, e, "count");
-            instr->from = compile_attr_sp(c, e, "from");
+            instr->count_expr = compile_pattern_attr(c, e, "count");
+            instr->from = compile_pattern_attr(c, e, "from");
             const char* format = attr(e, "format");
             instr->format = xslt_strdup(format ? format : "1");
             const char* size = attr(e, "grouping-size");
@@ -987,6 +1013,10 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
         // Shadow attributes (_name) hold a value template of the attribute: not checked here.
         if (qname[0] == '_') continue;
         if (word_listed(kStandardAttributes, qname, nullptr)) continue;
+        // A version 1.0 stylesheet keeps xsltproc's reading: an attribute
+        // the element does not take is passed over (GNOME's help
+        // stylesheets give xsl:otherwise a test).
+        if (compiler->stylesheet->version < 2 && !word_listed(rule->attributes, qname, nullptr)) continue;
         if (!word_listed(rule->attributes, qname, nullptr)) {
             xslt_compile_fail(compiler, element, "XTSE0090: attribute %s is not allowed on xsl:%s", qname, local);
             return 0;
@@ -1448,6 +1478,25 @@ quorvel_xpath_compiled* compile_attr_sp(quorvel_xslt_compiler* compiler, quorvel
     return compiled;
 }
 
+quorvel_xpath_compiled* compile_pattern_attr(quorvel_xslt_compiler* compiler, quorvel_element* element,
+                                             const char* name) {
+    const char* text = attr(element, name);
+    if (!nonempty(text)) return nullptr;
+    char* form = xslt_pattern_root_form(text);
+    if (!form) {
+        if (compiler) compiler->failed = 1;
+        return nullptr;
+    }
+    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(form);
+    if (!compiled && compiler) {
+        const char* why = quorvel_last_error();
+        xslt_compile_fail(compiler, element, "%s \"%s\" does not compile: %s", name, text,
+                          why && *why ? why : "XPath syntax error");
+    }
+    xslt_free(form);
+    return compiled;
+}
+
 quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     quorvel_xslt_sort_key* head = nullptr;
     quorvel_xslt_sort_key** tail = &head;
@@ -1569,6 +1618,10 @@ quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quor
         bool extension = false;
         for (size_t i = 0; prefix && *prefix && i < s->extension_count && !extension; ++i)
             extension = std::strcmp(s->extension_prefixes[i], prefix) == 0;
+        // extension-element-prefixes on any element around it counts too
+        // (the root of an imported or included module, a literal result
+        // element's xsl:extension-element-prefixes), by namespace.
+        if (!extension) extension = declared_extension_element(element);
         if (extension) {
             int32_t fallbacks = 0;
             instr = new_instr(XSLT_OP_FALLBACK, element);
@@ -1685,4 +1738,21 @@ int32_t stream_instrs_ok(const quorvel_xslt_instr* list) {
         }
     }
     return 1;
+}
+
+char* xslt_expanded_name(quorvel_element* element, const char* name) {
+    if (!name) return nullptr;
+    const char* colon = std::strchr(name, ':');
+    if (!colon || colon == name || (name[0] == 'Q' && name[1] == '{')) return xslt_strdup(name);
+    size_t prefix_length = static_cast<size_t>(colon - name);
+    char prefix[128];
+    if (prefix_length >= sizeof prefix) return xslt_strdup(name);
+    std::memcpy(prefix, name, prefix_length);
+    prefix[prefix_length] = '\0';
+    const char* uri = quorvel_element_namespace_for_prefix(element, prefix);
+    if (!uri || !uri[0]) return xslt_strdup(name);
+    size_t length = std::strlen(uri) + std::strlen(colon + 1) + 4;
+    char* out = static_cast<char*>(xslt_alloc(length));
+    if (out) std::snprintf(out, length, "Q{%s}%s", uri, colon + 1);
+    return out;
 }

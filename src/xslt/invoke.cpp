@@ -251,13 +251,19 @@ int32_t process_unmatched(quorvel_xslt_transform* t, const char* mode, quorvel_n
     if (n->kind == QUORVEL_NODE_ELEMENT || n->kind == QUORVEL_NODE_DOCUMENT) return builtin_apply(t, mode, n);
     if (is_text(n)) write_text(t, n);
     else if (n->kind == kXpathCarrierNode && !xpath_carrier_referenced_node(n) && !xpath_item_is_function(n)) {
-        // An atomic value goes out as text, as the text of a node would.
+        // An atomic value goes out as text, as the text of a node would;
+        // the copying rules copy the value itself, so next to another
+        // atomic value it is parted from it by a space.
         char* s = get_node_text(n);
         if (!s) {
             xslt_fail(t, "out of memory writing an atomic value");
             return -1;
         }
-        out_append_text(t, t->out.output_parent, s);
+        int32_t rule = xslt_no_match_rule(t, mode);
+        if (rule == XSLT_NO_MATCH_SHALLOW_COPY || rule == XSLT_NO_MATCH_DEEP_COPY)
+            out_append_atomic(t, t->out.output_parent, s);
+        else
+            out_append_text(t, t->out.output_parent, s);
         std::free(s);
     } else if (n->kind == kXpathAttributeNode)
         out_append_text(t, t->out.output_parent, reinterpret_cast<quorvel_xpath_attribute_node*>(n)->value);
@@ -444,8 +450,7 @@ int32_t builtin_for_node(quorvel_xslt_transform* t, const char* mode, quorvel_no
 
 }  // namespace
 
-int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
-    bool element = node && node->kind == QUORVEL_NODE_ELEMENT;
+int32_t xslt_no_match_rule(const quorvel_xslt_transform* t, const char* mode) {
     int32_t rule = t->stylesheet->on_no_match;
     if (mode && mode[0]) {
         // A named mode has the on-no-match of its xsl:mode, text-only-copy
@@ -457,6 +462,12 @@ int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_no
                 break;
             }
     }
+    return rule;
+}
+
+int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
+    bool element = node && node->kind == QUORVEL_NODE_ELEMENT;
+    int32_t rule = xslt_no_match_rule(t, mode);
     switch (rule) {
     case XSLT_NO_MATCH_DEEP_COPY: return element ? deep_copy(t, node) : -1;
     case XSLT_NO_MATCH_SHALLOW_COPY: return element ? shallow_copy(t, mode, node) : -1;
@@ -633,6 +644,20 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     if (instr->select) {
         selected = xslt_eval(t, instr->select, node);
         if (!selected) return 0;
+        if (selected->kind != XPATH_NODESET) {
+            // One atomic value is a sequence of one item, processed as each
+            // item of a longer sequence is.
+            quorvel_xpath_node_set* one = xpath_value_sequence(selected);
+            quorvel_xpath_result* wrapped = one ? xpath_result_new(XPATH_NODESET) : nullptr;
+            quorvel_xpath_result_free(selected);
+            if (!wrapped) {
+                if (one) xpath_nodeset_free(one);
+                xslt_fail(t, "out of memory in xsl:apply-templates");
+                return -1;
+            }
+            wrapped->value.nodeset = one;
+            selected = wrapped;
+        }
         set = selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
         found = set ? set->count : 0;
     } else if (node && node->kind == QUORVEL_NODE_ELEMENT) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "dom/dom.h"
 #include "output/output.h"
@@ -301,6 +302,15 @@ char token_start(const char* p, const char* end, uint32_t* zero) {
     char c = *p;
     if ((c >= '0' && c <= '9')) return '1';
     if (c == 'A' || c == 'a' || c == 'I' || c == 'i') return c;
+    // The word tokens w, W and Ww, standing alone (not the start of a
+    // longer word such as "Week").
+    auto alone = [&](const char* after) {
+        return after >= end || !((*after >= 'a' && *after <= 'z') || (*after >= 'A' && *after <= 'Z') ||
+                                 (*after >= '0' && *after <= '9'));
+    };
+    if (c == 'w' && alone(p + 1)) return 'w';
+    if (c == 'W' && alone(p + 1)) return 'W';
+    if (c == 'W' && p + 1 < end && p[1] == 'w' && alone(p + 2)) return 'T';
     if (static_cast<unsigned char>(c) < 0x80) return 0;
     const char* q = p;
     uint32_t cp = utf8_next(&q, end);
@@ -337,6 +347,9 @@ void parse_format(const char* text, size_t n, number_format* f) {
             while (q < end && script_zero(utf8_next(&q, end)) == tk.zero) p = q, tk.width++;
         } else if (tk.kind == 'S') {
             utf8_next(&p, end);
+            tk.width = 1;
+        } else if (tk.kind == 'T') {
+            p += 2;
             tk.width = 1;
         } else {
             p++;
@@ -418,6 +431,68 @@ void append_code_point(ser_buffer* b, uint32_t cp) {
     buffer_append_len(b, s, k);
 }
 
+// The English words of n, lower case ("one thousand two hundred and
+// thirty four", as Saxon writes them), appended to out.
+void english_words(uint64_t n, std::string_view* parts, size_t* count, size_t most) {
+    static const char* const kUnits[] = {"zero",    "one",     "two",       "three",    "four",
+                                         "five",    "six",     "seven",     "eight",    "nine",
+                                         "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                         "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty",
+                                        "ninety"};
+    static const struct {
+        uint64_t size;
+        const char* name;
+    } kScales[] = {{1000000000000000000ull, "quintillion"}, {1000000000000000ull, "quadrillion"},
+                   {1000000000000ull, "trillion"},           {1000000000ull, "billion"},
+                   {1000000ull, "million"},                   {1000ull, "thousand"}};
+    auto add = [&](const char* word) {
+        if (*count < most) parts[(*count)++] = word;
+    };
+    for (const auto& scale : kScales) {
+        if (n < scale.size) continue;
+        english_words(n / scale.size, parts, count, most);
+        add(scale.name);
+        uint64_t rest = n % scale.size;
+        if (!rest) return;
+        if (rest < 100) add("and");
+        english_words(rest, parts, count, most);
+        return;
+    }
+    if (n >= 100) {
+        english_words(n / 100, parts, count, most);
+        add("hundred");
+        if (n % 100) {
+            add("and");
+            english_words(n % 100, parts, count, most);
+        }
+        return;
+    }
+    if (n < 20) {
+        add(kUnits[n]);
+        return;
+    }
+    add(kTens[n / 10]);
+    if (n % 10) add(kUnits[n % 10]);
+}
+
+// n in words for the token w (lower case), W (upper case) or Ww (each word
+// capitalized but "and").
+void append_words(ser_buffer* b, uint64_t n, char kind) {
+    std::string_view parts[64];
+    size_t count = 0;
+    english_words(n, parts, &count, 64);
+    for (size_t i = 0; i < count; i++) {
+        if (i) buffer_append_char(b, ' ');
+        std::string_view word = parts[i];
+        for (size_t k = 0; k < word.size(); k++) {
+            char c = word[k];
+            bool upper = kind == 'W' || (kind == 'T' && k == 0 && word != "and");
+            buffer_append_char(b, upper ? static_cast<char>(c - 'a' + 'A') : c);
+        }
+    }
+}
+
 // big, when not NULL, holds the decimal digits of a number too large for
 // n: it is written in decimal digits whatever the token (letters and
 // numerals of such size have no use), padded and grouped as digits are.
@@ -445,6 +520,10 @@ void format_number(ser_buffer* b, uint64_t n, const char* big, const format_toke
         size_t k = big ? std::strlen(big) : decimal_digits(n, small);
         for (size_t i = k; i < tk.width; i++) append_code_point(b, tk.zero);
         for (size_t i = 0; i < k; i++) append_code_point(b, tk.zero + static_cast<uint32_t>(digits[i] - '0'));
+        return;
+    }
+    if ((tk.kind == 'w' || tk.kind == 'W' || tk.kind == 'T') && !big) {
+        append_words(b, n, tk.kind);
         return;
     }
     if (n == 0 && !big && tk.kind != '1') {
@@ -483,7 +562,7 @@ void format_number(ser_buffer* b, uint64_t n, const char* big, const format_toke
 }
 
 void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers, const char* const* big,
-                 int count, const number_grouping& grouping) {
+                 const bool* negative, int count, const number_grouping& grouping) {
     buffer_append_len(b, f.prefix, f.prefix_length);
     for (int i = 0; i < count; i++) {
         if (i) {
@@ -493,6 +572,14 @@ void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers,
             else sep_token = &f.tokens[f.count - 2];
             if (sep_token) buffer_append_len(b, sep_token->sep, sep_token->sep_length);
         }
+        if (negative && negative[i]) {
+            // A number start-at took below zero has no letters, numerals
+            // or padding of its own: a minus sign and its decimal digits.
+            char digits[24];
+            int n = std::snprintf(digits, sizeof digits, "-%llu", static_cast<unsigned long long>(numbers[i]));
+            buffer_append_len(b, digits, static_cast<size_t>(n));
+            continue;
+        }
         format_number(b, numbers[i], big ? big[i] : nullptr, f.tokens[i < f.count ? i : f.count - 1], grouping);
     }
     // The suffix closes the list however many numbers it holds, none
@@ -501,24 +588,29 @@ void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers,
     buffer_append_len(b, last.sep, last.sep_length);
 }
 
-char* format_text(const char* format, const uint64_t* numbers, const char* const* big, int count,
-                  const number_grouping& grouping) {
+char* format_text(const char* format, const uint64_t* numbers, const char* const* big, const bool* negative,
+                  int count, const number_grouping& grouping) {
     number_format f;
     parse_format(format, std::strlen(format), &f);
     ser_buffer b;
     if (!ser_buffer_init(&b)) return nullptr;
-    format_list(&b, f, numbers, big, count, grouping);
+    format_list(&b, f, numbers, big, negative, count, grouping);
     return ser_buffer_take(&b);
 }
 
-uint64_t with_start(uint64_t n, int64_t start_at) {
+// n shifted so that 1 becomes start_at (which may be zero or negative): the
+// magnitude, with *negative set when the result is below zero.
+uint64_t with_start(uint64_t n, int64_t start_at, bool* negative) {
+    *negative = false;
     if (start_at == 1) return n;
     if (start_at > 1) {
         uint64_t add = static_cast<uint64_t>(start_at - 1);
         return n > UINT64_MAX - add ? UINT64_MAX : n + add;
     }
     uint64_t sub = static_cast<uint64_t>(-(start_at + 1)) + 2;  // 1 - start_at
-    return n > sub ? n - sub : 0;
+    if (n >= sub) return n - sub;
+    *negative = true;
+    return sub - n;
 }
 
 // The numbers of node by level, count and from: 1 with them in numbers
@@ -599,6 +691,7 @@ size_t first_char_length(const char* text) {
 
 int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     uint64_t numbers[kMaxNumbers];
+    bool negative[kMaxNumbers] = {};
     big_numbers big;
     int count = 0;
     // The number given to the first item: 1 unless start-at says otherwise.
@@ -682,7 +775,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
                 numbers[count++] = UINT64_MAX;
                 continue;
             }
-            numbers[count] = with_start(v > 0 ? static_cast<uint64_t>(v) : 0, start_for(count));
+            numbers[count] = with_start(v > 0 ? static_cast<uint64_t>(v) : 0, start_for(count), &negative[count]);
             count++;
         }
         if (r) quorvel_xpath_result_free(r);
@@ -708,7 +801,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
         int32_t numbered = number_node(t, instr, node, numbers, &count);
         if (selected) quorvel_xpath_result_free(selected);
         if (numbered <= 0) return numbered;
-        for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], start_for(i));
+        for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], start_for(i), &negative[i]);
     }
 
     const char* format = instr->format ? instr->format : "1";
@@ -756,7 +849,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
         grouping.size = size ? static_cast<int32_t>(std::strtol(size, nullptr, 10)) : 0;
         std::free(size);
     }
-    char* text = format_text(format, numbers, big.any ? big.texts : nullptr, count, grouping);
+    char* text = format_text(format, numbers, big.any ? big.texts : nullptr, negative, count, grouping);
     std::free(separator);
     std::free(evaluated);
     xslt_free(rewritten);
@@ -772,5 +865,5 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
 char* xslt_format_number_list(const quorvel_xslt_instr* instr, const char* format, const uint64_t* numbers,
                               int count) {
     number_grouping grouping{&instr->grouping_separator, instr->grouping_separator ? 1u : 0u, instr->grouping_size};
-    return format_text(format, numbers, nullptr, count, grouping);
+    return format_text(format, numbers, nullptr, nullptr, count, grouping);
 }

@@ -435,3 +435,141 @@ int32_t step_node_matches(const quorvel_xslt_pattern_step* step, quorvel_node* n
             return 0;
     }
 }
+
+namespace {
+
+// Whether text at p reads "document-node" "(" ")" followed by "/" (blanks
+// allowed between); *after is then where the "/" stands.
+bool document_node_root(const char* p, const char** after) {
+    if (std::strncmp(p, "document-node", 13) != 0) return false;
+    p += 13;
+    while (is_blank(*p)) ++p;
+    if (*p++ != '(') return false;
+    while (is_blank(*p)) ++p;
+    if (*p++ != ')') return false;
+    while (is_blank(*p)) ++p;
+    if (*p != '/') return false;
+    *after = p;
+    return true;
+}
+
+// A kind test "element(...)" or "attribute(...)" at p with no argument, "*"
+// or one name (no type): its step form written to out ("*", "name", "@*",
+// "@name"; without the "@" after an explicit axis), *after past it. False
+// for anything else, which stays as written.
+bool kind_test_step(const char* p, bool after_axis, char* out, size_t* written, const char** after) {
+    bool attribute = !std::strncmp(p, "attribute", 9);
+    if (!attribute && std::strncmp(p, "element", 7) != 0) return false;
+    const char* q = p + (attribute ? 9 : 7);
+    while (is_blank(*q)) ++q;
+    if (*q++ != '(') return false;
+    while (is_blank(*q)) ++q;
+    const char* name = q;
+    if (*q == '*') {
+        ++q;
+    } else {
+        while (is_name_char(*q) || *q == ':' || static_cast<unsigned char>(*q) >= 0x80) ++q;
+    }
+    size_t name_length = static_cast<size_t>(q - name);
+    while (is_blank(*q)) ++q;
+    if (*q != ')') return false;
+    size_t o = 0;
+    if (attribute && !after_axis) out[o++] = '@';
+    if (!name_length) {
+        out[o++] = '*';
+    } else {
+        std::memcpy(out + o, name, name_length);
+        o += name_length;
+    }
+    *written = o;
+    *after = q + 1;
+    return true;
+}
+
+}  // namespace
+
+char* xslt_pattern_root_form(const char* text) {
+    size_t n = std::strlen(text);
+    char* out = static_cast<char*>(xslt_alloc(n + 1));
+    if (!out) return nullptr;
+    size_t o = 0;
+    // Where an alternative may start: the beginning, after "|" or "union",
+    // or inside a grouping parenthesis; never in a predicate or call.
+    bool alternative_start = true;
+    // Where a step may start: an alternative's start, after "/" or "::".
+    bool step_start = true;
+    int predicates = 0;
+    // Open parentheses: true for a call's (its content is an expression).
+    bool calls[64];
+    int parens = 0;
+    char quote = 0;
+    for (const char* p = text; *p;) {
+        char ch = *p;
+        if (quote) {
+            if (ch == quote) quote = 0;
+            out[o++] = *p++;
+            continue;
+        }
+        const char* after = nullptr;
+        bool in_call = parens > 0 && parens <= 64 && calls[parens - 1];
+        if (alternative_start && !predicates && !in_call && document_node_root(p, &after)) {
+            // document-node()/a: as /a, from the root of a tree that is a
+            // document node.
+            p = after;
+            alternative_start = false;
+            step_start = true;
+            continue;
+        }
+        if (step_start && !predicates && !in_call && (*p == 'e' || *p == 'a')) {
+            // element(a) and attribute(a) as steps: the name tests they are
+            // (element() any element, attribute() any attribute). After an
+            // explicit axis only attribute:: takes an attribute test.
+            size_t k = o;
+            while (k > 0 && is_blank(out[k - 1])) --k;
+            bool after_axis = k >= 2 && out[k - 1] == ':' && out[k - 2] == ':';
+            bool attribute_axis = after_axis && k >= 11 && !std::strncmp(out + k - 11, "attribute::", 11);
+            size_t written = 0;
+            if (kind_test_step(p, after_axis, out + o, &written, &after) &&
+                (!after_axis || attribute_axis == (*p == 'a'))) {
+                o += written;
+                p = after;
+                step_start = false;
+                alternative_start = false;
+                continue;
+            }
+        }
+        if (is_blank(ch)) {
+            out[o++] = *p++;
+            continue;
+        }
+        if (ch == '\'' || ch == '"') {
+            quote = ch;
+        } else if (ch == '[') {
+            ++predicates;
+        } else if (ch == ']') {
+            if (predicates) --predicates;
+        } else if (ch == '(') {
+            // A call when a name ends right before it (blanks apart).
+            size_t k = o;
+            while (k > 0 && is_blank(out[k - 1])) --k;
+            bool call = k > 0 && (is_name_char(out[k - 1]) || static_cast<unsigned char>(out[k - 1]) >= 0x80);
+            if (parens < 64) calls[parens] = call || predicates > 0;
+            ++parens;
+        } else if (ch == ')') {
+            if (parens) --parens;
+        }
+        alternative_start = !predicates && (ch == '|' || (ch == '(' && parens <= 64 && !calls[parens - 1]));
+        step_start = alternative_start || (!predicates && (ch == '/' || (ch == ':' && o > 0 && out[o - 1] == ':')));
+        if (!predicates && !std::strncmp(p, "union", 5) && o > 0 && is_blank(out[o - 1]) && is_blank(p[5])) {
+            std::memcpy(out + o, p, 5);
+            o += 5;
+            p += 5;
+            alternative_start = true;
+            step_start = true;
+            continue;
+        }
+        out[o++] = *p++;
+    }
+    out[o] = '\0';
+    return out;
+}

@@ -133,7 +133,7 @@ void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const c
 }
 
 void out_append_atomic(quorvel_xslt_transform* t, quorvel_element* parent, const char* text) {
-    if (!text || !text[0]) return;
+    if (!text) return;
     // A version 1 stylesheet writes values as text, as XSLT 1.0 does.
     if (t->stylesheet && t->stylesheet->version < 2) {
         out_append_text(t, parent, text);
@@ -143,16 +143,34 @@ void out_append_atomic(quorvel_xslt_transform* t, quorvel_element* parent, const
     if (t->direct_mode && !o.capturing) {
         ser_buffer* b = t->direct_buffer;
         if (!b) return;
+        // An empty value is an item too: the values around it are parted
+        // from it by spaces ("a", "", "b" gives "a  b").
         if (o.atomic_end && o.atomic_end == b->length + 1) stream_emit_text(b, " ");
-        stream_emit_text(b, text);
+        if (text[0]) stream_emit_text(b, text);
         o.atomic_end = b->length + 1;
         return;
     }
     // Captured simple content joins its items itself.
     bool marked = !parent && o.atomic_marks;
+    if (marked && !text[0]) return;
     quorvel_node* last = o.atomic_text;
+    quorvel_node* end_now = parent ? quorvel_node_last_child(&parent->head) : o.last_top_node;
     bool after_atomic = !marked && last && !quorvel_node_next_raw(last) &&
                         (parent ? quorvel_node_parent_raw(last) == &parent->head : o.last_top_node == last);
+    after_atomic = after_atomic || (!marked && o.empty_atomic && o.empty_atomic_parent == parent &&
+                                    o.empty_atomic_last == end_now);
+    o.empty_atomic = false;
+    if (!text[0]) {
+        if (after_atomic) {
+            if (quorvel_node* space = append_text_node(t, parent, " ")) o.atomic_text = space;
+        } else {
+            // Nothing to make yet: the next value right here gets a space.
+            o.empty_atomic = true;
+            o.empty_atomic_parent = parent;
+            o.empty_atomic_last = end_now;
+        }
+        return;
+    }
     if (after_atomic) out_append_text(t, parent, " ");
     quorvel_node* node = append_text_node(t, parent, text);
     if (!node) return;

@@ -619,7 +619,9 @@ quorvel_xslt_template* xslt_select_next_match(quorvel_xslt_transform* t, const q
     double best_priority = 0;
     quorvel_document* doc = nullptr;
     each_candidate(t, mode, node, [&](quorvel_xslt_template* tpl) {
-        if (tpl == rule && !current) return;
+        // With its priority given, a union pattern is one rule: its other
+        // alternatives do not come next.
+        if (tpl == rule && (!current || rule->explicit_priority)) return;
         double priority = 0;
         const quorvel_xslt_pattern* alternative = nullptr;
         if (!template_matches(t, tpl, node, &priority, doc, &alternative, tpl == rule ? current : nullptr)) return;

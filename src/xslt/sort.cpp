@@ -171,6 +171,8 @@ bool xslt_sort_settings_of(quorvel_xslt_transform* t, const quorvel_xslt_sort_ke
             ok = false;
         }
         std::free(uri);
+        // A collation orders the texts itself: case-order has no say then.
+        out->case_order = -1;
     }
     return ok;
 }

@@ -585,7 +585,10 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
                 }
             }
         }
-        char* text = dup_range(start, static_cast<size_t>(end - start));
+        char* written = dup_range(start, static_cast<size_t>(end - start));
+        // Kind tests as steps (element(a), attribute()) in their name-test form.
+        char* text = written ? xslt_pattern_root_form(written) : nullptr;
+        xslt_free(written);
         if (!text) {
             c->failed = 1;
             return false;
@@ -654,7 +657,7 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     }
     auto* t = static_cast<quorvel_xslt_template*>(xslt_calloc(1, sizeof(quorvel_xslt_template)));
     if (!t) return;
-    t->name = xslt_strdup(name);
+    t->name = xslt_expanded_name(element, name);
     // A rule of each mode the list names; without the attribute, of the
     // default mode in force.
     bool modes_ok = true;
@@ -731,6 +734,7 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
         has_priority = end != priority_text;
     }
     if (match) compile_match(c, element, t, match, has_priority, priority);
+    t->explicit_priority = has_priority;
     t->order = s->template_count;
     if (!c->template_tail) c->template_tail = &s->templates;
     *c->template_tail = t;
@@ -761,8 +765,8 @@ void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
     }
     const char* match = attr(element, "match");
     if (nonempty(match)) {
-        key->match.compiled = compile_attr_sp(c, element, "match");
-        if (key->match.compiled) xslt_pattern_compile_steps(&key->match, match);
+        key->match.compiled = compile_pattern_attr(c, element, "match");
+        if (key->match.compiled) xslt_pattern_compile_steps(&key->match, key->match.compiled->text);
     }
     key->use = compile_attr_sp(c, element, "use");
     key->composite = yes_value(attr(element, "composite"));
@@ -788,7 +792,7 @@ void compile_accumulator(quorvel_xslt_compiler* c, quorvel_element* element) {
         if (!node_is_xsl(r, "accumulator-rule")) continue;
         auto* rule = static_cast<quorvel_xslt_accumulator_rule*>(xslt_calloc(1, sizeof(quorvel_xslt_accumulator_rule)));
         if (!rule) break;
-        rule->match = compile_attr_sp(c, r, "match");
+        rule->match = compile_pattern_attr(c, r, "match");
         rule->select = compile_attr_sp(c, r, "select");
         if (!rule->select) rule->content = parse_content_ws(c, r);
         const char* phase = attr(r, "phase");
@@ -1610,7 +1614,21 @@ void compile_function(quorvel_xslt_compiler* c, quorvel_element* e) {
     if (!nonempty(name)) return;
     auto* f = static_cast<quorvel_xslt_function_decl*>(xslt_calloc(1, sizeof(quorvel_xslt_function_decl)));
     if (!f) return;
-    f->name = xslt_strdup(name);
+    // Known by its expanded name, as calls find functions.
+    const char* colon = std::strchr(name, ':');
+    const char* uri = nullptr;
+    if (colon && colon != name) {
+        char* prefix = dup_range(name, static_cast<size_t>(colon - name));
+        if (prefix) uri = quorvel_element_namespace_for_prefix(e, prefix);
+        xslt_free(prefix);
+    }
+    if (uri && uri[0]) {
+        size_t length = std::strlen(uri) + std::strlen(colon + 1) + 4;
+        f->name = static_cast<char*>(xslt_alloc(length));
+        if (f->name) std::snprintf(f->name, length, "Q{%s}%s", uri, colon + 1);
+    } else {
+        f->name = xslt_strdup(name);
+    }
     f->body = parse_content_ws(c, e);
     quorvel_xslt_function_decl** tail = &c->stylesheet->functions;
     while (*tail) tail = &(*tail)->next;
@@ -2186,7 +2204,107 @@ bool xslt_mode_token(quorvel_element* element, const char* written, char** out) 
     return ok;
 }
 
+namespace {
+
+// The value of a static value template (a shadow attribute's): its
+// expressions evaluated as use-when is, each giving its items' strings
+// parted by spaces. NULL with the compilation failed.
+char* static_value_template(quorvel_xslt_compiler* c, quorvel_element* element, const char* what, const char* text) {
+    fn_text out;
+    for (const char* p = text; *p && !out.failed;) {
+        if ((p[0] == '{' && p[1] == '{') || (p[0] == '}' && p[1] == '}')) {
+            out.append(p, 1);
+            p += 2;
+            continue;
+        }
+        if (*p != '{') {
+            out.append(p++, 1);
+            continue;
+        }
+        const char* q = p + 1;
+        char quote = 0;
+        for (; *q && (quote || *q != '}'); ++q)
+            if (quote ? *q == quote : (*q == '\'' || *q == '"')) quote = quote ? 0 : *q;
+        if (*q != '}') {
+            xslt_compile_fail(c, element, "XTSE0350: %s=\"%s\" has a { without its }", what, text);
+            return nullptr;
+        }
+        char* expression = dup_range(p + 1, static_cast<size_t>(q - p - 1));
+        if (!expression) {
+            c->failed = 1;
+            return nullptr;
+        }
+        quorvel_xpath_result* r = static_eval(c, element, what, expression);
+        xslt_free(expression);
+        if (!r) return nullptr;
+        const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+        if (!set) {
+            char* s = quorvel_xpath_result_string(r);
+            if (s) out.append(s, std::strlen(s));
+            else out.failed = true;
+            quorvel_free_string(s);
+        }
+        bool first = true;
+        for (size_t i = 0; set && i < set->count && !out.failed; i++) {
+            if (reinterpret_cast<uintptr_t>(set->items[i]) <= kXpathLowestItem) continue;
+            char* s = get_node_text(set->items[i]);
+            if (!s) {
+                out.failed = true;
+                break;
+            }
+            if (!first) out.append(" ", 1);
+            out.append(s, std::strlen(s));
+            std::free(s);
+            first = false;
+        }
+        quorvel_xpath_result_free(r);
+        p = q + 1;
+    }
+    char* value = out.take();
+    if (!value) c->failed = 1;
+    return value;
+}
+
+// Replaces the shadow attributes of an XSLT element (_select="{$p}", from
+// version 3.0 on) by the attributes they stand for, their value templates
+// evaluated as static expressions. False with the compilation failed.
+bool expand_shadow_attributes(quorvel_xslt_compiler* c, quorvel_element* element) {
+    if (c->stylesheet->version < 3 || !node_is_xsl(element, nullptr)) return true;
+    for (int guard = 0; guard < 256; guard++) {
+        quorvel_attribute* found = nullptr;
+        for (quorvel_attribute* a = quorvel_element_first_attribute(element); a && !found;
+             a = quorvel_attribute_next(a)) {
+            const char* qname = quorvel_attribute_get_name(a);
+            if (qname[0] == '_' && qname[1] && !std::strchr(qname, ':')) found = a;
+        }
+        // streamable asks for streaming, which changes no result here: its
+        // shadow is dropped unread (a static parameter the caller cannot
+        // set at compile time often gives it).
+        if (found && !std::strcmp(quorvel_attribute_get_name(found), "_streamable")) {
+            if (quorvel_element_remove_attribute(element, "_streamable") != QUORVEL_OK) {
+                c->failed = 1;
+                return false;
+            }
+            continue;
+        }
+        if (!found) return true;
+        char* shadow = xslt_strdup(quorvel_attribute_get_name(found));
+        char* value = shadow ? static_value_template(c, element, shadow, quorvel_attribute_get_value(element, found))
+                             : nullptr;
+        bool ok = value && quorvel_element_remove_attribute(element, shadow) == QUORVEL_OK &&
+                  quorvel_element_set_attribute(element, shadow + 1, value) == QUORVEL_OK;
+        if (!ok && !c->failed) c->failed = 1;
+        std::free(value);
+        xslt_free(shadow);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int32_t xslt_use_when(quorvel_xslt_compiler* c, quorvel_element* element) {
+    if (!expand_shadow_attributes(c, element)) return -1;
     const char* text = nullptr;
     if (node_is_xsl(element, nullptr)) {
         text = attr(element, "use-when");

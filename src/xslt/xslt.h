@@ -178,6 +178,7 @@ struct quorvel_xslt_template {
     quorvel_xslt_template* next;
     int32_t line;                    // line of the xsl:template element in its module, 0 unknown
     int32_t context_absent;          // xsl:context-item use="absent": called with no current rule
+    int32_t explicit_priority;       // priority given: a union pattern is one rule, not one per alternative
     // The compile of the declaring module, and the compiles of the modules
     // its module imports (directly, through includes or further down):
     // (import_root, imports_end]. xsl:apply-imports looks there alone.
@@ -648,6 +649,19 @@ void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element
 
 // Pattern compiler.
 int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* text);
+// A copy of a pattern text whose alternatives that start "document-node()/"
+// start "/" instead (the same nodes: the root of a tree that is a document
+// node); NULL when memory runs out.
+char* xslt_pattern_root_form(const char* text);
+// A copy of a QName written in element ("p:local", "Q{uri}local" or
+// "local") in the form "Q{uri}local" when its prefix is bound there, else
+// as written; NULL when memory runs out (or name is NULL).
+char* xslt_expanded_name(quorvel_element* element, const char* name);
+// The pattern in the element's attribute `name`, compiled in its root form
+// (see xslt_pattern_root_form); NULL when absent or failed (the compilation
+// failed with a message).
+quorvel_xpath_compiled* compile_pattern_attr(quorvel_xslt_compiler* compiler, quorvel_element* element,
+                                             const char* name);
 // Fills priority (when has_priority is 0), name_key, element_key and the
 // attribute key of one template alternative.
 void xslt_pattern_derive_keys(quorvel_xslt_pattern* pattern, const char* text, int32_t has_priority,
@@ -749,6 +763,12 @@ struct xslt_output_context {
     // it by a space.
     quorvel_node* atomic_text;
     size_t atomic_end;
+    // An empty atomic value written with no atomic value before it: where
+    // it stood (the parent, NULL at the top level, and the node then last
+    // there), so that an atomic value right after it still gets its space.
+    bool empty_atomic = false;
+    quorvel_element* empty_atomic_parent = nullptr;
+    quorvel_node* empty_atomic_last = nullptr;
     // Capturing simple content (an attribute's value, a comment's text):
     // the top-level text nodes atomic values made, in order, so that the
     // capture joins them as separate items; NULL otherwise.
@@ -1117,6 +1137,8 @@ int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// The on-no-match rule of mode (XSLT_NO_MATCH_NOT_GIVEN: the built-in text-only-copy).
+int32_t xslt_no_match_rule(const quorvel_xslt_transform* t, const char* mode);
 int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node);
 
 // ---- Literal text, xsl:value-of, literal result elements --------------------------------------

@@ -343,15 +343,18 @@ TEST(SchCompile, PhasesChooseThePatterns) {
     const std::string with_default = schema(body, "defaultPhase='first'");
     // With no phase asked for, the default phase holds, and without one
     // every pattern runs; an is-a pattern is named in a phase by what it
-    // instantiates, and a phase no element declares leaves nothing active.
+    // instantiates; #ALL runs every pattern and #DEFAULT the default phase.
     const std::vector<phase_case> cases = {
         {"default phase", with_default, nullptr, {"a"}},
         {"empty phase means the default", with_default, "", {"a"}},
         {"phase over the default", with_default, "both", {"a", "b"}},
         {"is-a pattern named by its abstract pattern", with_default, "by-is-a", {"$m"}},
         {"is-a pattern named by its own id", with_default, "by-own-id", {}},
-        {"undeclared phase", with_default, "undeclared", {}},
         {"no phase anywhere", schema(body), nullptr, {"a", "b", "no id", "$m"}},
+        {"#ALL over a default phase", with_default, "#ALL", {"a", "b", "no id", "$m"}},
+        {"#ALL as the default phase", schema(body, "defaultPhase='#ALL'"), nullptr, {"a", "b", "no id", "$m"}},
+        {"#DEFAULT", with_default, "#DEFAULT", {"a"}},
+        {"#DEFAULT without a default phase", schema(body), "#DEFAULT", {"a", "b", "no id", "$m"}},
     };
     for (const phase_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,6 +362,21 @@ TEST(SchCompile, PhasesChooseThePatterns) {
         for (const entry& e : run(c.schema, "<doc/>", c.phase)) texts.push_back(e.text);
         EXPECT_EQ(texts, c.texts);
     }
+    // A phase the schema does not declare is refused, never a run of no
+    // pattern.
+    for (const char* phase : {"undeclared", "#all"}) {
+        int status = 0;
+        quorvel_schematron* s = quorvel_schematron_parse_phase(with_default.data(), with_default.size(), phase, &status);
+        EXPECT_EQ(s, nullptr) << phase;
+        EXPECT_NE(status, 0) << phase;
+        quorvel_schematron_free(s);
+    }
+    const std::string undeclared_default = schema(body, "defaultPhase='nowhere'");
+    int status = 0;
+    quorvel_schematron* s =
+        quorvel_schematron_parse_phase(undeclared_default.data(), undeclared_default.size(), nullptr, &status);
+    EXPECT_EQ(s, nullptr);
+    quorvel_schematron_free(s);
 }
 
 TEST(SchCompile, ApostrophesInTextValuesStayInsideTheLiteral) {

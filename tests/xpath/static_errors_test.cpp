@@ -180,22 +180,24 @@ TEST(XpathStaticErrors, UnboundPrefixes) {
 
 // What is wrong whoever evaluates an expression is refused when it is
 // compiled; what depends on the caller's variables, namespaces and
-// functions waits for the evaluation.
+// functions waits for the evaluation. A prefix is the caller's to bind
+// (math: may name EXSLT's math module, xs: a namespace of its own), so a
+// prefixed call is checked when the bindings are known.
 TEST(XpathStaticErrors, CompilingRefusesWhatNoCallerCanMend) {
     const struct {
         const char* expression;
         const char* message;  // NULL: compiles
     } rows[] = {
-        {"xs:name('input')", "Unknown function: xs:name"},
-        {"if (true()) then 1 else math:nosuch(1)", "Unknown function: math:nosuch"},
-        {"let $f := function() { math:pi(1) } return 1", "Function math:pi expects 0-0 arguments, got 1"},
-        {"array:size#2", "array:size"},
         {"function($a, $b, $a) { 1 }", "XQST0039"},
         {"$given + mine()", nullptr},
         // A processor may add functions to the standard namespace.
         {"fn:document('x.xml')", nullptr},
         {"//q:a + $q:v", nullptr},
         {"fn:count(//a) + xs:integer('1') + map:size(map{})", nullptr},
+        {"xs:name('input')", nullptr},
+        {"if (true()) then 1 else math:nosuch(1)", nullptr},
+        {"let $f := function() { math:pi(1) } return 1", nullptr},
+        {"array:size#2", nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.expression);
@@ -209,10 +211,24 @@ TEST(XpathStaticErrors, CompilingRefusesWhatNoCallerCanMend) {
         }
         quorvel_xpath_compiled_free(c);
     }
-    // The calls that compile first tell the document too.
+    // With the prefixes bound as the evaluation binds them, the calls of
+    // the standard namespaces are refused before any part runs.
     doc_ptr d(kStaticDoc);
-    EXPECT_EQ(quorvel_xpath_eval_ns(d.doc, nullptr, "xs:name('input')", nullptr), nullptr);
-    EXPECT_STREQ(quorvel_document_last_error(d.doc), "Unknown function: xs:name");
+    const struct {
+        const char* expression;
+        const char* message;
+    } bound[] = {
+        {"xs:name('input')", "Unknown function: xs:name"},
+        {"if (true()) then 1 else math:nosuch(1)", "Unknown function: math:nosuch"},
+        {"let $f := function() { math:pi(1) } return 1", "Function math:pi expects 0-0 arguments, got 1"},
+        {"array:size#2", "array:size"},
+    };
+    for (const auto& row : bound) {
+        SCOPED_TRACE(row.expression);
+        EXPECT_EQ(quorvel_xpath_eval_ns(d.doc, nullptr, row.expression, nullptr), nullptr);
+        const char* why = quorvel_document_last_error(d.doc);
+        EXPECT_NE(std::string(why ? why : "").find(row.message), std::string::npos) << (why ? why : "");
+    }
 }
 
 // Asked for XPath 3.1 by its version, a name test's unbound prefix is

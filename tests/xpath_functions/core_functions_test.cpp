@@ -85,6 +85,45 @@ TEST(XpathCoreFunctions, NodeBooleanAndNumber) {
     run(cases, std::size(cases));
 }
 
+// A double rounded at a precision is rounded half toward positive infinity
+// on its exact value, and the rounded digits read back as the nearest
+// double (decimals keep rounding on their own digits).
+TEST(XpathCoreFunctions, RoundAtPrecisionOnTheExactDouble) {
+    const expr_case cases[] = {
+        // -13.65 as a double is -13.65000000000000035...: past the half.
+        {"string(round(-1.365e1, 1))", "-13.7"},
+        {"string(round(1.365e1, 1))", "13.7"},
+        {"string(round(9.9e-99, 99))", "1.0E-98"},
+        {"string(round(-9.9e-99, 99))", "-1.0E-98"},
+        // 0.35 as a double is 0.34999999999999997...: below the half.
+        {"string(round(0.35e0, 1))", "0.3"},
+        {"string(round(-0.35e0, 1))", "-0.3"},
+        // Exact halves go toward positive infinity.
+        {"string(round(1.25e0, 1))", "1.3"},
+        {"string(round(-1.25e0, 1))", "-1.2"},
+        {"string(round(-2.5e0, 0))", "-2"},
+        {"string(round(1234.5e0, -1))", "1230"},
+        {"string(round(1235e0, -1))", "1240"},
+        {"string(round(-1235e0, -1))", "-1230"},
+        {"string(round(-1236e0, -1))", "-1240"},
+        {"string(round(4.9e0, -1))", "0"},
+        {"string(round(5e0, -1))", "10"},
+        {"string(round(-5e0, -1))", "-0"},
+        {"string(round(1.0e300, 2))", "1.0E300"},
+        {"string(round(1.7976931348623157e308, -308))", "INF"},
+        {"round(5e-324, 400) = 5e-324", "true"},
+        {"string(round(5e-324, 300))", "0"},
+        {"round(5e-324, 1100) = 5e-324", "true"},
+        {"string(round(xs:float(1.45), 1))", "1.5"},
+        {"string(round(3.14159e0, 2))", "3.14"},
+        // Decimals are rounded on their own digits.
+        {"string(round(35.425, 2))", "35.43"},
+        {"string(round(-1.365, 1))", "-1.4"},
+        {"string(round(-13.65, 1))", "-13.6"},
+    };
+    run(cases, std::size(cases));
+}
+
 TEST(XpathCoreFunctions, NamesLanguageAndIds) {
     const expr_case cases[] = {
         {"name(/r/*[1])", "a"},

@@ -54,7 +54,7 @@ TEST(Exslt, EnableSwitch) {
     EXPECT_EQ(eval_string(h.doc, "str:padding(2)").rfind("FAILED", 0), 0u);
     EXPECT_EQ(quorvel_exslt_enable(h.doc), 0);
     EXPECT_EQ(quorvel_exslt_enable(h.doc), 0);
-    EXPECT_EQ(eval_items(h.doc, "str:tokenize('a,,b', ',')"), "[3]a||b");
+    EXPECT_EQ(eval_items(h.doc, "str:tokenize('a,,b', ',')"), "[2]a|b");
     // The standard functions are still there beside them.
     EXPECT_EQ(eval_string(h.doc, "concat(str:padding(2), count(//n))"), "  3");
 }
@@ -93,14 +93,25 @@ TEST(Exslt, StringFunctions) {
               std::string::npos)
         << (why ? why : "");
     const std::vector<text_case> items = {
-        {"str:tokenize('a,,b', ',')", "[3]a||b"},
-        {"str:tokenize('a,b,', ',')", "[3]a|b|"},
+        // No token is empty (xsltproc agrees).
+        {"str:tokenize('a,,b', ',')", "[2]a|b"},
+        {"str:tokenize('a,b,', ',')", "[2]a|b"},
+        {"str:tokenize(',,', ',')", "[0]"},
         {"str:tokenize('', ',')", "[0]"},
         {"str:tokenize('a b;c', ' ;')", "[3]a|b|c"},
+        // One argument: the blanks delimit.
+        {"str:tokenize(' a \t b\n')", "[2]a|b"},
+        // Delimiters are characters, never single bytes of one.
+        {"str:tokenize('a\xE2\x86\x92" "b\xC3\xA9" "c\xE2\x86\x92\xE2\x86\x92', '\xE2\x86\x92')", "[2]a|b\xC3\xA9" "c"},
+        {"str:tokenize('\xC3\xA9\xC3\xA8', '\xC3\xA8')", "[1]\xC3\xA9"},
+        {"str:tokenize('x\xC3\xA9y\xC3\xA8z', '\xC3\xA8\xC3\xA9')", "[3]x|y|z"},
         // No delimiters: one item per character, multi-byte ones whole.
         {"str:tokenize('ab\xC3\xA9', '')", "[3]a|b|\xC3\xA9"},
         {"str:split('abc', '')", "[3]a|b|c"},
-        {"str:split('a--b--', '--')", "[3]a|b|"},
+        {"str:split('a\xC3\xA9\xE2\x86\x92', '')", "[3]a|\xC3\xA9|\xE2\x86\x92"},
+        {"str:split('a--b--', '--')", "[2]a|b"},
+        {"str:split('--a----b', '--')", "[2]a|b"},
+        {"str:split('\xC3\xA9 \xC3\xA8')", "[2]\xC3\xA9|\xC3\xA8"},
         {"str:split('', '')", "[0]"},
     };
     for (const text_case& c : items) EXPECT_EQ(eval_items(h.doc, c.expr), c.expected) << c.expr;
@@ -116,26 +127,37 @@ TEST(Exslt, SetFunctions) {
         {"set:difference(//n, //n[2])", "[2]1|3"},
         {"set:intersection('x', //n)", "[0]"},
         {"set:leading(//n, //n[3])", "[2]1|abc"},
-        {"set:leading(//n, /r/m)", "[3]1|abc|3"},
-        {"set:leading(//n, /r/zzz)", "[0]"},
+        // An empty second set gives the first whole; a first node of the
+        // second outside the first gives nothing.
+        {"set:leading(//n, /r/m)", "[0]"},
+        {"set:leading(//n, /r/zzz)", "[3]1|abc|3"},
+        {"set:leading(//n, //n[3] | //n[2])", "[1]1"},
         {"set:trailing(//n, //n[2])", "[1]3"},
         {"set:trailing(//n, /r/m)", "[0]"},
+        {"set:trailing(//n, /r/zzz)", "[3]1|abc|3"},
+        // Distinct by string value: the first node of each value stays.
+        {"set:distinct(//e/@*)", "[2]1|2"},
+        {"set:distinct(//n | //m | //e)", "[6]1|abc|3|-5|x|"},
+        {"set:distinct(/r/* [self::n or self::e])", "[4]1|abc|3|"},
         // Attribute records are made per evaluation: identity is the
         // attribute of its element, and the results own their copies.
         {"set:intersection(//e/@a, //e[1]/@*)", "[1]1"},
         {"set:difference(//e/@*, //e[2]/@a)", "[2]1|2"},
-        {"set:distinct(//e/@a | //e[1]/@a)", "[2]1|1"},
+        {"set:distinct(//e/@a | //e[1]/@a)", "[1]1"},
     };
     for (const text_case& c : items) EXPECT_EQ(eval_items(h.doc, c.expr), c.expected) << c.expr;
-    EXPECT_EQ(eval_string(h.doc, "count(set:distinct(//e/@a | //e/@a))"), "2");
+    EXPECT_EQ(eval_string(h.doc, "count(set:distinct(//e/@a | //e/@a))"), "1");
 }
 
 TEST(Exslt, MathFunctions) {
     doc_holder h(kXml);
     ASSERT_EQ(quorvel_exslt_enable(h.doc), 0);
     const std::vector<text_case> numbers = {
-        {"math:max(//n)", "3"},   {"math:min(//n)", "0"},     {"math:max(//m)", "0"},
-        {"math:min(//m)", "-5"},  {"math:max(/r/zzz)", "NaN"}, {"math:abs(-2.5)", "2.5"},
+        // A node that is no number makes the answer NaN (xsltproc agrees).
+        {"math:max(//n)", "NaN"}, {"math:min(//n)", "NaN"},   {"math:max(//m)", "NaN"},
+        {"math:min(//m)", "NaN"}, {"math:max(/r/zzz)", "NaN"}, {"math:abs(-2.5)", "2.5"},
+        {"math:max(//n[1] | //n[3])", "3"}, {"math:min(//n[1] | //n[3] | //m[1])", "-5"},
+        {"math:max(//e/@*)", "2"},
         {"math:sqrt(16)", "4"},   {"math:sqrt(-4)", "NaN"},    {"math:power(2, 10)", "1024"},
         {"math:max('3')", "NaN"},
     };

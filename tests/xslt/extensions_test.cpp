@@ -71,7 +71,8 @@ TEST(XsltExtensions, RegexpAndDateFunctions) {
         {"date:add('2020-01-01', 'PT5H')", "2020-01-01"},
         {"count(exslt:node-set('text'))", "0"},
         {"count(exslt:node-set(//a))", "2"},
-        {"str:tokenize('a,,b', ',')[2] = ''", "true"},
+        // No token is empty (xsltproc agrees).
+        {"str:tokenize('a,,b', ',')[2]", "b"},
         {"count(set:distinct(//a | //a))", "2"},
     };
     for (const text_case& c : cases) EXPECT_EQ(value_of(c.expr), c.expected) << c.expr;
@@ -114,6 +115,111 @@ TEST(XsltExtensions, FoundByNamespaceNotByPrefix) {
                                     ">" + std::string(c.expected) + "</o>") == 0)
                 << c.expr << c.declarations << ": " << out;
     }
+}
+
+// The EXSLT modules under their usual prefixes, math: included, and a
+// namespace of the stylesheet's own under the prefixes of the standard
+// function namespaces: found by expanded name (xsltproc: 7|1024|3).
+TEST(XsltExtensions, UsualPrefixesNameTheNamespaceTheyAreBoundTo) {
+    const char* source = "<r><n>3</n><n>7</n><n>1</n></r>";
+    const char* exslt = " xmlns:math='http://exslt.org/math' xmlns:str='http://exslt.org/strings'"
+                        " xmlns:set='http://exslt.org/sets' exclude-result-prefixes='math str set'";
+    struct ns_case {
+        const char* name;
+        const char* version;
+        const char* extra;
+        const char* body;
+        const char* expected;
+    };
+    const ns_case cases[] = {
+        {"math:max, math:power, math:abs", "1.0", exslt,
+         "<xsl:value-of select=\"concat(math:max(//n), '|', math:power(2, 10), '|', math:abs(-3), '|', math:min(//n))\"/>",
+         "7|1024|3|1"},
+        {"math: in a 3.0 stylesheet", "3.0", exslt,
+         "<xsl:value-of select='math:max(//n), math:sqrt(16)'/>", "7 4"},
+        {"the standard math namespace beside it", "3.0",
+         " xmlns:math='http://www.w3.org/2005/xpath-functions/math' xmlns:em='http://exslt.org/math'"
+         " exclude-result-prefixes='math em'",
+         "<xsl:value-of select='math:pi() > 3, em:max(//n), count(math:sqrt(()))'/>", "true 7 0"},
+        {"function-available guards", "1.0", exslt,
+         "<xsl:choose><xsl:when test=\"function-available('math:random')\"><xsl:value-of "
+         "select='math:random() &lt; 1'/></xsl:when><xsl:otherwise>none</xsl:otherwise></xsl:choose>|"
+         "<xsl:if test=\"function-available('math:max') and not(function-available('math:nothing'))\">max</xsl:if>|"
+         "<xsl:if test=\"function-available('math:nothing')\"><xsl:value-of select='math:nothing()'/></xsl:if>",
+         "none|max|"},
+        {"one-argument str:tokenize", "1.0", exslt,
+         "<xsl:for-each select=\"str:tokenize(' a b\tc ')\">[<xsl:value-of select='.'/>]</xsl:for-each>"
+         "<xsl:value-of select=\"count(str:split('x y'))\"/>",
+         "[a][b][c]2"},
+        {"a stylesheet function under math:", "1.0",
+         " xmlns:math='urn:mine' xmlns:func='http://exslt.org/functions' extension-element-prefixes='func'"
+         " exclude-result-prefixes='math'",
+         "<xsl:value-of select='math:max(2)'/>", "own 2"},
+        {"the same function under another prefix", "1.0",
+         " xmlns:math='urn:mine' xmlns:m='urn:mine' xmlns:func='http://exslt.org/functions'"
+         " extension-element-prefixes='func' exclude-result-prefixes='math m'",
+         "<xsl:value-of select='m:max(2)'/>", "own 2"},
+        {"a stylesheet function under xs:, map: and array:", "1.0",
+         " xmlns:xs='urn:mine' xmlns:map='urn:mine' xmlns:array='urn:mine' xmlns:func='http://exslt.org/functions'"
+         " extension-element-prefixes='func' exclude-result-prefixes='xs map array'",
+         "<xsl:value-of select='xs:max(1)'/>|<xsl:value-of select='map:max(2)'/>|<xsl:value-of select='array:max(3)'/>",
+         "own 1|own 2|own 3"},
+        {"math: bound to a namespace with no such function", "1.0",
+         " xmlns:math='urn:other' exclude-result-prefixes='math'",
+         "<xsl:value-of select='math:max(//n)'/>", "ERROR"},
+    };
+    const char* own = "<func:function name='math:max'><xsl:param name='v'/><func:result select=\"concat('own ', $v)\"/>"
+                      "</func:function>";
+    for (const ns_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string functions;
+        if (std::strstr(c.extra, "urn:mine")) {
+            std::string prefixes[] = {"math", "xs", "map", "array"};
+            for (const std::string& p : prefixes)
+                if (std::strstr(c.extra, ("xmlns:" + p + "='urn:mine'").c_str())) {
+                    std::string f = own;
+                    f.replace(f.find("math:max"), 8, p + ":max");
+                    functions += f;
+                }
+        }
+        std::string xsl = sheet(functions + "<xsl:template match='/'><o>" + c.body + "</o></xsl:template>", c.version,
+                                c.extra);
+        std::string out = run(xsl, source);
+        if (!std::strcmp(c.expected, "ERROR")) EXPECT_EQ(out.rfind("ERROR", 0), 0u) << out;
+        else EXPECT_EQ(out, "<o>" + std::string(c.expected) + "</o>");
+    }
+}
+
+// The same through the XPath API with the prefixes bound by the caller.
+TEST(XsltExtensions, XPathCallsFindFunctionsByExpandedName) {
+    quorvel_document* doc = quorvel_parse_string("<r><n>3</n><n>7</n></r>", 23, nullptr);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(quorvel_exslt_enable(doc), 0);
+    auto eval = [&](const char* expr, const char* const* prefixes, const char* const* uris, size_t count) {
+        quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
+        for (size_t i = 0; i < count; i++) quorvel_xpath_ns_set_add(ns, prefixes[i], uris[i]);
+        quorvel_xpath_result* r = quorvel_xpath_eval_ns(doc, nullptr, expr, ns);
+        quorvel_xpath_ns_set_free(ns);
+        if (!r) return std::string("ERROR");
+        char* s = quorvel_xpath_result_string(r);
+        std::string out = s ? s : "";
+        quorvel_free_string(s);
+        quorvel_xpath_result_free(r);
+        return out;
+    };
+    const char* exslt_math[] = {"http://exslt.org/math"};
+    const char* standard_math[] = {"http://www.w3.org/2005/xpath-functions/math"};
+    const char* other[] = {"urn:other"};
+    const char* math[] = {"math"};
+    const char* m[] = {"m"};
+    EXPECT_EQ(eval("math:max(//n)", math, exslt_math, 1), "7");
+    EXPECT_EQ(eval("m:power(2, 10)", m, exslt_math, 1), "1024");
+    EXPECT_EQ(eval("math:max(//n)", math, standard_math, 1), "ERROR");
+    EXPECT_EQ(eval("math:sqrt(16)", math, standard_math, 1), "4");
+    EXPECT_EQ(eval("m:sqrt(16)", m, standard_math, 1), "4");
+    EXPECT_EQ(eval("math:sqrt(16)", math, other, 1), "ERROR");
+    EXPECT_EQ(eval("math:pi()", math, exslt_math, 1), "ERROR");
+    quorvel_document_free(doc);
 }
 
 TEST(XsltExtensions, PatternsFromTheDataEachAnswerForThemselves) {
@@ -192,6 +298,57 @@ TEST(XsltExtensions, UnsupportedExtensionElementsAreNamedAsWritten) {
     // An XSLT element is still named with the xsl prefix.
     std::string out = run(sheet("<xsl:template match='/'><xsl:document/></xsl:template>", "2.0"), "<r/>");
     EXPECT_EQ(out.find("exsl:"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// An element whose namespace an enclosing element (not only the
+// stylesheet's root) names in extension-element-prefixes is an extension
+// element: without an implementation it fails the run, never goes out as
+// a literal element.
+TEST(XsltExtensions, ExtensionPrefixesDeclaredOnEnclosingElements) {
+    const struct {
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        {"<xsl:template match='/'><o xsl:extension-element-prefixes='e'><e:document href='x'/></o></xsl:template>",
+         "ERROR"},
+        {"<xsl:template match='/'><o xsl:extension-element-prefixes='e'><e:document href='x'><xsl:fallback>f"
+         "</xsl:fallback></e:document></o></xsl:template>",
+         "<o>f</o>"},
+        {"<xsl:template match='/'><o><e:document href='x'/></o></xsl:template>",
+         "<o xmlns:e=\"http://exslt.org/common\"><e:document href=\"x\"/></o>"},
+    };
+    for (const auto& c : cases) {
+        std::string got = run(sheet(c.body, "1.0", " xmlns:e='http://exslt.org/common'"), "<r/>");
+        if (!std::strcmp(c.expected, "ERROR")) EXPECT_NE(got.find("e:document is not supported"), std::string::npos) << got;
+        else EXPECT_EQ(got, c.expected);
+    }
+}
+
+// Kind tests as pattern steps are the name tests they are, and shadow
+// attributes stand for their attributes with static values (Saxon-HE:
+// AIEQCt|1|M).
+TEST(XsltExtensions, KindTestPatternsAndShadowAttributes) {
+    std::string xsl = sheet(
+        "<xsl:param name='sel' static='yes' select=\"'b'\"/>"
+        "<xsl:template match='/'><o><xsl:apply-templates select='r/node() | r/*/@*'/>|"
+        "<xsl:value-of _select='count(//{$sel})'/>|<xsl:apply-templates select='r/b' _mode=\"{'m'}\"/></o>"
+        "</xsl:template>"
+        "<xsl:template match='element(a)'>A</xsl:template><xsl:template match='element()'>E</xsl:template>"
+        "<xsl:template match='attribute(id)'>I</xsl:template><xsl:template match='attribute()'>T</xsl:template>"
+        "<xsl:template match='r/child::element(c)'>C</xsl:template>"
+        "<xsl:template match='b/attribute::attribute(*)' priority='3'>Q</xsl:template>"
+        "<xsl:template match='b' mode='m'>M</xsl:template>",
+        "3.0");
+    EXPECT_EQ(run(xsl, "<r><a id='1'/><b x='2'/><c/>t</r>"), "<o>AIEQCt|1|M</o>");
+    // A shadow attribute whose expression fails refuses the stylesheet.
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><o><xsl:value-of _select='{$nothing}'/></o></xsl:template>", "3.0"),
+                  "<r/>")
+                  .rfind("COMPILE ERROR", 0),
+              0u);
 }
 
 }  // namespace

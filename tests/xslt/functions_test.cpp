@@ -423,8 +423,6 @@ TEST(XsltFunctionsFormatNumber, DecimalFormats) {
         {"format-number(number('x'), '0', 'odd')", "nix"},
         {"format-number(-1 div 0, '0', 'odd')", "~endless"},
         {"format-number(-5, '0', 'odd')", "~5"},
-        // An undeclared name falls back to the default format.
-        {"format-number(1234.5, '#,##0.0', 'none')", "1,234.5"},
         {"format-number(0.256, '0.0%')", "25.6%"},
         {"format-number(1234.5, '#,##\xD9\xA0.\xD9\xA0\xD9\xA0', 'ar')",
          "\xD9\xA1,\xD9\xA2\xD9\xA3\xD9\xA4.\xD9\xA5\xD9\xA0"},
@@ -434,6 +432,14 @@ TEST(XsltFunctionsFormatNumber, DecimalFormats) {
         std::string xsl = sheet(formats + "<xsl:template match='/'><o><xsl:value-of select=\"" + c.call +
                                 "\"/></o></xsl:template>");
         EXPECT_EQ(run(xsl, "<r/>"), std::string("<o>") + c.expected + "</o>") << c.call;
+    }
+    // A name no xsl:decimal-format declares fails the call, never gives the
+    // default format's answer; so does one without any declaration.
+    for (const std::string& declared : {formats, std::string()}) {
+        std::string got = run(sheet(declared + "<xsl:template match='/'><o><xsl:value-of "
+                                               "select=\"format-number(1234.5, '#,##0.0', 'none')\"/></o></xsl:template>"),
+                              "<r/>");
+        EXPECT_NE(got.find("FODF1280"), std::string::npos) << got;
     }
 }
 
@@ -473,7 +479,12 @@ TEST(XsltFunctionsLibrary, PropertiesAvailabilityAndCurrent) {
         {"system-property('xsl:vendor')", "quorvel"},
         {"system-property('xs:version')", ""},
         {"element-available('xsl:for-each')", "true"},
-        {"element-available('value-of')", "true"},
+        // Names are expanded QNames: an unprefixed one is in no namespace
+        // (xsltproc agrees).
+        {"element-available('value-of')", "false"},
+        {"element-available('x:for-each')", "true"},
+        {"system-property('x:version')", "1.0"},
+        {"system-property('y:version')", ""},
         {"element-available('xsl:for-each-group')", "false"},
         {"function-available('key')", "true"},
         {"function-available('generate-id')", "true"},
@@ -484,7 +495,10 @@ TEST(XsltFunctionsLibrary, PropertiesAvailabilityAndCurrent) {
     };
     for (const auto& c : cases) {
         std::string xsl = sheet(std::string("<xsl:template match='/r'><o><xsl:value-of select=\"") + c.select +
-                                "\"/></o></xsl:template>");
+                                    "\"/></o></xsl:template>",
+                                "1.0",
+                                " xmlns:x='http://www.w3.org/1999/XSL/Transform' xmlns:y='urn:y'"
+                                " exclude-result-prefixes='x y'");
         std::string expected = c.expected[0] ? std::string("<o>") + c.expected + "</o>" : "<o/>";
         EXPECT_EQ(run(xsl, kCities), expected) << c.select;
     }

@@ -365,6 +365,19 @@ TEST(XsltTyped, PatternsWithVariablesAndDocumentNodes) {
     check_rows(rows, sizeof rows / sizeof *rows);
 }
 
+// A version 1.0 stylesheet passes over an attribute an XSLT element does
+// not take, as xsltproc does (GNOME's help stylesheets write
+// <xsl:otherwise test="...">); from version 2.0 on it is refused.
+TEST(XsltTyped, Version1PassesOverAttributesAnElementDoesNotTake) {
+    const char* body =
+        "<xsl:template match='/'><o><xsl:choose><xsl:when test='false()'>w</xsl:when>"
+        "<xsl:otherwise test='false()'>x</xsl:otherwise></xsl:choose></o></xsl:template>";
+    EXPECT_EQ(run(sheet(body, "1.0"), "<r/>"), "<o>x</o>");
+    EXPECT_EQ(run(sheet(body, "2.0"), "<r/>").rfind("COMPILE ERROR: xsl:otherwise at line 1: XTSE0090", 0), 0u);
+    // The XSLT namespace's own attributes stay refused.
+    EXPECT_EQ(run(sheet("<xsl:template match='/' xsl:priority='1'/>", "1.0"), "<r/>").rfind("COMPILE ERROR", 0), 0u);
+}
+
 TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
     struct bad {
         const char* body;

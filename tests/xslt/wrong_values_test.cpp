@@ -206,3 +206,260 @@ TEST(XsltWrongValues, UnknownCollationsFail) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kXsNamespace = " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'";
+
+void check_rows_with(const row* rows, size_t n, const char* extra) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(rows[i].name);
+        std::string got = xslt_run_test::run(xslt_run_test::sheet(rows[i].body, rows[i].version, extra), rows[i].source);
+        if (std::string(rows[i].expected) == "ERROR") EXPECT_TRUE(xslt_run_test::starts_with(got, "ERROR: ")) << got;
+        else EXPECT_EQ(got, rows[i].expected);
+    }
+}
+
+}  // namespace
+
+// One atomic value is a sequence of one item: processed as each item of a
+// longer one (Saxon-HE agrees).
+TEST(XsltWrongValues, OneAtomicValueIsProcessedAsTwoAre) {
+    const row rows[] = {
+        {"a literal, built-in rule", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select=\"'a'\"/></o></xsl:template>", "<a/>", "<o>a</o>"},
+        {"a literal, match dot", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select=\"'a'\" mode='m'/></o></xsl:template>"
+         "<xsl:template match='.' mode='m'>[<xsl:value-of select='.'/>]</xsl:template>",
+         "<a/>", "<o>[a]</o>"},
+        {"a variable", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='v' select=\"'b'\"/><xsl:apply-templates select='$v' mode='m'/></o>"
+         "</xsl:template><xsl:template match='.' mode='m'>[<xsl:value-of select='.'/>]</xsl:template>",
+         "<a/>", "<o>[b]</o>"},
+        {"string() of a node", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='string(/a/b)' mode='m'/></o></xsl:template>"
+         "<xsl:template match='.' mode='m'>[<xsl:value-of select='.'/>]</xsl:template>",
+         "<a><b>x</b></a>", "<o>[x]</o>"},
+        {"a number keeps its type", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='count(/a)'/></o></xsl:template>"
+         "<xsl:template match='.[. instance of xs:integer]'>[int <xsl:value-of select='.'/>]</xsl:template>",
+         "<a/>", "<o>[int 1]</o>"},
+        {"a boolean, with a parameter", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='true()' mode='m'><xsl:with-param name='p' select='2'/>"
+         "</xsl:apply-templates></o></xsl:template>"
+         "<xsl:template match='.' mode='m'><xsl:param name='p'/>[<xsl:value-of select='., $p, position(), last()'/>]</xsl:template>",
+         "<a/>", "<o>[true 2 1 1]</o>"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], kXsNamespace);
+}
+
+// A pattern starting document-node()/ matches from the root of a tree that
+// is a document node wherever patterns are used.
+TEST(XsltWrongValues, DocumentNodePatternsEverywhere) {
+    const char* source = "<r><a id='x'>1</a><b/><a id='y'>2</a><c/><b/><a id='x'>3</a></r>";
+    const row rows[] = {
+        {"xsl:key", "3.0",
+         "<xsl:key name='k' match='document-node()/r/a' use='@id'/>"
+         "<xsl:template match='/'><o><xsl:value-of select=\"count(key('k', 'x'))\"/></o></xsl:template>",
+         source, "<o>2</o>"},
+        {"xsl:key with //", "3.0",
+         "<xsl:key name='k' match='document-node()//a | c' use='@id'/>"
+         "<xsl:template match='/'><o><xsl:value-of select=\"count(key('k', 'y'))\"/></o></xsl:template>",
+         source, "<o>1</o>"},
+        {"xsl:number count", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/a'><xsl:number count='document-node()/r/a'/>,</xsl:for-each></o>"
+         "</xsl:template>",
+         source, "<o>1,2,3,</o>"},
+        {"xsl:number level any, from", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/a'><xsl:number level='any' count='a' from='document-node()/r/b'/>,"
+         "</xsl:for-each></o></xsl:template>",
+         source, "<o>1,1,1,</o>"},
+        {"group-starting-with", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each-group select='r/*' group-starting-with='document-node()/r/b'>"
+         "[<xsl:value-of select='count(current-group())'/>]</xsl:for-each-group></o></xsl:template>",
+         source, "<o>[1][3][2]</o>"},
+        {"group-ending-with, an alternative in parentheses", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each-group select='r/*' group-ending-with='(c | document-node()/r/b)'>"
+         "[<xsl:value-of select='count(current-group())'/>]</xsl:for-each-group></o></xsl:template>",
+         source, "<o>[2][2][1][1]</o>"},
+        {"with a predicate", "3.0",
+         "<xsl:key name='k' match=\"document-node()/r/a[@id = 'x'] | document-node()/r/b\" use='@id'/>"
+         "<xsl:template match='/'><o><xsl:value-of select=\"count(key('k', 'x'))\"/></o></xsl:template>",
+         source, "<o>2</o>"},
+        {"accumulator rule", "3.0",
+         "<xsl:mode use-accumulators='#all'/><xsl:accumulator name='n' initial-value='0'><xsl:accumulator-rule match='document-node()/r/a' select='$value + 1'/>"
+         "</xsl:accumulator><xsl:template match='/'><o><xsl:value-of select=\"accumulator-after('n')\"/></o></xsl:template>",
+         source, "<o>3</o>"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], "");
+}
+
+// A collation orders the texts itself: case-order has no say then.
+TEST(XsltWrongValues, CollationDecidesOverCaseOrder) {
+    const char* cp = "http://www.w3.org/2005/xpath-functions/collation/codepoint";
+    auto body = [&](const char* sort) {
+        return std::string("<xsl:template match='/'><o><xsl:for-each select=\"('b', 'A', 'a', 'B')\">") + sort +
+               "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>";
+    };
+    const std::string lower = body((std::string("<xsl:sort select='.' collation='") + cp + "' case-order='lower-first'/>").c_str());
+    const std::string upper = body((std::string("<xsl:sort select='.' collation='") + cp + "' case-order='upper-first'/>").c_str());
+    const std::string avt = body((std::string("<xsl:sort select='.' collation='") + cp + "' case-order=\"{'lower-first'}\"/>").c_str());
+    const std::string plain = body("<xsl:sort select='.' case-order='lower-first'/>");
+    const std::string groups =
+        std::string("<xsl:template match='/'><o><xsl:for-each-group select=\"('b', 'A', 'a', 'B')\" group-by='.'>"
+                    "<xsl:sort select='.' collation='") + cp + "' case-order='lower-first'/><xsl:value-of select='.'/>"
+                    "</xsl:for-each-group></o></xsl:template>";
+    const row rows[] = {
+        {"lower-first", "2.0", lower.c_str(), "<a/>", "<o>ABab</o>"},
+        {"upper-first", "3.0", upper.c_str(), "<a/>", "<o>ABab</o>"},
+        {"case-order from a value template", "3.0", avt.c_str(), "<a/>", "<o>ABab</o>"},
+        {"groups", "3.0", groups.c_str(), "<a/>", "<o>ABab</o>"},
+        {"without a collation case-order still counts", "3.0", plain.c_str(), "<a/>", "<o>aAbB</o>"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], "");
+}
+
+// In backwards-compatible mode an attribute value template writes the first
+// item of each part; elsewhere in a later stylesheet every item.
+TEST(XsltWrongValues, BackwardsCompatibleValueTemplateWritesTheFirstItem) {
+    const char* source = "<r><c>1</c><c>2</c></r>";
+    const row rows[] = {
+        {"xsl:version on a literal element", "3.0",
+         "<xsl:template match='/'><o xsl:version='1.0' x='{1 to 3}' y='[{//c}]'/></xsl:template>", source,
+         "<o x=\"1\" y=\"[1]\"/>"},
+        {"version on the template", "2.0",
+         "<xsl:template match='/' version='1.0'><o x='{//c}'><xsl:element name='e{//c}'/></o></xsl:template>",
+         source, "<o x=\"1\"><e1/></o>"},
+        {"a stylesheet of version 1.0", "1.0",
+         "<xsl:template match='/'><o x='{//c}'/></xsl:template>", source, "<o x=\"1\"/>"},
+        {"not in backwards-compatible mode", "3.0",
+         "<xsl:template match='/'><o x='{1 to 3}' y='{//c}'/></xsl:template>", source, "<o x=\"1 2 3\" y=\"1 2\"/>"},
+        {"a version 3.0 element inside a 1.0 one", "3.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><p xsl:version='3.0' x='{//c}'/></o></xsl:template>", source,
+         "<o><p x=\"1 2\"/></o>"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], "");
+}
+
+// on-no-match copies atomic values as the values they are: adjacent ones
+// are parted by a space, as in text made from a sequence.
+TEST(XsltWrongValues, CopyingRulesPartAdjacentAtomicValues) {
+    const row rows[] = {
+        {"shallow-copy", "3.0",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:template match='/'><o><xsl:apply-templates select='(1, 2, 3)'/></o>"
+         "</xsl:template>",
+         "<a/>", "<o>1 2 3</o>"},
+        {"deep-copy in a named mode", "3.0",
+         "<xsl:mode name='m' on-no-match='deep-copy'/><xsl:template match='/'><o><xsl:apply-templates select=\"('a', 'b')\" "
+         "mode='m'/></o></xsl:template>",
+         "<a/>", "<o>a b</o>"},
+        {"a node between them", "3.0",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:template match='/'><o><xsl:apply-templates select='(1, /a/b, 2, 3)'/></o>"
+         "</xsl:template><xsl:template match='b'>B</xsl:template>",
+         "<a><b/></a>", "<o>1B2 3</o>"},
+        {"text-only-copy joins them", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='(1, 2, 3)'/></o></xsl:template>", "<a/>",
+         "<o>123</o>"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], "");
+}
+
+// start-at shifts the numbering, below zero too: a number below zero is a
+// minus sign and its digits whatever the format (Saxon-HE agrees).
+TEST(XsltWrongValues, NumberStartAtBelowZero) {
+    const row rows[] = {
+        {"values", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='1 to 5'><xsl:number value='.' start-at='-2'/>,</xsl:for-each>"
+         "<xsl:number value='0' start-at='-2'/></o></xsl:template>",
+         "<a/>", "<o>-2,-1,0,1,2,-3</o>"},
+        {"counted nodes", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/a'><xsl:number start-at='-2'/>,</xsl:for-each></o></xsl:template>",
+         "<r><a/><a/><a/><a/></r>", "<o>-2,-1,0,1,</o>"},
+        {"letters and numerals", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='1' start-at='-2' format='a'/>,<xsl:number value='1' start-at='-2' "
+         "format='i'/>,<xsl:number value='1' start-at='-2' format='01'/>,<xsl:number value='4' start-at='-2' format='i'/></o>"
+         "</xsl:template>",
+         "<a/>", "<o>-2,-2,-2,i</o>"},
+        {"a list", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='1, 2' start-at='-5 -1'/></o></xsl:template>", "<a/>",
+         "<o>-5.0</o>"},
+        {"zero", "3.0", "<xsl:template match='/'><o><xsl:number value='1' start-at='0'/></o></xsl:template>", "<a/>",
+         "<o>0</o>"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], "");
+}
+
+// Named templates are named by expanded QName: another prefix bound to the
+// same namespace, or Q{uri}local, calls the same template.
+TEST(XsltWrongValues, TemplateNamesAreExpandedNames) {
+    const char* decls = " xmlns:p='urn:t' xmlns:q='urn:t' xmlns:r='urn:other' exclude-result-prefixes='p q r'";
+    const row rows[] = {
+        {"another prefix", "2.0",
+         "<xsl:template name='p:t'>T</xsl:template><xsl:template match='/'><o><xsl:call-template name='q:t'/></o>"
+         "</xsl:template>",
+         "<a/>", "<o>T</o>"},
+        {"Q{uri}local", "3.0",
+         "<xsl:template name='p:t'>T</xsl:template><xsl:template match='/'><o><xsl:call-template name='Q{urn:t}t'/>"
+         "</o></xsl:template>",
+         "<a/>", "<o>T</o>"},
+        {"declared as Q{uri}local", "3.0",
+         "<xsl:template name='Q{urn:t}t'>T</xsl:template><xsl:template match='/'><o><xsl:call-template name='p:t'/>"
+         "</o></xsl:template>",
+         "<a/>", "<o>T</o>"},
+        {"the same local name in another namespace is another template", "2.0",
+         "<xsl:template name='p:t'>T</xsl:template><xsl:template match='/'><o><xsl:call-template name='r:t'/></o>"
+         "</xsl:template>",
+         "<a/>", "ERROR"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], decls);
+}
+
+// The word formats w, W and Ww write English words as Saxon-HE writes
+// them; a word that only starts with W stays punctuation.
+TEST(XsltWrongValues, NumberWordFormats) {
+    const row rows[] = {
+        {"w", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='(0, 13, 21, 101, 1001, 1234567)'><xsl:number value='.' "
+         "format='w'/>|</xsl:for-each></o></xsl:template>",
+         "<a/>",
+         "<o>zero|thirteen|twenty one|one hundred and one|one thousand and one|one million two hundred and thirty "
+         "four thousand five hundred and sixty seven|</o>"},
+        {"W and Ww", "2.0",
+         "<xsl:template match='/'><o><xsl:number value='115' format='W'/>|<xsl:number value='115' format='Ww'/></o>"
+         "</xsl:template>",
+         "<a/>", "<o>ONE HUNDRED AND FIFTEEN|One Hundred and Fifteen</o>"},
+        {"in a list with punctuation", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='3, 21, 2' format='w.W (Ww)'/></o></xsl:template>", "<a/>",
+         "<o>three.TWENTY ONE (Two)</o>"},
+        {"counted nodes", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/a'><xsl:number format='Ww'/>,</xsl:for-each></o>"
+         "</xsl:template>",
+         "<r><a/><a/></r>", "<o>One,Two,</o>"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], "");
+}
+
+// An empty atomic value is an item too: the values around it are parted
+// from it by spaces (Saxon-HE agrees).
+TEST(XsltWrongValues, EmptyAtomicValuesArePartedToo) {
+    const row rows[] = {
+        {"between two", "3.0", "<xsl:template match='/'><o><xsl:sequence select=\"'a', '', 'b'\"/></o></xsl:template>",
+         "<a/>", "<o>a  b</o>"},
+        {"first", "3.0", "<xsl:template match='/'><o><xsl:sequence select=\"'', 'b'\"/></o></xsl:template>", "<a/>",
+         "<o> b</o>"},
+        {"last, text after", "3.0", "<xsl:template match='/'><o><xsl:sequence select=\"'a', ''\"/>x</o></xsl:template>",
+         "<a/>", "<o>a x</o>"},
+        {"from separate instructions", "3.0",
+         "<xsl:template match='/'><o><xsl:sequence select=\"''\"/><xsl:sequence select=\"''\"/>"
+         "<xsl:sequence select=\"'c'\"/></o></xsl:template>",
+         "<a/>", "<o>  c</o>"},
+        {"an element between", "3.0",
+         "<xsl:template match='/'><o><xsl:sequence select=\"''\"/><e/><xsl:sequence select=\"'d'\"/></o></xsl:template>",
+         "<a/>", "<o><e/>d</o>"},
+        {"in a temporary tree", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:sequence select=\"'', 'z'\"/></xsl:variable>"
+         "<o><xsl:value-of select='string-length($v)'/></o></xsl:template>",
+         "<a/>", "<o>2</o>"},
+    };
+    check_rows_with(rows, sizeof rows / sizeof rows[0], "");
+}
