@@ -278,11 +278,20 @@ struct content_builder {
     // node: it gathers here until other content or the end comes.
     text_buffer text;
 
+    // The document model keeps no text beside the root element: text at
+    // the top of a constructed document is refused rather than dropped.
+    bool top_text_refused() {
+        xpath_context_fail(c, "A constructed document cannot hold text or atomic values at its top "
+                              "(the document model keeps one root element and no top-level text)");
+        return false;
+    }
+
     bool flush() {
         if (!pending_any) return true;
         pending_any = false;
         if (pending.failed) return fail_oom(c) != nullptr;
-        if (pending.length && parent) text.append(pending.data, pending.length);
+        if (pending.length && !parent) return top_text_refused();
+        if (pending.length) text.append(pending.data, pending.length);
         pending.clear();
         return true;
     }
@@ -327,7 +336,8 @@ struct content_builder {
         case QUORVEL_NODE_TEXT:
         case QUORVEL_NODE_CDATA: {
             const char* t = quorvel_text_node_get_content(n);
-            if (t && parent) text.append(t, std::strlen(t));
+            if (t && t[0] && !parent) return top_text_refused();
+            if (t) text.append(t, std::strlen(t));
             return true;
         }
         case QUORVEL_NODE_COMMENT:

@@ -254,9 +254,18 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     d->kind = XQ_DECL_FUNCTION;
     scan_ws(cur);
     const char* name = cur->pos;
+    bool braced = cur->end - cur->pos > 1 && cur->pos[0] == 'Q' && cur->pos[1] == '{';
+    if (braced) {
+        // Q{uri}local: the URI may hold blanks, which collapse as a call
+        // of the name has them collapsed.
+        const char* close = static_cast<const char*>(std::memchr(cur->pos, '}', static_cast<size_t>(cur->end - cur->pos)));
+        if (!close) return false;
+        cur->pos = close + 1;
+    }
     while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;
     if (cur->pos == name) return false;
     d->name = copy_range(name, cur->pos);
+    if (d->name && braced) xq_normalize_braced_uris(d->name);
     if (!d->name || !accept_char(cur, '(')) return false;
     // Parameter names joined by 0x01; no fixed limit on their length.
     size_t params_len = 0, params_cap = 16;
@@ -403,7 +412,22 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     }
     if (accept_word(cur, "namespace")) {
         if (!accept_literal(cur, &a, &b)) return false;
-        if (element && !(d->uri = copy_range(a, b))) return false;
+        if (element && !(d->uri = uri_literal(a, b))) return false;
+        if (!element) {
+            // Unprefixed calls and declarations name functions as written:
+            // that is the standard functions' namespace, or the local one
+            // (whose functions a query declares under those names too).
+            char* uri = uri_literal(a, b);
+            if (!uri) return refuse("Out of memory");
+            bool served = !uri[0] || !std::strcmp(uri, "http://www.w3.org/2005/xpath-functions") ||
+                          !std::strcmp(uri, "http://www.w3.org/2005/xquery-local-functions") ||
+                          !std::strcmp(uri, "http://www.w3.org/XML/1998/namespace") ||
+                          !std::strcmp(uri, "http://www.w3.org/2000/xmlns/");
+            std::free(uri);
+            if (!served)
+                return refuse("XQuery: a default function namespace other than the standard functions' or the "
+                              "local one is not supported");
+        }
     } else if (accept_word(cur, "empty")) {
         // The empty order of every order by key that names none.
         if (accept_word(cur, "least")) t_default_empty_least = 1;
@@ -551,7 +575,7 @@ bool parse_decl_after_annotations(xq_cursor* cur, quorvel_xquery_decl* d, const 
         if (!accept_char(cur, '=') || !accept_literal(cur, &a, &b)) return false;
         d->kind = XQ_DECL_NAMESPACE;
         d->name = copy_range(prefix, prefix_end);
-        d->uri = copy_range(a, b);
+        d->uri = uri_literal(a, b);
         if (!d->name || !d->uri) return false;
         accept_char(cur, ';');
         return true;
@@ -684,6 +708,21 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
     return (c->expr = segment(cur, true, true)) != nullptr;
 }
 
+// The collation literal of an order by or group by key: keys are compared
+// by code points only, so any other collation is refused (XQST0076) rather
+// than ignored. False (message set) when it is refused or missing.
+bool codepoint_collation(xq_cursor* cur) {
+    const char* a;
+    const char* b;
+    if (!accept_literal(cur, &a, &b)) return false;
+    char* uri = uri_literal(a, b);
+    if (!uri) return refuse("Out of memory");
+    bool codepoint = !std::strcmp(uri, "http://www.w3.org/2005/xpath-functions/collation/codepoint");
+    std::free(uri);
+    return codepoint ||
+           refuse("XQST0076: order by and group by compare by code points: no other collation is supported");
+}
+
 // The evaluator binds the clauses by recursion, a level each, so a FLWOR
 // has no more of them than an expression may nest deep.
 bool clause_room(const quorvel_xquery* q) {
@@ -702,6 +741,20 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
         if (!n) return expected_at(cur->pos, "a clause or 'return'");
         cur->pos += n;
         if (word_is(w, n, "stable")) continue;
+        if (q->group_count && (word_is(w, n, "for") || word_is(w, n, "let") || word_is(w, n, "group") ||
+                               (q->order_first && word_is(w, n, "order")))) {
+            // Clauses after a group by see the grouped tuples: the rest of
+            // the FLWOR is a stage of its own, fed one tuple per group.
+            cur->pos = w;
+            auto* after = static_cast<quorvel_xquery*>(quorvel_plain_calloc(1, sizeof(quorvel_xquery)));
+            if (!after) return false;
+            q->after = after;
+            if (!parse_flwor(cur, after, stop, return_at)) return false;
+            // The query's return expression is the last stage's.
+            xpath_tree_retain(after->body);
+            q->body = after->body;
+            return true;
+        }
         if (word_is(w, n, "for") || word_is(w, n, "let")) {
             bool is_for = word_is(w, n, "for");
             if (is_for && (peek_word(cur, "tumbling") || peek_word(cur, "sliding"))) {
@@ -758,6 +811,7 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
         if (word_is(w, n, "group")) {
             if (!accept_word(cur, "by")) return false;
             if (!q->group_count) q->group_clause = q->clause_count;
+            if (q->order_count) q->order_first = 1;
             do {
                 char* var = parse_dollar_name(cur);
                 if (!var) return false;
@@ -776,13 +830,9 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
                     key = ref ? parse_expr_span(ref, ref + len + 1) : nullptr;
                     std::free(ref);
                 }
-                if (key && accept_word(cur, "collation")) {
-                    const char* a;
-                    const char* b;
-                    if (!accept_literal(cur, &a, &b)) {
-                        xpath_tree_release(key);
-                        key = nullptr;
-                    }
+                if (key && accept_word(cur, "collation") && !codepoint_collation(cur)) {
+                    xpath_tree_release(key);
+                    key = nullptr;
                 }
                 size_t count = q->group_count;
                 if (!key || !append(&q->group_vars, &count, var)) {
@@ -824,13 +874,9 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
                         return false;
                     }
                 }
-                if (accept_word(cur, "collation")) {
-                    const char* a;
-                    const char* b;
-                    if (!accept_literal(cur, &a, &b)) {
-                        xpath_tree_release(s.key);
-                        return false;
-                    }
+                if (accept_word(cur, "collation") && !codepoint_collation(cur)) {
+                    xpath_tree_release(s.key);
+                    return false;
                 }
                 if (!append(&q->order_specs, &q->order_count, s)) {
                     xpath_tree_release(s.key);
@@ -974,6 +1020,8 @@ void clear_flwor(quorvel_xquery* q) {
     std::free(q->group_vars);
     std::free(q->group_keys);
     xpath_tree_release(q->body);
+    xq_free(q->after);
+    q->after = nullptr;
     q->clauses = nullptr;
     q->clause_count = q->order_count = q->group_count = 0;
     q->where = q->group_where = q->body = nullptr;
@@ -1042,6 +1090,8 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
             xq_free(q);
             return nullptr;
         }
+        // Element name tests read from here on are in the declared namespace.
+        if (d.kind == XQ_DECL_DEFAULT_ELEMENT_NS) xpath_parse_default_element_ns(q->decls[q->decl_count - 1].uri);
     }
     if (default_element_decls > 1) {
         xq_free(q);
@@ -1218,7 +1268,9 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     t_default_empty_least = 0;
     t_default_order_decls = 0;
     const size_t failures = quorvel_hooked_alloc_failures();
+    const char* outer_element_ns = xpath_parse_default_element_ns(nullptr);
     quorvel_xquery* q = parse_query(text, len);
+    xpath_parse_default_element_ns(outer_element_ns);
     t_default_empty_least = outer_empty_least;
     t_default_order_decls = outer_order_decls;
     if (t_nested_tries > kNestedFlworTries) {

@@ -1058,10 +1058,19 @@ bool operand_expected(const char* s, const char* p) {
     while (p > s && xq_is_space(p[-1])) p--;
     if (p == s) return true;
     char c = p[-1];
-    if (c == ')' || c == ']' || c == '}' || c == '\'' || c == '"' || c == '.' || c == '?' || c == '*') return false;
+    if (c == '*') {
+        // A wildcard step is an operand ("a/*", "child::*", "p:*", a "*"
+        // where an operand may stand); after an operand "*" multiplies.
+        const char* q = p - 1;
+        while (q > s && xq_is_space(q[-1])) q--;
+        return q > s && q[-1] != '/' && q[-1] != ':' && q[-1] != '@' && q[-1] != '*' && !operand_expected(s, q);
+    }
+    if (c == ')' || c == ']' || c == '}' || c == '\'' || c == '"' || c == '.' || c == '?') return false;
     if (!xq_is_word_char(c)) return true;
     const char* w = p;
     while (w > s && xq_is_name_char(w[-1])) w--;
+    // A "-" that ends no name ("5 - <b/>", "-<b/>", "2-<b/>") subtracts or negates.
+    if (c == '-' && (w == p - 1 || (*w >= '0' && *w <= '9'))) return true;
     if (w > s && (w[-1] == '$' || w[-1] == '/' || w[-1] == '@')) return false;  // a variable or a step
     static const char* const kBefore[] = {"return", "in", "then", "else", "satisfies", "where", "by", "case", "when",
                                           "and", "or", "div", "mod",

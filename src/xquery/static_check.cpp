@@ -68,7 +68,8 @@ bool walk_flwor(query_check& q, const quorvel_xquery* f) {
     }
     ok = ok && walk_tree(q, f->group_where);
     for (size_t i = 0; ok && i < f->order_count; i++) ok = walk_tree(q, f->order_specs[i].key);
-    ok = ok && walk_tree(q, f->body);
+    // A later stage sees every variable of this one; the return is its.
+    ok = ok && (f->after ? walk_flwor(q, f->after) : walk_tree(q, f->body));
     c.variables.unbind_to(mark);
     return ok;
 }
