@@ -278,19 +278,10 @@ struct content_builder {
     // node: it gathers here until other content or the end comes.
     text_buffer text;
 
-    // The document model keeps no text beside the root element: text at
-    // the top of a constructed document is refused rather than dropped.
-    bool top_text_refused() {
-        xpath_context_fail(c, "A constructed document cannot hold text or atomic values at its top "
-                              "(the document model keeps one root element and no top-level text)");
-        return false;
-    }
-
     bool flush() {
         if (!pending_any) return true;
         pending_any = false;
         if (pending.failed) return fail_oom(c) != nullptr;
-        if (pending.length && !parent) return top_text_refused();
         if (pending.length) text.append(pending.data, pending.length);
         pending.clear();
         return true;
@@ -302,7 +293,9 @@ struct content_builder {
         if (text.failed) return fail_oom(c) != nullptr;
         if (!text.length) return true;
         quorvel_node* t = quorvel_text_node_create(doc, text.text());
-        if (!t || quorvel_element_append_child(parent, t) != 0) return fail_oom(c) != nullptr;
+        // At the top of a document the text joins its top-level nodes.
+        if (!t || (parent ? quorvel_element_append_child(parent, t) != 0 : !tree_append_top(doc, t)))
+            return fail_oom(c) != nullptr;
         children_seen = true;
         text.clear();
         return true;
@@ -328,6 +321,7 @@ struct content_builder {
                     xpath_context_fail(c, "A constructed document holds one root element");
                     return false;
                 }
+                if (!end_text()) return false;
                 if (quorvel_document_set_root(doc, copy) != 0) return fail_oom(c) != nullptr;
                 return true;
             }
@@ -336,7 +330,6 @@ struct content_builder {
         case QUORVEL_NODE_TEXT:
         case QUORVEL_NODE_CDATA: {
             const char* t = quorvel_text_node_get_content(n);
-            if (t && t[0] && !parent) return top_text_refused();
             if (t) text.append(t, std::strlen(t));
             return true;
         }
@@ -344,12 +337,14 @@ struct content_builder {
             // At the top of a document a comment joins its list of
             // top-level nodes, in content order.
             if (!parent)
-                return quorvel_document_add_comment(doc, quorvel_comment_node_get_content(n)) || fail_oom(c);
+                return end_text() &&
+                       (quorvel_document_add_comment(doc, quorvel_comment_node_get_content(n)) || fail_oom(c));
             return append(quorvel_comment_node_create(doc, quorvel_comment_node_get_content(n)));
         case QUORVEL_NODE_PI:
             if (!parent)
-                return quorvel_document_append_pi(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)) ||
-                       fail_oom(c);
+                return end_text() &&
+                       (quorvel_document_append_pi(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)) ||
+                        fail_oom(c));
             return append(quorvel_pi_node_create(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)));
         case QUORVEL_NODE_DOCUMENT:
             for (quorvel_node* k = quorvel_node_first_child(n); k; k = quorvel_node_next_sibling(k))
@@ -390,7 +385,10 @@ struct content_builder {
             if (!flush()) return false;
             if (n->kind == kXpathAttributeNode) {
                 auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
-                if (!parent) continue;
+                if (!parent) {
+                    xpath_context_fail_code(c, "XPTY0004", "XPTY0004: An attribute cannot be a document's child");
+                    return false;
+                }
                 if (children_seen || text.length) {
                     xpath_context_fail_code(c, "XQTY0024", "An attribute cannot follow element content");
                     return false;
@@ -468,6 +466,7 @@ quorvel_xpath_result* construct_document(quorvel_xpath_context* c, const ast* e)
     if (!doc || !xpath_context_keep_document(c, doc)) return fail_oom(c);
     content_builder b{c, doc, nullptr, {}, false, false, {}};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
+    if (!b.end_text()) return nullptr;
     quorvel_node* node = quorvel_document_node(doc);
     return node ? node_result(c, node) : fail_oom(c);
 }

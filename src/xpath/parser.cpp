@@ -657,6 +657,17 @@ char* parse_sequence_type(parser_t* p) {
     size_t from = p->pos;
     const quorvel_xpath_token* t = peek(p);
     if (!t || !(is_name(t->kind) || is_kind_test(t->kind))) return nullptr;
+    if (kind_at(p, 1) == TOK_LPAREN) {
+        // Only the item and kind tests take brackets ("document(*)" is none).
+        static constexpr const char* kTests[] = {
+            "item", "node", "element", "attribute", "schema-element", "schema-attribute", "text", "comment",
+            "processing-instruction", "document-node", "namespace-node", "empty-sequence", "map", "array",
+            "function"};
+        bool known = is_kind_test(t->kind);
+        for (const char* name : kTests)
+            known = known || (t->length == std::strlen(name) && !std::memcmp(t->start, name, t->length));
+        if (!known) return nullptr;
+    }
     if (!skip_sequence_type(p)) {
         p->pos = from;
         return nullptr;
@@ -673,6 +684,21 @@ char* parse_sequence_type(parser_t* p) {
     if (!std::strncmp(b.text(), "function(", 9) && std::strncmp(b.text(), "function(*)", 11)) {
         fail(p, "XPST0003: typed function tests (function(...) as ...) are not read; function(*) is");
         return nullptr;
+    }
+    bool map = !std::strncmp(b.text(), "map(", 4), array = !std::strncmp(b.text(), "array(", 6);
+    if ((map || array) && std::strncmp(b.text() + (map ? 4 : 6), "*)", 2)) {
+        // map(K, V) names two types, array(T) one.
+        int depth = 0;
+        size_t commas = 0;
+        for (const char* q = b.text() + (map ? 4 : 6); *q && depth >= 0; q++) {
+            if (*q == '(') depth++;
+            else if (*q == ')') depth--;
+            else if (*q == ',' && !depth) commas++;
+        }
+        if (commas != (map ? 1u : 0u)) {
+            fail(p, "XPST0003: %s", map ? "a map test names a key and a value type" : "an array test names one type");
+            return nullptr;
+        }
     }
     if (b.length > kMaxSequenceTypeText) {
         fail(p, "XPST0003: a sequence type longer than %zu characters is not read", kMaxSequenceTypeText);
@@ -1641,8 +1667,14 @@ node* parse_step(parser_t* p) {
         step = new_text_node(AST_STEP, "child", 5);
     }
     if (!step) return nullptr;
+    // "Q{}local" reaches the parser as "local" written anew into the
+    // parser's names (a name in no namespace, whatever the default).
+    const quorvel_xpath_token* written = peek(p);
+    bool no_namespace = written && written->kind == TOK_QNAME && p->names && written->start >= p->names &&
+                        written->start < p->names + p->names_used &&
+                        !std::memchr(written->start, ':', written->length);
     if (!add(step, parse_node_test(p))) return nullptr;
-    if (node* test = step->children[0]; t_default_element_ns && t_default_element_ns[0] && !test->prefix &&
+    if (node* test = step->children[0]; !no_namespace && t_default_element_ns && t_default_element_ns[0] && !test->prefix &&
                                         (test->type == AST_NAME_TEST ||
                                          (test->type == AST_KIND_TEST && test->local_name && test->text &&
                                           !std::strcmp(test->text, "element") && std::strcmp(test->local_name, "*"))) &&

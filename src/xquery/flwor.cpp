@@ -1330,6 +1330,22 @@ bool key_text(quorvel_xpath_result* r, char** out, key_mode* mode, char* tag, bo
     *mode = MODE_TEXT;
     *several = false;
     if (r->kind == XPATH_STRING) {
+        // A typed value held as text (a cast's xs:time, xs:decimal) compares
+        // as its type says.
+        if (const char* type = r->type_name) {
+            const char* decimal = xpath_common_supertype(type, "xs:decimal");
+            if (!std::strcmp(type, "xs:double") || !std::strcmp(type, "xs:float") ||
+                (decimal && !std::strcmp(decimal, "xs:decimal"))) {
+                *mode = MODE_NUMBER;
+            } else {
+                for (const quorvel_xpath_family& family : xq_family_table)
+                    if (!std::strcmp(family.type_name, type)) *tag = family.tag;
+                int64_t whole = 0;
+                double fraction = 0;
+                if (*tag && r->value.string && xpath_typed_instant(*tag, r->value.string, &whole, &fraction))
+                    *mode = MODE_INSTANT;
+            }
+        }
         // The string is taken over, not copied.
         *out = r->value.string ? r->value.string : strdup("");
         r->value.string = nullptr;

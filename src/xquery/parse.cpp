@@ -413,21 +413,6 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     if (accept_word(cur, "namespace")) {
         if (!accept_literal(cur, &a, &b)) return false;
         if (element && !(d->uri = uri_literal(a, b))) return false;
-        if (!element) {
-            // Unprefixed calls and declarations name functions as written:
-            // that is the standard functions' namespace, or the local one
-            // (whose functions a query declares under those names too).
-            char* uri = uri_literal(a, b);
-            if (!uri) return refuse("Out of memory");
-            bool served = !uri[0] || !std::strcmp(uri, "http://www.w3.org/2005/xpath-functions") ||
-                          !std::strcmp(uri, "http://www.w3.org/2005/xquery-local-functions") ||
-                          !std::strcmp(uri, "http://www.w3.org/XML/1998/namespace") ||
-                          !std::strcmp(uri, "http://www.w3.org/2000/xmlns/");
-            std::free(uri);
-            if (!served)
-                return refuse("XQuery: a default function namespace other than the standard functions' or the "
-                              "local one is not supported");
-        }
     } else if (accept_word(cur, "empty")) {
         // The empty order of every order by key that names none.
         if (accept_word(cur, "least")) t_default_empty_least = 1;
