@@ -272,4 +272,33 @@ TEST(XqueryStandardAnswers, FunctionRules) {
     check(kCases);
 }
 
+// Rules that used to answer a valid query differently from the standard:
+// the where clause's effective boolean value, collations in order by and
+// group by, prolog namespace URIs, text at the top of a constructed
+// document, and catch clauses around functions the library lacks.
+TEST(XqueryStandardAnswers, FormerLimitsAnswerAsTheStandard) {
+    constexpr answer kCases[] = {
+        {"for $x in (1, 2) where xs:date('2000-01-01') return $x", "ERROR FORG0006"},
+        {"for $x in (1, 2) where ($x, $x) = 2 return $x", "2"},
+        {"for $x in (1, 2) where (1, 2) return $x", "ERROR FORG0006"},
+        {"for $x in (2, 1) order by $x collation 'http://www.w3.org/2005/xpath-functions/collation/codepoint' "
+         "return $x",
+         "1 2"},
+        {"for $x in ('b', 'A') order by $x collation "
+         "'http://www.w3.org/2005/xpath-functions/collation/html-ascii-case-insensitive' return $x",
+         "ERROR XQST0076"},
+        {"for $x in ('b', 'A') group by $k := $x collation 'urn:unknown' return $k", "ERROR XQST0076"},
+        {"declare namespace p = 'urn:a&amp;b'; namespace-uri(<p:e/>)", "urn:a&b"},
+        {"declare namespace p = ' urn:x '; namespace-uri(<p:e/>)", "urn:x"},
+        {"let $d := document { 'a', <x/>, 'b' } return (count($d/node()), string($d))", "3 ab"},
+        {"count(<w>{'abc', document {'def', <n/>, 'ghi'}, 'jkl'}</w>/node())", "3"},
+        {"string(<w>{document {'def', <n/>, 'ghi'}}</w>)", "defghi"},
+        {"document { attribute a { 1 } }", "ERROR XPTY0004"},
+        {"try { error(QName('urn:x', 'e')) } catch *:e { 1 } catch * { 2 }", "ERROR ?"},
+        {"try { no-such-function() } catch * { 2 }", "ERROR XPST0017"},
+        {"try { 1 div 0 } catch * { 2 }", "2"},
+    };
+    check(kCases);
+}
+
 }  // namespace
