@@ -1919,13 +1919,44 @@ node* parse_location_path(parser_t* p) {
     return rel;
 }
 
+// The default element namespace a namespace scope call declares: the URI
+// of its last pair whose prefix is empty ('', 'uri', ...), malloc'd; NULL
+// when it declares none (or memory runs out). The tokens after the name
+// are read, not consumed.
+char* scope_default_namespace(const parser_t* p) {
+    char* uri = nullptr;
+    for (size_t at = 2;; at += 4) {
+        const quorvel_xpath_token* prefix = peek(p, at);
+        const quorvel_xpath_token* value = peek(p, at + 2);
+        if (!prefix || prefix->kind != TOK_STRING || kind_at(p, at + 1) != TOK_COMMA || !value ||
+            value->kind != TOK_STRING || kind_at(p, at + 3) != TOK_COMMA)
+            return uri;
+        if (prefix->length == 2) {
+            std::free(uri);
+            uri = static_cast<char*>(quorvel_plain_malloc(value->length - 1));
+            if (!uri) return nullptr;
+            std::memcpy(uri, value->start + 1, value->length - 2);
+            uri[value->length - 2] = '\0';
+        }
+    }
+}
+
 node* parse_function_call(parser_t* p, const char* name, size_t length) {
     node* call = new_text_node(AST_FUNCTION_CALL, name, length);
     if (!call) return nullptr;
+    // A namespace scope names the element tests inside it in its default
+    // element namespace.
+    bool scope = length == sizeof kXpathNamespaceScopeCall - 1 && !std::memcmp(name, kXpathNamespaceScopeCall, length);
+    char* scope_uri = scope ? scope_default_namespace(p) : nullptr;
+    const char* outer_uri = t_default_element_ns;
+    if (scope_uri) t_default_element_ns = scope_uri;
     p->pos++;  // the name
     size_t placeholders = 0;
-    if (!consume_token(p, TOK_LPAREN, "Expected '(' after function name") ||
-        !parse_arguments(p, call, "Expected ')' after function arguments", &placeholders)) {
+    bool parsed = consume_token(p, TOK_LPAREN, "Expected '(' after function name") &&
+                  parse_arguments(p, call, "Expected ')' after function arguments", &placeholders);
+    t_default_element_ns = outer_uri;
+    std::free(scope_uri);
+    if (!parsed) {
         ast_node_free(call);
         return nullptr;
     }

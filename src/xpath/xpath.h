@@ -413,6 +413,20 @@ void xpath_parser_free(quorvel_xpath_parser* parser);
 // element(name) tests there); NULL or "" for none. Returns the one before,
 // for the caller to put back; uri must outlive the parses.
 const char* xpath_parse_default_element_ns(const char* uri);
+// The call an XQuery direct constructor's namespace declarations become:
+// quorvel-ns('p', 'uri', ..., body) evaluates body with each prefix bound
+// to its URI (the empty prefix: the default element namespace) for the
+// constructors in it, and a declared default element namespace reaches
+// the unprefixed element name tests of body when it is parsed.
+constexpr const char kXpathNamespaceScopeCall[] = "quorvel-ns";
+// Declares prefix (NULL: the default namespace) as uri on element unless
+// the element declares that prefix itself. False when memory runs out.
+bool xpath_declare_namespace(quorvel_element* element, const char* prefix, const char* uri);
+// Drops from element's child elements the declarations element has in
+// scope with the same URI (their namespaces stay the same), so constructed
+// content does not repeat its parent's declarations. False when memory
+// runs out.
+bool xpath_drop_inner_declarations(quorvel_element* element);
 char* token_to_string(const quorvel_xpath_token* token);
 int consume_token(quorvel_xpath_parser* parser, int32_t kind, const char* message);
 

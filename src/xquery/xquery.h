@@ -106,6 +106,9 @@ struct quorvel_xquery {
 
 // Name of the call that stands for a nested FLWOR in rewritten text.
 constexpr const char kXqNestedPrefix[] = "quorvel-flwor-";
+// Name of the call that binds the namespaces a direct constructor's start
+// tag declares around the constructor (see kXpathNamespaceScopeCall).
+constexpr const char* kXqNamespaceScopeCall = kXpathNamespaceScopeCall;
 
 // ---- Scanners over a span of query text (scan.cpp) ----------------------------------------
 
