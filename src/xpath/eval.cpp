@@ -862,7 +862,9 @@ bool resolve_test(quorvel_xpath_context* c, const ast* test, node_test* t) {
     t->test = test;
     t->uri = nullptr;
     t->prefix_unresolved = false;
-    t->namespaces_in_use = !c->document || c->document->namespaces_in_use;
+    // A query's constructed nodes lie in documents of their own, which may
+    // use namespaces though the context document does not.
+    t->namespaces_in_use = !c->document || c->document->namespaces_in_use || c->xquery_mode;
     if ((test->type == AST_NAME_TEST || test->type == AST_WILDCARD) && test->prefix && !any_namespace(test)) {
         t->uri = xpath_expr_prefix_uri(c, test->prefix, std::strlen(test->prefix));
         t->prefix_unresolved = !t->uri;

@@ -301,4 +301,45 @@ TEST(XqueryStandardAnswers, FormerLimitsAnswerAsTheStandard) {
     check(kCases);
 }
 
+// Namespace declarations written on a direct constructor name the element,
+// its attributes, the constructors inside and the element tests of its
+// enclosed expressions; constructed content does not repeat them.
+TEST(XqueryStandardAnswers, DirectConstructorNamespaces) {
+    constexpr answer kCases[] = {
+        {"<a xmlns='urn:x'><b/></a>", "<a xmlns=\"urn:x\"><b/></a>"},
+        {"namespace-uri(<a xmlns='urn:x'/>), <a xmlns='urn:x'><b/></a>/*/namespace-uri()", "urn:x urn:x"},
+        {"namespace-uri(<p:a xmlns:p='urn:x'/>), name(<p:a xmlns:p='urn:x'/>)", "urn:x p:a"},
+        {"<p:a xmlns:p='urn:x' xmlns:q='urn:q'><p:b c='1' p:d='2'/></p:a>",
+         "<p:a xmlns:p=\"urn:x\" xmlns:q=\"urn:q\"><p:b c=\"1\" p:d=\"2\"/></p:a>"},
+        {"<p:a xmlns:p='urn:x'><p:b c='1' p:d='2'/></p:a>/*/@*/namespace-uri()", " urn:x"},
+        {"<a xmlns='urn:x'><b xmlns=''><c/></b></a>", "<a xmlns=\"urn:x\"><b xmlns=\"\"><c/></b></a>"},
+        {"<a xmlns='urn:x'>{<b xmlns='urn:y'><c/></b>}</a>", "<a xmlns=\"urn:x\"><b xmlns=\"urn:y\"><c/></b></a>"},
+        {"<p:a xmlns:p='urn:x'><p:a xmlns:p='urn:y'/></p:a>//namespace-uri()", "urn:x urn:y"},
+        {"<a xmlns='urn:x'>{element b {}}</a>/*/namespace-uri()", "urn:x"},
+        {"count(<a xmlns='urn:x'><b/></a>/b), count(<a xmlns='urn:x'><b/></a>/*:b)", "0 1"},
+        {"<a xmlns='urn:x'>{count(<r><c/></r>/c)}</a>/string()", "1"},
+        {"<a xmlns='urn:x'>{count(<r xmlns=''><c/></r>/c)}</a>/string()", "0"},
+        {"<a xmlns:p='urn:x'>{count(<p:r><p:c/></p:r>/p:c)}</a>/string()", "1"},
+        {"count(<a xmlns:p='urn:x' b='1'/>/@*)", "1"},
+        {"declare namespace p = 'urn:x'; <p:a><p:b/></p:a>", "<p:a xmlns:p=\"urn:x\"><p:b/></p:a>"},
+    };
+    check(kCases);
+}
+
+// fn:error raises FOER0000 or the code it names in the error namespace,
+// with its description; a code elsewhere is not served.
+TEST(XqueryStandardAnswers, ErrorCodesReachTheHandlers) {
+    constexpr answer kCases[] = {
+        {"try { error() } catch err:FOER0000 { 'caught' }", "caught"},
+        {"try { error(()) } catch * { $err:code }", "err:FOER0000"},
+        {"try { error(QName('http://www.w3.org/2005/xqt-errors', 'err:FOER0001')) } catch err:FOER0001 { 1 } "
+         "catch * { 2 }",
+         "1"},
+        {"try { error(xs:QName('err:XPTY0004'), 'd') } catch err:XPTY0004 { $err:description }", "d"},
+        {"try { error(xs:QName('err:XPTY0004')) } catch err:FOER0000 { 1 } catch * { 2 }", "2"},
+        {"try { error(QName('urn:x', 'e')) } catch *:e { 1 } catch * { 2 }", "ERROR ?"},
+    };
+    check(kCases);
+}
+
 }  // namespace
