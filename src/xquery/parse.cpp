@@ -250,6 +250,24 @@ bool empty_allowed(xq_cursor between) {
     return static_cast<size_t>(last - between.pos) >= n && !std::memcmp(last - n, kEmpty, n);
 }
 
+// Appends separator and the type after "as" in [from, to) (blanks dropped;
+// nothing when there is none) to *types. False when memory runs out.
+bool append_type(char** types, const char* separator, const char* from, const char* to) {
+    xq_cursor c{from, to};
+    bool typed = accept_word(&c, "as");
+    size_t old = *types ? std::strlen(*types) : 0;
+    size_t n = std::strlen(separator) + (typed ? static_cast<size_t>(to - c.pos) : 0);
+    char* grown = static_cast<char*>(quorvel_plain_realloc(*types, old + n + 1));
+    if (!grown) return false;
+    *types = grown;
+    char* w = grown + old;
+    for (const char* r = separator; *r; r++) *w++ = *r;
+    for (const char* r = c.pos; typed && r < to; r++)
+        if (!xq_is_space(*r)) *w++ = *r;
+    *w = '\0';
+    return true;
+}
+
 bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     d->kind = XQ_DECL_FUNCTION;
     scan_ws(cur);
@@ -301,7 +319,9 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         params_len += n;
         std::free(p);
         d->param_count++;
-        // Step over a parameter type to the next "," or ")".
+        // Step over a parameter type to the next "," or ")", keeping its
+        // text for the conversion of arguments.
+        const char* type_start = cur->pos;
         int depth = 0;
         while (cur->pos < cur->end) {
             char c = *cur->pos;
@@ -315,6 +335,7 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
             cur->pos++;
         }
         if (cur->pos >= cur->end) return false;
+        if (!append_type(&d->types, d->param_count > 1 ? "\x01" : "", type_start, cur->pos)) return false;
         if (*cur->pos == ',') cur->pos++;
     }
     // A return type is stepped over up to the body's "{" (a name written
@@ -330,6 +351,7 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     // "external" instead of a body is not supported.
     xq_cursor between{cur->pos, open};
     if (peek_word(&between, "external")) return false;
+    if (!append_type(&d->types, "\x02", cur->pos, open)) return false;
     int depth = 1;
     const char* p = open + 1;
     while (p < cur->end) {
@@ -585,6 +607,7 @@ void xq_decl_free(quorvel_xquery_decl* d) {
     std::free(d->name);
     std::free(d->uri);
     std::free(d->params);
+    std::free(d->types);
     xpath_tree_release(d->expr);
     std::memset(d, 0, sizeof *d);
 }

@@ -29,6 +29,9 @@ struct quorvel_xquery_decl {
     char* uri;            // namespace URI, the base URI or default
                           // collation, its references decoded and blanks collapsed
     char* params;         // function parameter names joined by 0x01 ("" for none)
+    // Function parameter types as written, blanks dropped, joined by 0x01
+    // ("" for a parameter without one), then 0x02 and the result type.
+    char* types;
     int64_t param_count;  // function parameters
     quorvel_xpath_tree* expr;  // variable value, external default (NULL: none), function body
     int32_t external;          // 1: a variable declared external

@@ -342,4 +342,30 @@ TEST(XqueryStandardAnswers, ErrorCodesReachTheHandlers) {
     check(kCases);
 }
 
+// Declared atomic parameter and result types convert values as function
+// calls do: untyped values are cast, numbers promoted, URIs made strings.
+TEST(XqueryStandardAnswers, DeclaredTypesConvertArgumentsAndResults) {
+    constexpr answer kCases[] = {
+        {"declare function local:f($x as xs:integer) { $x instance of xs:integer }; local:f(<a>1</a>)", "true"},
+        {"declare function local:f($x as xs:double) { $x instance of xs:double }; "
+         "local:f(1), local:f(1.5), local:f(xs:float(1))",
+         "true true true"},
+        {"declare function local:f($x as xs:decimal) { $x instance of xs:integer }; local:f(1)", "true"},
+        {"declare function local:f($x as xs:string*) { count($x), $x instance of xs:string* }; "
+         "local:f((<a>x</a>, <b>y</b>))",
+         "2 true"},
+        {"declare function local:f() as xs:integer { <a>5</a> }; local:f() instance of xs:integer, local:f() + 1",
+         "true 6"},
+        {"declare function local:f($x as xs:integer) { $x }; local:f(<a>x</a>)", "ERROR FORG0001"},
+        {"declare function local:f($x as element()) { name($x) }; local:f(<a/>)", "a"},
+        {"declare function local:f($x as xs:string) { $x }; local:f(xs:anyURI('u')) instance of xs:anyURI", "false"},
+        {"declare function local:f($x) as xs:double { $x }; local:f(1) instance of xs:double", "true"},
+        {"declare function local:f($x as xs:date) { $x + xs:dayTimeDuration('P1D') }; "
+         "string(local:f(<d>2000-01-31</d>))",
+         "2000-02-01"},
+        {"declare function local:f($x as xs:string) { $x = '10' }; local:f(<a>10.0</a>)", "false"},
+    };
+    check(kCases);
+}
+
 }  // namespace
