@@ -739,6 +739,10 @@ bool clause_room(const quorvel_xquery* q) {
     return false;
 }
 
+// Stages of the FLWOR expression being read (see parse_flwor).
+constexpr int kMaxFlworStages = 64;
+thread_local int t_flwor_stages = 0;
+
 // stop NULL: the return expression runs to the end of the text; else it
 // ends where an enclosing expression goes on, and *stop is set there.
 bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr, const char** return_at = nullptr) {
@@ -753,11 +757,18 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
                                (q->order_first && word_is(w, n, "order")))) {
             // Clauses after a group by see the grouped tuples: the rest of
             // the FLWOR is a stage of its own, fed one tuple per group.
+            // Each stage is a level of recursion when it is read, checked
+            // and run, so a FLWOR has a bounded number of them.
+            if (t_flwor_stages >= kMaxFlworStages)
+                return refuse("XQuery: a FLWOR expression groups its tuples more than 64 times");
             cur->pos = w;
             auto* after = static_cast<quorvel_xquery*>(quorvel_plain_calloc(1, sizeof(quorvel_xquery)));
             if (!after) return false;
             q->after = after;
-            if (!parse_flwor(cur, after, stop, return_at)) return false;
+            t_flwor_stages++;
+            bool parsed = parse_flwor(cur, after, stop, return_at);
+            t_flwor_stages--;
+            if (!parsed) return false;
             // The query's return expression is the last stage's.
             xpath_tree_retain(after->body);
             q->body = after->body;

@@ -51,11 +51,23 @@ TEST(XqueryStandardAnswers, ClausesAfterGroupBySeeGroups) {
         {"for $x in (3, 1, 2) order by $x descending group by $k := $x mod 2 order by $k "
          "return string-join($x ! string(.), ',')",
          "2 3,1"},
+        // Stages after stages of grouping, up to the limit.
+        {"for $x in (1, 2, 2) group by $x let $x := $x group by $x let $x := $x group by $x return $x", "1 2"},
         // A nested FLWOR groups its own tuples.
         {"for $o in (1, 2) return sum(for $x in (1, 1, 2) group by $x let $n := count($x) return $n * $o)",
          "2 4"},
     };
     check(kCases);
+}
+
+TEST(XqueryStandardAnswers, GroupingStagesAreBounded) {
+    std::string many = "for $x in (1, 2, 2)";
+    for (int i = 0; i < 70; i++) many += " group by $x let $x := $x";
+    EXPECT_EQ(xquery_test::parse_refusal(many + " return $x"),
+              "XQuery: a FLWOR expression groups its tuples more than 64 times");
+    std::string some = "for $x in (1, 2, 2)";
+    for (int i = 0; i < 60; i++) some += " group by $x let $x := $x";
+    EXPECT_EQ(run_code(some + " return $x"), "1 2");
 }
 
 // Untyped order by keys (node values) compare as strings; numbers as
