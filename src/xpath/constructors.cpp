@@ -130,7 +130,8 @@ bool for_each_content(quorvel_xpath_context* c, const ast* e, size_t first, Visi
 const char* prolog_namespace(const quorvel_xpath_context* c, const char* prefix, size_t length) {
     if (!prefix) return c->default_element_ns && c->default_element_ns[0] ? c->default_element_ns : nullptr;
     if (length == 3 && !std::memcmp(prefix, "xml", 3)) return nullptr;
-    for (size_t i = 0; i < c->query_ns_count; i++) {
+    // The last binding of a prefix is the innermost.
+    for (size_t i = c->query_ns_count; i-- > 0;) {
         const quorvel_xpath_query_ns& d = c->query_ns[i];
         if (d.prefix && std::strlen(d.prefix) == length && !std::memcmp(d.prefix, prefix, length))
             return d.uri && d.uri[0] ? d.uri : nullptr;
@@ -194,7 +195,7 @@ char* lexical_name(const quorvel_xpath_context* c, const char* uri, size_t uri_l
     static const char kXml[] = "http://www.w3.org/XML/1998/namespace";
     const char* prefix = nullptr;
     if (uri_length == sizeof kXml - 1 && !std::memcmp(uri, kXml, uri_length)) prefix = "xml";
-    for (size_t i = 0; !prefix && uri_length && i < c->query_ns_count; i++) {
+    for (size_t i = c->query_ns_count; !prefix && uri_length && i-- > 0;) {
         const quorvel_xpath_query_ns& d = c->query_ns[i];
         if (d.prefix && d.prefix[0] && d.uri && std::strlen(d.uri) == uri_length && !std::memcmp(d.uri, uri, uri_length))
             prefix = d.prefix;
@@ -282,7 +283,7 @@ struct content_builder {
         if (!pending_any) return true;
         pending_any = false;
         if (pending.failed) return fail_oom(c) != nullptr;
-        if (pending.length && parent) text.append(pending.data, pending.length);
+        if (pending.length) text.append(pending.data, pending.length);
         pending.clear();
         return true;
     }
@@ -293,7 +294,9 @@ struct content_builder {
         if (text.failed) return fail_oom(c) != nullptr;
         if (!text.length) return true;
         quorvel_node* t = quorvel_text_node_create(doc, text.text());
-        if (!t || quorvel_element_append_child(parent, t) != 0) return fail_oom(c) != nullptr;
+        // At the top of a document the text joins its top-level nodes.
+        if (!t || (parent ? quorvel_element_append_child(parent, t) != 0 : !tree_append_top(doc, t)))
+            return fail_oom(c) != nullptr;
         children_seen = true;
         text.clear();
         return true;
@@ -319,6 +322,7 @@ struct content_builder {
                     xpath_context_fail(c, "A constructed document holds one root element");
                     return false;
                 }
+                if (!end_text()) return false;
                 if (quorvel_document_set_root(doc, copy) != 0) return fail_oom(c) != nullptr;
                 return true;
             }
@@ -327,19 +331,21 @@ struct content_builder {
         case QUORVEL_NODE_TEXT:
         case QUORVEL_NODE_CDATA: {
             const char* t = quorvel_text_node_get_content(n);
-            if (t && parent) text.append(t, std::strlen(t));
+            if (t) text.append(t, std::strlen(t));
             return true;
         }
         case QUORVEL_NODE_COMMENT:
             // At the top of a document a comment joins its list of
             // top-level nodes, in content order.
             if (!parent)
-                return quorvel_document_add_comment(doc, quorvel_comment_node_get_content(n)) || fail_oom(c);
+                return end_text() &&
+                       (quorvel_document_add_comment(doc, quorvel_comment_node_get_content(n)) || fail_oom(c));
             return append(quorvel_comment_node_create(doc, quorvel_comment_node_get_content(n)));
         case QUORVEL_NODE_PI:
             if (!parent)
-                return quorvel_document_append_pi(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)) ||
-                       fail_oom(c);
+                return end_text() &&
+                       (quorvel_document_append_pi(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)) ||
+                        fail_oom(c));
             return append(quorvel_pi_node_create(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)));
         case QUORVEL_NODE_DOCUMENT:
             for (quorvel_node* k = quorvel_node_first_child(n); k; k = quorvel_node_next_sibling(k))
@@ -380,7 +386,10 @@ struct content_builder {
             if (!flush()) return false;
             if (n->kind == kXpathAttributeNode) {
                 auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
-                if (!parent) continue;
+                if (!parent) {
+                    xpath_context_fail_code(c, "XPTY0004", "XPTY0004: An attribute cannot be a document's child");
+                    return false;
+                }
                 if (children_seen || text.length) {
                     xpath_context_fail_code(c, "XQTY0024", "An attribute cannot follow element content");
                     return false;
@@ -444,7 +453,8 @@ quorvel_xpath_result* construct_element(quorvel_xpath_context* c, const ast* e) 
     content_builder b{c, doc, element, {}, false, false, {}};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
     if (!b.end_text()) return nullptr;
-    if ((c->query_ns_count || c->default_element_ns) && !declare_prolog_namespace(c, element, name, true))
+    if ((c->query_ns_count || c->default_element_ns) &&
+        (!declare_prolog_namespace(c, element, name, true) || !xpath_drop_inner_declarations(element)))
         return fail_oom(c);
     return node_result(c, reinterpret_cast<quorvel_node*>(element));
 }
@@ -458,6 +468,7 @@ quorvel_xpath_result* construct_document(quorvel_xpath_context* c, const ast* e)
     if (!doc || !xpath_context_keep_document(c, doc)) return fail_oom(c);
     content_builder b{c, doc, nullptr, {}, false, false, {}};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
+    if (!b.end_text()) return nullptr;
     quorvel_node* node = quorvel_document_node(doc);
     return node ? node_result(c, node) : fail_oom(c);
 }
@@ -591,6 +602,28 @@ quorvel_xpath_result* construct_leaf(quorvel_xpath_context* c, const ast* e, int
 }
 
 }  // namespace
+
+bool xpath_drop_inner_declarations(quorvel_element* element) {
+    for (quorvel_node* k = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(element)); k;
+         k = quorvel_node_next_sibling(k)) {
+        if (k->kind != QUORVEL_NODE_ELEMENT) continue;
+        auto* child = reinterpret_cast<quorvel_element*>(k);
+        for (size_t i = quorvel_element_namespace_count(child); i-- > 0;) {
+            const char* prefix = quorvel_element_namespace_decl_prefix(child, i);
+            const char* uri = quorvel_element_namespace_decl_uri(child, i);
+            const char* outer = quorvel_element_namespace_for_prefix(element, prefix);
+            // One written as an attribute stays (-6: not in the list).
+            if (uri && outer && !std::strcmp(uri, outer) &&
+                quorvel_element_remove_namespace_definition(child, prefix) == -1)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool xpath_declare_namespace(quorvel_element* element, const char* prefix, const char* uri) {
+    return bind_prefix(element, prefix ? prefix : "", prefix ? std::strlen(prefix) : 0, uri, false);
+}
 
 quorvel_xpath_result* xpath_evaluate_node_constructor(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
     auto op = static_cast<int32_t>(e->number);

@@ -495,7 +495,8 @@ const char* xpath_expr_prefix_uri(quorvel_xpath_context* context, const char* pr
                 return set->uris[i] && set->uris[i][0] ? set->uris[i] : nullptr;
         }
     }
-    for (size_t i = 0; i < context->query_ns_count; i++) {
+    // The last binding of a prefix is the innermost.
+    for (size_t i = context->query_ns_count; i-- > 0;) {
         const quorvel_xpath_query_ns& d = context->query_ns[i];
         if (d.prefix && std::strlen(d.prefix) == length && std::memcmp(d.prefix, prefix, length) == 0) return d.uri;
     }
@@ -543,7 +544,7 @@ const char* declared_prefix_uri(const quorvel_xpath_context* context, const char
         for (size_t i = 0; i < set->count; i++)
             if (std::strlen(set->prefixes[i]) == length && !std::memcmp(set->prefixes[i], prefix, length))
                 return set->uris[i] && set->uris[i][0] ? set->uris[i] : "";
-    for (size_t i = 0; i < context->query_ns_count; i++) {
+    for (size_t i = context->query_ns_count; i-- > 0;) {
         const quorvel_xpath_query_ns& d = context->query_ns[i];
         if (d.prefix && std::strlen(d.prefix) == length && !std::memcmp(d.prefix, prefix, length))
             return d.uri ? d.uri : "";
@@ -644,6 +645,90 @@ const quorvel_xpath_registry_entry* xpath_resolve_function(quorvel_xpath_context
     return entry;
 }
 
+namespace {
+
+// quorvel-ns('p', 'uri', ..., body): body with each prefix bound to its URI
+// for the constructors in it (the empty prefix: the default element
+// namespace); the bindings go when it is done. Later bindings of a prefix
+// come last in the list and are found first.
+quorvel_xpath_result* evaluate_namespace_scope(quorvel_xpath_context* c, const quorvel_xpath_ast_node* call) {
+    size_t n = call->count;
+    if (n % 2 != 1) {
+        xpath_context_fail(c, "Malformed namespace scope");
+        return nullptr;
+    }
+    const size_t saved_count = c->query_ns_count;
+    const int32_t saved_present = c->query_ns_present;
+    const char* saved_default = c->default_element_ns;
+    char* default_uri = nullptr;
+    bool ok = true;
+    for (size_t i = 0; ok && i + 1 < n; i += 2) {
+        quorvel_xpath_result* prefix = evaluate_expr(c, call->children[i]);
+        quorvel_xpath_result* uri = prefix ? evaluate_expr(c, call->children[i + 1]) : nullptr;
+        char* p = prefix && uri ? xpath_to_string(prefix) : nullptr;
+        char* u = p ? xpath_to_string(uri) : nullptr;
+        xpath_result_free(prefix);
+        xpath_result_free(uri);
+        if (!p || !u) {
+            std::free(p);
+            std::free(u);
+            if (prefix && uri) xpath_context_fail(c, "Out of memory");
+            ok = false;
+            break;
+        }
+        if (!p[0]) {
+            std::free(p);
+            std::free(default_uri);
+            c->default_element_ns = default_uri = u;
+            continue;
+        }
+        if (c->query_ns_count == c->query_ns_capacity) {
+            size_t capacity = c->query_ns_capacity ? c->query_ns_capacity * 2 : 8;
+            void* grown = quorvel_plain_realloc(c->query_ns, capacity * sizeof(quorvel_xpath_query_ns));
+            if (!grown) {
+                std::free(p);
+                std::free(u);
+                xpath_context_fail(c, "Out of memory");
+                ok = false;
+                break;
+            }
+            c->query_ns = static_cast<quorvel_xpath_query_ns*>(grown);
+            c->query_ns_capacity = capacity;
+        }
+        c->query_ns[c->query_ns_count++] = {p, u};
+        c->query_ns_present = 1;
+    }
+    quorvel_xpath_result* r = ok ? evaluate_expr(c, call->children[n - 1]) : nullptr;
+    // The element made declares every namespace its start tag declared,
+    // those its names do not use too.
+    const quorvel_node* made = nullptr;
+    if (r && r->kind == XPATH_NODESET && r->value.nodeset && r->value.nodeset->count == 1)
+        made = r->value.nodeset->items[0];
+    if (made && reinterpret_cast<uintptr_t>(made) > kXpathLowestItem && made->kind == QUORVEL_NODE_ELEMENT) {
+        auto* e = const_cast<quorvel_element*>(reinterpret_cast<const quorvel_element*>(made));
+        bool declared = true;
+        for (size_t i = saved_count; declared && i < c->query_ns_count; i++)
+            declared = xpath_declare_namespace(e, c->query_ns[i].prefix, c->query_ns[i].uri);
+        if (declared && default_uri) declared = xpath_declare_namespace(e, nullptr, default_uri);
+        if (declared) declared = xpath_drop_inner_declarations(e);
+        if (!declared) {
+            xpath_result_free(r);
+            r = nullptr;
+            xpath_context_fail(c, "Out of memory");
+        }
+    }
+    while (c->query_ns_count > saved_count) {
+        quorvel_xpath_query_ns& d = c->query_ns[--c->query_ns_count];
+        std::free(d.prefix);
+        std::free(d.uri);
+    }
+    c->query_ns_present = saved_present;
+    c->default_element_ns = saved_default;
+    std::free(default_uri);
+    return r;
+}
+
+}  // namespace
 
 quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context, const quorvel_xpath_ast_node* call) {
     if (!context) return nullptr;
@@ -657,6 +742,7 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
         return nullptr;
     }
     size_t n = call->count;
+    if (context->xquery_mode && !std::strcmp(name, kXpathNamespaceScopeCall)) return evaluate_namespace_scope(context, call);
     if (n == 0 && (!std::strcmp(name, "position") || !std::strcmp(name, "last"))) {
         // Position and size belong to a context item: without one there is
         // no focus to read them from.
@@ -678,6 +764,49 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
     }
     const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context, name);
     if (!entry) {
+        // fn:error raises FOER0000, or the code it names in the error
+        // namespace: that is all a handler can see of it. A code in
+        // another namespace is not served (the call stays unknown).
+        if (n <= 2 && (!std::strcmp(name, "error") || !std::strcmp(name, "fn:error"))) {
+            char code[24] = "FOER0000";
+            bool served = n == 0;
+            if (n >= 1) {
+                quorvel_xpath_result* v = evaluate_expr(context, call->children[0]);
+                if (!v) return nullptr;
+                // The QName's text with its namespace; the empty sequence
+                // stands for FOER0000.
+                bool none = v->kind == XPATH_NODESET && (!v->value.nodeset || !v->value.nodeset->count);
+                char* text = nullptr;
+                if (v->kind == XPATH_STRING && v->type_name && !std::strcmp(v->type_name, "xs:QName") && v->value.string)
+                    text = strdup(v->value.string);
+                xpath_result_free(v);
+                served = none;
+                static constexpr char kErrors[] = "http://www.w3.org/2005/xqt-errors";
+                const char* lexical = text ? xpath_qname_lexical(text) : "";
+                const char* colon = std::strchr(lexical, ':');
+                const char* local = colon ? colon + 1 : lexical;
+                if (text && xpath_qname_uri_length(text) == sizeof kErrors - 1 && !std::memcmp(text, kErrors, sizeof kErrors - 1) &&
+                    std::strlen(local) < sizeof code) {
+                    std::snprintf(code, sizeof code, "%s", local);
+                    served = true;
+                }
+                std::free(text);
+            }
+            if (served && n == 2) {
+                // The description is the error's message.
+                quorvel_xpath_result* d = evaluate_expr(context, call->children[1]);
+                char* description = d ? xpath_to_string(d) : nullptr;
+                xpath_result_free(d);
+                if (!description) return nullptr;
+                xpath_context_fail_code(context, code, "%s", description);
+                std::free(description);
+                return nullptr;
+            }
+            if (served) {
+                xpath_context_fail_code(context, code, "%s: error() was called", code);
+                return nullptr;
+            }
+        }
         // A constructor of no schema type is a static error of its own.
         if (!std::strncmp(name, "xs:", 3)) xpath_context_fail_code(context, "XPST0017", "Unknown function: %s", name);
         else xpath_context_fail(context, "Unknown function: %s", name);

@@ -862,7 +862,9 @@ bool resolve_test(quorvel_xpath_context* c, const ast* test, node_test* t) {
     t->test = test;
     t->uri = nullptr;
     t->prefix_unresolved = false;
-    t->namespaces_in_use = !c->document || c->document->namespaces_in_use;
+    // A query's constructed nodes lie in documents of their own, which may
+    // use namespaces though the context document does not.
+    t->namespaces_in_use = !c->document || c->document->namespaces_in_use || c->xquery_mode;
     if ((test->type == AST_NAME_TEST || test->type == AST_WILDCARD) && test->prefix && !any_namespace(test)) {
         t->uri = xpath_expr_prefix_uri(c, test->prefix, std::strlen(test->prefix));
         t->prefix_unresolved = !t->uri;
@@ -1673,6 +1675,16 @@ uint64_t xpath_evaluation_counter() { return t_evaluations; }
 
 uint64_t xpath_axis_node_counter() { return t_axis_nodes; }
 
+// Whether the context item is an atomic value, map or function item
+// (outside XPath 1.0 rules, where only nodes are ever the focus).
+static bool atomic_focus(const quorvel_xpath_context* c) {
+    if (!c->node || !is_item(c->node) || c->node->kind != kXpathCarrierNode || c->node_values_as_numbers) return false;
+    auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(c->node);
+    const char* t = k->text ? k->text : "";
+    return !(k->ref_kind == XPATH_REF_NODE ||
+             (t[0] == kXpathTagMark && (t[1] == kXpathTagNodeRef || t[1] == kXpathTagAttribute)));
+}
+
 quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
     if (!c) return nullptr;
     t_evaluations++;
@@ -1740,6 +1752,12 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         r = evaluate_filter(c, e);
         break;
     case AST_ABSOLUTE_PATH:
+        if (atomic_focus(c)) {
+            // A path from the root starts at the context node's root: an
+            // atomic value, map or function item as the focus has none.
+            xpath_context_fail_code(c, "XPTY0020", "XPTY0020: The context item of a path from the root is not a node");
+            break;
+        }
         if (ends_in_equality(e)) {
             bool declined = false;
             r = xpath_join_path(c, e, &declined);
@@ -1758,18 +1776,11 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
             xpath_context_fail_code(c, "XPDY0002", "XPDY0002: No context node for a path (no context item)");
             break;
         }
-        if (c->node->kind == kXpathCarrierNode && !c->node_values_as_numbers &&
-            !(e->type == AST_STEP && e->axis == AXIS_SELF)) {
+        if (!(e->type == AST_STEP && e->axis == AXIS_SELF) && atomic_focus(c)) {
             // An axis step needs a node: an atomic value, map or function
             // item as the context item is a type error.
-            auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(c->node);
-            const char* t = k->text ? k->text : "";
-            bool node = k->ref_kind == XPATH_REF_NODE ||
-                        (t[0] == kXpathTagMark && (t[1] == kXpathTagNodeRef || t[1] == kXpathTagAttribute));
-            if (!node) {
-                xpath_context_fail_code(c, "XPTY0020", "XPTY0020: The context item of an axis step is not a node");
-                break;
-            }
+            xpath_context_fail_code(c, "XPTY0020", "XPTY0020: The context item of an axis step is not a node");
+            break;
         }
         if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         nodeset* s = single(c, c->node);

@@ -711,6 +711,10 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     // Running out of memory is no error of the query: no handler turns it
     // into an answer.
     if (!c->error_code[0] && !std::strcmp(c->error, "Out of memory")) return nullptr;
+    // Nor is a call of a function the library does not have (fn:error among
+    // them): a handler for the code that function would raise must not
+    // take its place, so none runs.
+    if (!c->error_code[0] && !std::strncmp(c->error, "Unknown function: ", 18)) return nullptr;
     char code[32];
     failure_code(c, code, sizeof code);
     const char* tests = e->text ? e->text : "";

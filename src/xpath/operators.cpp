@@ -862,6 +862,11 @@ result* with_numeric_type(result* r, const char* type, bool typed, bool integer_
 // and integers divide into a decimal; idiv always gives an integer.
 result* typed_arithmetic(quorvel_xpath_context* c, int32_t op, const result* a, const result* b) {
     int64_t x, y;
+    // Only doubles and floats divide by zero into INF or NaN: integers and
+    // decimals raise FOAR0001 (XPath 1.0 rules keep every number a double).
+    if ((op == OP_DIV || op == OP_MOD) && !xpath_thread_xpath10() && xpath_to_number(b) == 0 &&
+        numeric_rank(xpath_numeric_type(a)) < 2 && numeric_rank(xpath_numeric_type(b)) < 2)
+        return fail(c, "FOAR0001: Division by zero");
     if (op != OP_DIV && xpath_exact_integer(a, &x) && xpath_exact_integer(b, &y)) {
         bool handled = false;
         result* exact = exact_arithmetic(c, op, x, y, &handled);

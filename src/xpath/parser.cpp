@@ -17,6 +17,10 @@ namespace {
 using node = quorvel_xpath_ast_node;
 using parser_t = quorvel_xpath_parser;
 
+// The default element namespace unprefixed element name tests are read in
+// (a query's prolog declares it); NULL or "" for none.
+thread_local const char* t_default_element_ns = nullptr;
+
 // ---- Token access ----------------------------------------------------------------------------
 
 const quorvel_xpath_token* peek(const parser_t* p, size_t k = 0) {
@@ -424,10 +428,12 @@ node* parse_union_expr(parser_t* p) { return left_associative<parse_intersect_ex
 node* parse_unary_expr(parser_t* p) {
     // Signs are read in a loop: a long run of them costs no stack.
     size_t minus = 0;
+    bool plus = false;
     for (;;) {
         int32_t k = kind_at(p);
         if (k == TOK_PLUS) {
             p->pos++;
+            plus = true;
         } else if (k == TOK_MINUS) {
             p->pos++;
             minus++;
@@ -439,6 +445,9 @@ node* parse_unary_expr(parser_t* p) {
             break;
         }
     }
+    // A plus alone still makes its operand a number (atomized, untyped
+    // values as doubles): written as two negations, which change no value.
+    if (plus && !minus) minus = 2;
     node* operand = parse_simple_map_expr(p);
     while (operand && minus--) {
         node* neg = new_op(OP_NEGATE);
@@ -636,21 +645,64 @@ bool can_begin_operand(int32_t k) {
     return operand_start(k) || k == TOK_MINUS || is_kind_test(k);
 }
 
+bool skip_sequence_type(parser_t* p, int depth = 0);
+
+// The longest sequence type text the type tests read.
+constexpr size_t kMaxSequenceTypeText = 200;
+
+// A sequence type as the type tests read it: its tokens without the blanks
+// between them ("map(xs:string,item()*)", "element(a)?"); NULL when none
+// stands there (the position unchanged).
 char* parse_sequence_type(parser_t* p) {
+    size_t from = p->pos;
     const quorvel_xpath_token* t = peek(p);
-    if (!t || !(is_name(t->kind) || is_kind_test(t->kind)) || t->length > 91) return nullptr;
-    p->pos++;
-    text_buffer b;
-    b.append(t);
-    if (kind_at(p) == TOK_LPAREN) {
-        if (kind_at(p, 1) != TOK_RPAREN) return nullptr;
-        p->pos += 2;
-        b.append("()", 2);
+    if (!t || !(is_name(t->kind) || is_kind_test(t->kind))) return nullptr;
+    if (kind_at(p, 1) == TOK_LPAREN) {
+        // Only the item and kind tests take brackets ("document(*)" is none).
+        static constexpr const char* kTests[] = {
+            "item", "node", "element", "attribute", "schema-element", "schema-attribute", "text", "comment",
+            "processing-instruction", "document-node", "namespace-node", "empty-sequence", "map", "array",
+            "function"};
+        bool known = is_kind_test(t->kind);
+        for (const char* name : kTests)
+            known = known || (t->length == std::strlen(name) && !std::memcmp(t->start, name, t->length));
+        if (!known) return nullptr;
     }
-    int32_t k = kind_at(p);
-    if (k == TOK_QUESTION || ((k == TOK_STAR || k == TOK_PLUS) && !can_begin_operand(kind_at(p, 1)))) {
-        b.append(*peek(p)->start);
-        p->pos++;
+    if (!skip_sequence_type(p)) {
+        p->pos = from;
+        return nullptr;
+    }
+    text_buffer b;
+    for (size_t i = from; i < p->pos; i++) {
+        const quorvel_xpath_token* k = &p->tokens[i];
+        // "function(...) as T": the word keeps its blanks.
+        bool as = token_is(k, "as") && i > from && p->tokens[i - 1].kind == TOK_RPAREN;
+        if (as) b.append(' ');
+        b.append(k);
+        if (as) b.append(' ');
+    }
+    if (!std::strncmp(b.text(), "function(", 9) && std::strncmp(b.text(), "function(*)", 11)) {
+        fail(p, "XPST0003: typed function tests (function(...) as ...) are not read; function(*) is");
+        return nullptr;
+    }
+    bool map = !std::strncmp(b.text(), "map(", 4), array = !std::strncmp(b.text(), "array(", 6);
+    if ((map || array) && std::strncmp(b.text() + (map ? 4 : 6), "*)", 2)) {
+        // map(K, V) names two types, array(T) one.
+        int depth = 0;
+        size_t commas = 0;
+        for (const char* q = b.text() + (map ? 4 : 6); *q && depth >= 0; q++) {
+            if (*q == '(') depth++;
+            else if (*q == ')') depth--;
+            else if (*q == ',' && !depth) commas++;
+        }
+        if (commas != (map ? 1u : 0u)) {
+            fail(p, "XPST0003: %s", map ? "a map test names a key and a value type" : "an array test names one type");
+            return nullptr;
+        }
+    }
+    if (b.length > kMaxSequenceTypeText) {
+        fail(p, "XPST0003: a sequence type longer than %zu characters is not read", kMaxSequenceTypeText);
+        return nullptr;
     }
     return b.take();
 }
@@ -659,7 +711,7 @@ char* parse_sequence_type(parser_t* p) {
 // inline function): any item type, with arguments ("map(xs:string, item())",
 // "function(item()) as item()*", "element(a, xs:untyped)") or in
 // parentheses, and its occurrence indicator. False when none stands there.
-bool skip_sequence_type(parser_t* p, int depth = 0) {
+bool skip_sequence_type(parser_t* p, int depth) {
     if (depth > 32) return false;
     if (kind_at(p) == TOK_LPAREN) {
         p->pos++;
@@ -1031,36 +1083,18 @@ done:
     }
 }
 
-// A typeswitch case type: names and kind-test names joined with ":", then an
-// optional "()" or "(arg)".
+// A typeswitch case type, as parse_sequence_type reads it. Before "return"
+// or "|" a sign is always an occurrence indicator ("xs:integer+ return").
 bool typeswitch_type(parser_t* p, text_buffer& b) {
-    bool any = false;
-    for (;;) {
-        const quorvel_xpath_token* t = peek(p);
-        if (!t || !(is_name(t->kind) || is_kind_test(t->kind)) || token_is(t, "return")) break;
-        if (any) b.append(':');
-        b.append(t);
-        any = true;
-        p->pos++;
-    }
-    if (!any) return false;
-    if (kind_at(p) == TOK_LPAREN) {
-        p->pos++;
-        if (kind_at(p) == TOK_RPAREN) {
-            p->pos++;
-            if (!(b.length && b.data[b.length - 1] == ')')) b.append("()", 2);
-        } else {
-            const quorvel_xpath_token* arg = peek(p);
-            if (!arg || !(is_name(arg->kind) || arg->kind == TOK_STAR) || kind_at(p, 1) != TOK_RPAREN) return false;
-            b.append('(');
-            b.append(arg);
-            b.append(')');
-            p->pos += 2;
-        }
-    }
-    // An occurrence indicator.
+    char* type = parse_sequence_type(p);
+    if (!type) return false;
+    b.append(type);
+    size_t n = std::strlen(type);
+    bool indicated = n && (type[n - 1] == '?' || type[n - 1] == '*' || type[n - 1] == '+');
+    std::free(type);
     int32_t k = kind_at(p);
-    if (k == TOK_QUESTION || k == TOK_STAR || k == TOK_PLUS) {
+    if (!indicated && (k == TOK_QUESTION || k == TOK_STAR || k == TOK_PLUS) &&
+        (word_at(p, 1, "return") || kind_at(p, 1) == TOK_PIPE)) {
         b.append(k == TOK_QUESTION ? '?' : k == TOK_STAR ? '*' : '+');
         p->pos++;
     }
@@ -1633,7 +1667,32 @@ node* parse_step(parser_t* p) {
         step = new_text_node(AST_STEP, "child", 5);
     }
     if (!step) return nullptr;
+    // "Q{}local" reaches the parser as "local" written anew into the
+    // parser's names (a name in no namespace, whatever the default).
+    const quorvel_xpath_token* written = peek(p);
+    bool no_namespace = written && written->kind == TOK_QNAME && p->names && written->start >= p->names &&
+                        written->start < p->names + p->names_used &&
+                        !std::memchr(written->start, ':', written->length);
     if (!add(step, parse_node_test(p))) return nullptr;
+    if (node* test = step->children[0]; !no_namespace && t_default_element_ns && t_default_element_ns[0] && !test->prefix &&
+                                        (test->type == AST_NAME_TEST ||
+                                         (test->type == AST_KIND_TEST && test->local_name && test->text &&
+                                          !std::strcmp(test->text, "element") && std::strcmp(test->local_name, "*"))) &&
+                                        step->axis != AXIS_ATTRIBUTE && step->axis != AXIS_NAMESPACE) {
+        // An unprefixed element name names the default element namespace:
+        // kept as a braced prefix, which the prefix resolver answers with
+        // the URI itself.
+        size_t n = std::strlen(t_default_element_ns);
+        char* prefix = static_cast<char*>(quorvel_plain_malloc(n + 3));
+        if (!prefix) {
+            ast_node_free(step);
+            return nullptr;
+        }
+        prefix[0] = 'Q';
+        prefix[1] = '{';
+        std::memcpy(prefix + 2, t_default_element_ns, n + 1);
+        test->prefix = prefix;
+    }
     if (!parse_predicates(p, step)) {
         ast_node_free(step);
         return nullptr;
@@ -1860,13 +1919,44 @@ node* parse_location_path(parser_t* p) {
     return rel;
 }
 
+// The default element namespace a namespace scope call declares: the URI
+// of its last pair whose prefix is empty ('', 'uri', ...), malloc'd; NULL
+// when it declares none (or memory runs out). The tokens after the name
+// are read, not consumed.
+char* scope_default_namespace(const parser_t* p) {
+    char* uri = nullptr;
+    for (size_t at = 2;; at += 4) {
+        const quorvel_xpath_token* prefix = peek(p, at);
+        const quorvel_xpath_token* value = peek(p, at + 2);
+        if (!prefix || prefix->kind != TOK_STRING || kind_at(p, at + 1) != TOK_COMMA || !value ||
+            value->kind != TOK_STRING || kind_at(p, at + 3) != TOK_COMMA)
+            return uri;
+        if (prefix->length == 2) {
+            std::free(uri);
+            uri = static_cast<char*>(quorvel_plain_malloc(value->length - 1));
+            if (!uri) return nullptr;
+            std::memcpy(uri, value->start + 1, value->length - 2);
+            uri[value->length - 2] = '\0';
+        }
+    }
+}
+
 node* parse_function_call(parser_t* p, const char* name, size_t length) {
     node* call = new_text_node(AST_FUNCTION_CALL, name, length);
     if (!call) return nullptr;
+    // A namespace scope names the element tests inside it in its default
+    // element namespace.
+    bool scope = length == sizeof kXpathNamespaceScopeCall - 1 && !std::memcmp(name, kXpathNamespaceScopeCall, length);
+    char* scope_uri = scope ? scope_default_namespace(p) : nullptr;
+    const char* outer_uri = t_default_element_ns;
+    if (scope_uri) t_default_element_ns = scope_uri;
     p->pos++;  // the name
     size_t placeholders = 0;
-    if (!consume_token(p, TOK_LPAREN, "Expected '(' after function name") ||
-        !parse_arguments(p, call, "Expected ')' after function arguments", &placeholders)) {
+    bool parsed = consume_token(p, TOK_LPAREN, "Expected '(' after function name") &&
+                  parse_arguments(p, call, "Expected ')' after function arguments", &placeholders);
+    t_default_element_ns = outer_uri;
+    std::free(scope_uri);
+    if (!parsed) {
         ast_node_free(call);
         return nullptr;
     }
@@ -2168,6 +2258,12 @@ node* parse_path_expr(parser_t* p) {
 }
 
 }  // namespace
+
+const char* xpath_parse_default_element_ns(const char* uri) {
+    const char* before = t_default_element_ns;
+    t_default_element_ns = uri;
+    return before;
+}
 
 // ---- Whole expressions ---------------------------------------------------------------------------
 

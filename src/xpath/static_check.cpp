@@ -335,6 +335,21 @@ bool xpath_static_checker::walk(const ast* e) {
     case AST_FUNCTION_CALL: {
         if (!e->text) return walk_children(e, 0);
         if (!call(e->text, std::strlen(e->text), e->count)) return false;
+        if (!std::strcmp(e->text, kXpathNamespaceScopeCall) && e->count % 2 == 1) {
+            // A direct constructor's namespace declarations bind their
+            // prefixes for the expressions inside it.
+            const size_t prefix_mark = prefixes_.mark();
+            bool ok = true;
+            for (size_t i = 0; ok && i + 1 < e->count; i += 2) {
+                const ast* prefix = e->children[i];
+                if (prefix && prefix->type == AST_STRING && prefix->text && prefix->text[0])
+                    ok = prefixes_.bind(prefix->text, std::strlen(prefix->text));
+            }
+            if (!ok) return fail("", "Out of memory");
+            ok = walk_children(e, 0);
+            prefixes_.unbind_to(prefix_mark);
+            return ok;
+        }
         return walk_children(e, 0);
     }
     case AST_NAME_TEST:

@@ -117,6 +117,14 @@ uint8_t xpath_type_label(const char* type_name) {
     return static_cast<uint8_t>(row + 1);
 }
 
+const char* xpath_common_supertype(const char* a, const char* b) {
+    // The first of a's ancestors (a included) that b derives from.
+    for (const type_row* t = a ? type_named(a) : nullptr; t; t = t->parent ? type_named(t->parent) : nullptr)
+        for (const type_row* u = b ? type_named(b) : nullptr; u; u = u->parent ? type_named(u->parent) : nullptr)
+            if (u == t) return t->name;
+    return nullptr;
+}
+
 const char* xpath_type_label_name(uint8_t label) {
     return label && label <= sizeof kTypes / sizeof kTypes[0] ? kTypes[label - 1].name : nullptr;
 }
@@ -190,8 +198,11 @@ const char* scalar_type(const result* r) {
 bool kind_test_text(const char* t) {
     return equal(t, "item()") || equal(t, "node()") || equal(t, "element()") || equal(t, "attribute()") ||
            equal(t, "text()") || equal(t, "comment()") || equal(t, "processing-instruction()") ||
-           equal(t, "document-node()") || starts_with(t, "element(") || starts_with(t, "attribute(");
+           equal(t, "document-node()") || starts_with(t, "element(") || starts_with(t, "attribute(") ||
+           starts_with(t, "map(") || starts_with(t, "array(") || starts_with(t, "function(");
 }
+
+bool function_item_passes(const char* t, const quorvel_node* n);
 
 // A named element or attribute test: element(N), element(*), attribute(N).
 bool named_test(const char* t, const char* prefix, const char* local) {
@@ -221,6 +232,8 @@ bool item_passes_kind(const char* t, const quorvel_node* n) {
         if (n->kind != QUORVEL_NODE_ELEMENT) return false;
         return named_test(t, "element(", quorvel_element_name(reinterpret_cast<const quorvel_element*>(n)));
     }
+    if (starts_with(t, "map(") || starts_with(t, "array(") || starts_with(t, "function("))
+        return function_item_passes(t, n);
     if (starts_with(t, "attribute(")) {
         if (n->kind != kXpathAttributeNode) return false;
         const char* name = reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->name;
@@ -1619,7 +1632,7 @@ void report(quorvel_xpath_context* c, const cast_failure& f) {
 
 // The working copy of a sequence type: the occurrence indicator taken off.
 struct seq_type {
-    char text[80];
+    char text[256];
     char occurrence = 0;
 
     explicit seq_type(const char* t) {
@@ -1652,6 +1665,63 @@ bool instance_of(const result* r, const seq_type& st) {
     return derives_from(scalar_type(r), t);
 }
 
+// Whether every item of a set is an instance of the sequence type t.
+bool set_instance(const char* t, quorvel_xpath_node_set* set) {
+    result r{};
+    r.kind = XPATH_NODESET;
+    r.value.nodeset = set;
+    return instance_of(&r, seq_type(t));
+}
+
+// Function tests: function(*) takes every function item, maps and arrays
+// included; map(*) and array(*) every map or array; map(K,V) a map whose
+// keys are of the atomic type K and values of the sequence type V;
+// array(T) an array whose members are of type T. Typed function tests
+// (function(A) as R) are refused when read.
+bool function_item_passes(const char* t, const quorvel_node* n) {
+    if (!xpath_item_is_function(n)) return false;
+    if (equal(t, "function(*)")) return true;
+    bool map_test = starts_with(t, "map("), array_test = starts_with(t, "array(");
+    if (!map_test && !array_test) return false;
+    quorvel_xpath_map_value* m = xpath_map_of_item(n);
+    if (!m) return false;
+    bool ok = (m->is_array != 0) == array_test;
+    if (ok && !equal(t, map_test ? "map(*)" : "array(*)")) {
+        // The arguments, split at the comma outside brackets.
+        char args[256];
+        const char* from = t + (map_test ? 4 : 6);
+        size_t length = std::strlen(from);
+        if (length < 2 || length > sizeof args || from[length - 1] != ')') length = 1;
+        std::memcpy(args, from, length - 1);
+        args[length - 1] = '\0';
+        char* value_type = args;
+        if (map_test) {
+            int depth = 0;
+            value_type = nullptr;
+            for (char* q = args; *q && !value_type; q++) {
+                if (*q == '(') depth++;
+                else if (*q == ')') depth--;
+                else if (*q == ',' && !depth) *q = '\0', value_type = q + 1;
+            }
+            ok = value_type != nullptr;
+        }
+        for (size_t i = 0; ok && i < m->count; i++) {
+            const quorvel_xpath_map_entry& e = m->entries[i];
+            if (map_test) {
+                // A string key has no item text of its own.
+                quorvel_xpath_carrier key{};
+                key.kind = kXpathCarrierNode;
+                key.text = e.key_item;
+                key.length = e.key_item ? std::strlen(e.key_item) : 0;
+                const char* key_type = e.key_item ? carrier_type(&key) : "xs:string";
+                ok = key_type && derives_from(key_type, args);
+            }
+            ok = ok && set_instance(value_type, e.value);
+        }
+    }
+    xpath_map_value_release(m);
+    return ok;
+}
 
 size_t item_count(const result* r) {
     if (r->kind != XPATH_NODESET) return 1;

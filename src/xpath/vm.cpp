@@ -1703,7 +1703,7 @@ namespace {
 quorvel_xpath_result* run_program(const quorvel_xpath_program* program, quorvel_xpath_context* c) {
     // Synthetic context nodes keep their own identities in the tree-walker.
     if (!c->node || !is_item(c->node) || is_synthetic(c->node)) return nullptr;
-    machine m{c, program, program->code, !c->document || c->document->namespaces_in_use != 0};
+    machine m{c, program, program->code, !c->document || c->document->namespaces_in_use != 0 || c->xquery_mode};
     int32_t depth = c->depth;
     char error[sizeof c->error], code[sizeof c->error_code];
     std::memcpy(error, c->error, sizeof error);

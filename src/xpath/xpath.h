@@ -408,6 +408,25 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length);
 // end - uri).
 size_t xpath_collapse_uri_blanks(const char* uri, const char* end, char* out);
 void xpath_parser_free(quorvel_xpath_parser* parser);
+// Sets the namespace this thread's parses read unprefixed element name
+// tests in (path steps other than attribute and namespace ones, and
+// element(name) tests there); NULL or "" for none. Returns the one before,
+// for the caller to put back; uri must outlive the parses.
+const char* xpath_parse_default_element_ns(const char* uri);
+// The call an XQuery direct constructor's namespace declarations become:
+// quorvel-ns('p', 'uri', ..., body) evaluates body with each prefix bound
+// to its URI (the empty prefix: the default element namespace) for the
+// constructors in it, and a declared default element namespace reaches
+// the unprefixed element name tests of body when it is parsed.
+constexpr const char kXpathNamespaceScopeCall[] = "quorvel-ns";
+// Declares prefix (NULL: the default namespace) as uri on element unless
+// the element declares that prefix itself. False when memory runs out.
+bool xpath_declare_namespace(quorvel_element* element, const char* prefix, const char* uri);
+// Drops from element's child elements the declarations element has in
+// scope with the same URI (their namespaces stay the same), so constructed
+// content does not repeat its parent's declarations. False when memory
+// runs out.
+bool xpath_drop_inner_declarations(quorvel_element* element);
 char* token_to_string(const quorvel_xpath_token* token);
 int consume_token(quorvel_xpath_parser* parser, int32_t kind, const char* message);
 
@@ -1305,6 +1324,10 @@ int xpath_is_ncname(const char* s, size_t n);
 // The numeric type arithmetic promotes r to: "xs:integer", "xs:decimal",
 // "xs:float" or "xs:double" (text, booleans, nodes and untyped values).
 const char* xpath_numeric_type(const quorvel_xpath_result* r);
+// The nearest built-in atomic type both a and b derive from ("xs:short"
+// for xs:byte and xs:short, "xs:string" for xs:token and xs:string); NULL
+// when they share none or either is unknown.
+const char* xpath_common_supertype(const char* a, const char* b);
 // The namespace bound to a prefix in an expression's static context: the
 // context's declarations, then the prefixes every expression knows (xml,
 // xs, xsi, fn, math, map, array, err, local). NULL when none is bound.

@@ -408,6 +408,9 @@ bool collect_item(quorvel_xpath_context* c, const quorvel_node* n, atom_list& ou
                 oom(c);
                 return false;
             }
+            // A string type other than xs:string (xs:token, xs:anyURI)
+            // comes with the item.
+            if (carrier->type_label) a->type = xpath_type_label_name(carrier->type_label);
             return classify(c, a, 0, t);
         }
     }
@@ -704,6 +707,17 @@ result* extreme(quorvel_xpath_context* c, const atom_list& atoms, bool want_max)
         }
         const agg_atom& win = atoms.atoms[best];
         const char* own_type = same_type ? win.type : nullptr;
+        if (!same_type && (k == A_INTEGER || k == A_DECIMAL)) {
+            // Integers and decimals of several types give their least
+            // common type (xs:short for xs:byte and xs:short).
+            own_type = nullptr;
+            for (size_t i = 0; i < n; i++) {
+                const agg_atom& a = atoms.atoms[i];
+                const char* t = a.type ? a.type : a.cls == A_INTEGER ? "xs:integer" : "xs:decimal";
+                own_type = i ? xpath_common_supertype(own_type, t) : t;
+                if (!own_type) break;
+            }
+        }
         if (k == A_INTEGER || k == A_DECIMAL) {
             decimal d;
             if (read_decimal(win.text, &d))
@@ -724,11 +738,15 @@ result* extreme(quorvel_xpath_context* c, const atom_list& atoms, bool want_max)
     switch (first) {
     case A_BOOLEAN: return fn_boolean_result(c, win.number != 0);
     case A_STRING: {
-        // Mixed string types give a plain string.
-        bool same_type = true;
-        for (size_t i = 0; i < n; i++)
-            if (atoms.atoms[i].type != win.type) same_type = false;
-        return typed_text(c, win.text, same_type ? win.type : nullptr);
+        // The value keeps its own type (an xs:token stays one); only
+        // xs:anyURI among other strings is promoted to xs:string.
+        const char* type = win.type;
+        bool uri = type && !std::strcmp(type, "xs:anyURI");
+        for (size_t i = 0; i < n && uri; i++) {
+            const char* t = atoms.atoms[i].type;
+            if (!t || std::strcmp(t, "xs:anyURI")) type = nullptr;
+        }
+        return typed_text(c, win.text, type);
     }
     case A_YEAR_MONTH: {
         char buf[64];

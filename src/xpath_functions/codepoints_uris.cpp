@@ -84,6 +84,12 @@ quorvel_xpath_result* percent_encode(quorvel_xpath_context* c, quorvel_xpath_ast
                                      const char* also_kept) {
     item_texts in;
     if (!collect_texts(c, argument, in)) return nullptr;
+    if (in.count > 1) {
+        // The argument is one string (or none), never the first of several.
+        xpath_context_fail_code(c, "XPTY0004", "XPTY0004: A sequence of more than one item is not allowed as %s",
+                                "the argument");
+        return nullptr;
+    }
     const char* text = in.count ? in.texts[0] : "";
     size_t n = std::strlen(text);
     char* out = static_cast<char*>(quorvel_plain_malloc(3 * n + 1));

@@ -582,11 +582,13 @@ char* format_integer_text(bool negative, const char* magnitude_digits, const cha
         return out.take();
     }
     if (is("I") || is("i")) {
-        // Roman numerals exist from 1 to 3999; other values are written in digits.
-        if (!fits || negative || magnitude < 1 || magnitude > 3999) {
+        // Roman numerals exist from 1 to 3999; other magnitudes are written
+        // in digits. A negative number takes the minus sign ("-V").
+        if (!fits || magnitude < 1 || magnitude > 3999) {
             decimal();
             return out.take();
         }
+        if (negative) out.append("-");
         static constexpr struct {
             unsigned value;
             const char* letters;

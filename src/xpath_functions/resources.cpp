@@ -689,6 +689,22 @@ result* fn_doc_available(quorvel_xpath_context* c, quorvel_xpath_ast_node** args
     return fn_boolean_result(c, node != nullptr);
 }
 
+// A parsed document's base URI is the static base URI (the working
+// directory when none is set). False when memory runs out.
+static bool set_static_base_uri(quorvel_xpath_context* c, quorvel_document* doc) {
+    if (doc->base_uri) return true;
+    const char* base = c->static_base_uri;
+    char directory[4096];
+    text_buffer cwd;
+    if (!base && getcwd(directory, sizeof directory)) {
+        cwd.append("file://");
+        cwd.append(directory);
+        if (cwd.length && cwd.data[cwd.length - 1] != '/') cwd.append("/");
+        base = cwd.data;
+    }
+    return !base || (doc->base_uri = quorvel_pool_strdup(doc->pool, base)) != nullptr;
+}
+
 result* fn_parse_xml(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     if (count != 1) return nullptr;
     char* text = nullptr;
@@ -701,19 +717,7 @@ result* fn_parse_xml(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, si
         xpath_context_fail_code(c, "FODC0006", "parse-xml(): the text has no root element");
         return nullptr;
     }
-    // The parsed document's base URI is the static base URI.
-    if (!doc->base_uri) {
-        const char* base = c->static_base_uri;
-        char directory[4096];
-        text_buffer cwd;
-        if (!base && getcwd(directory, sizeof directory)) {
-            cwd.append("file://");
-            cwd.append(directory);
-            if (cwd.length && cwd.data[cwd.length - 1] != '/') cwd.append("/");
-            base = cwd.data;
-        }
-        if (base && !(doc->base_uri = quorvel_pool_strdup(doc->pool, base))) return oom(c);
-    }
+    if (!set_static_base_uri(c, doc)) return oom(c);
     quorvel_node* node = xpath_document_node(doc);
     return node ? fn_sequence_of(c, node) : oom(c);
 }
@@ -810,6 +814,10 @@ result* fn_parse_xml_fragment(quorvel_xpath_context* c, quorvel_xpath_ast_node**
     doc->first_top = list.first;
     doc->last_top = list.last;
     doc->root = first_element;
+    if (!set_static_base_uri(c, doc)) {
+        quorvel_document_free(doc);
+        return oom(c);
+    }
     if (!fn_keep_document(c, doc)) return oom(c);
     quorvel_node* node = xpath_document_node(doc);
     return node ? fn_sequence_of(c, node) : oom(c);

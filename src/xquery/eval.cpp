@@ -103,6 +103,107 @@ void unbind_scoped(quorvel_xpath_variable_set* vars, saved_binding& s) {
 
 // ---- Declared functions --------------------------------------------------------------------------
 
+// The built-in atomic type a declared type names ("xs:integer?" gives
+// xs:integer), written into name; false for any other type (kind tests,
+// function tests, unknown names) and for the types nothing converts to.
+bool atomic_type_name(const char* type, size_t length, char* name, size_t size) {
+    if (length && (type[length - 1] == '?' || type[length - 1] == '*' || type[length - 1] == '+')) length--;
+    if (length < 4 || length >= size || std::memcmp(type, "xs:", 3) != 0) return false;
+    std::memcpy(name, type, length);
+    name[length] = '\0';
+    if (!std::strcmp(name, "xs:anyAtomicType") || !std::strcmp(name, "xs:untypedAtomic")) return false;
+    const char* known = xpath_common_supertype(name, name);
+    return known && !std::strcmp(known, name);
+}
+
+// Whether an item is to be converted to the atomic type target as a
+// function's argument or result is: untyped values (nodes too) are cast,
+// integers and decimals promoted to float and double, floats to double,
+// URIs to string.
+bool needs_conversion(const quorvel_node* n, const char* target) {
+    if (n->kind != kXpathCarrierNode) return n->kind != kXpathNamespaceNode;
+    auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+    const char* t = car->text ? car->text : "";
+    if (car->ref_kind != XPATH_REF_NONE) return false;
+    if (t[0] != kXpathTagMark) {
+        const char* label = car->type_label ? xpath_type_label_name(car->type_label) : nullptr;
+        return label && !std::strcmp(label, "xs:anyURI") && !std::strcmp(target, "xs:string");
+    }
+    char tag = t[1];
+    if (tag == 'U') return true;
+    if (!std::strcmp(target, "xs:double"))
+        return tag == kXpathTagInteger || tag == kXpathTagDecimal || (tag == kXpathTagFloat && t[2] != 'R' && t[2] != 'N');
+    if (!std::strcmp(target, "xs:float")) return tag == kXpathTagInteger || tag == kXpathTagDecimal;
+    return false;
+}
+
+// Converts the items of set to the atomic type a declared type names, as
+// function calls do with their arguments and results (set is consumed;
+// the converted set, or NULL with the failure in the context). A type that
+// names no atomic type leaves the set as it is.
+quorvel_xpath_node_set* convert_to_declared(quorvel_xpath_context* c, quorvel_xpath_node_set* set, const char* type,
+                                            size_t length) {
+    char target[64];
+    if (!set || !atomic_type_name(type, length, target, sizeof target)) return set;
+    bool any = false;
+    for (size_t i = 0; i < set->count && !any; i++) any = is_item(set->items[i]) && needs_conversion(set->items[i], target);
+    if (!any) return set;
+    quorvel_xpath_node_set* out = xpath_nodeset_new_with_capacity(set->count);
+    if (out) out->owns_attributes = out->owns_namespaces = out->owns_carriers = out->is_sequence = 1;
+    for (size_t i = 0; out && i < set->count; i++) {
+        quorvel_node* n = set->items[i];
+        if (!is_item(n)) continue;
+        quorvel_node* item = nullptr;
+        if (needs_conversion(n, target)) {
+            quorvel_xpath_node_set one{};
+            quorvel_node* only[1] = {n};
+            one.items = only;
+            one.count = one.capacity = 1;
+            one.is_sequence = 1;
+            quorvel_xpath_result value{};
+            value.kind = XPATH_NODESET;
+            value.value.nodeset = &one;
+            quorvel_xpath_result* cast = xpath_cast_value(c, &value, target);
+            if (!cast) {
+                xpath_nodeset_free(out);
+                xpath_nodeset_free(set);
+                return nullptr;
+            }
+            item = xpath_value_to_item(cast, 1);
+            xpath_result_free(cast);
+        } else {
+            item = n->kind == kXpathCarrierNode || n->kind == kXpathAttributeNode ? xpath_synthetic_duplicate(n) : n;
+        }
+        if (!item || !xpath_nodeset_add_fast(out, item)) {
+            if (item && item != n) xpath_nodeset_dispose_node(item);
+            xpath_nodeset_free(out);
+            out = nullptr;
+        }
+    }
+    xpath_nodeset_free(set);
+    if (!out) xpath_context_fail(c, "Out of memory");
+    return out;
+}
+
+// The declared type of parameter i (or, i = SIZE_MAX, of the result) in a
+// declaration's type list: its text and length (0 for none).
+const char* declared_type(const quorvel_xquery_decl* d, size_t i, size_t* length) {
+    const char* t = d->types ? d->types : "";
+    const char* result = std::strchr(t, '\x02');
+    const char* end = result ? result : t + std::strlen(t);
+    if (i == SIZE_MAX) {
+        *length = result ? std::strlen(result + 1) : 0;
+        return result ? result + 1 : t;
+    }
+    for (size_t k = 0; k < i && t < end; k++) {
+        const char* sep = static_cast<const char*>(std::memchr(t, '\x01', static_cast<size_t>(end - t)));
+        t = sep ? sep + 1 : end;
+    }
+    const char* sep = static_cast<const char*>(std::memchr(t, '\x01', static_cast<size_t>(end - t)));
+    *length = static_cast<size_t>((sep ? sep : end) - t);
+    return t;
+}
+
 // The registry function behind every declared function. Arguments are
 // evaluated in the caller's context and bound to the parameter names while
 // the body runs; the body sees the caller's other variables too.
@@ -139,6 +240,10 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
             ok = false;
         } else {
             sets[i]->is_sequence = 1;
+            // The parameter's declared atomic type converts the argument.
+            size_t type_length = 0;
+            const char* type = declared_type(f->decl, i, &type_length);
+            if (type_length && !(sets[i] = convert_to_declared(c, sets[i], type, type_length))) ok = false;
         }
     }
     const quorvel_xpath_variable_set* vars_before = c->variables;
@@ -167,6 +272,29 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
         f->state->call_depth++;
         r = xq_eval_tree(c, f->decl->expr);
         f->state->call_depth--;
+        // The declared atomic result type converts the result.
+        size_t type_length = 0;
+        const char* type = declared_type(f->decl, SIZE_MAX, &type_length);
+        char target[64];
+        // Values that are not sequences need it only to become a float or
+        // a double.
+        if (r && type_length && atomic_type_name(type, type_length, target, sizeof target) &&
+            (r->kind == XPATH_NODESET ||
+             (r->kind == XPATH_NUMBER && (!std::strcmp(target, "xs:double") || !std::strcmp(target, "xs:float"))))) {
+            quorvel_xpath_node_set* items = xq_items_of(r);
+            xpath_result_free(r);
+            r = nullptr;
+            if (!items) xpath_context_fail(c, "Out of memory");
+            if (items) items->is_sequence = 1;
+            if ((items = convert_to_declared(c, items, type, type_length))) {
+                r = xpath_result_new(XPATH_NODESET);
+                if (r) r->value.nodeset = items;
+                else {
+                    xpath_nodeset_free(items);
+                    xpath_context_fail(c, "Out of memory");
+                }
+            }
+        }
     }
     for (size_t i = bound; i-- > 0;) unbind_scoped(c->variables, saved[i]);
     if (made_vars) {

@@ -102,15 +102,11 @@ enum key_class : int8_t { KEY_EMPTY = 0, KEY_NUMBER, KEY_TIME, KEY_TEXT };
 
 struct sort_key {
     char* text;  // owned unless borrowed; NULL for an empty key and a number not written out
-    union {
-        uint64_t prefix;  // with a text: its first 8 bytes, the first most significant, 0 past its end
-        // A number without its text keeps what the text is written from,
-        // for the keys whose order compares it with a text.
-        const char* type_name;
-    };
-    double value;  // KEY_NUMBER: the number; KEY_TIME: the seconds
+    uint64_t prefix;  // KEY_TEXT: its first 8 bytes, the first most significant, 0 past its end
+    double value;     // KEY_NUMBER: the number; KEY_TIME: the whole seconds of the instant
+    double fraction;  // KEY_TIME: the fraction of a second
     int8_t cls;    // key_class
-    int8_t typed;  // a number written in its type's canonical form
+    int8_t typed;  // KEY_TIME: the family tag (instants of two families do not compare)
     int8_t borrowed;  // the text is an attribute value the document holds
 };
 // One tuple: a value (or NULL for unbound) per variable slot, and its sort
@@ -130,6 +126,9 @@ struct join_plan;
 struct flwor {
     const quorvel_xquery* q;
     quorvel_xpath_context* c;
+    // A stage after a group by: the slots of the stage before it, which
+    // come first in every slot array and tuple (0 for the first stage).
+    size_t base;
     const char** slots;  // variable name per slot (NULL: none)
     size_t slot_count;
     xq_value** current;  // the values bound during enumeration, one per clause slot
@@ -137,7 +136,6 @@ struct flwor {
     size_t clause_slots;
     tuple_list tuples;
     size_t order_count;
-    int32_t* key_is_string;  // one per order by key, decided by the first tuple
     sort_key* key_block;     // the keys of every tuple, order_count per tuple
     join_plan* join;         // the where clause's equality join, when it has one
     bool where_holds;        // the join's table has already decided the where clause
@@ -328,9 +326,11 @@ xq_value* evaluate_items(flwor& f, quorvel_xpath_tree* tree) {
 int evaluate_condition(flwor& f, quorvel_xpath_tree* tree) {
     quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
     if (!r) return -1;
-    int b = xpath_to_boolean(r);
+    // The effective boolean value: a value that has none (a date, several
+    // atomic values) is FORG0006.
+    int b = xpath_effective_boolean(f.c, r);
     xpath_result_free(r);
-    return b ? 1 : 0;
+    return b < 0 ? -1 : b ? 1 : 0;
 }
 
 // ---- Tuple stream ---------------------------------------------------------------------------------------
@@ -365,7 +365,7 @@ bool append_tuple(flwor& f) {
 
 // First slot of each clause.
 size_t slot_of(const flwor& f, size_t clause) {
-    size_t s = 0;
+    size_t s = f.base;
     for (size_t i = 0; i < clause && i < f.q->clause_count; i++)
         s += f.q->clauses[i].kind == XQ_CLAUSE_WINDOW ? 5 : f.q->clauses[i].kind == XQ_CLAUSE_FOR ? 2 : 1;
     return s;
@@ -996,6 +996,9 @@ bool append_key_text(char** text, size_t* length, size_t* capacity, const quorve
                                           t[1] == kXpathTagDouble || (t[1] == kXpathTagFloat && t[2] != 'R' &&
                                                                       t[2] != 'N'))) {
                 double d = xpath_string_to_number(t + 2);
+                // A float is the single-precision value its text names:
+                // xs:float("1.1") and 1.1e0 are not equal.
+                if (t[1] == kXpathTagFloat) d = static_cast<double>(static_cast<float>(d));
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%.17g", d);
                 v = strdup(buf);
@@ -1312,25 +1315,67 @@ bool run_group_where(flwor& f) {
 
 // ---- Order by -----------------------------------------------------------------------------------------
 
-// A key's text: the value's string value, or its first item's; NULL for
-// the empty sequence. *is_string tells whether the value was a string.
-bool key_text(quorvel_xpath_result* r, char** out, int32_t* is_string) {
+// How a key's text is compared, as its type says: strings, untyped
+// values (node values included) and other atomic values by code points,
+// numbers as numbers, dates, times and the Gregorian kinds by the instant
+// they name.
+enum key_mode : int8_t { MODE_TEXT = 0, MODE_NUMBER, MODE_INSTANT };
+
+// A key's text: the value's string value; NULL for the empty sequence.
+// *mode tells how it compares and *tag the family of an instant. False
+// with *several set for a value of more than one item (an order by key is
+// one atomic value or none), else false when memory runs out.
+bool key_text(quorvel_xpath_result* r, char** out, key_mode* mode, char* tag, bool* several) {
     *out = nullptr;
-    *is_string = r->kind == XPATH_STRING;
+    *mode = MODE_TEXT;
+    *several = false;
     if (r->kind == XPATH_STRING) {
+        // A typed value held as text (a cast's xs:time, xs:decimal) compares
+        // as its type says.
+        if (const char* type = r->type_name) {
+            const char* decimal = xpath_common_supertype(type, "xs:decimal");
+            if (!std::strcmp(type, "xs:double") || !std::strcmp(type, "xs:float") ||
+                (decimal && !std::strcmp(decimal, "xs:decimal"))) {
+                *mode = MODE_NUMBER;
+            } else {
+                for (const quorvel_xpath_family& family : xq_family_table)
+                    if (!std::strcmp(family.type_name, type)) *tag = family.tag;
+                int64_t whole = 0;
+                double fraction = 0;
+                if (*tag && r->value.string && xpath_typed_instant(*tag, r->value.string, &whole, &fraction))
+                    *mode = MODE_INSTANT;
+            }
+        }
         // The string is taken over, not copied.
         *out = r->value.string ? r->value.string : strdup("");
         r->value.string = nullptr;
         return *out != nullptr;
     }
+    if (r->kind == XPATH_NUMBER) *mode = MODE_NUMBER;
     if (r->kind == XPATH_NODESET) {
         quorvel_xpath_node_set* s = r->value.nodeset;
         if (!s || !s->count) return true;
+        if (s->count > 1) {
+            *several = true;
+            return false;
+        }
         const quorvel_node* first = s->items[0];
-        // A one-item sequence holding an untagged string is a string.
-        if (s->count == 1 && is_item(first) && first->kind == kXpathCarrierNode) {
+        if (is_item(first) && first->kind == kXpathCarrierNode) {
             auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(first);
-            if (car->text && car->text[0] != kXpathTagMark && car->ref_kind == XPATH_REF_NONE) *is_string = 1;
+            const char* t = car->text;
+            if (t && t[0] == kXpathTagMark && car->ref_kind == XPATH_REF_NONE) {
+                char c = t[1];
+                if (c == kXpathTagInteger || c == kXpathTagDecimal || c == kXpathTagDouble ||
+                    (c == kXpathTagFloat && t[2] != 'R' && t[2] != 'N')) {
+                    *mode = MODE_NUMBER;
+                } else if (int64_t whole = 0; c && c != 'U') {
+                    double fraction = 0;
+                    if (xpath_typed_instant(c, t + 2, &whole, &fraction)) {
+                        *mode = MODE_INSTANT;
+                        *tag = c;
+                    }
+                }
+            }
         }
     }
     *out = xpath_to_string(r);
@@ -1344,16 +1389,6 @@ bool number_as_is(const quorvel_xpath_result* r) {
     return r->kind == XPATH_NUMBER && !r->exact_integer_set && !(r->type_name && !std::strcmp(r->type_name, "xs:float"));
 }
 
-// The text of a number key, as the result it came from would write it.
-char* number_text(const sort_key& k) {
-    quorvel_xpath_result r{};
-    r.kind = XPATH_NUMBER;
-    r.value.number = k.value;
-    r.type_name = k.type_name;
-    r.typed_number = k.typed;
-    return xpath_to_string(&r);
-}
-
 uint64_t text_prefix(const char* t) {
     uint64_t p = 0;
     size_t i = 0;
@@ -1361,40 +1396,39 @@ uint64_t text_prefix(const char* t) {
     return i ? p << (8 * (8 - i)) : 0;
 }
 
-// Types a key with a text (or none). Keys that are not strings read as
-// numbers when the whole text is one, then as times of day; string keys
-// only as times. Everything else is compared as text.
-void type_text_key(sort_key& k, bool is_string) {
+// A key compared as text (or empty, for no text).
+void text_key(sort_key& k) {
     if (!k.text) {
         k.cls = KEY_EMPTY;
         return;
     }
     k.prefix = text_prefix(k.text);
-    char* end = nullptr;
-    if (!is_string && k.text[0] && (k.value = std::strtod(k.text, &end), end && *end == '\0')) {
-        k.cls = KEY_NUMBER;
-        return;
-    }
-    double seconds;
-    if (quorvel_time_norm_seconds(k.text, nullptr, &seconds)) {
-        k.value = seconds;
-        k.cls = KEY_TIME;
-        return;
-    }
     k.cls = KEY_TEXT;
 }
 
-// Sets a key from its evaluated value (r kept). False when memory runs out.
-bool make_key(quorvel_xpath_result* r, sort_key& k, int32_t* is_string) {
+// Sets a key from its evaluated value (r kept). False with *several set
+// for a value of more than one item, else false when memory runs out.
+bool make_key(quorvel_xpath_result* r, sort_key& k, bool* several) {
+    *several = false;
     if (number_as_is(r)) {
-        *is_string = 0;
         k.cls = KEY_NUMBER;
         k.value = r->value.number;
-        k.typed = r->typed_number != 0;
-        k.type_name = r->type_name;
         return true;
     }
-    return key_text(r, &k.text, is_string);
+    key_mode mode;
+    char tag = 0;
+    if (!key_text(r, &k.text, &mode, &tag, several)) return false;
+    if (k.text && mode == MODE_NUMBER) {
+        k.value = xpath_string_to_number(k.text);
+        k.cls = KEY_NUMBER;
+    } else if (int64_t whole = 0; k.text && mode == MODE_INSTANT && xpath_typed_instant(tag, k.text, &whole, &k.fraction)) {
+        k.value = static_cast<double>(whole);
+        k.typed = tag;
+        k.cls = KEY_TIME;
+    } else {
+        text_key(k);
+    }
+    return true;
 }
 
 int compare_texts(const sort_key& a, const sort_key& b) {
@@ -1434,7 +1468,7 @@ int compare_key(const sort_key& a, const sort_key& b, const quorvel_xquery_order
         if (std::isnan(x) || std::isnan(y)) cmp = std::isnan(x) ? (std::isnan(y) ? 0 : nan_side) : -nan_side;
         else cmp = x < y ? -1 : x > y ? 1 : compare_exact_integers(a, b);
     } else if (a.cls == KEY_TIME && b.cls == KEY_TIME) {
-        cmp = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+        cmp = a.value < b.value ? -1 : a.value > b.value ? 1 : a.fraction < b.fraction ? -1 : a.fraction > b.fraction ? 1 : 0;
     } else {
         cmp = compare_texts(a, b);
         cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
@@ -1442,29 +1476,22 @@ int compare_key(const sort_key& a, const sort_key& b, const quorvel_xquery_order
     return s.descending ? -cmp : cmp;
 }
 
-// Types every tuple's keys once the first tuple has decided which keys
-// are strings; a number key compared with a text gets its text. False
-// when memory runs out.
-bool type_keys(flwor& f) {
-    size_t n = f.order_count;
-    for (size_t k = 0; k < n; k++) {
-        bool is_string = f.key_is_string[k] != 0;
-        bool texts = is_string;  // whether some key is compared as a text
+// The keys of one order spec must be comparable with each other: numbers
+// with numbers, texts with texts, instants of one family with each other
+// (empty keys with any). False (XPTY0004 set) when two are not.
+bool check_key_types(flwor& f) {
+    for (size_t k = 0; k < f.order_count; k++) {
+        const sort_key* seen = nullptr;
         for (size_t t = 0; t < f.tuples.count; t++) {
-            sort_key& key = f.tuples.items[t].keys[k];
-            if (key.cls == KEY_NUMBER && !key.text) continue;
-            type_text_key(key, is_string);
-            if (key.cls == KEY_TEXT || key.cls == KEY_TIME) texts = true;
-        }
-        if (!texts) continue;
-        for (size_t t = 0; t < f.tuples.count; t++) {
-            sort_key& key = f.tuples.items[t].keys[k];
-            if (key.cls != KEY_NUMBER || key.text) continue;
-            if (!(key.text = number_text(key))) return false;
-            if (is_string) {
-                type_text_key(key, true);
-            } else {
-                key.prefix = text_prefix(key.text);
+            const sort_key& key = f.tuples.items[t].keys[k];
+            if (key.cls == KEY_EMPTY) continue;
+            if (!seen) {
+                seen = &key;
+                continue;
+            }
+            if (key.cls != seen->cls || (key.cls == KEY_TIME && key.typed != seen->typed)) {
+                xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: the order by keys %s", "are not of comparable types");
+                return false;
             }
         }
     }
@@ -1561,6 +1588,8 @@ bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key
         key.text = const_cast<char*>(value);
         key.borrowed = 1;
     }
+    // An attribute's value is untyped: it orders as a string.
+    text_key(key);
     return true;
 }
 
@@ -1599,20 +1628,16 @@ bool run_order_by(flwor& f) {
                 ok = false;
                 break;
             }
-            int32_t is_string = 0;
-            ok = make_key(r, tp.keys[k], &is_string);
+            bool several = false;
+            ok = make_key(r, tp.keys[k], &several);
             xpath_result_free(r);
-            if (!ok) fail_oom(f);
-            else if (t == 0) f.key_is_string[k] = is_string;
+            if (several) xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: an order by key holds more than one item");
+            else if (!ok) fail_oom(f);
         }
     }
     std::free(direct);
-    if (!ok) return false;
-    if (!type_keys(f)) {
-        fail_oom(f);
-        return false;
-    }
-    if (n == 1 && !f.key_is_string[0]) {
+    if (!ok || !check_key_types(f)) return false;
+    if (n == 1) {
         int sorted = sort_by_numbers(f);
         if (sorted >= 0) return sorted == 1;
     }
@@ -1706,23 +1731,55 @@ quorvel_xpath_result* streamed_result(flwor& f) {
     return r;
 }
 
-}  // namespace
 
-quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_context* c) {
+// Lets go of the tuples' sort keys once they are ordered (true).
+bool drop_keys(flwor& f) {
+    for (size_t t = 0; t < f.tuples.count; t++) {
+        tuple& tp = f.tuples.items[t];
+        for (size_t k = 0; tp.keys && k < f.order_count; k++)
+            if (!tp.keys[k].borrowed) std::free(tp.keys[k].text);
+        tp.keys = nullptr;
+    }
+    std::free(f.key_block);
+    f.key_block = nullptr;
+    return true;
+}
+
+// Feeds a later stage the tuples of the stage before it: each binds the
+// earlier stage's variables, then the stage's own clauses run.
+bool feed(flwor& f, const flwor& in) {
+    bool ok = true;
+    for (size_t t = 0; ok && t < in.tuples.count; t++) {
+        xq_value** values = in.tuples.items[t].values;
+        for (size_t i = 0; i < f.base; i++) {
+            f.current[i] = values[i];
+            if (f.slots[i] && !values[i]) xpath_variable_set_remove(f.c->variables, f.slots[i]);
+        }
+        for (size_t i = 0; ok && i < f.base; i++)
+            if (f.slots[i] && values[i]) ok = bind_items(f, i, values[i]);
+        ok = ok && enumerate(f, 0);
+    }
+    // The values stay the earlier stage's.
+    for (size_t i = 0; i < f.base; i++) f.current[i] = nullptr;
+    return ok;
+}
+
+quorvel_xpath_result* run_stage(const quorvel_xquery* q, quorvel_xpath_context* c, const flwor* input) {
     flwor f{};
     f.q = q;
     f.c = c;
+    f.base = input ? input->slot_count : 0;
     f.slot_count = f.clause_slots = slot_of(f, q->clause_count);
     f.slots = static_cast<const char**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(char*)));
     f.current = static_cast<xq_value**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(xq_value*)));
     f.position_items =
         static_cast<quorvel_node**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(quorvel_node*)));
     f.order_count = q->order_count;
-    f.key_is_string = static_cast<int32_t*>(quorvel_plain_calloc(q->order_count ? q->order_count : 1, sizeof(int32_t)));
     quorvel_xpath_result* result = nullptr;
-    if (!f.slots || !f.current || !f.position_items || !f.key_is_string) {
+    if (!f.slots || !f.current || !f.position_items) {
         fail_oom(f);
     } else {
+        for (size_t i = 0; i < f.base; i++) f.slots[i] = input->slots[i];
         for (size_t i = 0; i < q->clause_count; i++) {
             const quorvel_xquery_clause& cl = q->clauses[i];
             size_t s = slot_of(f, i);
@@ -1738,18 +1795,19 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
             }
         }
         join_plan plan;
-        if (plan_join(f, plan)) f.join = &plan;
-        f.streaming = !q->group_count && !q->group_where && !q->order_count;
-        bool ok = enumerate(f, 0);
+        if (!input && plan_join(f, plan)) f.join = &plan;
+        f.streaming = !q->group_count && !q->group_where && !q->order_count && !q->after;
+        bool ok = input ? feed(f, *input) : enumerate(f, 0);
         f.join = nullptr;
         join_plan_free(plan);
         if (f.streaming) {
             if (ok) result = streamed_result(f);
         } else {
+            if (ok && q->order_first && f.tuples.count) ok = run_order_by(f) && drop_keys(f);
             if (ok && q->group_count) ok = run_group_by(f);
             if (ok && q->group_where) ok = run_group_where(f);
-            if (ok && q->order_count && f.tuples.count) ok = run_order_by(f);
-            if (ok) result = run_return(f);
+            if (ok && !q->order_first && q->order_count && f.tuples.count) ok = run_order_by(f);
+            if (ok) result = q->after ? run_stage(q->after, c, &f) : run_return(f);
         }
     }
     xpath_result_free(f.first);
@@ -1766,6 +1824,11 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
     for (size_t i = 0; f.position_items && i < f.clause_slots; i++) xpath_nodeset_dispose_node(f.position_items[i]);
     std::free(f.position_items);
     std::free(f.slots);
-    std::free(f.key_is_string);
     return result;
+}
+
+}  // namespace
+
+quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_context* c) {
+    return run_stage(q, c, nullptr);
 }

@@ -250,13 +250,40 @@ bool empty_allowed(xq_cursor between) {
     return static_cast<size_t>(last - between.pos) >= n && !std::memcmp(last - n, kEmpty, n);
 }
 
+// Appends separator and the type after "as" in [from, to) (blanks dropped;
+// nothing when there is none) to *types. False when memory runs out.
+bool append_type(char** types, const char* separator, const char* from, const char* to) {
+    xq_cursor c{from, to};
+    bool typed = accept_word(&c, "as");
+    size_t old = *types ? std::strlen(*types) : 0;
+    size_t n = std::strlen(separator) + (typed ? static_cast<size_t>(to - c.pos) : 0);
+    char* grown = static_cast<char*>(quorvel_plain_realloc(*types, old + n + 1));
+    if (!grown) return false;
+    *types = grown;
+    char* w = grown + old;
+    for (const char* r = separator; *r; r++) *w++ = *r;
+    for (const char* r = c.pos; typed && r < to; r++)
+        if (!xq_is_space(*r)) *w++ = *r;
+    *w = '\0';
+    return true;
+}
+
 bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     d->kind = XQ_DECL_FUNCTION;
     scan_ws(cur);
     const char* name = cur->pos;
+    bool braced = cur->end - cur->pos > 1 && cur->pos[0] == 'Q' && cur->pos[1] == '{';
+    if (braced) {
+        // Q{uri}local: the URI may hold blanks, which collapse as a call
+        // of the name has them collapsed.
+        const char* close = static_cast<const char*>(std::memchr(cur->pos, '}', static_cast<size_t>(cur->end - cur->pos)));
+        if (!close) return false;
+        cur->pos = close + 1;
+    }
     while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;
     if (cur->pos == name) return false;
     d->name = copy_range(name, cur->pos);
+    if (d->name && braced) xq_normalize_braced_uris(d->name);
     if (!d->name || !accept_char(cur, '(')) return false;
     // Parameter names joined by 0x01; no fixed limit on their length.
     size_t params_len = 0, params_cap = 16;
@@ -292,7 +319,9 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         params_len += n;
         std::free(p);
         d->param_count++;
-        // Step over a parameter type to the next "," or ")".
+        // Step over a parameter type to the next "," or ")", keeping its
+        // text for the conversion of arguments.
+        const char* type_start = cur->pos;
         int depth = 0;
         while (cur->pos < cur->end) {
             char c = *cur->pos;
@@ -306,6 +335,7 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
             cur->pos++;
         }
         if (cur->pos >= cur->end) return false;
+        if (!append_type(&d->types, d->param_count > 1 ? "\x01" : "", type_start, cur->pos)) return false;
         if (*cur->pos == ',') cur->pos++;
     }
     // A return type is stepped over up to the body's "{" (a name written
@@ -321,6 +351,7 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     // "external" instead of a body is not supported.
     xq_cursor between{cur->pos, open};
     if (peek_word(&between, "external")) return false;
+    if (!append_type(&d->types, "\x02", cur->pos, open)) return false;
     int depth = 1;
     const char* p = open + 1;
     while (p < cur->end) {
@@ -403,7 +434,7 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     }
     if (accept_word(cur, "namespace")) {
         if (!accept_literal(cur, &a, &b)) return false;
-        if (element && !(d->uri = copy_range(a, b))) return false;
+        if (element && !(d->uri = uri_literal(a, b))) return false;
     } else if (accept_word(cur, "empty")) {
         // The empty order of every order by key that names none.
         if (accept_word(cur, "least")) t_default_empty_least = 1;
@@ -551,7 +582,7 @@ bool parse_decl_after_annotations(xq_cursor* cur, quorvel_xquery_decl* d, const 
         if (!accept_char(cur, '=') || !accept_literal(cur, &a, &b)) return false;
         d->kind = XQ_DECL_NAMESPACE;
         d->name = copy_range(prefix, prefix_end);
-        d->uri = copy_range(a, b);
+        d->uri = uri_literal(a, b);
         if (!d->name || !d->uri) return false;
         accept_char(cur, ';');
         return true;
@@ -576,6 +607,7 @@ void xq_decl_free(quorvel_xquery_decl* d) {
     std::free(d->name);
     std::free(d->uri);
     std::free(d->params);
+    std::free(d->types);
     xpath_tree_release(d->expr);
     std::memset(d, 0, sizeof *d);
 }
@@ -684,6 +716,21 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
     return (c->expr = segment(cur, true, true)) != nullptr;
 }
 
+// The collation literal of an order by or group by key: keys are compared
+// by code points only, so any other collation is refused (XQST0076) rather
+// than ignored. False (message set) when it is refused or missing.
+bool codepoint_collation(xq_cursor* cur) {
+    const char* a;
+    const char* b;
+    if (!accept_literal(cur, &a, &b)) return false;
+    char* uri = uri_literal(a, b);
+    if (!uri) return refuse("Out of memory");
+    bool codepoint = !std::strcmp(uri, "http://www.w3.org/2005/xpath-functions/collation/codepoint");
+    std::free(uri);
+    return codepoint ||
+           refuse("XQST0076: order by and group by compare by code points: no other collation is supported");
+}
+
 // The evaluator binds the clauses by recursion, a level each, so a FLWOR
 // has no more of them than an expression may nest deep.
 bool clause_room(const quorvel_xquery* q) {
@@ -691,6 +738,10 @@ bool clause_room(const quorvel_xquery* q) {
     quorvel_set_last_error(kXpathNestedTooDeeply);
     return false;
 }
+
+// Stages of the FLWOR expression being read (see parse_flwor).
+constexpr int kMaxFlworStages = 64;
+thread_local int t_flwor_stages = 0;
 
 // stop NULL: the return expression runs to the end of the text; else it
 // ends where an enclosing expression goes on, and *stop is set there.
@@ -702,6 +753,27 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
         if (!n) return expected_at(cur->pos, "a clause or 'return'");
         cur->pos += n;
         if (word_is(w, n, "stable")) continue;
+        if (q->group_count && (word_is(w, n, "for") || word_is(w, n, "let") || word_is(w, n, "group") ||
+                               (q->order_first && word_is(w, n, "order")))) {
+            // Clauses after a group by see the grouped tuples: the rest of
+            // the FLWOR is a stage of its own, fed one tuple per group.
+            // Each stage is a level of recursion when it is read, checked
+            // and run, so a FLWOR has a bounded number of them.
+            if (t_flwor_stages >= kMaxFlworStages)
+                return refuse("XQuery: a FLWOR expression groups its tuples more than 64 times");
+            cur->pos = w;
+            auto* after = static_cast<quorvel_xquery*>(quorvel_plain_calloc(1, sizeof(quorvel_xquery)));
+            if (!after) return false;
+            q->after = after;
+            t_flwor_stages++;
+            bool parsed = parse_flwor(cur, after, stop, return_at);
+            t_flwor_stages--;
+            if (!parsed) return false;
+            // The query's return expression is the last stage's.
+            xpath_tree_retain(after->body);
+            q->body = after->body;
+            return true;
+        }
         if (word_is(w, n, "for") || word_is(w, n, "let")) {
             bool is_for = word_is(w, n, "for");
             if (is_for && (peek_word(cur, "tumbling") || peek_word(cur, "sliding"))) {
@@ -758,6 +830,7 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
         if (word_is(w, n, "group")) {
             if (!accept_word(cur, "by")) return false;
             if (!q->group_count) q->group_clause = q->clause_count;
+            if (q->order_count) q->order_first = 1;
             do {
                 char* var = parse_dollar_name(cur);
                 if (!var) return false;
@@ -776,13 +849,9 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
                     key = ref ? parse_expr_span(ref, ref + len + 1) : nullptr;
                     std::free(ref);
                 }
-                if (key && accept_word(cur, "collation")) {
-                    const char* a;
-                    const char* b;
-                    if (!accept_literal(cur, &a, &b)) {
-                        xpath_tree_release(key);
-                        key = nullptr;
-                    }
+                if (key && accept_word(cur, "collation") && !codepoint_collation(cur)) {
+                    xpath_tree_release(key);
+                    key = nullptr;
                 }
                 size_t count = q->group_count;
                 if (!key || !append(&q->group_vars, &count, var)) {
@@ -824,13 +893,9 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
                         return false;
                     }
                 }
-                if (accept_word(cur, "collation")) {
-                    const char* a;
-                    const char* b;
-                    if (!accept_literal(cur, &a, &b)) {
-                        xpath_tree_release(s.key);
-                        return false;
-                    }
+                if (accept_word(cur, "collation") && !codepoint_collation(cur)) {
+                    xpath_tree_release(s.key);
+                    return false;
                 }
                 if (!append(&q->order_specs, &q->order_count, s)) {
                     xpath_tree_release(s.key);
@@ -974,6 +1039,8 @@ void clear_flwor(quorvel_xquery* q) {
     std::free(q->group_vars);
     std::free(q->group_keys);
     xpath_tree_release(q->body);
+    xq_free(q->after);
+    q->after = nullptr;
     q->clauses = nullptr;
     q->clause_count = q->order_count = q->group_count = 0;
     q->where = q->group_where = q->body = nullptr;
@@ -1042,6 +1109,8 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
             xq_free(q);
             return nullptr;
         }
+        // Element name tests read from here on are in the declared namespace.
+        if (d.kind == XQ_DECL_DEFAULT_ELEMENT_NS) xpath_parse_default_element_ns(q->decls[q->decl_count - 1].uri);
     }
     if (default_element_decls > 1) {
         xq_free(q);
@@ -1218,7 +1287,9 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     t_default_empty_least = 0;
     t_default_order_decls = 0;
     const size_t failures = quorvel_hooked_alloc_failures();
+    const char* outer_element_ns = xpath_parse_default_element_ns(nullptr);
     quorvel_xquery* q = parse_query(text, len);
+    xpath_parse_default_element_ns(outer_element_ns);
     t_default_empty_least = outer_empty_least;
     t_default_order_decls = outer_order_decls;
     if (t_nested_tries > kNestedFlworTries) {

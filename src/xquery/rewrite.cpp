@@ -504,6 +504,13 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
     const char* tag_end = empty ? content : content - 1;
     text_buf attrs;
     int attr_count = 0;
+    // The namespaces the start tag declares, as the arguments of the call
+    // that binds them around the constructor: 'prefix', 'uri', ...
+    text_buf scope;
+    bool scoped = true;  // every declaration's value is a plain URI literal
+    // The attributes without the declarations, which the call makes.
+    text_buf plain_attrs;
+    int plain_count = 0;
     const char* p = name_end;
     while (p < tag_end) {
         const char* before = p;
@@ -520,12 +527,50 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
                 // stands for itself.
                 const char* close = attr_value_end(p, tag_end, depth);
                 const char* ve = close ? close : tag_end;
+                bool declaration = ane - an >= 5 && !std::memcmp(an, "xmlns", 5) && (ane - an == 5 || an[5] == ':');
+                if (declaration) {
+                    // A namespace declaration also names the element, its
+                    // attributes and the constructors inside; its value
+                    // is kept only when it is a URI to write as it is.
+                    char* uri = close ? xq_literal_value(p + 1, ve, *p) : nullptr;
+                    if (!uri || uri[std::strcspn(uri, "'\"&{}")]) scoped = false;
+                    if (uri && scoped) {
+                        // The URI's blanks collapse as a URI literal's do.
+                        char* w = uri;
+                        bool blank = true;
+                        for (const char* r = uri; *r; r++) {
+                            if (xq_is_space(*r)) {
+                                if (!blank) *w++ = ' ';
+                                blank = true;
+                            } else {
+                                *w++ = *r;
+                                blank = false;
+                            }
+                        }
+                        if (w > uri && w[-1] == ' ') w--;
+                        *w = '\0';
+                        scope.append("'");
+                        if (ane - an > 6) scope.append_range(an + 6, ane);
+                        scope.append("', '");
+                        scope.append(uri);
+                        scope.append("', ");
+                    }
+                    std::free(uri);
+                }
                 if (attr_count++) attrs.append(", ");
                 attrs.append("attribute ");
                 attrs.append_range(an, ane);
                 attrs.append(" { ");
                 translate_attribute_value(p + 1, ve, *p, attrs, depth);
                 attrs.append(" }");
+                if (!declaration) {
+                    if (plain_count++) plain_attrs.append(", ");
+                    plain_attrs.append("attribute ");
+                    plain_attrs.append_range(an, ane);
+                    plain_attrs.append(" { ");
+                    translate_attribute_value(p + 1, ve, *p, plain_attrs, depth);
+                    plain_attrs.append(" }");
+                }
                 p = close ? close + 1 : tag_end;
             }
         }
@@ -535,14 +580,22 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
     }
     text_buf body;
     if (!empty) translate_content(content, content_end, body, depth + 1);
-    if (attrs.failed || body.failed) b.failed = true;
+    if (attrs.failed || body.failed || scope.failed || plain_attrs.failed) b.failed = true;
+    bool wrap = scoped && scope.length;
+    if (wrap) {
+        b.append(kXqNamespaceScopeCall);
+        b.append("(");
+        b.append(scope.data, scope.length);
+    }
+    const text_buf& written = wrap ? plain_attrs : attrs;
     b.append("element ");
     b.append_range(lt + 1, name_end);
     b.append(" { ");
-    if (attrs.length) b.append(attrs.data, attrs.length);
-    if (attrs.length && body.length) b.append(", ");
+    if (written.length) b.append(written.data, written.length);
+    if (written.length && body.length) b.append(", ");
     if (body.length) b.append(body.data, body.length);
     b.append(" }");
+    if (wrap) b.append(")");
     return after;
 }
 
@@ -1058,10 +1111,19 @@ bool operand_expected(const char* s, const char* p) {
     while (p > s && xq_is_space(p[-1])) p--;
     if (p == s) return true;
     char c = p[-1];
-    if (c == ')' || c == ']' || c == '}' || c == '\'' || c == '"' || c == '.' || c == '?' || c == '*') return false;
+    if (c == '*') {
+        // A wildcard step is an operand ("a/*", "child::*", "p:*", a "*"
+        // where an operand may stand); after an operand "*" multiplies.
+        const char* q = p - 1;
+        while (q > s && xq_is_space(q[-1])) q--;
+        return q > s && q[-1] != '/' && q[-1] != ':' && q[-1] != '@' && q[-1] != '*' && !operand_expected(s, q);
+    }
+    if (c == ')' || c == ']' || c == '}' || c == '\'' || c == '"' || c == '.' || c == '?') return false;
     if (!xq_is_word_char(c)) return true;
     const char* w = p;
     while (w > s && xq_is_name_char(w[-1])) w--;
+    // A "-" that ends no name ("5 - <b/>", "-<b/>", "2-<b/>") subtracts or negates.
+    if (c == '-' && (w == p - 1 || (*w >= '0' && *w <= '9'))) return true;
     if (w > s && (w[-1] == '$' || w[-1] == '/' || w[-1] == '@')) return false;  // a variable or a step
     static const char* const kBefore[] = {"return", "in", "then", "else", "satisfies", "where", "by", "case", "when",
                                           "and", "or", "div", "mod",

@@ -419,6 +419,24 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool /*nested_flwor*/
             const char* after = operand && cur->pos + 1 < cur->end && (xq_is_letter(cur->pos[1]) || cur->pos[1] == '_')
                                     ? xq_elem_ctor_end(cur->pos, cur->end)
                                     : nullptr;
+            if (operand && !after) {
+                // A direct comment or processing-instruction constructor
+                // is stepped over whole too: its "--" and words are text.
+                size_t left = static_cast<size_t>(cur->end - cur->pos);
+                const char* close = nullptr;
+                size_t close_length = 0;
+                if (left >= 4 && !std::memcmp(cur->pos, "<!--", 4)) close = "-->", close_length = 3;
+                else if (left >= 2 && cur->pos[1] == '?') close = "?>", close_length = 2;
+                if (close) {
+                    const char* from = cur->pos + (close_length == 3 ? 4 : 2);
+                    const char* found = nullptr;
+                    for (const char* q = from; !found && q + close_length <= cur->end; q++)
+                        if (!std::memcmp(q, close, close_length)) found = q + close_length;
+                    // Unclosed, it runs to the end (read once, not again
+                    // from every "<" inside it).
+                    after = found ? found : cur->end;
+                }
+            }
             cur->pos = after ? after : cur->pos + 1;
             operand = !after;
             sign = false;

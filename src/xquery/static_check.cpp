@@ -68,7 +68,8 @@ bool walk_flwor(query_check& q, const quorvel_xquery* f) {
     }
     ok = ok && walk_tree(q, f->group_where);
     for (size_t i = 0; ok && i < f->order_count; i++) ok = walk_tree(q, f->order_specs[i].key);
-    ok = ok && walk_tree(q, f->body);
+    // A later stage sees every variable of this one; the return is its.
+    ok = ok && (f->after ? walk_flwor(q, f->after) : walk_tree(q, f->body));
     c.variables.unbind_to(mark);
     return ok;
 }
@@ -99,6 +100,9 @@ int host_call(void* data, xpath_static_checker& c, const char* name, size_t leng
         q.nested_seen[index] = 1;
         return walk_flwor(q, q.root->nested[index]) ? 1 : -1;
     }
+    // The namespace scope a direct constructor's declarations make.
+    if (!reference && length == std::strlen(kXqNamespaceScopeCall) && !std::memcmp(name, kXqNamespaceScopeCall, length))
+        return 1;
     const quorvel_xquery_decl* d = declared_function(q, name);
     if (!d) return 0;
     if (static_cast<int64_t>(arity) == d->param_count) return 1;

@@ -26,9 +26,12 @@ enum quorvel_xquery_decl_kind : int32_t {
 struct quorvel_xquery_decl {
     int32_t kind;         // quorvel_xquery_decl_kind
     char* name;           // variable without "$", namespace prefix, function name as written
-    char* uri;            // namespace URI as written between the quotes; the base URI or default
+    char* uri;            // namespace URI, the base URI or default
                           // collation, its references decoded and blanks collapsed
     char* params;         // function parameter names joined by 0x01 ("" for none)
+    // Function parameter types as written, blanks dropped, joined by 0x01
+    // ("" for a parameter without one), then 0x02 and the result type.
+    char* types;
     int64_t param_count;  // function parameters
     quorvel_xpath_tree* expr;  // variable value, external default (NULL: none), function body
     int32_t external;          // 1: a variable declared external
@@ -80,7 +83,17 @@ struct quorvel_xquery {
     quorvel_xpath_tree** group_keys;
     size_t group_count;
     size_t group_clause;  // clauses read before the first group by (with group_count)
+    // The order by clauses stand before the group by: they order the
+    // tuples before they are grouped (so each group's members), not the
+    // groups.
+    int32_t order_first;
     quorvel_xpath_tree* body;  // return expression, or the whole plain query; never NULL
+    // The clauses after a group by that are not its where or order by
+    // (for, let, window, another group by) and what follows them: a stage
+    // of its own whose tuple stream is this one's grouped tuples, each
+    // with every variable this stage binds. Its return expression is the
+    // query's (body holds it too). NULL for none.
+    quorvel_xquery* after;
     // FLWOR expressions nested in the query's expressions that XPath's for
     // and let cannot express: each is a query of its own, called from the
     // expression text by the name kXqNestedPrefix + its index. Only the
@@ -96,6 +109,9 @@ struct quorvel_xquery {
 
 // Name of the call that stands for a nested FLWOR in rewritten text.
 constexpr const char kXqNestedPrefix[] = "quorvel-flwor-";
+// Name of the call that binds the namespaces a direct constructor's start
+// tag declares around the constructor (see kXpathNamespaceScopeCall).
+constexpr const char* kXqNamespaceScopeCall = kXpathNamespaceScopeCall;
 
 // ---- Scanners over a span of query text (scan.cpp) ----------------------------------------
 

@@ -113,7 +113,7 @@ TEST(XpathConstructs, MapsAndArrays) {
         {"map{'a':1}?b", "()"},
         {"[1, 'x', 1 = 1, 0.5]", "[1,'x',true(),dec:0.5]"},
         {"[1, 2]?2", "2"},
-        {"[0 div 0, 1 div 0, -1 div 0]", "[n:NaN,n:INF,n:-INF]"},
+        {"[0 div 0e0, 1 div 0e0, -1 div 0e0]", "[n:NaN,n:INF,n:-INF]"},
         {"array{1, 2, 3}", "[1,2,3]"},
         {"array{/r/a}", "[<a>,<a>]"},
         {"[/r/a]", "[(<a> <a>)]"},

@@ -150,7 +150,7 @@ const eval_case kCases[] = {
     {"9007199254740993 > 9007199254740992", "true"},
     {"string(-9223372036854775807 - 1)", "'-9223372036854775808'"},
     {"(-9223372036854775807 - 1) idiv -1", "ERR:FOAR0002: Numeric operation overflow/underflow"},
-    {"string(5 mod 0)", "'NaN'"},
+    {"string(5 mod 0e0)", "'NaN'"},
 
     {"(1, 2) treat as xs:integer+", "[N1 N2]"},
     // castable as and cast as.
@@ -173,9 +173,9 @@ const eval_case kCases[] = {
     {"0 castable as xs:positiveInteger", "false"},
     {"'-1' castable as xs:unsignedInt", "false"},
     {"1e300 castable as xs:integer", "true"},
-    {"(0 div 0) castable as xs:integer", "false"},
+    {"(0 div 0e0) castable as xs:integer", "false"},
     {"300 cast as xs:byte", "ERR:FORG0001: Value 300 out of range for xs:byte"},
-    {"(1 div 0) cast as xs:integer", "ERR:FOCA0002: Cannot cast INF to xs:integer"},
+    {"(1 div 0e0) cast as xs:integer", "ERR:FOCA0002: Cannot cast INF to xs:integer"},
     {"//a[1] cast as xs:integer", "ERR:FORG0001: Invalid lexical form for xs:integer: 'x'"},
     {"3.7 cast as xs:integer", "'3'"},
     {"-3.7 cast as xs:int", "'-3'"},

@@ -108,7 +108,7 @@ TEST(XpathNumberFormat, FormatIntegerPictures) {
         {3999, "I", "MMMCMXCIX"},
         {4000, "I", "4000"},
         {0, "I", "0"},
-        {-5, "I", "-5"},
+        {-5, "I", "-V"},
         {INT64_MAX, "I", "9223372036854775807"},
         {28, "a", "ab"},
         {26, "A", "Z"},

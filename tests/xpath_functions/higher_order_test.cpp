@@ -90,7 +90,7 @@ const eval_case kSortCases[] = {
     {"sort(//b, (), function($n) { number($n) }) ! string()", "['9' '10']"},
     {"sort(//a, (), function($e) { xs:integer($e/@id) }) ! string(@id)", "['1' '3']"},
     {"sort((true(), false(), true()))", "[Bfalse Btrue Btrue]"},
-    {"sort((xs:float('NaN'), 1, 0 div 0, -1))", "[FNaN NNaN N-1 N1]"},
+    {"sort((xs:float('NaN'), 1, 0 div 0e0, -1))", "[FNaN ONaN N-1 N1]"},
     {"sort(())", "[]"},
     {"sort(reverse(1 to 5), (), function($x) { -$x })", "[N5 N4 N3 N2 N1]"},
     // Equal keys keep their order.

@@ -224,7 +224,8 @@ TEST(XqueryEval, ForLetWhereReturn) {
         {"let $x := 2 return $x * 3", "6"},
         // Steps named like clause keywords are names.
         {"for $x in /r/item/@id where $x = 2 return count(/r/order) + count(/r/child::for) + $x", "2"},
-        {"for $i in /r/child::item order by $i/@price return $i/@id || $i/@at", "2 1 3"},
+        {"for $i in /r/child::item order by number($i/@price) return $i/@id || $i/@at", "2 1 3"},
+        {"for $i in /r/child::item order by $i/@price return $i/@id || $i/@at", "1 3 2"},
         {"let $x := 7 return $x div 2", "3.5"},
         {"let $x := xs:time('10:00:00') return $x instance of xs:time", "true"},
         {"for $x in (1, 2, 3, 4) where $x mod 2 = 0 return $x", "2 4"},
@@ -271,7 +272,9 @@ TEST(XqueryEval, OrderBy) {
         {"for $x in (10, 9, 100) order by $x return $x", "9 10 100"},
         {"for $x in (10, 9, 100) order by string($x) return $x", "10 100 9"},
         {"for $x in (10, 9, 100) order by $x descending return $x", "100 10 9"},
-        {"for $i in //item order by $i/@price return string($i/@id)", "2 1 3"},
+        {"for $i in //item order by number($i/@price) return string($i/@id)", "2 1 3"},
+        // An untyped key compares as a string.
+        {"for $i in //item order by $i/@price return string($i/@id)", "1 3 2"},
         {"for $i in //item order by string($i) return string($i)", "apple fig pear"},
         // Equal keys keep the order the tuples came in.
         {"for $x in 1 to 20 order by $x mod 3 return $x", "3 6 9 12 15 18 1 4 7 10 13 16 19 2 5 8 11 14 17 20"},
@@ -292,21 +295,24 @@ TEST(XqueryEval, OrderBy) {
          "2 1 3"},
         {"for $x in (1, 2, 3, 4) let $k := if ($x = 2) then number('NaN') else if ($x = 3) then () else $x "
          "order by $k empty least return $x", "3 2 1 4"},
-        {"for $x in ('10:00:00+02:00', '09:00:00Z') order by $x return $x", "10:00:00+02:00 09:00:00Z"},
+        {"for $x in ('10:00:00+02:00', '09:00:00Z') order by $x return $x", "09:00:00Z 10:00:00+02:00"},
+        {"for $x in ('10:00:00+02:00', '09:00:00Z') order by xs:time($x) return $x", "10:00:00+02:00 09:00:00Z"},
         {"for $a in (2, 1), $b in (1, 2) order by $a order by $b return concat($a, $b)", "11 21 12 22"},
         {"for $a in (2, 1), $b in (1, 2) order by $b, $a return concat($a, $b)", "11 21 12 22"},
-        {"for $x in (1, 2) order by $x collation 'http://example.com/c' return $x", "1 2"},
+        {"for $x in (1, 2) order by $x collation 'http://example.com/c' return $x", "PARSE ERROR"},
+        {"for $x in (1, 2) order by $x collation 'http://www.w3.org/2005/xpath-functions/collation/codepoint' "
+         "return $x", "1 2"},
         {"for $x in (1, 2) order by error() return $x", "ERROR"},
         // Variables are bound again for every tuple, shadowed names too.
         {"for $x in (1, 2), $y in ($x, $x + 10) order by $y descending return $x || '-' || $y",
          "2-12 1-11 2-2 1-1"},
         {"for $x in (1, 2) for $x in ($x * 10, $x * 100) order by $x return $x", "10 20 100 200"},
-        // Times of day compare as times, the other keys as strings.
+        // Strings compare as strings, whatever their text reads as.
         {"for $x in ('10:00:00Z', '9', '08:00:00Z', 'x') order by $x return $x", "08:00:00Z 10:00:00Z 9 x"},
-        // Number keys beside string keys (first or later) compare by their
-        // texts; floats, large integers, zeros and infinities by value.
-        {"for $x in ('b', 10, 9, 'a') order by $x return string($x)", "10 9 a b"},
-        {"for $x in (10, 'b', 9, 'a') order by $x return string($x)", "9 10 a b"},
+        // Number keys beside string keys (first or later) do not compare;
+        // floats, large integers, zeros and infinities compare by value.
+        {"for $x in ('b', 10, 9, 'a') order by $x return string($x)", "ERROR"},
+        {"for $x in (10, 'b', 9, 'a') order by $x return string($x)", "ERROR"},
         {"for $x in (xs:float(0.1), 0.1e0, xs:float(0.2), 0.2e0) order by $x return string($x)", "0.1 0.1 0.2 0.2"},
         {"for $x in (9007199254740993, 9007199254740992, 1.5, -0.0e0, 0) order by $x descending return string($x)",
          "9007199254740993 9007199254740992 1.5 -0 0"},
@@ -318,12 +324,14 @@ TEST(XqueryEval, OrderBy) {
         {"for $e in (<e k='b' n='1'/>, <e n='2'/>, <e k='a' n='3'/>) order by $e/@k descending empty least "
          "return string($e/@n)", "1 3 2"},
         {"for $e in (<e k='&amp;b'/>, <e k='&lt;a'/>, <e k='10'/>, <e k='9'/>) order by $e/@k return string($e/@k)",
-         "&b 9 10 <a"},
+         "&b 10 9 <a"},
         {"for $e in (<e k='2'/>, <e k='1'/>) for $e in ($e, <f k='{$e/@k + 10}'/>) order by $e/@k "
-         "return string($e/@k)", "1 2 11 12"},
+         "return string($e/@k)", "1 11 12 2"},
         {"for $e in (<e k='1' g='a'/>, <e k='2' g='a'/>, <e k='3' g='b'/>) group by $g := string($e/@g) "
-         "order by $e/@k return $g", "a b"},
-        {"for $e in (<e k='10'/>, <e k='9'/>, <e k='x'/>) order by $e/@k return string($e/@k)", "9 10 x"},
+         "order by $e/@k return $g", "ERROR"},
+        {"for $e in (<e k='1' g='a'/>, <e k='2' g='a'/>, <e k='3' g='b'/>) group by $g := string($e/@g) "
+         "order by $e[1]/@k descending return $g", "b a"},
+        {"for $e in (<e k='10'/>, <e k='9'/>, <e k='x'/>) order by $e/@k return string($e/@k)", "10 9 x"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
@@ -798,7 +806,7 @@ TEST(XqueryEval, RegisteredFunctionsAndDeclaredOnes) {
 }
 
 TEST(XqueryEval, AttributesBoundByForSurviveTheirSequence) {
-    EXPECT_EQ(run("for $a in //item/@price order by $a return name($a) || '=' || $a"),
+    EXPECT_EQ(run("for $a in //item/@price order by number($a) return name($a) || '=' || $a"),
               "price=9 price=10 price=100");
 }
 
@@ -809,7 +817,7 @@ namespace {
 // One handle with sort keys, evaluated by several threads at once over
 // their own documents: every answer is the same.
 TEST(XqueryEval, OneHandleServesSeveralThreads) {
-    const char* text = "for $i in //item order by $i/@price descending return string($i/@id)";
+    const char* text = "for $i in //item order by number($i/@price) descending return string($i/@id)";
     quorvel_xquery* q = quorvel_xquery_parse(text, std::strlen(text));
     ASSERT_NE(q, nullptr);
     std::vector<std::string> answers(4);

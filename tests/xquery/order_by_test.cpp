@@ -1,6 +1,5 @@
 // Order by keys are typed once, when each tuple's keys are made (numbers,
-// times of day, texts, empty keys), and sorts compare the typed values. The
-// orders below are the ones keys compared from their texts gave: one key
+// instants, texts, empty keys), and sorts compare the typed values: one key
 // and several, every key kind, empty keys at either end, descending, the
 // stable keyword and several order by clauses.
 #include <gtest/gtest.h>
@@ -59,22 +58,22 @@ constexpr order_case kComputedKeys[] = {
     {"for $s in ('b', 'B', 'a', '\u00e4', 'A', 'ab', '') order by $s return '[' || $s || ']'", "[] [A] [B] [a] [ab] [b] [\u00e4]"},
     {"for $s in ('abcdefghij', 'abcdefgh', 'abcdefghi', 'abcdefgi', 'abcdefg') order by $s, 1 return $s",
      "abcdefg abcdefgh abcdefghi abcdefghij abcdefgi"},
-    // Times of day by their instants, in any zone (none: the implicit one,
-    // UTC); dates and dateTimes as their texts.
+    // Times of day, dates and dateTimes by their instants, in any zone
+    // (none: the implicit one, UTC); strings as strings.
     {"for $t in (xs:time('10:00:00+02:00'), xs:time('09:00:00Z'), xs:time('08:30:00')) order by $t return string($t)",
      "10:00:00+02:00 08:30:00 09:00:00Z"},
-    {"for $t in ('10:00:00+02:00', '09:00:00Z', 'x') order by $t, 1 return $t", "10:00:00+02:00 09:00:00Z x"},
+    {"for $t in ('10:00:00+02:00', '09:00:00Z', 'x') order by $t, 1 return $t", "09:00:00Z 10:00:00+02:00 x"},
     {"for $d in (xs:date('2020-01-02+14:00'), xs:date('2020-01-01-12:00'), xs:date('2019-12-31')) order by $d "
      "return string($d)",
-     "2019-12-31 2020-01-01-12:00 2020-01-02+14:00"},
+     "2019-12-31 2020-01-02+14:00 2020-01-01-12:00"},
     {"for $d in (xs:dateTime('2020-01-01T10:00:00+05:00'), xs:dateTime('2020-01-01T09:00:00Z')) order by $d, 1 "
      "return string($d)",
-     "2020-01-01T09:00:00Z 2020-01-01T10:00:00+05:00"},
-    // Which keys are strings is decided by the first tuple: a string first
-    // orders every key as text, a number first reads texts as numbers.
-    {"for $x in ('10', 9, '100') order by $x return string($x)", "10 100 9"},
-    {"for $x in (9, '10', 100) order by $x return string($x)", "9 10 100"},
-    {"for $x in (9, 'x', 100, 'a') order by $x, 1 return string($x)", "9 100 a x"},
+     "2020-01-01T10:00:00+05:00 2020-01-01T09:00:00Z"},
+    // Strings and numbers in one key do not compare (XPTY0004), whichever
+    // comes first.
+    {"for $x in ('10', 9, '100') order by $x return string($x)", "ERROR"},
+    {"for $x in (9, '10', 100) order by $x return string($x)", "ERROR"},
+    {"for $x in (9, 'x', 100, 'a') order by $x, 1 return string($x)", "ERROR"},
 };
 
 // Several keys, empty keys, directions, stable and several clauses.
@@ -156,10 +155,11 @@ TEST(XqueryOrderKeys, AttributeKeys) {
         "<r><e id='a' k='x' n='10'/><e id='b' k='y' n='9'/><e id='c' k='x' n='100'/><e id='d' n='9'/>"
         "<e id='e' k='y' n='1e1'/><e id='f' k='x' n='ten'/></r>";
     constexpr order_case rows[] = {
-        {"for $e in /r/e[@n != 'ten'] order by $e/@n return string($e/@id)", "b d a e c"},
-        {"for $e in /r/e order by $e/@n return string($e/@id)", "b d a e c f"},
-        {"for $e in /r/e order by $e/@k, $e/@n return string($e/@id)", "a c f b e d"},
-        {"for $e in /r/e order by $e/@k empty least, $e/@n descending return string($e/@id)", "d f c a e b"},
+        {"for $e in /r/e[@n != 'ten'] order by $e/@n return string($e/@id)", "a c e b d"},
+        {"for $e in /r/e order by $e/@n return string($e/@id)", "a c e b d f"},
+        {"for $e in /r/e[@n != 'ten'] order by number($e/@n) return string($e/@id)", "b d a e c"},
+        {"for $e in /r/e order by $e/@k, $e/@n return string($e/@id)", "a c f e b d"},
+        {"for $e in /r/e order by $e/@k empty least, $e/@n descending return string($e/@id)", "d f c a b e"},
         {"for $e in /r/e[@n != 'ten'] order by $e/@k descending, number($e/@n) return string($e/@id)", "d b e a c"},
         {"for $e in /r/e order by string($e/@k), $e/@id descending return string($e/@id)", "d f c a e b"},
     };

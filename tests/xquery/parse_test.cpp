@@ -243,7 +243,7 @@ TEST(XqueryParse, Declarations) {
     ASSERT_EQ(h.q->decl_count, 7u);
     EXPECT_EQ(h.q->decls[0].kind, XQ_DECL_NAMESPACE);
     EXPECT_STREQ(h.q->decls[0].name, "p");
-    EXPECT_STREQ(h.q->decls[0].uri, "urn:''p");
+    EXPECT_STREQ(h.q->decls[0].uri, "urn:'p");
     EXPECT_EQ(h.q->decls[1].kind, XQ_DECL_DEFAULT_ELEMENT_NS);
     EXPECT_STREQ(h.q->decls[1].uri, "urn:d");
     EXPECT_EQ(h.q->decls[2].external, 1);

@@ -261,7 +261,7 @@ TEST(XsltNumber, ValuesUnderVersion2Rules) {
          "[10000000000000000159028911097599180468360808563945281389781327557747838772170381060813469985856815104]"},
         {"[<xsl:number value='-2'/>]", "ERROR: XTDE0980"},
         {"[<xsl:number value=\"'fizz'\"/>]", "ERROR: XTDE0980"},
-        {"[<xsl:number value='1 div 0'/>]", "ERROR: XTDE0980"},
+        {"[<xsl:number value='1 div 0e0'/>]", "ERROR: XTDE0980"},
         {"<v xsl:version='1.0'>[<xsl:number value='()'/>]</v>", "[NaN]"},
         {"<v xsl:version='1.0'>[<xsl:number value='-2'/>]</v>", "[0]"},
         // No context item in xsl:on-completion: numbering it is an error,
