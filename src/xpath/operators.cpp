@@ -1281,6 +1281,18 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         }
         if (several_items(c, a) || several_items(c, b)) return several_items_error(c, a, b);
     }
+    if (op == OP_CONCAT) {
+        // "||" atomizes both sides (arrays give their members, a map or a
+        // function item is FOTY0013) and takes one item at most a side.
+        if (!(a = fn_atomized_single(c, a, "an operand of ||"))) {
+            xpath_result_free(b);
+            return nullptr;
+        }
+        if (!(b = fn_atomized_single(c, b, "an operand of ||"))) {
+            xpath_result_free(a);
+            return nullptr;
+        }
+    }
     if (op >= OP_EQ && op <= OP_GE) {
         // Comparisons atomize arrays into their members.
         if (holds_array(a) && !(a = fn_flatten_arrays(c, a))) {

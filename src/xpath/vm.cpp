@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "core/small_stack.h"
 #include "dom/dom.h"
+#include "xpath/text_runs.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -333,7 +334,7 @@ bool contains_passes(const predicate& p, const quorvel_node* n) {
                     if (x->kind == QUORVEL_NODE_TEXT || x->kind == QUORVEL_NODE_CDATA) from = x;
             if (!from) return false;
         }
-        if (from->kind == QUORVEL_NODE_TEXT || from->kind == QUORVEL_NODE_CDATA) {
+        if ((from->kind == QUORVEL_NODE_TEXT || from->kind == QUORVEL_NODE_CDATA) && !xpath_text_run_follows(from)) {
             const char* text = quorvel_text_node_get_content(from);
             return text && std::strstr(text, p.text);
         }
@@ -576,6 +577,9 @@ bool filter_tail(machine& m, nodeset* s, size_t begin, const predicate* preds, s
 template <typename F>
 bool each_on_axis(int32_t axis, const test& t, quorvel_node* n, F&& take, bool* nested = nullptr) {
     auto offer = [&](quorvel_node* x) { return !test_matches(t, x) || take(x) >= 0; };
+    // Text that continues the run of the node met before it is no node of
+    // the data model; only text and node tests can meet it.
+    bool texts = t.kind == VM_TEST_TEXT || t.kind == VM_TEST_NODE;
     switch (axis) {
     case AXIS_SELF:
         return offer(n);
@@ -583,6 +587,12 @@ bool each_on_axis(int32_t axis, const test& t, quorvel_node* n, F&& take, bool* 
         if (quorvel_node* p = parent_of(n)) return offer(p);
         return true;
     case AXIS_CHILD:
+        if (texts) {
+            quorvel_node* before = nullptr;
+            for (quorvel_node* x = first_child(n); x; before = x, x = next_sibling(x))
+                if (!xpath_text_continues(before, x) && !offer(x)) return false;
+            return true;
+        }
         for (quorvel_node* x = first_child(n); x; x = next_sibling(x))
             if (!offer(x)) return false;
         return true;
@@ -591,8 +601,14 @@ bool each_on_axis(int32_t axis, const test& t, quorvel_node* n, F&& take, bool* 
         // is deeper than that one.
         long depth = 0, kept_depth = 0, lowest = LONG_MAX;
         bool any = false;
+        quorvel_node* before = nullptr;
         auto visit = [&](quorvel_node* x) __attribute__((always_inline)) {
             if (depth < lowest) lowest = depth;
+            if (texts) {
+                bool continues = xpath_text_continues(before, x);
+                before = x;
+                if (continues) return true;
+            }
             if (!test_matches(t, x)) return true;
             int r = take(x);
             if (r < 0) return false;
@@ -640,19 +656,22 @@ struct group_tree {
     }
     bool emit(quorvel_node* x) { return m.put(out, x); }
     bool group(quorvel_node* parent, nodeset* kept) {
+        quorvel_node* before = nullptr;
         if (all_simple) {
-            for (quorvel_node* x = first_child(parent); x; x = next_sibling(x)) {
+            for (quorvel_node* x = first_child(parent); x; before = x, x = next_sibling(x)) {
                 m.visited++;
-                if (test_matches(t, x) && all_pass(preds, count, x) && !xpath_nodeset_add_fast(kept, x)) return false;
+                if (!xpath_text_continues(before, x) && test_matches(t, x) && all_pass(preds, count, x) &&
+                    !xpath_nodeset_add_fast(kept, x))
+                    return false;
             }
             return !m.failed;
         }
         // The group is built in place at the end of the kept list; a
         // leading position ends the walk of the children at that position.
         size_t begin = kept->count, needed = nodes_needed(preds, count);
-        for (quorvel_node* x = first_child(parent); x && kept->count - begin < needed; x = next_sibling(x)) {
+        for (quorvel_node* x = first_child(parent); x && kept->count - begin < needed; before = x, x = next_sibling(x)) {
             m.visited++;
-            if (test_matches(t, x) && !xpath_nodeset_add_fast(kept, x)) return false;
+            if (!xpath_text_continues(before, x) && test_matches(t, x) && !xpath_nodeset_add_fast(kept, x)) return false;
         }
         return filter_tail(m, kept, begin, preds, count) && !m.failed;
     }
@@ -1216,9 +1235,12 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             quorvel_node* top = input->items[i];
             quorvel_node* x = has_children(top) ? first_child(top) : nullptr;
             if (x && !passed.push(0)) ok = false;
+            quorvel_node* before = nullptr;  // text continuing its run is no node of the data model
             while (ok && x) {
                 size_t& seen = passed.top();
-                if (seen < k) {
+                bool continues = xpath_text_continues(before, x);
+                before = x;
+                if (seen < k && !continues) {
                     m.visited++;
                     if (test_matches(t, x) && ++seen == k && !m.put(out, x)) {
                         ok = false;

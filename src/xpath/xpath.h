@@ -44,6 +44,10 @@ struct quorvel_xpath_result {
     // the result, so repeated evaluations leave the context document as it
     // was. NULL for none.
     quorvel_document* documents;
+    // The joined texts of text runs read through the public value reader
+    // (one per item, made when first asked for); NULL for none.
+    char** run_texts;
+    size_t run_text_count;
 };
 
 // Integers of this magnitude and above are not all doubles: they are kept
@@ -256,6 +260,7 @@ const quorvel_xpath_function_ref* xpath_carrier_function_ref(const quorvel_node*
 // Whether an item is a function item: an inline function, a named
 // reference, a map or an array (none has a string value).
 bool xpath_item_is_function(const quorvel_node* node);
+
 
 // Conversions; strings are malloc'd and freed by the caller (NULL: no memory).
 char* get_node_text(const quorvel_node* node);

@@ -619,6 +619,22 @@ const xre_category_range* xre_category_range_of(uint32_t code_point);
 // runs of ten from their zero), or -1 when it is no decimal digit.
 int64_t xre_digit_zero(uint32_t code_point);
 
+// Case mappings of upper-case() and lower-case() (case_mappings.cpp).
+struct xpath_case_mapping {
+    uint32_t code_point;
+    uint32_t upper;  // simple mappings; the code point itself where it has none
+    uint32_t lower;
+};
+struct xpath_full_case_mapping {
+    uint32_t code_point;
+    const char* upper;  // UTF-8 of a mapping to several code points, or NULL
+    const char* lower;
+};
+extern const xpath_case_mapping kXpathCaseMappings[];
+extern const size_t kXpathCaseMappingCount;
+extern const xpath_full_case_mapping kXpathFullCaseMappings[];
+extern const size_t kXpathFullCaseMappingCount;
+
 // ---- Number formatting ----------------------------------------------------------------------------
 
 // Decimal-format symbols of the picture engine.

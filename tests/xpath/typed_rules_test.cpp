@@ -374,8 +374,9 @@ TEST(XpathTypedRules, RoundingAnEmptySequenceGivesTheEmptySequence) {
         {"round-half-to-even(())", "[]"},
         {"let $e := /r/missing return floor(($e, ()))", "[]"},
         {"count(ceiling(()))", "'0'"},
-        // An empty node set of a plain path keeps the XPath 1.0 number.
-        {"string(floor(/r/missing))", "'NaN'"},
+        // An empty node set of a plain path too (NaN only under XPath 1.0 rules).
+        {"floor(/r/missing)", "[]"},
+        {"abs(/r/missing/@n)", "[]"},
     };
     check(cases, std::size(cases));
 }
