@@ -1053,8 +1053,9 @@ bool holds_array(const result* r) {
 // rules a type error. A node set a path selected keeps the 1.0 reading (its
 // first node) except in XQuery.
 bool several_items(const quorvel_xpath_context* c, const result* r) {
+    // XPath 1.0 rules read a node set as its first node; the later
+    // languages take one item where one is required.
     if (c->node_values_as_numbers || r->kind != XPATH_NODESET || !r->value.nodeset) return false;
-    if (!r->value.nodeset->is_sequence && !c->xquery_mode) return false;
     return item_count(r) > 1;
 }
 

@@ -219,13 +219,17 @@ size_t decode_reference(const char* s, const char* end, text_buffer& b) {
     return n;
 }
 
+thread_local bool t_literal_references = false;
+
 [[gnu::noinline]] node* string_literal(parser_t* p) {
     const quorvel_xpath_token* t = peek(p);
     const char* s = t->start + 1;
     const char* end = t->start + t->length - 1;
     char quote = t->start[0];
     p->pos++;
-    if (!std::memchr(s, '&', static_cast<size_t>(end - s)) && !std::memchr(s, quote, static_cast<size_t>(end - s)))
+    bool references = t_literal_references;
+    if ((!references || !std::memchr(s, '&', static_cast<size_t>(end - s))) &&
+        !std::memchr(s, quote, static_cast<size_t>(end - s)))
         return new_text_node(AST_STRING, s, static_cast<size_t>(end - s));
     text_buffer b;
     b.append("", 0);
@@ -235,7 +239,7 @@ size_t decode_reference(const char* s, const char* end, text_buffer& b) {
             q += 2;
             continue;
         }
-        if (*q == '&') {
+        if (*q == '&' && references) {
             size_t n = decode_reference(q, end, b);
             if (n) {
                 q += n;
@@ -2168,6 +2172,12 @@ node* parse_path_expr(parser_t* p) {
 }
 
 }  // namespace
+
+xpath_literal_references_scope::xpath_literal_references_scope() : saved(t_literal_references) {
+    t_literal_references = true;
+}
+
+xpath_literal_references_scope::~xpath_literal_references_scope() { t_literal_references = saved; }
 
 // ---- Whole expressions ---------------------------------------------------------------------------
 

@@ -299,6 +299,9 @@ struct predicate {
     uint8_t source = 0;
     test child{VM_TEST_NAME, nullptr, false};
     bool* failed = nullptr;
+    // Outside XPath 1.0 rules a child source of several nodes is a type
+    // error: the predicate is left to the tree-walker, which raises it.
+    bool single_source = false;
 };
 
 bool simple(const predicate& p) {
@@ -324,7 +327,7 @@ const char* element_text(const quorvel_node* e, char** owned) {
 // contains(source, text) at n: the first source node's string value ("" for
 // none) holds the text.
 bool contains_passes(const predicate& p, const quorvel_node* n) {
-    if (!p.text[0]) return true;
+    if (!p.text[0] && !(p.single_source && p.source == 0)) return true;
     if (p.source == 2 || p.source == 3) {
         const quorvel_node* from = n;
         if (p.source == 3) {
@@ -359,9 +362,17 @@ bool contains_passes(const predicate& p, const quorvel_node* n) {
         }
         return false;
     }
-    if (!has_children(n)) return false;
+    if (!has_children(n)) return !p.text[0];
     for (quorvel_node* x = first_child(n); x; x = next_sibling(x)) {
         if (!test_matches(p.child, x)) continue;
+        if (p.single_source) {
+            for (quorvel_node* y = next_sibling(x); y; y = next_sibling(y))
+                if (test_matches(p.child, y)) {
+                    *p.failed = true;
+                    return false;
+                }
+        }
+        if (!p.text[0]) return true;
         char* owned;
         const char* text = element_text(x, &owned);
         if (!text) {
@@ -372,7 +383,7 @@ bool contains_passes(const predicate& p, const quorvel_node* n) {
         std::free(owned);
         return found;
     }
-    return false;
+    return !p.text[0];
 }
 
 // Whether an element's attribute named p.attribute exists (and equals the
@@ -1118,6 +1129,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             p.child = test{VM_TEST_NAME, a->text, m.namespaces_in_use};
             p.child.hash = quorvel_name_hash16(a->text, std::strlen(a->text));
             p.failed = &m.failed;
+            p.single_source = !m.c->node_values_as_numbers;
             break;
         }
         default:
@@ -1492,6 +1504,12 @@ quorvel_xpath_result* run_sum(machine& m) {
     if (!ok) return nullptr;
     quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);
     if (!r) return nullptr;
+    if (items && !m.c->node_values_as_numbers && !m.c->node_type) {
+        // Outside XPath 1.0 rules untyped node values add up as xs:double.
+        r->value.number = (m.sum_inexact ? m.sum_number : static_cast<double>(total)) + 0.0;
+        r->type_name = "xs:double";
+        return r;
+    }
     if (m.sum_inexact) {
         r->value.number = m.sum_number + 0.0;
         return r;

@@ -566,6 +566,16 @@ quorvel_xpath_tree* xpath_cache_insert(const char* text, size_t length, quorvel_
 const quorvel_xpath_tree* xpath_cache_slot_tree(size_t slot);
 void xpath_cache_clear();
 
+// While one lives, the string literals of the expressions this thread
+// parses decode XML entity and character references ("&amp;", "&#10;"),
+// as XQuery's do; an XPath literal otherwise stands as written.
+struct xpath_literal_references_scope {
+    bool saved;
+    xpath_literal_references_scope();
+    ~xpath_literal_references_scope();
+    xpath_literal_references_scope(const xpath_literal_references_scope&) = delete;
+    xpath_literal_references_scope& operator=(const xpath_literal_references_scope&) = delete;
+};
 // Parses a text into a tree. On failure NULL, with the message (or "XPath
 // syntax error") in message when it is not NULL.
 quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size);

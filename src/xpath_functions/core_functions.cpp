@@ -614,6 +614,9 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                 quorvel_node* item = set->items[i];
                 if (!is_item(item)) continue;
                 numeric_class k = item_class(item);
+                // Outside XPath 1.0 rules a node's untyped value is added
+                // as an xs:double (a schema-typed one as its type says).
+                if (item->kind != kXpathCarrierNode && !c->node_values_as_numbers && !c->node_type) k = kDouble;
                 if (k > widest) widest = k;
                 char* owned = nullptr;
                 const char* text = item_text(item, &owned);
@@ -767,6 +770,7 @@ result* name_function(quorvel_xpath_context* c, ast** args, size_t n, name_kind 
     char* made = nullptr;
     const char* text = is_item(node) ? name_text(node, kind, &made) : "";
     result* r = text ? fn_string_result_copy(c, text, std::strlen(text)) : guard_fail(c, "Out of memory");
+    if (r && kind == kNamespaceUri) r->type_name = "xs:anyURI";
     std::free(made);
     xpath_result_free(v);
     return r;

@@ -407,9 +407,8 @@ char* fn_arg_string(quorvel_xpath_context* context, const quorvel_xpath_ast_node
 quorvel_xpath_result* fn_atomized_items(quorvel_xpath_context* context, quorvel_xpath_result* value);
 // The value given where one atomic value at most is required (takes over
 // value): arrays give their members; a map or function item left is
-// FOTY0013; outside XPath 1.0 rules a constructed sequence of several items
-// is XPTY0004 (a node set a path selected keeps the 1.0 reading, its first
-// node). NULL with the context's error.
+// FOTY0013; outside XPath 1.0 rules several items are XPTY0004 (under them
+// a node set reads as its first node). NULL with the context's error.
 quorvel_xpath_result* fn_atomized_single(quorvel_xpath_context* context, quorvel_xpath_result* value,
                                          const char* what);
 // Evaluates one argument to its XPath 1.0 number; false on failure.

@@ -1422,7 +1422,12 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
     }
     char message[256];
     const char* mismatch = t_mismatch;
-    quorvel_xpath_ast_node* root = xpath_parse_text(text, std::strlen(text), message, sizeof message);
+    quorvel_xpath_ast_node* root;
+    {
+        // XQuery's string literals decode references.
+        xpath_literal_references_scope references;
+        root = xpath_parse_text(text, std::strlen(text), message, sizeof message);
+    }
     if (!root && mismatch && t_query_start && mismatch >= t_query_start && mismatch < t_query_end) {
         // The constructor was left as written: say why.
         const char* name = mismatch + 2;

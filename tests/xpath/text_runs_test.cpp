@@ -55,7 +55,7 @@ TEST(XpathTextRuns, OneTextNodePerRun) {
         {"deep-equal(/r/c, parse-xml('<c>p<!--z-->q</c>')/c)", "true"},
         {"deep-equal(/r/b, parse-xml('<b>x<i/>mno<i/></b>')/b)", "false"},
         {"path(/r/b/text()[2])", "/Q{}r[1]/Q{}b[1]/text()[2]"},
-        {"generate-id(/r/b/i[1]/following-sibling::text()[1]) = generate-id(/r/b/text()[2])", "true"},
+        {"/r/b/i[1]/following-sibling::text()[1] is /r/b/text()[2]", "true"},
         {"count(/r/b/text()[1] | /r/b/node()[1])", "1"},
     };
     xpath_test::check_cases(kDoc, cases, sizeof cases / sizeof *cases, xpath_test::node_set_form::count);
@@ -72,7 +72,7 @@ TEST(XpathTextRuns, ResultReadersGiveTheWholeRun) {
     EXPECT_EQ(xpath_test::take(quorvel_xpath_result_string(r)), "xy");
     quorvel_xpath_result_free(r);
     // The tree keeps the pieces.
-    quorvel_element* b = quorvel_element_next_sibling(quorvel_element_first_child(quorvel_document_root(d.doc)));
+    quorvel_element* b = quorvel_element_first_child(quorvel_document_root(d.doc), "b");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(quorvel_node_get_type(quorvel_node_first_child(reinterpret_cast<quorvel_node*>(b))), QUORVEL_NODE_CDATA);
 }
@@ -99,23 +99,23 @@ TEST(XpathTextRuns, Xslt) {
     EXPECT_EQ(apply_string(sheet("<xsl:template match='/'><o><xsl:copy-of select='r/a/text()[1]'/>|"
                                  "<xsl:value-of select='count(r/b/node())'/></o></xsl:template>"),
                            kDoc),
-              "<?xml version=\"1.0\"?>\n<o>t&amp;cd|4</o>\n");
+              "<?xml version=\"1.0\"?>\n<o>t&amp;cd|4</o>");
     EXPECT_EQ(apply_string(sheet("<xsl:template match='/'><o><xsl:sequence select='r/b/text()[2]'/></o></xsl:template>",
                                  "2.0"),
                            kDoc),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<o>mno</o>\n");
+              "<?xml version=\"1.0\"?>\n<o>mno</o>");
 }
 
 TEST(XpathTextRuns, XQuery) {
     xpath_test::doc_ptr d(kDoc);
     ASSERT_NE(d.doc, nullptr);
     const char* query = "string-join((string(/r/a/text()[1]), string(count(//text())), "
-                        "string(<x>{/r/b/text()[2]}</x>), string(count(document { /r/b/node() }/node()))), ',')";
+                        "string(<x>{/r/b/text()[2]}</x>), string-join(<y>{/r/b/text()}</y>/node() ! string(), '|')), ',')";
     quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
     ASSERT_NE(q, nullptr) << quorvel_last_error();
     quorvel_xpath_result* r = quorvel_xquery_eval(q, d.doc, nullptr);
     ASSERT_NE(r, nullptr) << quorvel_last_error();
-    EXPECT_EQ(xpath_test::take(quorvel_xpath_result_string(r)), "t&cd,6,mno,4");
+    EXPECT_EQ(xpath_test::take(quorvel_xpath_result_string(r)), "t&cd,6,mno,xymno");
     quorvel_xpath_result_free(r);
     quorvel_xquery_free(q);
 }
