@@ -329,7 +329,8 @@ struct content_builder {
         case QUORVEL_NODE_TEXT:
         case QUORVEL_NODE_CDATA:
             // With the rest of its run: adjacent text and CDATA are one text node.
-            for (const quorvel_node* x = n; x && xpath_text_like(x); x = quorvel_node_next_sibling(x)) {
+            for (const quorvel_node *x = n, *end = xpath_text_run_follows(n) ? nullptr : quorvel_node_next_raw(n);
+                 x != end && xpath_text_like(x); x = quorvel_node_next_raw(x)) {
                 const char* t = quorvel_text_node_get_content(x);
                 if (t && parent) text.append(t, std::strlen(t));
             }

@@ -418,7 +418,8 @@ int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
             xslt_copy_node(t, item, parent);
         } else if (item->kind == QUORVEL_NODE_TEXT || xpath_text_run_follows(item)) {
             // With the rest of its run: adjacent text and CDATA are one text node.
-            for (quorvel_node* x = item; x && xpath_text_like(x); x = quorvel_node_next_sibling(x))
+            bool run = xpath_text_run_follows(item);
+            for (quorvel_node* x = item; x && xpath_text_like(x); x = run ? quorvel_node_next_raw(x) : nullptr)
                 if (const char* text = quorvel_text_node_get_content(x)) out_append_text(t, parent, text);
         } else if (item->kind == QUORVEL_NODE_COMMENT || item->kind == QUORVEL_NODE_CDATA ||
                    item->kind == QUORVEL_NODE_PI) {

@@ -231,6 +231,7 @@ bool blank(const char* s) {
 // its run (adjacent text and CDATA are one text node).
 void write_text(quorvel_xslt_transform* t, quorvel_node* n) {
     out_append_text(t, t->out.output_parent, text_of(n));
+    if (!xpath_text_run_follows(n)) return;
     for (quorvel_node* x = quorvel_node_next_raw(n); x && is_text(x); x = quorvel_node_next_raw(x))
         out_append_text(t, t->out.output_parent, text_of(x));
 }
