@@ -460,7 +460,9 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
         std::free(inner);
         if (single_text.failed) parts.failed = true;
         if (single_text.data) parts.append(single_text.data, single_text.length);
-        parts.append(") ! string(.), ' ')");
+        // string-join atomizes: an array gives its members, a map or a
+        // function item is FOTY0013.
+        parts.append("), ' ')");
         exprs++;
         p = q < ve ? q + 1 : ve;
         run = p;
