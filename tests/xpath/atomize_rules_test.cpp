@@ -137,14 +137,7 @@ TEST(XpathAtomizeRules, AttributeValueTemplatesAtomizeArrays) {
               0u);
     xpath_test::doc_ptr d("<r/>");
     ASSERT_NE(d.doc, nullptr);
-    const char* query = "string(<o a=\"{['x', ['y']]}-{[1]}\"/>/@a)";
-    quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
-    ASSERT_NE(q, nullptr) << quorvel_last_error();
-    quorvel_xpath_result* r = quorvel_xquery_eval(q, d.doc, nullptr);
-    ASSERT_NE(r, nullptr) << quorvel_last_error();
-    EXPECT_EQ(xpath_test::take(quorvel_xpath_result_string(r)), "x y-1");
-    quorvel_xpath_result_free(r);
-    quorvel_xquery_free(q);
+    EXPECT_EQ(xpath_test::xquery_string(d.doc, "string(<o a=\"{['x', ['y']]}-{[1]}\"/>/@a)"), "x y-1");
 }
 
 TEST(XpathAtomizeRules, SeveralItemsWhereOneIsRequiredAreErrors) {

@@ -109,15 +109,10 @@ TEST(XpathTextRuns, Xslt) {
 TEST(XpathTextRuns, XQuery) {
     xpath_test::doc_ptr d(kDoc);
     ASSERT_NE(d.doc, nullptr);
-    const char* query = "string-join((string(/r/a/text()[1]), string(count(//text())), "
-                        "string(<x>{/r/b/text()[2]}</x>), string-join(<y>{/r/b/text()}</y>/node() ! string(), '|')), ',')";
-    quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
-    ASSERT_NE(q, nullptr) << quorvel_last_error();
-    quorvel_xpath_result* r = quorvel_xquery_eval(q, d.doc, nullptr);
-    ASSERT_NE(r, nullptr) << quorvel_last_error();
-    EXPECT_EQ(xpath_test::take(quorvel_xpath_result_string(r)), "t&cd,6,mno,xymno");
-    quorvel_xpath_result_free(r);
-    quorvel_xquery_free(q);
+    EXPECT_EQ(xpath_test::xquery_string(d.doc, "string-join((string(/r/a/text()[1]), string(count(//text())), "
+                                               "string(<x>{/r/b/text()[2]}</x>), "
+                                               "string-join(<y>{/r/b/text()}</y>/node() ! string(), '|')), ',')"),
+              "t&cd,6,mno,xymno");
 }
 
 TEST(XpathTextRuns, Schematron) {
@@ -125,13 +120,7 @@ TEST(XpathTextRuns, Schematron) {
         "<schema xmlns='http://purl.oclc.org/dsdl/schematron'><pattern><rule context='a'>"
         "<assert test='count(text()) = 1'>one</assert><assert test=\"text()[1] = 't&amp;cd'\">whole</assert>"
         "</rule><rule context='b'><assert test='count(node()) = 4'>four</assert></rule></pattern></schema>";
-    int status = 0;
-    quorvel_schematron* s = quorvel_schematron_parse(schema.data(), schema.size(), &status);
-    ASSERT_NE(s, nullptr) << quorvel_last_error();
-    xpath_test::doc_ptr d(kDoc);
-    ASSERT_NE(d.doc, nullptr);
-    EXPECT_EQ(quorvel_schematron_valid(s, d.doc), 1);
-    quorvel_schematron_free(s);
+    EXPECT_EQ(xpath_test::schematron_valid(schema, kDoc), 1);
 }
 
 }  // namespace

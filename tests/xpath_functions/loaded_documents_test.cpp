@@ -49,14 +49,7 @@ TEST(XpathLoadedDocuments, ParseXmlAndDocApplyDefaults) {
     for (const auto& e : exprs)
         EXPECT_EQ(xpath_test::eval_text(ctx.doc, e[0].c_str(), xpath_test::node_set_form::count), e[1]) << e[0];
     // XQuery's doc() reads the same way.
-    std::string query = "count(" + d + "//g[@w = 50])";
-    quorvel_xquery* q = quorvel_xquery_parse(query.data(), query.size());
-    ASSERT_NE(q, nullptr) << quorvel_last_error();
-    quorvel_xpath_result* r = quorvel_xquery_eval(q, ctx.doc, nullptr);
-    ASSERT_NE(r, nullptr) << quorvel_last_error();
-    EXPECT_EQ(xpath_test::take(quorvel_xpath_result_string(r)), "2");
-    quorvel_xpath_result_free(r);
-    quorvel_xquery_free(q);
+    EXPECT_EQ(xpath_test::xquery_string(ctx.doc, "count(" + d + "//g[@w = 50])"), "2");
     std::remove(path.c_str());
 }
 
@@ -94,13 +87,7 @@ TEST(XpathLoadedDocuments, SchematronSchemaText) {
         "<!DOCTYPE schema [<!ATTLIST assert test CDATA 'false()'>]>"
         "<schema xmlns='http://purl.oclc.org/dsdl/schematron'><pattern><rule context='r'><assert>never</assert>"
         "</rule></pattern></schema>";
-    int status = 0;
-    quorvel_schematron* s = quorvel_schematron_parse(schema.data(), schema.size(), &status);
-    ASSERT_NE(s, nullptr) << quorvel_last_error();
-    xpath_test::doc_ptr d("<r/>");
-    ASSERT_NE(d.doc, nullptr);
-    EXPECT_EQ(quorvel_schematron_valid(s, d.doc), 0);
-    quorvel_schematron_free(s);
+    EXPECT_EQ(xpath_test::schematron_valid(schema, "<r/>"), 0);
 }
 
 }  // namespace
