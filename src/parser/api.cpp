@@ -58,14 +58,14 @@ quorvel_document* strict_parse(const char* text, size_t length, int flags, int d
     return nullptr;
 }
 
-// Fast path with no flags, then the document parser in copy mode. A
-// dropped document (dropped: kParseDropped) goes to the document parser
-// at once: the fast path builds the same tree, with the records a dropped
-// one goes without.
-quorvel_document* parse_utf8(const char* text, size_t length, int dropped, int* status) {
-    if (g_quorvel_strict_mode) return strict_parse(text, length, dropped, 0, 0, 0, status);
-    quorvel_document* doc = dropped ? nullptr : dp_il_try(text, length, 0, 0, 0);
-    if (!doc) doc = direct_parse_internal(text, length, dropped, kParseCopy, 0, 0, 0, 0, status);
+// Fast path with no flags but the DTD's attribute defaults when asked for
+// (defaults: 1), then the document parser in copy mode. A dropped document
+// (dropped: kParseDropped) goes to the document parser at once: the fast
+// path builds the same tree, with the records a dropped one goes without.
+quorvel_document* parse_utf8(const char* text, size_t length, int dropped, int* status, int defaults = 0) {
+    if (g_quorvel_strict_mode) return strict_parse(text, length, dropped, 0, defaults, 0, status);
+    quorvel_document* doc = dropped ? nullptr : dp_il_try(text, length, 0, 0, defaults);
+    if (!doc) doc = direct_parse_internal(text, length, dropped, kParseCopy, 0, defaults, 0, 0, status);
     else set_status(status, QUORVEL_OK);
     return doc;
 }
@@ -96,7 +96,7 @@ int utf16_order(const char* text, size_t length, bool* skip_mark) {
 }
 
 quorvel_document* parse_utf16(const char* text, size_t length, int order, bool skip_mark, int dropped,
-                              int* status) {
+                              int* status, int defaults = 0) {
     size_t units = length / 2 - (skip_mark ? 1 : 0);
     if (units > (SIZE_MAX - 1) / 3) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     auto* buffer = static_cast<char*>(std::malloc(3 * units + 1));
@@ -107,7 +107,7 @@ quorvel_document* parse_utf16(const char* text, size_t length, int order, bool s
     if (n == 0) {
         refuse(status, QUORVEL_ERR_PARSE, "XML parse error: no characters in the UTF-16 input");
     } else {
-        doc = parse_utf8(buffer, n, dropped, status);
+        doc = parse_utf8(buffer, n, dropped, status, defaults);
         if (doc) set_encoding(doc, order == 1 ? "UTF-16LE" : "UTF-16BE");
     }
     std::free(buffer);
@@ -188,21 +188,25 @@ quorvel_document* parse_latin1(const char* text, size_t length, int* status) {
 }
 
 // UTF-8, or UTF-16 told by its byte-order mark or its first characters.
-quorvel_document* parse_string(const char* text, size_t length, int dropped, int* status) {
+quorvel_document* parse_string(const char* text, size_t length, int dropped, int* status, int defaults = 0) {
     set_status(status, QUORVEL_OK);
     if (!text || length == 0) return refuse_text(status, text);
     if (!looks_utf8(text, length)) {
         bool skip_mark;
         if (int order = utf16_order(text, length, &skip_mark))
-            return parse_utf16(text, length, order, skip_mark, dropped, status);
+            return parse_utf16(text, length, order, skip_mark, dropped, status, defaults);
     }
-    return parse_utf8(text, length, dropped, status);
+    return parse_utf8(text, length, dropped, status, defaults);
 }
 
 }  // namespace
 
 quorvel_document* quorvel_parse_string_dropped(const char* text, size_t length, int* status) {
     return parse_string(text, length, kParseDropped, status);
+}
+
+quorvel_document* quorvel_parse_string_with_defaults(const char* text, size_t length, int* status) {
+    return parse_string(text, length, 0, status, 1);
 }
 
 extern "C" {

@@ -1121,9 +1121,29 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
         });
     }
 
+    // The DTD names elements by their qualified names: a prefixed element
+    // is looked up as prefix:local.
+    char qualified_small[256];
+    char* qualified_big = nullptr;
     for (quorvel_element* e = root; e; e = walk_next(e, root)) {
         const char* name = quorvel_element_get_name(e);
         if (!name) continue;
+        if (const char* prefix = quorvel_element_prefix(e); prefix && *prefix) {
+            size_t pn = std::strlen(prefix), ln = std::strlen(name);
+            char* q = pn + ln + 2 <= sizeof qualified_small ? qualified_small : nullptr;
+            if (!q) {
+                std::free(qualified_big);
+                q = qualified_big = static_cast<char*>(std::malloc(pn + ln + 2));
+                if (!q) {
+                    complete = false;
+                    continue;
+                }
+            }
+            std::memcpy(q, prefix, pn);
+            q[pn] = ':';
+            std::memcpy(q + pn + 1, name, ln + 1);
+            name = q;
+        }
         if (!slots) {
             dtd_default_steps += count;
             for (size_t i = 0; i < count; i++) {
@@ -1188,6 +1208,7 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
         }
         if (added) e->head.flags += kModStep;
     }
+    std::free(qualified_big);
     // The chains grew behind the document's caches of them.
     doc->last_attr_element = nullptr;
     doc->last_attr = nullptr;

@@ -122,6 +122,11 @@ constexpr int kParseDropped = 0x100;
 // a document that is dropped as kParseDropped says.
 quorvel_document* quorvel_parse_string_dropped(const char* text, size_t length, int* status);
 
+// quorvel_parse_string with the attribute defaults the DTD declares applied
+// (QUORVEL_PARSE_DTD_DEFAULTS): how queries, stylesheets and schemas read
+// the documents they load, as XML 1.0 asks of every processor.
+quorvel_document* quorvel_parse_string_with_defaults(const char* text, size_t length, int* status);
+
 // "<!" declarations other than comments and CDATA: a DOCTYPE records the
 // doctype node and parses its internal subset into *dtd (the first one
 // stays) when keep is set, and is only skipped otherwise; anything else is

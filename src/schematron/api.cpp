@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "core/files.h"
+#include "parser/parser.h"
 #include "schematron/schematron.h"
 
 extern "C" {
@@ -17,7 +18,7 @@ QUORVEL_API quorvel_schematron* quorvel_schematron_parse_phase(const char* text,
         if (status) *status = QUORVEL_ERR_NULL_ARGUMENT;
         return nullptr;
     }
-    quorvel_document* doc = quorvel_parse_string(text, length, nullptr);
+    quorvel_document* doc = quorvel_parse_string_with_defaults(text, length, nullptr);
     if (!doc) {
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;

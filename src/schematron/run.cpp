@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "parser/parser.h"
 #include "schematron/schematron.h"
 #include "xpath/xpath.h"
 
@@ -116,7 +117,7 @@ struct lent_trees {
             const char* xml = schema->let_xml[i];
             if (!xml) continue;
             int status = QUORVEL_OK;
-            quorvel_document* parsed = quorvel_parse_string(xml, std::strlen(xml), &status);
+            quorvel_document* parsed = quorvel_parse_string_with_defaults(xml, std::strlen(xml), &status);
             if (!parsed) {
                 if (status == QUORVEL_ERR_MEMORY) return false;
                 continue;

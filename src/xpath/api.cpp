@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath/static_check.h"
+#include "xpath/text_runs.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -412,7 +413,20 @@ QUORVEL_API const char* quorvel_xpath_result_node_name(const quorvel_xpath_resul
 }
 
 QUORVEL_API const char* quorvel_xpath_result_node_value(const quorvel_xpath_result* r, size_t index) {
-    return node_value(item_at(r, index));
+    const quorvel_node* n = item_at(r, index);
+    if (!n || !xpath_text_run_follows(n)) return node_value(n);
+    // A text node of the data model made of several tree nodes (text and
+    // CDATA side by side): its joined text, kept with the result.
+    auto* held = const_cast<quorvel_xpath_result*>(r);
+    if (!held->run_texts) {
+        size_t count = r->value.nodeset->count;
+        held->run_texts = static_cast<char**>(std::calloc(count, sizeof(char*)));
+        if (!held->run_texts) return nullptr;
+        held->run_text_count = count;
+    }
+    if (index >= held->run_text_count) return nullptr;
+    if (!held->run_texts[index]) held->run_texts[index] = get_node_text(n);
+    return held->run_texts[index];
 }
 
 QUORVEL_API int quorvel_xpath_result_boolean(const quorvel_xpath_result* r) {
@@ -462,6 +476,7 @@ QUORVEL_API char* quorvel_xpath_result_string(const quorvel_xpath_result* r) {
         if (quorvel_node* ref = xpath_carrier_referenced_node(n)) return copy_text(quorvel_element_text(ref));
         // A map, an array or a function item has no string value.
         if (xpath_item_is_function(n)) return copy_text("");
+        if (xpath_text_run_follows(n)) return get_node_text(n);
         return copy_text(node_value(n));
     }
     default: return copy_text("");

@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "dom/dom.h"
+#include "xpath/text_runs.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -45,40 +46,6 @@ bool unatomizable(const quorvel_node* n) {
     auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
     return c->ref_kind == XPATH_REF_MAP || c->ref_kind == XPATH_REF_FUNCTION ||
            (c->text && c->length >= 3 && c->text[0] == '\x03' && c->text[1] == 'F' && c->text[2] == 'R');
-}
-
-// The string value of a result's items joined by single spaces; false
-// (with the context error) for items without one.
-bool atomized_text(quorvel_xpath_context* c, const quorvel_xpath_result* r, text_buffer& out, bool* empty) {
-    *empty = true;
-    if (r->kind != XPATH_NODESET) {
-        char* t = xpath_to_string(r);
-        if (!t) return fail_oom(c) != nullptr;
-        out.append(t, std::strlen(t));
-        std::free(t);
-        *empty = false;
-        return !out.failed || fail_oom(c);
-    }
-    const nodeset* s = r->value.nodeset;
-    for (size_t i = 0; s && i < s->count; i++) {
-        const quorvel_node* n = s->items[i];
-        if (!is_item(n)) continue;
-        if (unatomizable(n)) {
-            xpath_context_fail_code(c, "FOTY0013", "A map, array or function has no string value");
-            return false;
-        }
-        char* t = get_node_text(n);
-        if (!t) return fail_oom(c) != nullptr;
-        if (!*empty) out.append(" ", 1);
-        out.append(t, std::strlen(t));
-        std::free(t);
-        *empty = false;
-    }
-    if (out.failed) {
-        fail_oom(c);
-        return false;
-    }
-    return true;
 }
 
 quorvel_xpath_result* node_result(quorvel_xpath_context* c, quorvel_node* n) {
@@ -266,6 +233,41 @@ struct flat_items {
     }
 };
 
+// The string value of a result's items joined by single spaces; false
+// (with the context error) for items without one.
+bool atomized_text(quorvel_xpath_context* c, const quorvel_xpath_result* r, text_buffer& out, bool* empty) {
+    *empty = true;
+    if (r->kind != XPATH_NODESET) {
+        char* t = xpath_to_string(r);
+        if (!t) return fail_oom(c) != nullptr;
+        out.append(t, std::strlen(t));
+        std::free(t);
+        *empty = false;
+        return !out.failed || fail_oom(c);
+    }
+    // An array gives its members.
+    flat_items items;
+    if (!items.start(r->value.nodeset)) return fail_oom(c) != nullptr;
+    for (const quorvel_node* n; items.next(&n);) {
+        if (unatomizable(n)) {
+            xpath_context_fail_code(c, "FOTY0013", "A map or function has no string value");
+            return false;
+        }
+        char* t = get_node_text(n);
+        if (!t) return fail_oom(c) != nullptr;
+        if (!*empty) out.append(" ", 1);
+        out.append(t, std::strlen(t));
+        std::free(t);
+        *empty = false;
+    }
+    if (out.failed || items.failed) {
+        fail_oom(c);
+        return false;
+    }
+    return true;
+}
+
+
 // Appends content items to a parent element (or, for parent NULL, to a
 // document as its root element and nothing else).
 struct content_builder {
@@ -329,11 +331,14 @@ struct content_builder {
             return append(reinterpret_cast<quorvel_node*>(copy));
         }
         case QUORVEL_NODE_TEXT:
-        case QUORVEL_NODE_CDATA: {
-            const char* t = quorvel_text_node_get_content(n);
-            if (t) text.append(t, std::strlen(t));
+        case QUORVEL_NODE_CDATA:
+            // With the rest of its run: adjacent text and CDATA are one text node.
+            for (const quorvel_node *x = n, *end = xpath_text_run_follows(n) ? nullptr : quorvel_node_next_raw(n);
+                 x != end && xpath_text_like(x); x = quorvel_node_next_raw(x)) {
+                const char* t = quorvel_text_node_get_content(x);
+                if (t) text.append(t, std::strlen(t));
+            }
             return true;
-        }
         case QUORVEL_NODE_COMMENT:
             // At the top of a document a comment joins its list of
             // top-level nodes, in content order.
@@ -348,8 +353,9 @@ struct content_builder {
                         fail_oom(c));
             return append(quorvel_pi_node_create(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)));
         case QUORVEL_NODE_DOCUMENT:
-            for (quorvel_node* k = quorvel_node_first_child(n); k; k = quorvel_node_next_sibling(k))
-                if (!copy_node(k)) return false;
+            for (quorvel_node *k = quorvel_node_first_child(n), *before = nullptr; k;
+                 before = k, k = quorvel_node_next_sibling(k))
+                if (!xpath_text_continues(before, k) && !copy_node(k)) return false;
             return true;
         default:
             return true;

@@ -9,6 +9,7 @@
 
 #include "core/core.h"
 #include "dom/dom.h"
+#include "xpath/text_runs.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 
@@ -557,9 +558,14 @@ bool preceding_by_index(const node_test& t, quorvel_node* target, nodeset* out, 
 // test. False when memory runs out.
 
 bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* out) {
+    // The node met before on a forward walk: text that continues its run is
+    // no node of the data model.
+    quorvel_node* before = nullptr;
     auto take = [&](quorvel_node* x) {
         t_axis_nodes++;
-        return !test_matches(t, x, axis) || add_node(out, x);
+        bool continues = xpath_text_continues(before, x);
+        before = x;
+        return continues || !test_matches(t, x, axis) || add_node(out, x);
     };
     switch (axis) {
     case AXIS_SELF:
@@ -587,6 +593,7 @@ bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* ou
         return true;
     case AXIS_FOLLOWING_SIBLING:
         if (is_synthetic(n) || n->kind == QUORVEL_NODE_DOCUMENT || !parent_of(n)) return true;
+        before = n;
         for (quorvel_node* s = quorvel_node_next_sibling(n); s; s = quorvel_node_next_sibling(s))
             if (!take(s)) return false;
         return true;
@@ -614,6 +621,7 @@ bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* ou
             for (quorvel_node* c = first_child(from); c; c = next_in_subtree(c, from))
                 if (!take(c)) return false;
         }
+        before = from;
         for (quorvel_node* x = next_after_subtree(from); x; x = next_in_subtree(x, nullptr))
             if (!take(x)) return false;
         return true;
@@ -715,9 +723,10 @@ bool nth_following_sibling(const node_test& t, quorvel_node* n, double k, nodese
     if (!(k >= 1) || k != std::floor(k) || is_synthetic(n) || n->kind == QUORVEL_NODE_DOCUMENT || !parent_of(n))
         return true;
     double seen = 0;
-    for (quorvel_node* s = quorvel_node_next_sibling(n); s; s = quorvel_node_next_sibling(s)) {
+    for (quorvel_node *s = quorvel_node_next_sibling(n), *before = n; s; before = s, s = quorvel_node_next_sibling(s)) {
         t_axis_nodes++;
-        if (test_matches(t, s, AXIS_FOLLOWING_SIBLING) && ++seen == k) return add_node(out, s);
+        if (!xpath_text_continues(before, s) && test_matches(t, s, AXIS_FOLLOWING_SIBLING) && ++seen == k)
+            return add_node(out, s);
     }
     return true;
 }
@@ -849,9 +858,10 @@ size_t nodes_needed(const ast* const* predicates, size_t count) {
 // False when memory runs out.
 bool collect_children(const node_test& t, quorvel_node* n, size_t needed, nodeset* out) {
     size_t begin = out->count;
-    for (quorvel_node* x = first_child(n); x && out->count - begin < needed; x = quorvel_node_next_sibling(x)) {
+    quorvel_node* before = nullptr;
+    for (quorvel_node* x = first_child(n); x && out->count - begin < needed; before = x, x = quorvel_node_next_sibling(x)) {
         t_axis_nodes++;
-        if (test_matches(t, x, AXIS_CHILD) && !add_node(out, x)) return false;
+        if (!xpath_text_continues(before, x) && test_matches(t, x, AXIS_CHILD) && !add_node(out, x)) return false;
     }
     return true;
 }

@@ -1058,8 +1058,9 @@ bool holds_array(const result* r) {
 // rules a type error. A node set a path selected keeps the 1.0 reading (its
 // first node) except in XQuery.
 bool several_items(const quorvel_xpath_context* c, const result* r) {
+    // XPath 1.0 rules read a node set as its first node; the later
+    // languages take one item where one is required.
     if (c->node_values_as_numbers || r->kind != XPATH_NODESET || !r->value.nodeset) return false;
-    if (!r->value.nodeset->is_sequence && !c->xquery_mode) return false;
     return item_count(r) > 1;
 }
 
@@ -1285,6 +1286,18 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
             return nullptr;
         }
         if (several_items(c, a) || several_items(c, b)) return several_items_error(c, a, b);
+    }
+    if (op == OP_CONCAT) {
+        // "||" atomizes both sides (arrays give their members, a map or a
+        // function item is FOTY0013) and takes one item at most a side.
+        if (!(a = fn_atomized_single(c, a, "an operand of ||"))) {
+            xpath_result_free(b);
+            return nullptr;
+        }
+        if (!(b = fn_atomized_single(c, b, "an operand of ||"))) {
+            xpath_result_free(a);
+            return nullptr;
+        }
     }
     if (op >= OP_EQ && op <= OP_GE) {
         // Comparisons atomize arrays into their members.

@@ -223,13 +223,17 @@ size_t decode_reference(const char* s, const char* end, text_buffer& b) {
     return n;
 }
 
+thread_local bool t_literal_references = false;
+
 [[gnu::noinline]] node* string_literal(parser_t* p) {
     const quorvel_xpath_token* t = peek(p);
     const char* s = t->start + 1;
     const char* end = t->start + t->length - 1;
     char quote = t->start[0];
     p->pos++;
-    if (!std::memchr(s, '&', static_cast<size_t>(end - s)) && !std::memchr(s, quote, static_cast<size_t>(end - s)))
+    bool references = t_literal_references;
+    if ((!references || !std::memchr(s, '&', static_cast<size_t>(end - s))) &&
+        !std::memchr(s, quote, static_cast<size_t>(end - s)))
         return new_text_node(AST_STRING, s, static_cast<size_t>(end - s));
     text_buffer b;
     b.append("", 0);
@@ -239,7 +243,7 @@ size_t decode_reference(const char* s, const char* end, text_buffer& b) {
             q += 2;
             continue;
         }
-        if (*q == '&') {
+        if (*q == '&' && references) {
             size_t n = decode_reference(q, end, b);
             if (n) {
                 q += n;
@@ -2264,6 +2268,12 @@ const char* xpath_parse_default_element_ns(const char* uri) {
     t_default_element_ns = uri;
     return before;
 }
+
+xpath_literal_references_scope::xpath_literal_references_scope() : saved(t_literal_references) {
+    t_literal_references = true;
+}
+
+xpath_literal_references_scope::~xpath_literal_references_scope() { t_literal_references = saved; }
 
 // ---- Whole expressions ---------------------------------------------------------------------------
 

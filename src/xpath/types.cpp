@@ -1904,7 +1904,7 @@ result* eval_castable(quorvel_xpath_context* c, const ast* e) {
     char named[96];
     seq_type st(schema_type_text(c, e->text, named, sizeof named));
     if (abstract_target(c, st)) return nullptr;
-    result* v = evaluate_expr(c, e->children[0]);
+    result* v = fn_atomized_items(c, evaluate_expr(c, e->children[0]));
     if (!v) return nullptr;
     size_t count = item_count(v);
     bool yes;
@@ -1933,7 +1933,9 @@ result* eval_cast(quorvel_xpath_context* c, const ast* e) {
     char named[96];
     seq_type st(schema_type_text(c, e->text, named, sizeof named));
     if (abstract_target(c, st)) return nullptr;
-    result* v = evaluate_expr(c, e->children[0]);
+    // The operand is atomized: an array gives its members, a map or a
+    // function item is FOTY0013.
+    result* v = fn_atomized_items(c, evaluate_expr(c, e->children[0]));
     if (!v) return nullptr;
     size_t count = item_count(v);
     if (count != 1) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "dom/dom.h"
+#include "xpath/text_runs.h"
 #include "xpath/xpath.h"
 
 const quorvel_xpath_family xq_family_table[15] = {
@@ -103,6 +104,8 @@ quorvel_xpath_result* xpath_result_new(int32_t kind) {
     r->typed_number = 0;
     r->cached_string = nullptr;
     r->documents = nullptr;
+    r->run_texts = nullptr;
+    r->run_text_count = 0;
     return r;
 }
 
@@ -110,6 +113,11 @@ void xpath_result_free(quorvel_xpath_result* r) {
     if (!r || r->kind == XPATH_FREED) return;
     xpath_small_free(r->cached_string);
     r->cached_string = nullptr;
+    if (r->run_texts) {
+        for (size_t i = 0; i < r->run_text_count; i++) std::free(r->run_texts[i]);
+        std::free(r->run_texts);
+        r->run_texts = nullptr;
+    }
     if (r->kind == XPATH_NODESET)
         xpath_nodeset_free(r->value.nodeset);
     else if (r->kind == XPATH_STRING)
@@ -622,6 +630,16 @@ char* document_node_text(const quorvel_node* docnode) {
     return out.take();
 }
 
+// The text of the run of text and CDATA siblings that starts at n.
+char* text_run(const quorvel_node* n) {
+    quorvel_xpath_text out;
+    for (const quorvel_node* x = n; x && xpath_text_like(x); x = quorvel_node_next_sibling(x)) {
+        const char* t = x->kind == QUORVEL_NODE_TEXT ? quorvel_text_node_get_content(x) : quorvel_cdata_node_get_content(x);
+        if (t) out.append(t);
+    }
+    return out.take();
+}
+
 char* carrier_text(const quorvel_xpath_carrier* c) {
     const char* t = c->text;
     size_t n = c->length;
@@ -668,11 +686,12 @@ char* get_node_text(const quorvel_node* node) {
         return quorvel_element_get_text_content(node);
     }
     case QUORVEL_NODE_TEXT:
-        return copy_cstr(quorvel_text_node_get_content(node));
+    case QUORVEL_NODE_CDATA:
+        if (xpath_text_run_follows(node)) return text_run(node);
+        return copy_cstr(node->kind == QUORVEL_NODE_TEXT ? quorvel_text_node_get_content(node)
+                                                         : quorvel_cdata_node_get_content(node));
     case QUORVEL_NODE_COMMENT:
         return copy_cstr(quorvel_comment_node_get_content(node));
-    case QUORVEL_NODE_CDATA:
-        return copy_cstr(quorvel_cdata_node_get_content(node));
     case QUORVEL_NODE_PI:
         return copy_cstr(quorvel_pi_node_get_data(node));
     case kXpathAttributeNode:

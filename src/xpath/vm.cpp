@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "core/small_stack.h"
 #include "dom/dom.h"
+#include "xpath/text_runs.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -298,6 +299,9 @@ struct predicate {
     uint8_t source = 0;
     test child{VM_TEST_NAME, nullptr, false};
     bool* failed = nullptr;
+    // Outside XPath 1.0 rules a child source of several nodes is a type
+    // error: the predicate is left to the tree-walker, which raises it.
+    bool single_source = false;
 };
 
 bool simple(const predicate& p) {
@@ -323,7 +327,7 @@ const char* element_text(const quorvel_node* e, char** owned) {
 // contains(source, text) at n: the first source node's string value ("" for
 // none) holds the text.
 bool contains_passes(const predicate& p, const quorvel_node* n) {
-    if (!p.text[0]) return true;
+    if (!p.text[0] && !(p.single_source && p.source == 0)) return true;
     if (p.source == 2 || p.source == 3) {
         const quorvel_node* from = n;
         if (p.source == 3) {
@@ -333,7 +337,7 @@ bool contains_passes(const predicate& p, const quorvel_node* n) {
                     if (x->kind == QUORVEL_NODE_TEXT || x->kind == QUORVEL_NODE_CDATA) from = x;
             if (!from) return false;
         }
-        if (from->kind == QUORVEL_NODE_TEXT || from->kind == QUORVEL_NODE_CDATA) {
+        if ((from->kind == QUORVEL_NODE_TEXT || from->kind == QUORVEL_NODE_CDATA) && !xpath_text_run_follows(from)) {
             const char* text = quorvel_text_node_get_content(from);
             return text && std::strstr(text, p.text);
         }
@@ -358,9 +362,17 @@ bool contains_passes(const predicate& p, const quorvel_node* n) {
         }
         return false;
     }
-    if (!has_children(n)) return false;
+    if (!has_children(n)) return !p.text[0];
     for (quorvel_node* x = first_child(n); x; x = next_sibling(x)) {
         if (!test_matches(p.child, x)) continue;
+        if (p.single_source) {
+            for (quorvel_node* y = next_sibling(x); y; y = next_sibling(y))
+                if (test_matches(p.child, y)) {
+                    *p.failed = true;
+                    return false;
+                }
+        }
+        if (!p.text[0]) return true;
         char* owned;
         const char* text = element_text(x, &owned);
         if (!text) {
@@ -371,7 +383,7 @@ bool contains_passes(const predicate& p, const quorvel_node* n) {
         std::free(owned);
         return found;
     }
-    return false;
+    return !p.text[0];
 }
 
 // Whether an element's attribute named p.attribute exists (and equals the
@@ -576,6 +588,9 @@ bool filter_tail(machine& m, nodeset* s, size_t begin, const predicate* preds, s
 template <typename F>
 bool each_on_axis(int32_t axis, const test& t, quorvel_node* n, F&& take, bool* nested = nullptr) {
     auto offer = [&](quorvel_node* x) { return !test_matches(t, x) || take(x) >= 0; };
+    // Text that continues the run of the node met before it is no node of
+    // the data model; only text and node tests can meet it.
+    bool texts = t.kind == VM_TEST_TEXT || t.kind == VM_TEST_NODE;
     switch (axis) {
     case AXIS_SELF:
         return offer(n);
@@ -583,6 +598,12 @@ bool each_on_axis(int32_t axis, const test& t, quorvel_node* n, F&& take, bool* 
         if (quorvel_node* p = parent_of(n)) return offer(p);
         return true;
     case AXIS_CHILD:
+        if (texts) {
+            quorvel_node* before = nullptr;
+            for (quorvel_node* x = first_child(n); x; before = x, x = next_sibling(x))
+                if (!xpath_text_continues(before, x) && !offer(x)) return false;
+            return true;
+        }
         for (quorvel_node* x = first_child(n); x; x = next_sibling(x))
             if (!offer(x)) return false;
         return true;
@@ -591,8 +612,14 @@ bool each_on_axis(int32_t axis, const test& t, quorvel_node* n, F&& take, bool* 
         // is deeper than that one.
         long depth = 0, kept_depth = 0, lowest = LONG_MAX;
         bool any = false;
+        quorvel_node* before = nullptr;
         auto visit = [&](quorvel_node* x) __attribute__((always_inline)) {
             if (depth < lowest) lowest = depth;
+            if (texts) {
+                bool continues = xpath_text_continues(before, x);
+                before = x;
+                if (continues) return true;
+            }
             if (!test_matches(t, x)) return true;
             int r = take(x);
             if (r < 0) return false;
@@ -640,19 +667,22 @@ struct group_tree {
     }
     bool emit(quorvel_node* x) { return m.put(out, x); }
     bool group(quorvel_node* parent, nodeset* kept) {
+        quorvel_node* before = nullptr;
         if (all_simple) {
-            for (quorvel_node* x = first_child(parent); x; x = next_sibling(x)) {
+            for (quorvel_node* x = first_child(parent); x; before = x, x = next_sibling(x)) {
                 m.visited++;
-                if (test_matches(t, x) && all_pass(preds, count, x) && !xpath_nodeset_add_fast(kept, x)) return false;
+                if (!xpath_text_continues(before, x) && test_matches(t, x) && all_pass(preds, count, x) &&
+                    !xpath_nodeset_add_fast(kept, x))
+                    return false;
             }
             return !m.failed;
         }
         // The group is built in place at the end of the kept list; a
         // leading position ends the walk of the children at that position.
         size_t begin = kept->count, needed = nodes_needed(preds, count);
-        for (quorvel_node* x = first_child(parent); x && kept->count - begin < needed; x = next_sibling(x)) {
+        for (quorvel_node* x = first_child(parent); x && kept->count - begin < needed; before = x, x = next_sibling(x)) {
             m.visited++;
-            if (test_matches(t, x) && !xpath_nodeset_add_fast(kept, x)) return false;
+            if (!xpath_text_continues(before, x) && test_matches(t, x) && !xpath_nodeset_add_fast(kept, x)) return false;
         }
         return filter_tail(m, kept, begin, preds, count) && !m.failed;
     }
@@ -1099,6 +1129,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             p.child = test{VM_TEST_NAME, a->text, m.namespaces_in_use};
             p.child.hash = quorvel_name_hash16(a->text, std::strlen(a->text));
             p.failed = &m.failed;
+            p.single_source = !m.c->node_values_as_numbers;
             break;
         }
         default:
@@ -1216,9 +1247,12 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             quorvel_node* top = input->items[i];
             quorvel_node* x = has_children(top) ? first_child(top) : nullptr;
             if (x && !passed.push(0)) ok = false;
+            quorvel_node* before = nullptr;  // text continuing its run is no node of the data model
             while (ok && x) {
                 size_t& seen = passed.top();
-                if (seen < k) {
+                bool continues = xpath_text_continues(before, x);
+                before = x;
+                if (seen < k && !continues) {
                     m.visited++;
                     if (test_matches(t, x) && ++seen == k && !m.put(out, x)) {
                         ok = false;
@@ -1470,6 +1504,12 @@ quorvel_xpath_result* run_sum(machine& m) {
     if (!ok) return nullptr;
     quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);
     if (!r) return nullptr;
+    if (items && !m.c->node_values_as_numbers && !m.c->node_type) {
+        // Outside XPath 1.0 rules untyped node values add up as xs:double.
+        r->value.number = (m.sum_inexact ? m.sum_number : static_cast<double>(total)) + 0.0;
+        r->type_name = "xs:double";
+        return r;
+    }
     if (m.sum_inexact) {
         r->value.number = m.sum_number + 0.0;
         return r;

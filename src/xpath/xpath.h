@@ -44,6 +44,10 @@ struct quorvel_xpath_result {
     // the result, so repeated evaluations leave the context document as it
     // was. NULL for none.
     quorvel_document* documents;
+    // The joined texts of text runs read through the public value reader
+    // (one per item, made when first asked for); NULL for none.
+    char** run_texts;
+    size_t run_text_count;
 };
 
 // Integers of this magnitude and above are not all doubles: they are kept
@@ -256,6 +260,7 @@ const quorvel_xpath_function_ref* xpath_carrier_function_ref(const quorvel_node*
 // Whether an item is a function item: an inline function, a named
 // reference, a map or an array (none has a string value).
 bool xpath_item_is_function(const quorvel_node* node);
+
 
 // Conversions; strings are malloc'd and freed by the caller (NULL: no memory).
 char* get_node_text(const quorvel_node* node);
@@ -580,6 +585,16 @@ quorvel_xpath_tree* xpath_cache_insert(const char* text, size_t length, quorvel_
 const quorvel_xpath_tree* xpath_cache_slot_tree(size_t slot);
 void xpath_cache_clear();
 
+// While one lives, the string literals of the expressions this thread
+// parses decode XML entity and character references ("&amp;", "&#10;"),
+// as XQuery's do; an XPath literal otherwise stands as written.
+struct xpath_literal_references_scope {
+    bool saved;
+    xpath_literal_references_scope();
+    ~xpath_literal_references_scope();
+    xpath_literal_references_scope(const xpath_literal_references_scope&) = delete;
+    xpath_literal_references_scope& operator=(const xpath_literal_references_scope&) = delete;
+};
 // Parses a text into a tree. On failure NULL, with the message (or "XPath
 // syntax error") in message when it is not NULL.
 quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size);

@@ -125,7 +125,9 @@ quorvel_xpath_result* fn_default_collation(quorvel_xpath_context* c, quorvel_xpa
 }
 
 quorvel_xpath_result* fn_default_language(quorvel_xpath_context* c, quorvel_xpath_ast_node**, size_t) {
-    return fn_string_result_copy(c, "en", 2);
+    quorvel_xpath_result* r = fn_string_result_copy(c, "en", 2);
+    if (r) r->type_name = "xs:language";
+    return r;
 }
 
 quorvel_xpath_result* fn_codepoints_to_string(quorvel_xpath_context* c, quorvel_xpath_ast_node** args,

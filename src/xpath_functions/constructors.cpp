@@ -28,7 +28,8 @@ quorvel_xpath_result* fn_construct(quorvel_xpath_context* context, quorvel_xpath
         xpath_context_fail_code(context, "XPST0017", "XPST0017: %s takes one argument", type);
         return nullptr;
     }
-    quorvel_xpath_result* value = evaluate_expr(context, args[0]);
+    // The argument is atomized: an array gives its members.
+    quorvel_xpath_result* value = fn_atomized_items(context, evaluate_expr(context, args[0]));
     if (!value) return nullptr;
     size_t items = item_count(value);
     if (items == 0) {

@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "dom/dom.h"
 #include "dtd/dtd.h"
+#include "xpath/text_runs.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -49,7 +50,8 @@ bool is_empty_set(const result* r) { return r->kind == XPATH_NODESET && (!r->val
 // that version rely on.
 bool empty_gives_empty(const quorvel_xpath_context* c, const result* r) {
     if (!is_empty_set(r)) return false;
-    return c->xquery_mode || (r->value.nodeset && r->value.nodeset->is_sequence);
+    // Under XPath 1.0 rules an empty node set is NaN, as number() reads it.
+    return !c->node_values_as_numbers || c->xquery_mode || (r->value.nodeset && r->value.nodeset->is_sequence);
 }
 
 }  // namespace
@@ -132,18 +134,12 @@ quorvel_xpath_result* xpath_func_false(quorvel_xpath_context* c, quorvel_xpath_a
 
 namespace {
 
-constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-
-// The first language attribute of an element (xml:lang, or an unprefixed
-// lang), NULL when it has none.
+// The element's xml:lang attribute, NULL when it has none. Only the
+// attribute in the XML namespace counts: a plain "lang" (HTML's, or a
+// vocabulary's own) is no language declaration.
 const char* language_of(quorvel_element* e) {
     for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
-        const char* name = quorvel_attribute_get_name(a);
-        if (std::strcmp(name, "xml:lang") != 0 && std::strcmp(name, "lang") != 0) continue;
-        const char* prefix = quorvel_attribute_prefix(a);
-        const char* uri = quorvel_attribute_namespace_uri(a);
-        if (uri && uri[0] && std::strcmp(uri, kXmlNamespace) != 0 && !(prefix && !std::strcmp(prefix, "xml")))
-            continue;
+        if (std::strcmp(quorvel_attribute_get_name(a), "xml:lang") != 0) continue;
         return quorvel_attribute_get_value(e, a);
     }
     return nullptr;
@@ -176,7 +172,8 @@ quorvel_xpath_result* xpath_func_lang(quorvel_xpath_context* c, quorvel_xpath_as
     for (quorvel_element* e = is_item(c->node) ? owner_element(c->node) : nullptr; e; e = quorvel_node_parent(
              reinterpret_cast<quorvel_node*>(e))) {
         const char* v = language_of(e);
-        if (!v || !v[0]) continue;
+        // xml:lang="" declares that the language is unknown: the search stops there.
+        if (!v) continue;
         found = std::strlen(v) >= len && !strncasecmp(v, s, len) && (v[len] == '\0' || v[len] == '-');
         break;
     }
@@ -514,7 +511,7 @@ const char* item_text(const quorvel_node* item, char** owned) {
         const char* value = reinterpret_cast<const quorvel_xpath_attribute_node*>(item)->value;
         return value ? value : "";
     }
-    if (item->kind == QUORVEL_NODE_TEXT) {
+    if (item->kind == QUORVEL_NODE_TEXT && !xpath_text_run_follows(item)) {
         const char* text = quorvel_text_node_get_content(item);
         return text ? text : "";
     }
@@ -687,6 +684,9 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                 quorvel_node* item = set->items[i];
                 if (!is_item(item)) continue;
                 numeric_class k = item_class(item);
+                // Outside XPath 1.0 rules a node's untyped value is added
+                // as an xs:double (a schema-typed one as its type says).
+                if (item->kind != kXpathCarrierNode && !c->node_values_as_numbers && !c->node_type) k = kDouble;
                 if (k > widest) widest = k;
                 char* owned = nullptr;
                 const char* text = item_text(item, &owned);
@@ -840,6 +840,7 @@ result* name_function(quorvel_xpath_context* c, ast** args, size_t n, name_kind 
     char* made = nullptr;
     const char* text = is_item(node) ? name_text(node, kind, &made) : "";
     result* r = text ? fn_string_result_copy(c, text, std::strlen(text)) : guard_fail(c, "Out of memory");
+    if (r && kind == kNamespaceUri) r->type_name = "xs:anyURI";
     std::free(made);
     xpath_result_free(v);
     return r;

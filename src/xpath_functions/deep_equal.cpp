@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "dom/dom.h"
+#include "xpath/text_runs.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -104,6 +105,17 @@ quorvel_node* significant(quorvel_node* n) {
     return n;
 }
 
+// The next child after x that takes part: past the rest of x's text run
+// (adjacent text and CDATA are one text node).
+quorvel_node* next_significant(quorvel_node* x) {
+    quorvel_node* n = quorvel_node_next_sibling(x);
+    while (n && xpath_text_continues(x, n)) {
+        x = n;
+        n = quorvel_node_next_sibling(n);
+    }
+    return significant(n);
+}
+
 quorvel_node* first_significant_child(const quorvel_node* n) {
     if (n->kind != QUORVEL_NODE_ELEMENT && n->kind != QUORVEL_NODE_DOCUMENT) return nullptr;
     return significant(quorvel_node_first_child(n));
@@ -139,7 +151,7 @@ bool attributes_equal(quorvel_element* x, quorvel_element* y) {
 
 // The node itself, without its children.
 bool shallow_equal(quorvel_node* x, quorvel_node* y) {
-    if (x->kind != y->kind) return false;
+    if (x->kind != y->kind && !(xpath_text_like(x) && xpath_text_like(y))) return false;
     switch (x->kind) {
     case QUORVEL_NODE_ELEMENT: {
         auto* ex = reinterpret_cast<quorvel_element*>(x);
@@ -203,8 +215,8 @@ int nodes_equal(quorvel_node* x, quorvel_node* y) {
             }
             if (--depth == 0) break;
             frame& up = stack[depth - 1];
-            up.x = significant(quorvel_node_next_sibling(up.x));
-            up.y = significant(quorvel_node_next_sibling(up.y));
+            up.x = next_significant(up.x);
+            up.y = next_significant(up.y);
             continue;
         }
         if (!shallow_equal(f.x, f.y)) {
@@ -214,8 +226,8 @@ int nodes_equal(quorvel_node* x, quorvel_node* y) {
         quorvel_node* cx = first_significant_child(f.x);
         quorvel_node* cy = first_significant_child(f.y);
         if (!cx && !cy) {
-            f.x = significant(quorvel_node_next_sibling(f.x));
-            f.y = significant(quorvel_node_next_sibling(f.y));
+            f.x = next_significant(f.x);
+            f.y = next_significant(f.y);
             continue;
         }
         if (depth == capacity) {

@@ -259,8 +259,7 @@ char* quorvel_format_number_core(const char* picture, const quorvel_number_forma
     else
         negative = positive;
     constexpr double kMax = 1.7976931348623157e308;
-    if (!std::signbit(value) || value == 0) {
-        if (value == 0) value = 0.0;  // no sign on a negative zero
+    if (!std::signbit(value)) {
         double scaled = value * positive.multiplier;
         if (scaled > kMax) {
             out.append(inf);

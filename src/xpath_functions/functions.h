@@ -407,9 +407,8 @@ char* fn_arg_string(quorvel_xpath_context* context, const quorvel_xpath_ast_node
 quorvel_xpath_result* fn_atomized_items(quorvel_xpath_context* context, quorvel_xpath_result* value);
 // The value given where one atomic value at most is required (takes over
 // value): arrays give their members; a map or function item left is
-// FOTY0013; outside XPath 1.0 rules a constructed sequence of several items
-// is XPTY0004 (a node set a path selected keeps the 1.0 reading, its first
-// node). NULL with the context's error.
+// FOTY0013; outside XPath 1.0 rules several items are XPTY0004 (under them
+// a node set reads as its first node). NULL with the context's error.
 quorvel_xpath_result* fn_atomized_single(quorvel_xpath_context* context, quorvel_xpath_result* value,
                                          const char* what);
 // Evaluates one argument to its XPath 1.0 number; false on failure.
@@ -618,6 +617,22 @@ const xre_category_range* xre_category_range_of(uint32_t code_point);
 // Zero of the decimal digit family of a code point (decimal digits come in
 // runs of ten from their zero), or -1 when it is no decimal digit.
 int64_t xre_digit_zero(uint32_t code_point);
+
+// Case mappings of upper-case() and lower-case() (case_mappings.cpp).
+struct xpath_case_mapping {
+    uint32_t code_point;
+    uint32_t upper;  // simple mappings; the code point itself where it has none
+    uint32_t lower;
+};
+struct xpath_full_case_mapping {
+    uint32_t code_point;
+    const char* upper;  // UTF-8 of a mapping to several code points, or NULL
+    const char* lower;
+};
+extern const xpath_case_mapping kXpathCaseMappings[];
+extern const size_t kXpathCaseMappingCount;
+extern const xpath_full_case_mapping kXpathFullCaseMappings[];
+extern const size_t kXpathFullCaseMappingCount;
 
 // ---- Number formatting ----------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "dom/dom.h"
+#include "xpath/text_runs.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -176,9 +177,11 @@ size_t sibling_position(const quorvel_node* n, const quorvel_node* parent) {
                           ? quorvel_element_namespace(const_cast<quorvel_element*>(reinterpret_cast<const quorvel_element*>(n)))
                           : nullptr;
     auto text_like = [](int kind) { return kind == QUORVEL_NODE_TEXT || kind == QUORVEL_NODE_CDATA; };
-    for (const quorvel_node* s = quorvel_node_first_child(parent); s && s != n; s = quorvel_node_next_sibling(s)) {
+    const quorvel_node* before = nullptr;
+    for (const quorvel_node* s = quorvel_node_first_child(parent); s && s != n; before = s, s = quorvel_node_next_sibling(s)) {
         bool same = s->kind == n->kind || (text_like(s->kind) && text_like(n->kind));
-        if (!same) continue;
+        // Adjacent text and CDATA count as one text node.
+        if (!same || xpath_text_continues(before, s)) continue;
         if (n->kind == QUORVEL_NODE_ELEMENT) {
             auto* e = const_cast<quorvel_element*>(reinterpret_cast<const quorvel_element*>(s));
             const char* su = quorvel_element_namespace(e);

@@ -603,7 +603,8 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
         xpath_context_fail(context, "NULL AST node");
         return nullptr;
     }
-    result* v = evaluate_expr(context, args[0]);
+    // Atomized: an array gives its members.
+    result* v = fn_atomized_items(context, evaluate_expr(context, args[0]));
     if (!v) return nullptr;
     double value = NAN;
     bool ok = true;
@@ -639,6 +640,14 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
     if (!ok && any_as_number && (v->kind != XPATH_NODESET || !v->value.nodeset || v->value.nodeset->count <= 1)) {
         value = quorvel_xpath_result_number(v);
         ok = true;
+    }
+    // A double or float zero keeps its sign ("-0"); integers and decimals
+    // have no negative zero, and XPath 1.0 rules write none (as xsltproc).
+    if (value == 0 && ok) {
+        const char* type = xpath_numeric_type(v);
+        if (context->node_values_as_numbers ||
+            (type && (!std::strcmp(type, "xs:integer") || !std::strcmp(type, "xs:decimal"))))
+            value = 0.0;
     }
     xpath_result_free(v);
     if (!ok) {

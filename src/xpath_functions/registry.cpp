@@ -194,11 +194,9 @@ quorvel_xpath_result* fn_atomized_items(quorvel_xpath_context* context, quorvel_
 quorvel_xpath_result* fn_atomized_single(quorvel_xpath_context* context, quorvel_xpath_result* value,
                                          const char* what) {
     if (!(value = fn_atomized_items(context, value))) return nullptr;
-    // A node set a path selected is read as its first node outside XQuery
-    // (the XPath 1.0 reading the XPath API keeps); XQuery refuses it too.
-    if (context->node_values_as_numbers || value->kind != XPATH_NODESET || !value->value.nodeset ||
-        (!value->value.nodeset->is_sequence && !context->xquery_mode))
-        return value;
+    // XPath 1.0 rules read a node set as its first node; the later
+    // languages take one item where one is required.
+    if (context->node_values_as_numbers || value->kind != XPATH_NODESET || !value->value.nodeset) return value;
     const quorvel_node* only = nullptr;
     if (fn_item_count(value->value.nodeset, &only) > 1) {
         xpath_result_free(value);

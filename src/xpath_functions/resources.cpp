@@ -20,6 +20,7 @@
 #include "core/resource_policy.h"
 #include "dom/dom.h"
 #include "dom/record_builder.h"
+#include "parser/parser.h"
 #include "xpath_functions/functions.h"
 
 extern char** environ;
@@ -457,7 +458,7 @@ quorvel_node* load_document(quorvel_xpath_context* c, const char* reference, boo
         return nullptr;
     }
     int status = 0;
-    quorvel_document* doc = quorvel_parse_string(bytes, length, &status);
+    quorvel_document* doc = quorvel_parse_string_with_defaults(bytes, length, &status);
     std::free(bytes);
     const char* why = !doc ? quorvel_last_error()
                       : !quorvel_document_root(doc) ? "no root element"
@@ -570,7 +571,7 @@ bool text_arguments(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
 // Parses XML text into a kept document; NULL with FODC0006 on failure.
 quorvel_document* parse_kept(quorvel_xpath_context* c, const char* function, const char* text, size_t length) {
     int status = 0;
-    quorvel_document* doc = quorvel_parse_string(text, length, &status);
+    quorvel_document* doc = quorvel_parse_string_with_defaults(text, length, &status);
     if (!doc) {
         const char* why = quorvel_last_error();
         xpath_context_fail_code(c, "FODC0006", "%s(): not well-formed XML: %.150s", function, why ? why : "");
@@ -601,7 +602,8 @@ quorvel_document* parse_kept(quorvel_xpath_context* c, const char* function, con
 
 bool fn_optional_string(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argument, char** out) {
     *out = nullptr;
-    result* r = fn_evaluate(c, argument);
+    // Atomized: an array gives its members.
+    result* r = fn_atomized_items(c, fn_evaluate(c, argument));
     if (!r) return false;
     if (r->kind == XPATH_NODESET) {
         const quorvel_xpath_node_set* s = r->value.nodeset;
@@ -753,7 +755,7 @@ result* fn_parse_xml_fragment(quorvel_xpath_context* c, quorvel_xpath_ast_node**
     char* w = wrapped.take();
     if (!w) return oom(c);
     int status = 0;
-    quorvel_document* parsed = quorvel_parse_string(w, std::strlen(w), &status);
+    quorvel_document* parsed = quorvel_parse_string_with_defaults(w, std::strlen(w), &status);
     std::free(w);
     if (!parsed) {
         const char* why = quorvel_last_error();

@@ -163,16 +163,156 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
 
 namespace {
 
+const xpath_case_mapping* case_mapping_of(uint32_t cp) {
+    size_t lo = 0, hi = kXpathCaseMappingCount;
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (kXpathCaseMappings[mid].code_point < cp) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < kXpathCaseMappingCount && kXpathCaseMappings[lo].code_point == cp ? &kXpathCaseMappings[lo] : nullptr;
+}
+
+// The full mapping of a code point to several, NULL where the simple one holds.
+const char* full_case_mapping_of(uint32_t cp, bool upper) {
+    size_t lo = 0, hi = kXpathFullCaseMappingCount;
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (kXpathFullCaseMappings[mid].code_point < cp) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo == kXpathFullCaseMappingCount || kXpathFullCaseMappings[lo].code_point != cp) return nullptr;
+    return upper ? kXpathFullCaseMappings[lo].upper : kXpathFullCaseMappings[lo].lower;
+}
+
+size_t put_code_point(char* out, uint32_t cp) {
+    auto* o = reinterpret_cast<unsigned char*>(out);
+    if (cp < 0x80) {
+        o[0] = static_cast<unsigned char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        o[0] = static_cast<unsigned char>(0xC0 | cp >> 6);
+        o[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        o[0] = static_cast<unsigned char>(0xE0 | cp >> 12);
+        o[1] = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+        o[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    o[0] = static_cast<unsigned char>(0xF0 | cp >> 18);
+    o[1] = static_cast<unsigned char>(0x80 | (cp >> 12 & 0x3F));
+    o[2] = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+    o[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+// Letters with case (Lu, Ll, Lt) and the marks, modifiers, format characters
+// and word-inner punctuation a case context looks through.
+bool is_cased(uint32_t cp) {
+    if (cp < 0x80) return (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z';
+    const xre_category_range* r = xre_category_range_of(cp);
+    return r && r->category <= 2;
+}
+
+bool is_case_ignorable(uint32_t cp) {
+    switch (cp) {
+    case '\'': case '.': case ':': case 0xB7: case 0x387: case 0x5F4: case 0x2018: case 0x2019:
+    case 0x2024: case 0x2027: case 0xFE13: case 0xFE52: case 0xFE55: case 0xFF07: case 0xFF0E: case 0xFF1A:
+        return true;
+    default: break;
+    }
+    if (cp < 0x80) return cp == '^' || cp == '`';
+    const xre_category_range* r = xre_category_range_of(cp);
+    if (!r) return false;
+    const char* name = kXreCategoryNames[r->category];
+    return (name[0] == 'M' && (name[1] == 'n' || name[1] == 'e')) || (name[0] == 'C' && name[1] == 'f') ||
+           (name[0] == 'L' && name[1] == 'm') || (name[0] == 'S' && name[1] == 'k');
+}
+
+// Capital sigma at the end of a word (a cased letter before it, none after
+// it, looking through case-ignorable characters) lowers to final sigma.
+bool ends_word(const unsigned char* begin, const unsigned char* at, const unsigned char* after) {
+    bool before = false;
+    for (const unsigned char* p = at; p > begin;) {
+        do p--;
+        while (p > begin && (*p & 0xC0) == 0x80);
+        uint32_t cp = code_point(p, char_length(p));
+        if (is_case_ignorable(cp)) continue;
+        before = is_cased(cp);
+        break;
+    }
+    if (!before) return false;
+    for (const unsigned char* p = after; *p;) {
+        size_t len = char_length(p);
+        uint32_t cp = code_point(p, len);
+        if (!is_case_ignorable(cp)) return !is_cased(cp);
+        p += len;
+    }
+    return true;
+}
+
+// upper-case() and lower-case() by the Unicode case mappings: the full ones
+// where a character maps to several (U+00DF to "SS"), the simple ones
+// otherwise, and final sigma by its context. ASCII text changes in place.
 result* change_case(quorvel_xpath_context* c, ast** args, size_t n, bool upper) {
     if (!c) return nullptr;
     if (n != 1) return guard_fail(c, upper ? "upper-case() requires exactly 1 argument" : "lower-case() requires exactly 1 argument");
     char* s = fn_arg_string(c, args[0]);
     if (!s) return nullptr;
-    for (char* p = s; *p; p++) {
+    char* p = s;
+    for (; *p; p++) {
+        if (static_cast<unsigned char>(*p) >= 0x80) break;
         if (upper && *p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 32);
         else if (!upper && *p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p + 32);
     }
-    return fn_string_result_take(c, s);
+    if (!*p) return fn_string_result_take(c, s);
+    // A character becomes at most three times its bytes (U+0390 in upper case
+    // is three two-byte characters).
+    size_t done = static_cast<size_t>(p - s);
+    size_t rest = std::strlen(p);
+    auto* out = static_cast<char*>(xpath_small_alloc(done + 3 * rest + 1));
+    if (!out) {
+        xpath_small_free(s);
+        return guard_fail(c, "Out of memory");
+    }
+    std::memcpy(out, s, done);
+    size_t o = done;
+    const auto* begin = reinterpret_cast<const unsigned char*>(s);
+    for (const auto* q = reinterpret_cast<const unsigned char*>(p); *q;) {
+        if (*q < 0x80) {
+            unsigned char ch = *q++;
+            if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 32);
+            else if (!upper && ch >= 'A' && ch <= 'Z') ch = static_cast<unsigned char>(ch + 32);
+            out[o++] = static_cast<char>(ch);
+            continue;
+        }
+        size_t len = char_length(q);
+        uint32_t cp = code_point(q, len);
+        const unsigned char* at = q;
+        q += len;
+        if (len == 1) {  // a stray byte stays as it is
+            out[o++] = static_cast<char>(*at);
+            continue;
+        }
+        if (const char* full = full_case_mapping_of(cp, upper)) {
+            size_t f = std::strlen(full);
+            std::memcpy(out + o, full, f);
+            o += f;
+            continue;
+        }
+        if (!upper && cp == 0x3A3 && ends_word(begin, at, q)) {
+            o += put_code_point(out + o, 0x3C2);
+            continue;
+        }
+        const xpath_case_mapping* m = case_mapping_of(cp);
+        o += put_code_point(out + o, m ? (upper ? m->upper : m->lower) : cp);
+    }
+    out[o] = '\0';
+    xpath_small_free(s);
+    return fn_string_result_take(c, out);
 }
 
 }  // namespace

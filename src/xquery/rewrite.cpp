@@ -460,7 +460,9 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
         std::free(inner);
         if (single_text.failed) parts.failed = true;
         if (single_text.data) parts.append(single_text.data, single_text.length);
-        parts.append(") ! string(.), ' ')");
+        // string-join atomizes: an array gives its members, a map or a
+        // function item is FOTY0013.
+        parts.append("), ' ')");
         exprs++;
         p = q < ve ? q + 1 : ve;
         run = p;
@@ -1484,7 +1486,12 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
     }
     char message[256];
     const char* mismatch = t_mismatch;
-    quorvel_xpath_ast_node* root = xpath_parse_text(text, std::strlen(text), message, sizeof message);
+    quorvel_xpath_ast_node* root;
+    {
+        // XQuery's string literals decode references.
+        xpath_literal_references_scope references;
+        root = xpath_parse_text(text, std::strlen(text), message, sizeof message);
+    }
     if (!root && mismatch && t_query_start && mismatch >= t_query_start && mismatch < t_query_end) {
         // The constructor was left as written: say why.
         const char* name = mismatch + 2;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "parser/parser.h"
 #include "xslt/xslt.h"
 
 namespace {
@@ -52,7 +53,7 @@ quorvel_xslt* parse_once(const char* text, size_t length, const char* path) {
         return nullptr;
     }
     int status = QUORVEL_OK;
-    quorvel_document* doc = quorvel_parse_string(text, length, &status);
+    quorvel_document* doc = quorvel_parse_string_with_defaults(text, length, &status);
     if (!doc) {
         // As the document parser says it: the file name after the cause,
         // the position kept.

@@ -477,6 +477,16 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
                           p + 1, why && *why ? why : "out of memory");
             }
             if (!r) return nullptr;
+            // The value is atomized: an array gives its members, a map or a
+            // function item has no text (FOTY0013).
+            {
+                quorvel_xpath_context ac;
+                xpath_context_init(&ac, t->source_doc, node);
+                r = fn_atomized_items(&ac, r);
+                if (!r) xslt_fail(t, "attribute value template {%.*s}: %s", static_cast<int>(q - p - 1), p + 1, ac.error);
+                xpath_context_cleanup(&ac);
+                if (!r) return nullptr;
+            }
             // A sequence gives every item, parted by spaces, from version 2
             // on; a version 1 stylesheet, and an element under version 1.0
             // rules in a later one (backwards-compatible), takes the first.

@@ -8,6 +8,7 @@
 
 #include "dom/dom.h"
 #include "output/output.h"
+#include "xpath/text_runs.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
@@ -415,8 +416,11 @@ int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
                 return -1;
             }
             xslt_copy_node(t, item, parent);
-        } else if (item->kind == QUORVEL_NODE_TEXT) {
-            out_append_text(t, parent, quorvel_text_node_get_content(item));
+        } else if (item->kind == QUORVEL_NODE_TEXT || xpath_text_run_follows(item)) {
+            // With the rest of its run: adjacent text and CDATA are one text node.
+            bool run = xpath_text_run_follows(item);
+            for (quorvel_node* x = item; x && xpath_text_like(x); x = run ? quorvel_node_next_raw(x) : nullptr)
+                if (const char* text = quorvel_text_node_get_content(x)) out_append_text(t, parent, text);
         } else if (item->kind == QUORVEL_NODE_COMMENT || item->kind == QUORVEL_NODE_CDATA ||
                    item->kind == QUORVEL_NODE_PI) {
             quorvel_node* copy = tree_copy_leaf(item, doc->pool, doc);

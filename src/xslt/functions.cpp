@@ -13,6 +13,7 @@
 #include "core/small_stack.h"
 #include "dom/dom.h"
 #include "dtd/dtd.h"
+#include "parser/parser.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
@@ -555,7 +556,7 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
         return nullptr;
     }
     int status = 0;
-    quorvel_document* loaded = quorvel_parse_string(text, size, &status);
+    quorvel_document* loaded = quorvel_parse_string_with_defaults(text, size, &status);
     std::free(text);
     if (!loaded) {
         if (status == QUORVEL_ERR_MEMORY) {

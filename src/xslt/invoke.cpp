@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dom/dom.h"
+#include "xpath/text_runs.h"
 #include "xpath/xpath.h"
 #include "xslt/xslt.h"
 
@@ -226,8 +227,14 @@ bool blank(const char* s) {
     return true;
 }
 
-// The built-in rule for text: the text goes out as it is.
-void write_text(quorvel_xslt_transform* t, quorvel_node* n) { out_append_text(t, t->out.output_parent, text_of(n)); }
+// The built-in rule for text: the text goes out as it is, with the rest of
+// its run (adjacent text and CDATA are one text node).
+void write_text(quorvel_xslt_transform* t, quorvel_node* n) {
+    out_append_text(t, t->out.output_parent, text_of(n));
+    if (!xpath_text_run_follows(n)) return;
+    for (quorvel_node* x = quorvel_node_next_raw(n); x && is_text(x); x = quorvel_node_next_raw(x))
+        out_append_text(t, t->out.output_parent, text_of(x));
+}
 
 int32_t builtin_apply(quorvel_xslt_transform* t, const char* mode, quorvel_node* node);
 
@@ -293,14 +300,17 @@ int32_t apply_children(quorvel_xslt_transform* t, const char* mode, quorvel_node
         // Outside the root element only text that is more than white space belongs to the tree.
         return s[0] && !(top_level && blank(s));
     };
+    // Text that continues the run of the node before it is part of that
+    // text node.
     size_t size = 0;
-    for (quorvel_node* n = first; n; n = quorvel_node_next_raw(n)) size += counts(n);
+    for (quorvel_node *n = first, *before = nullptr; n; before = n, n = quorvel_node_next_raw(n))
+        size += !xpath_text_continues(before, n) && counts(n);
     size_t saved_position = t->position, saved_size = t->size;
     t->size = size;
     size_t position = 0;
     int32_t result = 0;
-    for (quorvel_node* n = first; n && !result; n = quorvel_node_next_raw(n)) {
-        if (!counts(n)) continue;
+    for (quorvel_node *n = first, *before = nullptr; n && !result; before = n, n = quorvel_node_next_raw(n)) {
+        if (xpath_text_continues(before, n) || !counts(n)) continue;
         t->position = ++position;
         switch (n->kind) {
         case QUORVEL_NODE_ELEMENT:
@@ -688,7 +698,8 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
             if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) items[count++] = set->items[i];
     } else {
         bool top_level = node->kind == QUORVEL_NODE_DOCUMENT;
-        for (quorvel_node* n = first_child; n; n = quorvel_node_next_raw(n)) {
+        for (quorvel_node *n = first_child, *before = nullptr; n; before = n, n = quorvel_node_next_raw(n)) {
+            if (xpath_text_continues(before, n)) continue;  // part of the text node before it
             if (is_text(n)) {
                 const char* s = text_of(n);
                 if (!s[0] || (top_level && blank(s))) continue;

@@ -13,6 +13,7 @@
 
 #include "dom/dom.h"
 #include "output/output.h"
+#include "xpath/text_runs.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
@@ -629,6 +630,10 @@ void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_eleme
     } else if (node->kind == kXpathAttributeNode || node->kind == kXpathNamespaceNode ||
                node->kind == kXpathCarrierNode) {
         copy_item(t, parent, node);
+    } else if (xpath_text_run_follows(node)) {
+        // Adjacent text and CDATA are one text node: its copy is their text.
+        for (quorvel_node* x = node; x && xpath_text_like(x); x = quorvel_node_next_sibling(x))
+            if (const char* text = quorvel_text_node_get_content(x)) out_append_text(t, parent, text);
     } else {
         copy_leaf(t, parent, node);
     }

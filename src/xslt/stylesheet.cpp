@@ -12,6 +12,7 @@
 
 #include "core/core.h"
 #include "core/resource_policy.h"
+#include "parser/parser.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
@@ -410,7 +411,7 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         return;
     }
     int status = 0;
-    quorvel_document* doc = quorvel_parse_string(text, length, &status);
+    quorvel_document* doc = quorvel_parse_string_with_defaults(text, length, &status);
     std::free(text);
     if (!doc) {
         if (status == QUORVEL_ERR_MEMORY) xslt_compile_fail(c, element, "out of memory reading '%s'", href);

@@ -32,7 +32,7 @@
 namespace {
 
 constexpr const char kDocument[] =
-    "<!--c0--><r xmlns:p=\"urn:p\" a=\"1\"><e p:b=\"2\">t1<f/>t2</e><!--c1--><?pi d?><e a=\"3\"><![CDATA[x]]>"
+    "<!--c0--><r xmlns:p=\"urn:p\" a=\"1\"><e p:b=\"2\">t1<f/>t2<![CDATA[t3]]>t4</e><!--c1--><?pi d?><e a=\"3\"><![CDATA[x]]>"
     "<p:g/></e></r><?after?>";
 
 bool in_source(const quorvel_node* n, quorvel_document* doc);

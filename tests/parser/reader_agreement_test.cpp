@@ -455,9 +455,9 @@ TEST(ReaderAgreement, DocumentsReadByXPathFunctionsHaveNoTopLevelText) {
     doc_holder d(parse_plain("<x/>"));
     ASSERT_NE(d.doc, nullptr);
     EXPECT_EQ(xpath_string(d.doc, ("count(doc('" + f.path + "')/node())").c_str()), "3");
-    EXPECT_EQ(xpath_string(d.doc, "count(parse-xml('<!--c-->&#10;<doc/>&#10;')/node())"), "2");
+    EXPECT_EQ(xpath_string(d.doc, "count(parse-xml('<!--c-->\n<doc/>\n')/node())"), "2");
     // A fragment keeps its text.
-    EXPECT_EQ(xpath_string(d.doc, "count(parse-xml-fragment('&#10;<a/>&#10;')/node())"), "3");
+    EXPECT_EQ(xpath_string(d.doc, "count(parse-xml-fragment('\n<a/>\n')/node())"), "3");
 }
 
 // ---- References to undeclared entities -----------------------------------------------------------

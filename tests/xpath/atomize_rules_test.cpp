@@ -7,10 +7,12 @@
 // space) or "ERR:" and the error code the message must name.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "quorvel.h"
 #include "xpath/xpath_test_support.h"
+#include "xslt/xslt_run_support.h"
 
 namespace {
 
@@ -98,6 +100,46 @@ TEST(XpathAtomizeRules, ArraysGiveTheirMembersToStringFunctions) {
     check_rows(cases, std::size(cases));
 }
 
+// The operators, casts and functions that atomize without a string
+// argument of their own read arrays as their members too.
+TEST(XpathAtomizeRules, ArraysGiveTheirMembersToOperatorsAndCasts) {
+    const expr_case cases[] = {
+        {"\"n=\" || parse-json('{\"n\": [3]}')?n", "n=3"},
+        {"['a'] || 'c'", "ac"},
+        {"'a' || [[]] || ['b']", "ab"},
+        {"[1, 2] || 'c'", "ERR:XPTY0004"},
+        {"map{} || 'c'", "ERR:FOTY0013"},
+        {"xs:string(['a'])", "a"},
+        {"xs:integer([' 7 '])", "7"},
+        {"xs:string([])", ""},
+        {"[3] cast as xs:integer", "3"},
+        {"['x'] cast as xs:integer", "ERR:FORG0001"},
+        {"[3] castable as xs:integer", "true"},
+        {"[1, 2] castable as xs:integer", "false"},
+        {"[1, 2] cast as xs:integer", "ERR:XPTY0004"},
+        {"map{} cast as xs:string", "ERR:FOTY0013"},
+        {"count(analyze-string(['abc'], 'b')/*)", "3"},
+        {"format-number([3.5], '0.0')", "3.5"},
+        {"format-number([[1234]], '#,##0')", "1,234"},
+    };
+    check_rows(cases, std::size(cases));
+}
+
+// Attribute value templates of XSLT and XQuery's direct constructors.
+TEST(XpathAtomizeRules, AttributeValueTemplatesAtomizeArrays) {
+    using xslt_run_test::run;
+    using xslt_run_test::sheet;
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><o a=\"{['x', ['y']]}\" b=\"n={parse-json('[3]')}\"/></xsl:template>",
+                        "3.0"),
+                  "<r/>"),
+              "<o a=\"x y\" b=\"n=3\"/>");
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><o a='{map{}}'/></xsl:template>", "3.0"), "<r/>").rfind("ERROR: ", 0),
+              0u);
+    xpath_test::doc_ptr d("<r/>");
+    ASSERT_NE(d.doc, nullptr);
+    EXPECT_EQ(xpath_test::xquery_string(d.doc, "string(<o a=\"{['x', ['y']]}-{[1]}\"/>/@a)"), "x y-1");
+}
+
 TEST(XpathAtomizeRules, SeveralItemsWhereOneIsRequiredAreErrors) {
     const expr_case cases[] = {
         {"let $x := (1, 2, 3) return $x + 1", "ERR:XPTY0004"},
@@ -118,6 +160,14 @@ TEST(XpathAtomizeRules, SeveralItemsWhereOneIsRequiredAreErrors) {
         {"() + 1", ""},
         {"upper-case(())", ""},
         {"upper-case(('a'))", "A"},
+        // A node set a path selects too: only XPath 1.0 rules read its first node.
+        {"//a + 1", "ERR:XPTY0004"},
+        {"contains(//a, '1')", "ERR:XPTY0004"},
+        {"string-length(//a)", "ERR:XPTY0004"},
+        {"//a || 'x'", "ERR:XPTY0004"},
+        {"count(//r[contains(a, '1')])", "ERR:XPTY0004"},
+        {"//b/@x + 1", "6"},
+        {"count(//r[contains(b, 'b')])", "1"},
     };
     check_rows(cases, std::size(cases));
 }

@@ -331,7 +331,9 @@ TEST(XpathConstructs, NodeConstructors) {
         {"processing-instruction pi { 'data' }", "pi:pi"},
         {"document { element r { 'x' } }", "#doc"},
         {"(document { element r { 'x' } })/r", "<r>"},
-        {"element a { attribute x { [1] } }", "error: A map, array or function has no string value"},
+        // An array gives its members; a map has no string value.
+        {"string(element a { attribute x { [1, 'b'] } }/@x)", "'1 b'"},
+        {"element a { attribute x { map{} } }", "error: A map or function has no string value"},
         {"element a { map{} }", "error: A map, array or function cannot be element content"},
         {"element a { element b {}, attribute x { 1 } }", "error: An attribute cannot follow element content"},
     };

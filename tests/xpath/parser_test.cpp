@@ -89,10 +89,9 @@ TEST(XpathParser, PrimariesAndPostfixOperators) {
         {"1.2.3", "num:1.2:xs:decimal"},
         {"'a''b'", "str:'a'b'"},
         {"\"a\"\"b\"", "str:'a\"b'"},
-        {"'&lt;x&gt;'", "str:'<x>'"},
-        {"'&#65;&#x42;&#X43;'", "str:'ABC'"},
-        {"'&#0;&bogus;&#xD800;&amp'", "str:'&#0;&bogus;&#xD800;&amp'"},
-        {"'&#233;'", "str:'\xc3\xa9'"},
+        // An XPath literal stands as written: references are XQuery's.
+        {"'&lt;x&gt;'", "str:'&lt;x&gt;'"},
+        {"'&amp;'", "str:'&amp;'"},
         {"()", "op23"},
         {"(1, 2)", "op23(num:1,num:2)"},
         {"1, 2", "op23(num:1,num:2)"},
@@ -126,6 +125,21 @@ TEST(XpathParser, PrimariesAndPostfixOperators) {
         {"$p:x", "$p:x"},
     };
     check(rows, std::size(rows));
+}
+
+// Where XQuery parses (its literals decode XML references), and only there.
+TEST(XpathParser, LiteralReferencesWhereAsked) {
+    const row rows[] = {
+        {"'&lt;x&gt;'", "str:'<x>'"},
+        {"'&#65;&#x42;&#X43;'", "str:'ABC'"},
+        {"'&#0;&bogus;&#xD800;&amp'", "str:'&#0;&bogus;&#xD800;&amp'"},
+        {"'&#233;'", "str:'\xc3\xa9'"},
+    };
+    {
+        xpath_literal_references_scope references;
+        check(rows, std::size(rows));
+    }
+    EXPECT_EQ(parse("'&#65;'"), "str:'&#65;'");
 }
 
 TEST(XpathParser, OperatorLadder) {

@@ -347,7 +347,9 @@ TEST(XpathTypedRules, ResultsCarryTheTypeTheirFunctionGives) {
         {"sum((1, 2.0)) instance of xs:decimal", "true"},
         {"sum((1, 2)) instance of xs:integer", "true"},
         {"sum((xs:unsignedShort(1), xs:byte(2))) instance of xs:integer", "true"},
-        {"sum(//x) instance of xs:integer", "true"},
+        // Untyped node values add up as xs:double.
+        {"sum(//x) instance of xs:double", "true"},
+        {"sum((//x, //y)) instance of xs:integer", "false"},
         // A binding keeps the derived type a cast or constructor gives.
         {"let $v := 7 cast as xs:unsignedShort return $v instance of xs:unsignedShort", "true"},
         {"let $v := xs:long(120) cast as xs:short return $v instance of xs:short", "true"},
@@ -374,8 +376,9 @@ TEST(XpathTypedRules, RoundingAnEmptySequenceGivesTheEmptySequence) {
         {"round-half-to-even(())", "[]"},
         {"let $e := /r/missing return floor(($e, ()))", "[]"},
         {"count(ceiling(()))", "'0'"},
-        // An empty node set of a plain path keeps the XPath 1.0 number.
-        {"string(floor(/r/missing))", "'NaN'"},
+        // An empty node set of a plain path too (NaN only under XPath 1.0 rules).
+        {"floor(/r/missing)", "[]"},
+        {"abs(/r/missing/@n)", "[]"},
     };
     check(cases, std::size(cases));
 }

@@ -115,8 +115,8 @@ TEST(XpathValueRules, FormatIntegerWordsAndOrdinals) {
 TEST(XpathValueRules, NodesAndNamesOfParsedAndBasedTrees) {
     const expr_case cases[] = {
         // White space outside the root element is no node.
-        {"count(parse-xml('<!--c-->&#10;<a/>')/node())", "2"},
-        {"count(parse-xml('&#10;<a/>&#10;<?p x?>&#10;')/node())", "2"},
+        {"count(parse-xml('<!--c-->\n<a/>')/node())", "2"},
+        {"count(parse-xml('\n<a/>\n<?p x?>\n')/node())", "2"},
         {"count(parse-xml('<a> </a>')/a/node())", "1"},
         // ".." and "." segments of xml:base resolve away.
         {"base-uri(//t)", "http://example.org/a/c/"},

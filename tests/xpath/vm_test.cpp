@@ -28,12 +28,7 @@ std::string show(const quorvel_xpath_result* r, quorvel_document* doc) {
         const char* message = quorvel_document_last_error(doc);
         return std::string("ERR:") + (message ? message : "");
     }
-    switch (quorvel_xpath_result_type(r)) {
-    case 1: return quorvel_xpath_result_boolean(r) ? "true" : "false";
-    case 2:
-    case 3: return "'" + take(quorvel_xpath_result_string(r)) + "'";
-    default: break;
-    }
+    if (quorvel_xpath_result_type(r) != 0) return xpath_test::show_sequence(r);  // booleans bare, others quoted
     std::string out = "[";
     for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
         quorvel_node* n = quorvel_xpath_result_get_node(r, i);
@@ -74,6 +69,46 @@ bool compiles(const char* text) {
     xpath_vm_program_free(p);
     ast_node_free(tree);
     return ok;
+}
+
+// Whether the machine itself answers a text over doc (rather than leaving
+// it to the tree-walker at run time).
+bool machine_runs(quorvel_document* doc, const std::string& text) {
+    char message[256];
+    quorvel_xpath_tree* tree = xpath_tree_new(xpath_parse_text(text.c_str(), text.size(), message, sizeof message));
+    EXPECT_NE(tree, nullptr) << text;
+    if (!tree) return false;
+    quorvel_xpath_context c;
+    xpath_context_init(&c, doc, quorvel_document_node(doc));
+    quorvel_xpath_result* r = xpath_vm_run(tree, &c);
+    bool runs = r != nullptr;
+    quorvel_xpath_result_free(r);
+    xpath_context_cleanup(&c);
+    xpath_tree_release(tree);
+    return runs;
+}
+
+// Every expression over every document, the machine against the
+// tree-walker: from the document node, the root and (with first) the root's
+// first child, and (with prefixes) with the prefix p bound to "u".
+template <size_t Docs, size_t Exprs>
+void expect_same_over(const char* const (&docs)[Docs], const char* const (&exprs)[Exprs], bool first, bool prefixes) {
+    quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
+    quorvel_xpath_ns_set_add(ns, "p", "u");
+    for (const char* xml : docs) {
+        doc_ptr d(xml);
+        ASSERT_NE(d.doc, nullptr) << xml;
+        quorvel_node* root = reinterpret_cast<quorvel_node*>(quorvel_document_root(d.doc));
+        quorvel_node* child = first ? quorvel_node_first_child(root) : nullptr;
+        for (const char* e : exprs) {
+            expect_same(d.doc, e);
+            expect_same(d.doc, e, root);
+            if (child) expect_same(d.doc, e, child);
+            // q stays unbound: its prefix is compared as written.
+            if (prefixes) expect_same_with_prefixes(d.doc, e, ns);
+        }
+    }
+    quorvel_xpath_ns_set_free(ns);
 }
 
 size_t xpath_test_path_count(const char* text) {
@@ -164,20 +199,7 @@ constexpr const char* kExprs[] = {
     "//x[@a][@a][1][@a][1][last()]", "//*[@id][1][1][1][1][1][1][1]",
 };
 
-TEST(XpathVm, SameAnswersAsTheTreeWalker) {
-    for (const char* xml : kDocs) {
-        doc_ptr d(xml);
-        ASSERT_NE(d.doc, nullptr) << xml;
-        for (const char* e : kExprs) expect_same(d.doc, e);
-        // From an element context too.
-        quorvel_node* root = reinterpret_cast<quorvel_node*>(quorvel_document_root(d.doc));
-        quorvel_node* first = quorvel_node_first_child(root);
-        for (const char* e : kExprs) {
-            expect_same(d.doc, e, root);
-            if (first) expect_same(d.doc, e, first);
-        }
-    }
-}
+TEST(XpathVm, SameAnswersAsTheTreeWalker) { expect_same_over(kDocs, kExprs, true, false); }
 
 // Attribute steps, sums, unions, contains() filters and prefixed names: the
 // documents hold what could make the machine differ (declarations beside
@@ -212,21 +234,7 @@ constexpr const char* kMoreExprs[] = {
 };
 
 TEST(XpathVm, AttributeStepsSumsUnionsAndPrefixes) {
-    quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
-    quorvel_xpath_ns_set_add(ns, "p", "u");
-    for (const char* xml : kMoreDocs) {
-        doc_ptr d(xml);
-        ASSERT_NE(d.doc, nullptr) << xml;
-        quorvel_node* root = reinterpret_cast<quorvel_node*>(quorvel_document_root(d.doc));
-        for (const char* e : kMoreExprs) {
-            expect_same(d.doc, e);
-            expect_same(d.doc, e, root);
-            // With the prefix p bound (q stays unbound: its prefix is
-            // compared as written).
-            expect_same_with_prefixes(d.doc, e, ns);
-        }
-    }
-    quorvel_xpath_ns_set_free(ns);
+    expect_same_over(kMoreDocs, kMoreExprs, false, true);
 }
 
 // The machine itself runs these shapes (rather than leaving them to the
@@ -241,19 +249,7 @@ TEST(XpathVm, MachineRunsAttributeStepsSumsUnionsAndPrefixes) {
         {"sum(//p:a/@n)", true},   {"sum(//@n)", false},    {"sum(//t)", false},    {"//*[contains(t, 'b')]", true},
         {"//*[contains(@n, 'x')]", true}, {"//p:a/@n | /r", true},
     };
-    for (const run_case& rc : cases) {
-        char message[256];
-        quorvel_xpath_tree* tree =
-            xpath_tree_new(xpath_parse_text(rc.text, std::strlen(rc.text), message, sizeof message));
-        ASSERT_NE(tree, nullptr) << rc.text;
-        quorvel_xpath_context c;
-        xpath_context_init(&c, d.doc, quorvel_document_node(d.doc));
-        quorvel_xpath_result* r = xpath_vm_run(tree, &c);
-        EXPECT_EQ(r != nullptr, rc.runs) << rc.text;
-        quorvel_xpath_result_free(r);
-        xpath_context_cleanup(&c);
-        xpath_tree_release(tree);
-    }
+    for (const run_case& rc : cases) EXPECT_EQ(machine_runs(d.doc, rc.text), rc.runs) << rc.text;
 }
 
 // A sum of plain decimals is answered by the machine too (the path walked
@@ -525,21 +521,7 @@ constexpr const char* kAggregateExprs[] = {
 };
 
 TEST(XpathVm, AggregatesOverPathsMatchTheTreeWalker) {
-    quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
-    quorvel_xpath_ns_set_add(ns, "p", "u");
-    for (const char* xml : kAggregateDocs) {
-        doc_ptr d(xml);
-        ASSERT_NE(d.doc, nullptr) << xml;
-        quorvel_node* root = reinterpret_cast<quorvel_node*>(quorvel_document_root(d.doc));
-        quorvel_node* first = quorvel_node_first_child(root);
-        for (const char* e : kAggregateExprs) {
-            expect_same(d.doc, e);
-            expect_same(d.doc, e, root);
-            if (first) expect_same(d.doc, e, first);
-            expect_same_with_prefixes(d.doc, e, ns);
-        }
-    }
-    quorvel_xpath_ns_set_free(ns);
+    expect_same_over(kAggregateDocs, kAggregateExprs, true, true);
 }
 
 // The machine itself answers these aggregates (count() through its path's
@@ -562,16 +544,7 @@ TEST(XpathVm, MachineRunsAggregatesOverPaths) {
         if (!std::strncmp(rc.text, "count(", 6)) continue;  // the set's count: the path's own program
         const char* inner = std::strncmp(rc.text, "string(", 7) ? rc.text : rc.text + 7;
         std::string text(inner, std::strlen(inner) - (inner == rc.text ? 0 : 1));
-        char message[256];
-        quorvel_xpath_tree* tree = xpath_tree_new(xpath_parse_text(text.c_str(), text.size(), message, sizeof message));
-        ASSERT_NE(tree, nullptr) << text;
-        quorvel_xpath_context c;
-        xpath_context_init(&c, d.doc, quorvel_document_node(d.doc));
-        quorvel_xpath_result* r = xpath_vm_run(tree, &c);
-        EXPECT_NE(r, nullptr) << text;
-        quorvel_xpath_result_free(r);
-        xpath_context_cleanup(&c);
-        xpath_tree_release(tree);
+        EXPECT_TRUE(machine_runs(d.doc, text)) << text;
     }
 }
 
@@ -595,6 +568,40 @@ TEST(XpathVm, IndexWaitsForARunOfSearches) {
     EXPECT_EQ(d.doc->element_index, nullptr);
 }
 
+// An expression and the n attributes of the elements it selects, in order.
+struct index_case {
+    const char* expr;
+    const char* answer;
+};
+
+// The n attributes of the elements an expression selects, "ERR" on failure.
+std::string n_attributes(quorvel_document* doc, const char* expr) {
+    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
+    if (!r) return "ERR";
+    std::string out;
+    for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
+        quorvel_element* e = quorvel_xpath_result_get(r, i);
+        const char* n = e ? quorvel_element_attribute(e, "n") : nullptr;
+        out += (out.empty() ? "" : " ") + std::string(n ? n : "?");
+    }
+    quorvel_xpath_result_free(r);
+    return out;
+}
+
+// Each case on a fresh document of xml, walked, then again once searches of
+// warm have built the element index.
+void check_index_cases(const char* xml, const char* warm, const index_case* cases, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        const index_case& k = cases[i];
+        doc_ptr d(xml);
+        EXPECT_EQ(n_attributes(d.doc, k.expr), k.answer) << k.expr << " (walked)";
+        for (int round = 0; round < vm_compare::kIndexRounds; round++)
+            quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, warm));
+        ASSERT_NE(d.doc->element_index, nullptr);
+        EXPECT_EQ(n_attributes(d.doc, k.expr), k.answer) << k.expr << " (indexed)";
+    }
+}
+
 // Steps the element index answers beside the walk: preceding:: by name
 // (from elements, trailing text, attributes and comments, ancestors left
 // out, namespaced elements of the name too) and descendant searches with
@@ -604,10 +611,6 @@ TEST(XpathVm, IndexAnswersPrecedingAndTreePredicates) {
     const char* xml =
         "<r n='0'><s n='1'><p n='2'>a<p n='3'/>b</p><q n='4'/></s>"
         "<s n='5'><p n='6'><x n='7'/>tail</p><p xmlns='u' n='8'/><q n='9' id='i'/></s><!--c--></r>";
-    struct index_case {
-        const char* expr;
-        const char* answer;  // the n attributes of the nodes, in order
-    };
     const index_case cases[] = {
         {"//q[@n='9']/preceding::p", "2 3 6"},
         {"//q[@n='9']/preceding::p[1]", "6"},
@@ -629,25 +632,7 @@ TEST(XpathVm, IndexAnswersPrecedingAndTreePredicates) {
         {"(//p)[@n > 2][last()]", "6"},
         {"(//*)[self::q or self::x][1]", "4"},
     };
-    auto answer = [](quorvel_document* doc, const char* expr) {
-        quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
-        if (!r) return std::string("ERR");
-        std::string out;
-        for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
-            quorvel_element* e = quorvel_xpath_result_get(r, i);
-            const char* n = e ? quorvel_element_attribute(e, "n") : nullptr;
-            out += (out.empty() ? "" : " ") + std::string(n ? n : "?");
-        }
-        quorvel_xpath_result_free(r);
-        return out;
-    };
-    for (const index_case& k : cases) {
-        doc_ptr d(xml);
-        EXPECT_EQ(answer(d.doc, k.expr), k.answer) << k.expr << " (walked)";
-        for (int round = 0; round < vm_compare::kIndexRounds; round++) quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, "//p"));
-        ASSERT_NE(d.doc->element_index, nullptr);
-        EXPECT_EQ(answer(d.doc, k.expr), k.answer) << k.expr << " (indexed)";
-    }
+    check_index_cases(xml, "//p", cases, sizeof cases / sizeof *cases);
     // count() of the axis and a tree change after the index was built.
     doc_ptr d(xml);
     for (int round = 0; round < vm_compare::kIndexRounds; round++) quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, "//p"));
@@ -670,10 +655,6 @@ TEST(XpathVm, IndexAnswersDescendantsOfPrecedingElements) {
         "<s n='7'><t n='8'><g n='9'><f n='10'/></g><f n='11'>x<f n='12'/></f></t>"
         "<t n='13'><f n='14'/><f n='15'/>y</t></s>"
         "<t xmlns='u' n='16'><f xmlns='' n='17'/></t><f n='18'/><!--c--></r>";
-    struct index_case {
-        const char* expr;
-        const char* answer;  // the n attributes of the nodes, in order
-    };
     const index_case cases[] = {
         {"//f[@n='18']/preceding::t//f", "2 4 5 10 11 12 14 15"},
         {"//f[@n='18']/preceding::t/descendant::f", "2 4 5 10 11 12 14 15"},
@@ -691,25 +672,7 @@ TEST(XpathVm, IndexAnswersDescendantsOfPrecedingElements) {
         {"//f[@n='18']/preceding::t//f[1]", "2 4 10 11 12 14"},
         {"//f[@n='18']/preceding::t//f/..", "1 3 8 9 11 13"},
     };
-    auto answer = [](quorvel_document* doc, const char* expr) {
-        quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
-        if (!r) return std::string("ERR");
-        std::string out;
-        for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
-            quorvel_element* e = quorvel_xpath_result_get(r, i);
-            const char* n = e ? quorvel_element_attribute(e, "n") : nullptr;
-            out += (out.empty() ? "" : " ") + std::string(n ? n : "?");
-        }
-        quorvel_xpath_result_free(r);
-        return out;
-    };
-    for (const index_case& k : cases) {
-        doc_ptr d(xml);
-        EXPECT_EQ(answer(d.doc, k.expr), k.answer) << k.expr << " (walked)";
-        for (int round = 0; round < vm_compare::kIndexRounds; round++) quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, "//f"));
-        ASSERT_NE(d.doc->element_index, nullptr);
-        EXPECT_EQ(answer(d.doc, k.expr), k.answer) << k.expr << " (indexed)";
-    }
+    check_index_cases(xml, "//f", cases, sizeof cases / sizeof *cases);
 }
 
 // A tree change after the index was built: the answers follow the tree.

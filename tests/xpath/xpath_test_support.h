@@ -220,4 +220,28 @@ std::string expr_case_name(const testing::TestParamInfo<Case>& info) {
     return name;
 }
 
+// The string value of an XQuery query's result over doc, or "ERR:" and the
+// message when it does not compile or run.
+inline std::string xquery_string(quorvel_document* doc, const std::string& query) {
+    quorvel_xquery* q = quorvel_xquery_parse(query.data(), query.size());
+    if (!q) return std::string("ERR:") + quorvel_last_error();
+    quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, nullptr);
+    std::string out = r ? take(quorvel_xpath_result_string(r)) : std::string("ERR:") + quorvel_last_error();
+    quorvel_xpath_result_free(r);
+    quorvel_xquery_free(q);
+    return out;
+}
+
+// Whether a Schematron schema text finds a document text valid: 1 or 0, -1
+// when either does not load.
+inline int schematron_valid(const std::string& schema, const char* xml) {
+    int status = 0;
+    quorvel_schematron* s = quorvel_schematron_parse(schema.data(), schema.size(), &status);
+    if (!s) return -1;
+    doc_ptr d(xml);
+    int valid = d.doc ? quorvel_schematron_valid(s, d.doc) : -1;
+    quorvel_schematron_free(s);
+    return valid;
+}
+
 }  // namespace xpath_test

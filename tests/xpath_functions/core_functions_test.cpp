@@ -142,7 +142,7 @@ TEST(XpathCoreFunctions, NamesLanguageAndIds) {
         {"namespace-uri(/r/namespace::p)", ""},
         {"string(/r/namespace::p)", "urn:p"},
         {"concat(name(/r/*[1]), '-', string-length('h\xc3\xa9llo'))", "a-5"},
-        {"count(//*[lang('en')])", "3"},
+        {"count(//*[lang('en')])", "2"},
         {"count(//s[lang('en')])", "1"},
         {"count(//p[lang('EN')])", "1"},
         {"count(//p[lang('en-GB')])", "1"},
@@ -211,7 +211,7 @@ TEST(XpathCoreFunctions, Strings) {
         // A repeated from-character keeps its first mapping, multi-byte ones too.
         {"translate('a\xc3\x80x\xc3\x80', '\xc3\x80\xc3\xa0x\xc3\x80', 'AaY')", "aAYA"},
         {"translate('abcb', 'abcb', 'xy')", "xyy"},
-        {"upper-case('h\xc3\xa9llo')", "H\xc3\xa9LLO"},
+        {"upper-case('h\xc3\xa9llo')", "H\xc3\x89LLO"},
         {"lower-case('ABC')", "abc"},
         {"normalize-space('  a \t\n b  ')", "a b"},
         {"normalize-space(//n[1])", "12"},

@@ -41,7 +41,9 @@ TEST(XpathNumberFormat, PicturesFormatTheirValues) {
         {"", 12.5, "12"},
         {"#,###", 1234567, "1,234,567"},
         {"#,####", 1234567, "123,4567"},
-        {"0.00", -0.0, "0.00"},
+        // A double's negative zero keeps its sign (format-number decides
+        // which zeros have one).
+        {"0.00", -0.0, "-0.00"},
         {"0.0", 0.25, "0.2"},
         {"0.00", 9.995, "10.00"}, {"0.00", 9.985, "9.98"},
         {"0.00", 9.996, "10.00"},

@@ -151,7 +151,7 @@ TEST(XpathResourceFunctions, AnalyzeStringBuildsMatchTrees) {
         {"analyze-string('aaa', '^a')",
          "<fn:analyze-string-result><fn:match>a</fn:match><fn:non-match>aa</fn:non-match>"
          "</fn:analyze-string-result>"},
-        {"analyze-string('a&#10;a', '^a', 'm')",
+        {"analyze-string('a\na', '^a', 'm')",
          "<fn:analyze-string-result><fn:match>a</fn:match><fn:non-match>\n</fn:non-match><fn:match>a</fn:match>"
          "</fn:analyze-string-result>"},
         // Multi-byte characters stay whole.

@@ -366,7 +366,11 @@ TEST(XsltNodesCopy, IdentityRoundTrip) {
     std::string body =
         "<xsl:template match='@*|node()'><xsl:copy><xsl:apply-templates select='@*|node()'/></xsl:copy>"
         "</xsl:template>";
-    EXPECT_EQ(run(sheet(body), source), source);
+    // Node by node the text and the CDATA section after it are one text
+    // node (as xsltproc copies them); a deep copy keeps the section.
+    std::string merged = source;
+    merged.replace(merged.find("<![CDATA[<raw & cdata>]]>"), 25, "&lt;raw &amp; cdata&gt;");
+    EXPECT_EQ(run(sheet(body), source), merged);
     EXPECT_EQ(run(sheet("<xsl:template match='/'><xsl:copy-of select='/'/></xsl:template>"), source), source);
 }
 
