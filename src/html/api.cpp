@@ -135,6 +135,7 @@ quorvel_document* parse(const char* text, size_t length, int* status, bool html5
     auto* s = new (block) parse_state();
     s->html5 = html5;
     s->top.kind = s->prolog.kind = s->post.kind = kList;
+    scratch_alloc_init(&s->mem, length);
     // A writable copy of the input: names are lower-cased in place.
     char* copy = scratch_copy(&s->mem, text, length);
     quorvel_document* doc = nullptr;

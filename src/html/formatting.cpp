@@ -157,20 +157,23 @@ void afe_clear_to_marker(parse_state* s) {
 }
 
 void afe_clear_to_table_marker(parse_state* s) {
-    // The table's marker goes, and with it the cells and captions it held
-    // (each marker after it and everything after that marker); formatting
-    // elements moved out in front of the table stay.
+    // Only the table's own marker goes: the cells it held cleared theirs
+    // when they closed, and what is left after it stays as it would with no
+    // table marker at all (formatting elements moved out in front of the
+    // table, and a marker an object, applet or marquee in a cell set, which
+    // closing the cell leaves behind when that element was never closed).
     for (size_t i = s->afe_count; i > 0; i--)
         if (!s->afe[i - 1] && s->afe_table_marker[i - 1]) {
-            size_t t = i - 1;
-            for (size_t k = t + 1; k < s->afe_count; k++)
-                if (!s->afe[k]) {
-                    s->afe_count = k;
-                    break;
-                }
-            afe_remove(s, t);
+            afe_remove(s, i - 1);
             return;
         }
+}
+
+void afe_close_cells_above(parse_state* s, size_t level) {
+    for (size_t l = s->open_count; l > level; l--)
+        if (s->open_ns[l - 1] == kNsHtml &&
+            (s->open_ids[l - 1] == kTag_td || s->open_ids[l - 1] == kTag_th || s->open_ids[l - 1] == kTag_caption))
+            afe_clear_to_marker(s);
 }
 
 long afe_find(const parse_state* s, const char* name, size_t length) {

@@ -87,14 +87,34 @@ bool is_section(uint8_t id) {
 
 // Search down for an open element of id; stop at a member of fence or an
 // integration point. The level found, or -1.
-long search_fenced(const parse_state* s, uint8_t id, const tag_set& fence, bool stop_at_lists = false) {
+long search_fenced(const parse_state* s, uint8_t id, const tag_set& fence) {
     for (size_t i = s->open_count; i > 0; i--) {
         size_t l = i - 1;
         if (s->open_ids[l] == id && s->open_ns[l] == kNsHtml) return static_cast<long>(l);
         if (is_int_point(s, l)) return -1;
         if (s->open_ns[l] == kNsHtml && fence.has(s->open_ids[l])) return -1;
-        if (stop_at_lists && s->open_ns[l] == kNsHtml && (s->open_ids[l] == kTag_ol || s->open_ids[l] == kTag_ul))
-            return -1;
+    }
+    return -1;
+}
+
+// The start-tag rule of li, dd and dt: search down for an open element of
+// id or id2 (HTML), stopping at any special element but address, div and p,
+// so that a list nested in an item or a definition keeps its own items.
+// The level found, or -1.
+long search_list_item(const parse_state* s, uint8_t id, uint8_t id2) {
+    for (size_t i = s->open_count; i > 0; i--) {
+        size_t l = i - 1;
+        uint8_t o = s->open_ids[l];
+        if (s->open_ns[l] == kNsHtml) {
+            if (o == id || o == id2) return static_cast<long>(l);
+            // dialog shares the special elements' end-tag rule in the tag
+            // table but is none of them.
+            if (o != kTagNone && kTagInfos[o].special && o != kTag_address && o != kTag_div && o != kTag_p &&
+                o != kTag_dialog)
+                return -1;
+        } else if (is_int_point(s, l) || name_is(s->open[l], "annotation-xml")) {
+            return -1;  // the special elements of MathML and SVG
+        }
     }
     return -1;
 }
@@ -435,6 +455,7 @@ void implied_closing(parse_state* s, uint8_t id) {
                 }
             }
             if (shared) {
+                afe_close_cells_above(s, s->open_count - 1);
                 if (cur == kTag_table) afe_clear_to_table_marker(s);
                 s->open_count--;
                 continue;
@@ -455,6 +476,7 @@ void implied_closing(parse_state* s, uint8_t id) {
         else if ((id == kTag_listing || id == kTag_plaintext) && cur == kTag_p)
             pop = true;
         if (!pop) return;
+        afe_close_cells_above(s, s->open_count - 1);
         if (cur == kTag_table) afe_clear_to_table_marker(s);
         s->open_count--;
     }
@@ -517,7 +539,7 @@ const char* insert_element(parse_state* s, tag_token* t, uint8_t ns) {
             case kTag_caption:
             case kTag_template: afe_push_marker(s, false); break;
             default:
-                if (kFormattingTags.has(id) && !t->self_closing) afe_push(s, e);
+                if (kFormattingTags.has(id)) afe_push(s, e);
         }
     }
     if (ns == kNsHtml && id != kTagNone && (kTagInfos[id].insert_flags & kInsertVoid)) {
@@ -529,7 +551,7 @@ const char* insert_element(parse_state* s, tag_token* t, uint8_t ns) {
         return resume;
     }
     if (!t->terminated) return resume;
-    if (ns == kNsHtml && !t->self_closing && raw_text_element(s->html5, id)) return raw_text(s, e, id, resume);
+    if (ns == kNsHtml && raw_text_element(s->html5, id)) return raw_text(s, e, id, resume);
     if (s->html5 && ns == kNsHtml && (id == kTag_pre || id == kTag_listing)) return skip_leading_lf(resume, s->end);
     return resume;
 }
@@ -612,6 +634,7 @@ void clear_to_table(parse_state* s, bool or_tr, bool or_section) {
         if (id == kTag_template) return;
         if (id == kTag_table || (or_tr && id == kTag_tr) ||
             (or_section && (id == kTag_tbody || id == kTag_thead || id == kTag_tfoot))) {
+            afe_close_cells_above(s, i);
             s->open_count = i;
             return;
         }
@@ -843,14 +866,8 @@ const char* start_rules(parse_state* s, tag_token* t) {
         if (current_id(s) == kTag_colgroup && s->open_ns[s->open_count - 1] == kNsHtml) close_colgroup(s);
         return insert_element(s, t, ns);
     }
-    if (id == kTag_dd || id == kTag_dt) {
-        long l = search_fenced(s, kTag_dd, kDdFenceTags);
-        long l2 = search_fenced(s, kTag_dt, kDdFenceTags);
-        if (l2 > l) l = l2;
-        if (l >= 0) s->open_count = static_cast<size_t>(l);
-    }
-    if (id == kTag_li) {
-        long l = search_fenced(s, kTag_li, kLiFenceTags, true);
+    if (id == kTag_dd || id == kTag_dt || id == kTag_li) {
+        long l = id == kTag_li ? search_list_item(s, kTag_li, kTag_li) : search_list_item(s, kTag_dd, kTag_dt);
         if (l >= 0) s->open_count = static_cast<size_t>(l);
     }
     if (id != kTagNone && ((kTagInfos[id].closes_p & 1) || (id == kTag_table && !s->quirks))) {
@@ -1121,6 +1138,7 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
         for (size_t l = static_cast<size_t>(match) + 1; l < s->open_count; l++)
             if (s->open_ids[l] == kTag_template && s->open_ns[l] == kNsHtml) return;
     uint8_t matched = s->open_ns[match] == kNsHtml ? s->open_ids[match] : uint8_t(kTagNone);
+    afe_close_cells_above(s, static_cast<size_t>(match) + 1);
     s->open_count = static_cast<size_t>(match);
     if (matched == kTag_table) afe_clear_to_table_marker(s);
     if (matched == kTag_applet || matched == kTag_marquee || matched == kTag_object || matched == kTag_td ||

@@ -8,6 +8,31 @@ namespace html {
 
 // ---- Scratch memory -------------------------------------------------------------------------
 
+namespace {
+
+// Head of each chunk: chunks of the shared cache's size go back to it when
+// the parse ends, so that the next document finds them warm instead of
+// faulting in fresh pages (and the C library unmapping and trimming them).
+struct chunk_head {
+    void* next;
+    size_t size;
+    quorvel_release_fn release;
+    size_t unused;
+};
+static_assert(sizeof(chunk_head) % 16 == 0);
+
+}  // namespace
+
+void scratch_alloc_init(scratch* m, size_t input_length) {
+    // The first chunk takes the input's copy and a good part of its nodes;
+    // later ones double up to the cap. A parse then asks for the same few
+    // sizes whatever the page, and the cache keeps them all.
+    size_t first = 64 * 1024;
+    while (first < input_length / 2 && first < (size_t(16) << 20)) first *= 2;
+    m->chunk_size = first;
+    m->chunk_cap = first * 4;
+}
+
 void* scratch_alloc(scratch* m, size_t n) {
     if (m->failed) return nullptr;
     if (n > SIZE_MAX / 2) {
@@ -17,19 +42,24 @@ void* scratch_alloc(scratch* m, size_t n) {
     size_t size = (n + 7) & ~size_t(7);
     if (static_cast<size_t>(m->end - m->next) < size) {
         size_t chunk = m->chunk_size;
-        if (chunk < size + 16) chunk = size + 16;
-        void* block = quorvel_work_alloc(chunk);
+        if (chunk < size + sizeof(chunk_head)) chunk = size + sizeof(chunk_head);
+        size_t actual = chunk;
+        quorvel_release_fn release = nullptr;
+        void* block = quorvel_large_alloc(chunk, &actual, &release);
         if (!block) {
             m->failed = true;
             return nullptr;
         }
-        *static_cast<void**>(block) = m->chunks;
+        auto* h = static_cast<chunk_head*>(block);
+        h->next = m->chunks;
+        h->size = actual;
+        h->release = release;
         m->chunks = block;
-        m->next = static_cast<char*>(block) + 16;
+        m->next = static_cast<char*>(block) + sizeof(chunk_head);
         m->end = static_cast<char*>(block) + chunk;
-        // Chunks grow with the parse, up to 1 MiB each: the unused tail of
-        // the last one is what the scratch holds beyond its nodes.
-        if (m->chunk_size < 1024u * 1024) m->chunk_size *= 2;
+        // Chunks grow with the parse up to the cap: the unused tail of the
+        // last one is what the scratch holds beyond its nodes.
+        if (m->chunk_size < m->chunk_cap) m->chunk_size *= 2;
     }
     void* p = m->next;
     m->next += size;
@@ -46,8 +76,12 @@ char* scratch_copy(scratch* m, const char* s, size_t n) {
 
 void scratch_release(scratch* m) {
     for (void* c = m->chunks; c;) {
-        void* next = *static_cast<void**>(c);
-        quorvel_work_free(c);
+        auto* h = static_cast<chunk_head*>(c);
+        void* next = h->next;
+        if (h->size >= kLargeBlockMin)
+            retain_give(c, h->size, h->release);
+        else
+            quorvel_hooked_release(c, h->release);
         c = next;
     }
     m->chunks = nullptr;

@@ -143,11 +143,9 @@ bool is_equality(const ast* n) {
     return n && n->type == AST_OPERATOR && static_cast<int>(n->number) == OP_EQ && n->count == 2;
 }
 
-uint64_t hash_bytes(const char* s, size_t n) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ull;
-    return h ^ (h >> 29);
-}
+// The keys come from documents: the tables' seeded hash, so that keys built
+// to share one bucket under a fixed hash spread as any others do.
+uint64_t hash_bytes(const char* s, size_t n) { return quorvel_table_hash(s, n); }
 
 // ---- The table ------------------------------------------------------------------------------------------
 

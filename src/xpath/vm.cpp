@@ -759,13 +759,15 @@ bool search_index(machine& m, const quorvel_element_index* index, const test& t,
 }
 
 // Before the document has an index, a whole-tree search of a local name
-// reads the elements of that name that an earlier search gathered, or
-// gathers them now with the one walk the search needs anyway (build: the
-// search takes the whole axis), so that searching the name again walks
-// nothing. The walk's elements count as visited.
-const quorvel_element_name_list* name_list_for(machine& m, quorvel_document* doc, const char* name, bool build) {
+// reads the elements of that name that an earlier search gathered. The
+// first search of a name walks the tree as it must anyway; the second
+// gathers the list (build: the search takes the whole axis; at_once: on the
+// first search already), so that searching the name again walks nothing.
+// The walk's elements count as visited.
+const quorvel_element_name_list* name_list_for(machine& m, quorvel_document* doc, const char* name, bool build,
+                                               bool at_once = false) {
     if (!name || !indexable(doc)) return nullptr;
-    return quorvel_element_name_list_get(doc, name, std::strlen(name), build, &m.visited);
+    return quorvel_element_name_list_get(doc, name, std::strlen(name), build, &m.visited, at_once);
 }
 
 // The search of search_index through a name list.
@@ -1339,7 +1341,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     // question next time without one.
     if (tallied && ok && !m.stopped && !m.sunk && m.stop_at_first &&
         !__atomic_load_n(&c->document->element_index, __ATOMIC_ACQUIRE))
-        name_list_for(m, c->document, t.name, true);
+        name_list_for(m, c->document, t.name, true, true);
     size_t inputs = input->count;
     xpath_nodeset_free(input);
     if (m.sinking) {
