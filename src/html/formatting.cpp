@@ -177,20 +177,16 @@ void afe_close_cells_above(parse_state* s, size_t level) {
 }
 
 long afe_find(const parse_state* s, const char* name, size_t length) {
-    // A table's marker bounds the search only when no other marker does.
+    // Only the markers of cells, captions, templates, objects, applets and
+    // marquees bound the search: a table's own marker is this list's device
+    // for clearing what the table held, and an a before the table is still
+    // found from inside it.
     size_t bound = 0;
-    bool found_bound = false;
-    for (size_t i = s->afe_count; i > 0 && !found_bound; i--)
+    for (size_t i = s->afe_count; i > 0; i--)
         if (!s->afe[i - 1] && !s->afe_table_marker[i - 1]) {
             bound = i;
-            found_bound = true;
+            break;
         }
-    if (!found_bound)
-        for (size_t i = s->afe_count; i > 0; i--)
-            if (!s->afe[i - 1]) {
-                bound = i;
-                break;
-            }
     for (size_t i = s->afe_count; i > bound; i--)
         if (s->afe[i - 1] && same_name(s->afe[i - 1], name, length)) return static_cast<long>(i - 1);
     return -1;
@@ -332,16 +328,13 @@ bool adoption(parse_state* s, const char* name, size_t length) {
 void afe_close_previous(parse_state* s, const char* name, size_t length) {
     long i = afe_find(s, name, length);
     if (i < 0) return;
-    long level = stack_level(s, s->afe[i]);
-    if (level >= 0)
-        for (size_t l = static_cast<size_t>(level) + 1; l < s->open_count; l++)
-            if (s->open_ns[l] != kNsHtml || is_cell_fence(s->open_ids[l]) || is_int_point(s, l)) return;
-    adoption(s, name, length);
-    i = afe_find(s, name, length);
-    if (i < 0) return;
     hnode* e = s->afe[i];
-    afe_remove(s, static_cast<size_t>(i));
-    level = stack_level(s, e);
+    adoption(s, name, length);
+    // The element goes from the list and the stack when the adoption step
+    // left it there (it does when a table stands between).
+    long at = afe_index(s, e);
+    if (at >= 0) afe_remove(s, static_cast<size_t>(at));
+    long level = stack_level(s, e);
     if (level >= 0) stack_remove(s, static_cast<size_t>(level));
 }
 
