@@ -524,7 +524,8 @@ const char* insert_element(parse_state* s, tag_token* t, uint8_t ns) {
     bool pushed = s->open_count > depth;
     if (ns == kNsHtml) {
         if (id == kTag_html) s->html_seen = s->html_pushed = true;
-        if (id == kTag_form) s->form_open = true;
+        // A form in a template is no form the parser points to.
+        if (id == kTag_form && !template_open(s)) s->form_open = true;
     }
     const char* resume = t->resume;
     if (!pushed) return resume;
@@ -832,7 +833,7 @@ const char* start_rules(parse_state* s, tag_token* t) {
                 default: s->open_count--;
             }
         }
-        if (id == kTag_form && s->form_open) return resume;
+        if (id == kTag_form && s->form_open && !template_open(s)) return resume;
         if (late_html_tag(s, id)) {
             stash_attrs(s, &s->html_attrs, t->attrs);
             return resume;
@@ -952,6 +953,13 @@ const char* start_tag(parse_state* s, const char* lt) {
 
 // ---- End tags -------------------------------------------------------------------------------------
 
+// The elements that bound an element's scope, and those an end tag closes
+// by implication.
+constexpr tag_set kScopeFence = make_tag_set(kTag_applet, kTag_caption, kTag_html, kTag_table, kTag_td, kTag_th,
+                                             kTag_marquee, kTag_object, kTag_template);
+constexpr tag_set kImpliedEndTags = make_tag_set(kTag_dd, kTag_dt, kTag_li, kTag_optgroup, kTag_option, kTag_p,
+                                                 kTag_rb, kTag_rp, kTag_rt, kTag_rtc);
+
 void end_rules_html4(parse_state* s, const char* name, size_t length) {
     uint8_t id = tag_lookup(name, length);
     if (length == 0 || s->open_count == 0) return;
@@ -1029,15 +1037,33 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
         return;
     }
     if (id == kTag_form) {
-        while (s->open_count) {
-            uint8_t c = current_id(s);
-            if (c == kTag_option || c == kTag_optgroup || c == kTag_li || c == kTag_dd || c == kTag_dt || c == kTag_p)
-                s->open_count--;
-            else
-                break;
+        // The open form in scope (the one the parser points to: a second
+        // form start tag is ignored while one is), wherever it stands on the
+        // stack; in a template, the nearest form.
+        bool in_template = template_open(s);
+        if (!in_template) {
+            bool pointed = s->form_open;
+            s->form_open = false;
+            if (!pointed) return;
         }
-        if (s->open_count && name_is(current(s), "form")) s->open_count--;
-        s->form_open = false;
+        long level = -1;
+        for (size_t i = s->open_count; i > 0 && level < 0; i--) {
+            size_t l = i - 1;
+            if (s->open_ns[l] == kNsHtml && s->open_ids[l] == kTag_form) {
+                level = static_cast<long>(l);
+                break;
+            }
+            if (is_int_point(s, l)) return;
+            if (s->open_ns[l] == kNsHtml && kScopeFence.has(s->open_ids[l])) return;
+        }
+        if (level < 0) return;
+        while (s->open_count > static_cast<size_t>(level) + 1 && kImpliedEndTags.has(current_id(s)) &&
+               s->open_ns[s->open_count - 1] == kNsHtml)
+            s->open_count--;
+        if (in_template)
+            s->open_count = static_cast<size_t>(level);
+        else
+            stack_remove(s, static_cast<size_t>(level));  // what stands above it stays open
         return;
     }
     if (kHeadingTags.has(id)) {

@@ -412,3 +412,19 @@ TEST(HtmlTree, ClosingACellClearsToItsLastMarkerOnce) {
     };
     for (const auto& c : cases) check(c);
 }
+
+// A form end tag closes the form the parser points to wherever it stands
+// on the stack when it is in scope (what was opened inside it stays open),
+// and nothing when it is not; a second form start tag is ignored while the
+// first one is pointed to, even after it was closed by another end tag.
+TEST(HtmlTree, FormEndTagRemovesTheFormInScope) {
+    const tree_case cases[] = {
+        {"<form><div></form>x</div>y", body("<form><div>x</div></form>y")},
+        {"<form><p>a</form>b", body("<form><p>a</p></form>b")},
+        {"<table><td><form></td></table></form>x", body("<table><tbody><tr><td><form></form></td></tr></tbody></table>x")},
+        {"<div><form></div><form>x</form>y", body("<div><form></form></div>xy")},
+        {"<form><table><td></form>x</table>y", body("<form><table><tbody><tr><td>x</td></tr></tbody></table>y</form>")},
+        {"<form><object></form>x</object>y", body("<form><object>x</object>y</form>")},
+    };
+    for (const auto& c : cases) check(c);
+}

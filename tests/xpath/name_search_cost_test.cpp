@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dom/dom.h"
 #include "quorvel.h"
 #include "xpath/xpath.h"
 #include "xpath/xpath_test_support.h"
@@ -57,7 +58,9 @@ const struct name_search_row {
     {"count((//missing)[last()])", "0", "0"},
 };
 
-TEST(XpathNameSearchCost, SecondSearchOfANameWalksNothing) {
+// The first search of a name walks the tree and keeps nothing; the second
+// gathers the name's list with its walk; later ones read the list.
+TEST(XpathNameSearchCost, SecondSearchOfANameGathersItsListAndLaterOnesWalkNothing) {
     for (const auto& row : kNameSearchRows) {
         SCOPED_TRACE(row.expr);
         xpath_test::doc_ptr small(search_records(2000).c_str());
@@ -65,8 +68,10 @@ TEST(XpathNameSearchCost, SecondSearchOfANameWalksNothing) {
         ASSERT_NE(small.doc, nullptr);
         ASSERT_NE(large.doc, nullptr);
         evaluation small_first = evaluate_once(small.doc, row.expr);
+        EXPECT_EQ(evaluate_once(small.doc, row.expr).answer, row.small_answer);
         evaluation small_second = evaluate_once(small.doc, row.expr);
         evaluation large_first = evaluate_once(large.doc, row.expr);
+        EXPECT_EQ(evaluate_once(large.doc, row.expr).answer, row.large_answer);
         evaluation large_second = evaluate_once(large.doc, row.expr);
         EXPECT_EQ(small_first.answer, row.small_answer);
         EXPECT_EQ(small_second.answer, row.small_answer);
@@ -112,8 +117,8 @@ evaluation evaluate_ns(quorvel_document* doc, const char* expr) {
 }
 
 // Counting a name's elements, asking whether there are any and taking the
-// one at a place read the name's kept list, not its members: a second
-// evaluation does no more work on a document twice as large, on every form
+// one at a place read the name's kept list, not its members: an evaluation
+// after the one that gathered the list does no more work on a document twice as large, on every form
 // of the search, in and out of namespaces.
 TEST(XpathNameSearchCost, CountsAndPlacesOfANameReadNoMember) {
     const struct {
@@ -157,8 +162,10 @@ TEST(XpathNameSearchCost, CountsAndPlacesOfANameReadNoMember) {
         ASSERT_NE(small.doc, nullptr);
         ASSERT_NE(large.doc, nullptr);
         evaluation small_first = evaluate_ns(small.doc, row.expr);
+        EXPECT_EQ(evaluate_ns(small.doc, row.expr).answer, row.small_answer);  // gathers the list
         evaluation small_second = evaluate_ns(small.doc, row.expr);
         evaluation large_first = evaluate_ns(large.doc, row.expr);
+        EXPECT_EQ(evaluate_ns(large.doc, row.expr).answer, row.large_answer);
         evaluation large_second = evaluate_ns(large.doc, row.expr);
         EXPECT_EQ(small_first.answer, row.small_answer);
         EXPECT_EQ(small_second.answer, row.small_answer);
@@ -289,3 +296,28 @@ TEST(XpathNameSearchCost, RenamingAnElementMovesItBetweenKeptSearches) {
 }
 
 }  // namespace
+
+// A name's element list is gathered by its second whole-tree search, not
+// its first: a query that runs once pays for the walk it needs and no
+// list it never reads again. Each row searches "record" in another way.
+TEST(XpathNameSearchCost, FirstSearchOfANameGathersNoList) {
+    const char* const queries[] = {
+        "count(//record[@id='3'])",
+        "//record[@id]",
+        "count(//record)",
+        "string((//record)[last()]/@id)",
+        "//record",
+    };
+    for (const char* q : queries) {
+        SCOPED_TRACE(q);
+        xpath_test::doc_ptr d(search_records(50).c_str());
+        ASSERT_NE(d.doc, nullptr);
+        uint64_t walked = 0;
+        auto kept = [&] { return quorvel_element_name_list_get(d.doc, "record", 6, false, &walked) != nullptr; };
+        quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, q));
+        EXPECT_FALSE(kept());
+        quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, q));
+        EXPECT_TRUE(kept());
+        EXPECT_EQ(evaluate_once(d.doc, q).answer, evaluate_once(d.doc, q).answer);
+    }
+}
