@@ -150,6 +150,14 @@ quorvel_document* parse(const char* text, size_t length, int* status, bool html5
             s->end = copy + n;
             run_parser(s);
         }
+        if (const char* limit = s->refused) {
+            scratch_release(&s->mem);
+            s->~parse_state();
+            quorvel_work_free(block);
+            if (status) *status = QUORVEL_ERR_PARSE;
+            quorvel_set_last_error(limit);
+            return nullptr;
+        }
         ok = !s->mem.failed && complete_tree(s);
         if (ok) {
             doc = new_html_document(length, record_estimate(s));

@@ -21,7 +21,11 @@ long afe_index(const parse_state* s, const hnode* e) {
 }
 
 void afe_insert(parse_state* s, size_t at, hnode* e) {
-    if (s->afe_count >= kMaxFormatting) return;
+    if (s->afe_count >= kMaxFormatting) {
+        s->refused = "HTML: more than 256 formatting elements and markers to remember at once (a limit of this parser)";
+        s->stop = true;
+        return;
+    }
     if (at > s->afe_count) at = s->afe_count;
     for (size_t i = s->afe_count; i > at; i--) {
         s->afe[i] = s->afe[i - 1];
@@ -122,7 +126,11 @@ void stack_remove(parse_state* s, size_t level) {
 }
 
 void afe_push_marker(parse_state* s, bool table) {
-    if (s->afe_count >= kMaxFormatting) return;
+    if (s->afe_count >= kMaxFormatting) {
+        s->refused = "HTML: more than 256 formatting elements and markers to remember at once (a limit of this parser)";
+        s->stop = true;
+        return;
+    }
     s->afe[s->afe_count] = nullptr;
     s->afe_table_marker[s->afe_count] = table ? 1 : 0;
     s->afe_count++;

@@ -298,7 +298,7 @@ hattr* find_attr(const hnode* e, const char* name, size_t length);
 // ---- Parse state --------------------------------------------------------------------------
 
 constexpr size_t kMaxOpen = 256;
-constexpr size_t kMaxFormatting = 64;
+constexpr size_t kMaxFormatting = 256;
 
 // Attributes of repeated html, head or body tags, any number of them; a
 // table of their names (slots) once there are more than a few.
@@ -313,7 +313,9 @@ struct attr_stash {
 struct parse_state {
     scratch mem;
     bool html5 = true;
-    bool stop = false;  // the scanning loop ends (input used up or memory ran out)
+    bool stop = false;  // the scanning loop ends (input used up, memory ran out, a limit met)
+    // The limit the page went past (the parse is refused naming it), or NULL.
+    const char* refused = nullptr;
 
     const char* input = nullptr;  // the working copy of the input (writable, NUL after it)
     const char* end = nullptr;

@@ -395,16 +395,12 @@ void foster(parse_state* s, hnode* node) {
     while (i > 0 && !name_is(s->open[i - 1], "table")) i--;
     if (i > 0) {
         hnode* table = s->open[i - 1];
-        if (i - 1 > 0) {
-            // The table's parent may differ from the element below it on the
-            // stack when the table was itself fostered; its real parent wins.
-            hnode* parent = table->parent ? table->parent : s->open[i - 2];
-            tree_insert_before(parent, table, node);
-            if (parent == &s->top) note_top(s, node);
-        } else if (table->parent == &s->top) {
-            tree_insert_before(&s->top, table, node);
-            note_top(s, node);
-        }
+        // The table's parent may differ from the element below it on the
+        // stack when the table was itself fostered, or when that element
+        // left the stack (an a closed by a new a); its real parent wins.
+        hnode* parent = table->parent ? table->parent : i > 1 ? s->open[i - 2] : &s->top;
+        tree_insert_before(parent, table, node);
+        if (parent == &s->top) note_top(s, node);
         return;
     }
     size_t level = s->open_count;
@@ -533,7 +529,12 @@ hnode* open_element(parse_state* s, const char* name, size_t length, uint8_t id,
     e->attrs = attrs;
     s->content_started = true;
     place(s, e);
-    if (s->open_count < kMaxOpen) {
+    if (s->open_count >= kMaxOpen) {
+        // Deeper trees are refused: every start tag searches the stack, so
+        // an unbounded one would make a page of unclosed tags quadratic.
+        s->refused = "HTML: more than 256 elements open at once (a limit of this parser)";
+        s->stop = true;
+    } else {
         if (s->open_count == 0 && !s->root) s->root = e;
         s->open[s->open_count] = e;
         s->open_ns[s->open_count] = ns;
