@@ -1149,6 +1149,9 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     // Whether there is one stops at the first node met when the name has
     // no list (below, a search that met none keeps the name's empty list).
     bool tallied = from_document && to_aggregate && !count && (t.kind == VM_TEST_NAME || t.kind == VM_TEST_QNAME);
+    // A step asks for the name's list once: asked twice, the first search
+    // of the name would gather it.
+    bool asked = tallied;
     if (tallied)
         if (const quorvel_element_name_list* list = name_list_for(m, c->document, t.name, !m.stop_at_first)) {
             size_t tally = 0;
@@ -1173,7 +1176,8 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             index || t.kind == VM_TEST_ANY_ELEMENT
                 ? nullptr
                 : name_list_for(m, c->document, t.name,
-                                all_simple ? !(to_aggregate && m.stop_at_first) : nodes_needed(preds, count) == SIZE_MAX);
+                                !asked && (all_simple ? !(to_aggregate && m.stop_at_first)
+                                                      : nodes_needed(preds, count) == SIZE_MAX));
         if (all_simple) {
             m.sinking = to_aggregate;  // one input, in document order
             if (index) {
@@ -1690,7 +1694,7 @@ const quorvel_element_index* xpath_element_index_for(quorvel_document* document)
 
 const quorvel_element_name_list* xpath_element_name_list_for(quorvel_document* document, const char* name) {
     if (!name || !indexable(document)) return nullptr;
-    return quorvel_element_name_list_get(document, name, std::strlen(name), true, &xpath_vm_nodes_visited);
+    return quorvel_element_name_list_get(document, name, std::strlen(name), false, &xpath_vm_nodes_visited);
 }
 
 thread_local uint64_t xpath_vm_nodes_visited = 0;

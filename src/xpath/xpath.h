@@ -984,9 +984,10 @@ quorvel_node* xpath_document_node(quorvel_document* document);
 // once a run of whole-tree searches shows it will be used; NULL until then,
 // or when the document's top level is not one element.
 const struct quorvel_element_index* xpath_element_index_for(quorvel_document* document);
-// The elements of a local name in the document's tree, from the list an
-// earlier whole-tree search kept or gathered now (NULL when the tree cannot
-// have one, or no memory); the walk counts in xpath_vm_nodes_visited.
+// The elements of a local name in the document's tree, from the list
+// earlier whole-tree searches gathered (NULL when there is none yet: the
+// search that follows asks for it as a search does, or when the tree cannot
+// have one).
 const struct quorvel_element_name_list* xpath_element_name_list_for(quorvel_document* document, const char* name);
 
 // ---- Bytecode programs and the virtual machine -----------------------------------------------------

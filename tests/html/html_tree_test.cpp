@@ -118,16 +118,22 @@ TEST(HtmlTree, MisnestedFormattingRepeatedStaysFlat) {
     EXPECT_EQ(parse5(text), body(repeat("<b>x<i>y</i></b><i>z</i>", 1000)));
     EXPECT_EQ(parse5(repeat("<b><i></b></i>", 1000)), body(repeat("<b><i></i></b>", 1000)));
 
-    // Never closed: nesting stops at the open-element bound, and the
-    // formatting list at its own bound, without losing the text.
-    std::string open = repeat("<b><i>t</b>", 1000) + "end";
+    // Never closed: each round reopens one more i, so the tree deepens by
+    // one a round. Within the open-element bound it is built whole; past it
+    // the page is refused naming the bound, never cut short.
+    std::string open = repeat("<b><i>t</b>", 200) + "end";
     int status = 1;
     quorvel_document* doc = quorvel_parse_html_string(open.data(), open.size(), &status);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(status, QUORVEL_OK);
-    EXPECT_LE(depth(quorvel_document_first_child(doc)), 300u);
-    EXPECT_EQ(text_of(quorvel_document_first_child(doc)), repeat("t", 1000) + "end");
+    EXPECT_GE(depth(quorvel_document_first_child(doc)), 200u);
+    EXPECT_EQ(text_of(quorvel_document_first_child(doc)), repeat("t", 200) + "end");
     quorvel_document_free(doc);
+    open = repeat("<b><i>t</b>", 1000) + "end";
+    doc = quorvel_parse_html_string(open.data(), open.size(), &status);
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    EXPECT_NE(std::string(quorvel_last_error()).find("256 elements open"), std::string::npos);
 }
 
 TEST(HtmlTree, FosterParentingInTables) {

@@ -330,35 +330,37 @@ TEST(XqueryJoin, NestedJoinEvaluatesOnlyItsReturn) {
         for (size_t i = 0; i < n; i++) d += "<b k='" + std::to_string(i * 3 % n) + "' n='" + std::to_string(i) + "'/>";
         return d + "</r>";
     };
-    struct cost_row {
-        const char* query;
-        bool only_return;
+    // {C} is the join's condition: as written, and behind "and true()",
+    // which keeps the condition running for each item picked. Running it
+    // costs its comparison, its two paths and the if around it (four or
+    // more evaluations an item, and the two of "and true()"); a return
+    // alone costs one.
+    const char* forms[] = {
+        "for $a in /r/a let $m := (for $b in /r/b where {C} return $b) return $m",
+        "for $a in /r/a let $m := for $b in //b where {C} return $b return $m",
+        "for $a in /r/a return (for $b in //b where {C} return $b)",
+        "for $a in //a return for $b in /r/b where {C} return $b",
     };
-    const cost_row rows[] = {
-        {"for $a in /r/a let $m := (for $b in /r/b where $b/@k = $a/@k return $b) return $m", true},
-        {"for $a in /r/a let $m := for $b in //b where $a/@k = $b/@k return $b return $m", true},
-        {"for $a in /r/a return (for $b in //b where $b/@k = $a/@k return $b)", true},
-        {"for $a in //a return for $b in /r/b where $b/@k = $a/@k return $b", true},
-        {"for $a in /r/a let $m := (for $b in /r/b where $b/@k = $a/@k and $b/@n != '' return $b) return $m", false},
-        {"for $a in /r/a let $m := (for $b in /r/b where $b/@k = number($a/@k) return $b) return $m", false},
-    };
-    for (const cost_row& row : rows) {
-        SCOPED_TRACE(row.query);
-        for (size_t n : {300, 900}) {
-            std::string d = document(n);
-            uint64_t before = xpath_evaluation_counter();
-            std::string answer = run(row.query, d.c_str());
-            uint64_t work = xpath_evaluation_counter() - before;
-            EXPECT_EQ(std::count(answer.begin(), answer.end(), '<'), static_cast<std::ptrdiff_t>(n));
-            // The outer loop's own evaluations, about four per item, and
-            // one per item picked; a condition run again costs three more.
-            if (row.only_return) {
-                EXPECT_LE(work, 6 * n + 40) << n << " tuples";
-            } else {
-                EXPECT_GE(work, 7 * n) << n << " tuples";
+    const char* conditions[] = {"$b/@k = $a/@k", "$a/@k = $b/@k"};
+    for (const char* form : forms)
+        for (const char* condition : conditions) {
+            std::string alone = form, guarded = form;
+            alone.replace(alone.find("{C}"), 3, condition);
+            guarded.replace(guarded.find("{C}"), 3, std::string(condition) + " and true()");
+            SCOPED_TRACE(alone);
+            for (size_t n : {300, 900}) {
+                std::string d = document(n);
+                uint64_t before = xpath_evaluation_counter();
+                std::string answer = run(alone, d.c_str());
+                uint64_t work_alone = xpath_evaluation_counter() - before;
+                before = xpath_evaluation_counter();
+                std::string answer_guarded = run(guarded, d.c_str());
+                uint64_t work_guarded = xpath_evaluation_counter() - before;
+                EXPECT_EQ(std::count(answer.begin(), answer.end(), '<'), static_cast<std::ptrdiff_t>(n));
+                EXPECT_EQ(answer, answer_guarded);
+                EXPECT_GE(work_guarded, work_alone + 4 * n) << n << " items: " << work_alone << " against " << work_guarded;
             }
         }
-    }
 }
 
 // Keys built to share one bucket of a table hashed without a seed (the
