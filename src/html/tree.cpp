@@ -24,13 +24,13 @@ static_assert(sizeof(chunk_head) % 16 == 0);
 }  // namespace
 
 void scratch_alloc_init(scratch* m, size_t input_length) {
-    // The first chunk takes the input's copy and a good part of its nodes;
-    // later ones double up to the cap. A parse then asks for the same few
-    // sizes whatever the page, and the cache keeps them all.
-    size_t first = 64 * 1024;
-    while (first < input_length / 2 && first < (size_t(16) << 20)) first *= 2;
-    m->chunk_size = first;
-    m->chunk_cap = first * 4;
+    // Chunks double from 64 KiB (1 MiB for a large page) up to 64 MiB: a
+    // page's nodes (about three times its size) then take a handful of
+    // chunks, few enough for the shared cache to keep them all, of the same
+    // sizes for every page of about that size, and the unused tail of the
+    // last one stays below half of what the nodes take.
+    m->chunk_size = input_length >= (size_t(256) << 10) ? size_t(1) << 20 : size_t(64) << 10;
+    m->chunk_cap = size_t(64) << 20;
 }
 
 void* scratch_alloc(scratch* m, size_t n) {
