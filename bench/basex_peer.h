@@ -43,7 +43,16 @@ inline timing run(const std::string& file, const std::string& query, int runs) {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     if (pclose(p) != 0) return t;
-    t.answer = out.substr(0, out.find('\n'));
+    // The answer is the first line that is not one of the launcher's
+    // warnings or the note of the database made from the file.
+    for (size_t at = 0; at < out.size();) {
+        size_t nl = out.find('\n', at);
+        std::string line = out.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        at = nl == std::string::npos ? out.size() : nl + 1;
+        if (line.rfind("[warning]", 0) == 0 || line.rfind("Database '", 0) == 0) continue;
+        t.answer = line;
+        break;
+    }
     t.compile_ms = field(out, "Compiling: ");
     t.evaluate_ms = field(out, "Evaluating: ");
     return t;

@@ -1332,37 +1332,34 @@ const char* doctype(parse_state* s, const char* lt) {
     size_t name_length = static_cast<size_t>(p - name);
     const char* ids[2] = {nullptr, nullptr};  // public, system
     size_t id_lengths[2] = {0, 0};
-    int want = -1;  // which identifier the next quoted string fills
-    int after_public = 0;
-    while (p < stop) {
-        if (stop - p >= 6 && (ieq(p, 6, "public") || ieq(p, 6, "system"))) {
-            bool pub = ieq(p, 6, "public");
-            want = pub ? 0 : 1;
-            after_public = pub ? 1 : 0;
-            p += 6;
-            continue;
+    // After the name: PUBLIC or SYSTEM, then the identifiers, each quoted
+    // and each after white space (or right after the keyword or the public
+    // identifier). Anything else makes the rest a bogus DOCTYPE: what
+    // follows is ignored, the identifiers read so far are kept.
+    auto skip_space = [&] {
+        while (p < stop && is_html_space(static_cast<unsigned char>(*p))) p++;
+    };
+    // A quoted identifier at p into ids[which]; it ends at its quote or at
+    // the '>' that ends the declaration. False when p holds no quote.
+    auto quoted = [&](int which) {
+        if (p >= stop || (*p != '"' && *p != '\'')) return false;
+        const char* v = p + 1;
+        const char* close = find_byte(v, stop, *p);
+        const char* v_end = close ? close : stop;
+        ids[which] = v;
+        id_lengths[which] = static_cast<size_t>(v_end - v);
+        p = close ? close + 1 : stop;
+        return true;
+    };
+    skip_space();
+    int keyword = stop - p >= 6 ? (ieq(p, 6, "public") ? 0 : ieq(p, 6, "system") ? 1 : -1) : -1;
+    if (keyword >= 0) {
+        p += 6;
+        skip_space();
+        if (quoted(keyword) && keyword == 0) {
+            skip_space();
+            quoted(1);
         }
-        if ((*p == '"' || *p == '\'') && want >= 0) {
-            // A quoted identifier ends at its quote or at the '>' that ends
-            // the declaration.
-            const char* v = p + 1;
-            const char* close = find_byte(v, stop, *p);
-            const char* v_end = close ? close : stop;
-            size_t n = static_cast<size_t>(v_end - v);
-            if (n <= 255 && !ids[want]) {
-                ids[want] = v;
-                id_lengths[want] = n;
-            }
-            if (want == 0 && after_public) {
-                want = 1;
-                after_public = 0;
-            } else {
-                want = -1;
-            }
-            p = close ? close + 1 : stop;
-            continue;
-        }
-        p++;
     }
     if (name_length == 0 && !s->html5) return resume;
     if (s->html5) {

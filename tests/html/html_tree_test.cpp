@@ -434,3 +434,21 @@ TEST(HtmlTree, FormEndTagRemovesTheFormInScope) {
     };
     for (const auto& c : cases) check(c);
 }
+
+// A DOCTYPE's identifiers follow PUBLIC or SYSTEM, each quoted, after
+// white space or straight after the keyword or the public identifier;
+// anything else there makes the rest a bogus DOCTYPE, whose identifiers
+// read so far are kept and whose other text is ignored.
+TEST(HtmlTree, DoctypeIdentifiersFollowTheirKeyword) {
+    const tree_case cases[] = {
+        {"<!DOCTYPE potato SYSTEMtaco \"ddd\">x", "<!DOCTYPE potato><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE root [SYSTEM OR PUBLIC FPI] \"uri\">x", "<!DOCTYPE root><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html SYSTEM 'a'>x", "<!DOCTYPE html S=a><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html SYSTEM'a'>x", "<!DOCTYPE html S=a><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html PUBLIC \"p\"'s'>x", "<!DOCTYPE html P=p S=s><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html PUBLIC \"p\" junk \"s\">x", "<!DOCTYPE html P=p><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html SYSTEM \"s\" \"t\">x", "<!DOCTYPE html S=s><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html PUBLIC \"p>x", "<!DOCTYPE html P=p><html><head></head><body>x</body></html>"},
+    };
+    for (const auto& c : cases) check(c);
+}
