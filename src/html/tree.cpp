@@ -456,7 +456,9 @@ static void mark_top(parse_state* s, hnode* node) {
     if (s->head_seen) node->flags |= kPlacedInHead;
     if (s->frameset_closed) node->flags |= kPlacedAfterBody;
     if (s->head_end_seen) node->flags |= kPlacedAfterHead;
-    if (s->body_start_seen || s->body_seen) node->flags |= kPlacedInBody;
+    // After the html end tag the body has begun: what is placed then (blank
+    // text too) goes into it, unless a frameset stands in its place.
+    if (s->body_start_seen || s->body_seen || (s->after_html && !s->frameset_seen)) node->flags |= kPlacedInBody;
 }
 
 void place(parse_state* s, hnode* node) {

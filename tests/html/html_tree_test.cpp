@@ -452,3 +452,16 @@ TEST(HtmlTree, DoctypeIdentifiersFollowTheirKeyword) {
     };
     for (const auto& c : cases) check(c);
 }
+
+// After the html end tag the body has begun: blank text then goes into it
+// (comments still go after it).
+TEST(HtmlTree, BlankTextAfterTheHtmlEndTagGoesIntoTheBody) {
+    const tree_case cases[] = {
+        {"<!doctype html></html> <head>", "<!DOCTYPE html><html><head></head><body> </body></html>"},
+        {"<html></html> x", body(" x")},
+        {"<p>a</p></html>  ", body("<p>a</p>  ")},
+        {"<html><head></head></html> <!--c--> ", "<html><head></head><body>  </body></html><!--c-->"},
+        {"<title>t</title></html>   ", "<html><head><title>t</title></head><body>   </body></html>"},
+    };
+    for (const auto& c : cases) check(c);
+}
