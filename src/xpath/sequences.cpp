@@ -775,6 +775,22 @@ int eval_for_join(quorvel_xpath_context* c, const ast* e, const char* name, size
         *out = nullptr;
         return joined < 0 ? 1 : 0;
     }
+    const ast* then_branch = e->children[1]->children[1];
+    if (exact && then_branch->type == AST_VARIABLE && then_branch->text &&
+        std::strlen(then_branch->text) == name_length && !std::strncmp(then_branch->text, name, name_length)) {
+        // "return $v": the items picked are the answer, in their order.
+        nodeset* items = new_sequence();
+        bool ok = items != nullptr;
+        for (size_t i = 0; ok && i < pick_count; i++) ok = add_copy(items, domain->items[picks[i]]);
+        std::free(picks);
+        if (!ok) {
+            if (items) xpath_nodeset_free(items);
+            *out = oom(c);
+            return 1;
+        }
+        *out = take_set(c, items);
+        return 1;
+    }
     scope sc(c);
     nodeset* items = new_sequence();
     bool ok = items && sc.open(1);
