@@ -24,13 +24,15 @@ static_assert(sizeof(chunk_head) % 16 == 0);
 }  // namespace
 
 void scratch_alloc_init(scratch* m, size_t input_length) {
-    // Chunks double from 64 KiB (1 MiB for a large page) up to 64 MiB: a
-    // page's nodes (about three times its size) then take a handful of
-    // chunks, few enough for the shared cache to keep them all, of the same
-    // sizes for every page of about that size, and the unused tail of the
-    // last one stays below half of what the nodes take.
+    // Chunks double from 64 KiB (1 MiB for a large page) up to about a
+    // quarter of the page's size: a page's nodes (about three times its
+    // size) then take about a dozen chunks, few enough for the shared cache
+    // to keep them all, of the same sizes for every page of about that size,
+    // and the unused tail of the last one is at most a quarter of the page.
     m->chunk_size = input_length >= (size_t(256) << 10) ? size_t(1) << 20 : size_t(64) << 10;
-    m->chunk_cap = size_t(64) << 20;
+    size_t cap = m->chunk_size;
+    while (cap < input_length / 4 && cap < (size_t(64) << 20)) cap *= 2;
+    m->chunk_cap = cap;
 }
 
 void* scratch_alloc(scratch* m, size_t n) {
