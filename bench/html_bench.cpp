@@ -1,12 +1,19 @@
 // HTML parse speed of both modes against gumbo (when built with it) and
-// libxml2's HTML parser, on a generated page and a page shaped like real
+// libxml2's HTML parser, on a generated page, a page shaped like real
 // sites (head with scripts and styles, navigation, articles with inline
-// markup, tables, forms, comments, unclosed paragraphs and list items).
+// markup, tables, forms, comments, unclosed paragraphs and list items) and
+// the largest real page under /usr/share/doc (argument 2). Each parses
+// again and again in this one plain process with the C library's default
+// allocator settings: what a program that reads page after page pays,
+// working memory it could keep included.
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #ifdef QUORVEL_BENCH_GUMBO
@@ -86,7 +93,36 @@ const std::string& site_page() {
     return text;
 }
 
-const std::string& page(int which) { return which == 0 ? generated_page() : site_page(); }
+// The largest HTML page under /usr/share/doc (Node.js's API page all.html
+// when the nodejs package is installed): real markup of real size. Empty
+// when there is none.
+const std::string& real_page() {
+    static const std::string text = [] {
+        std::string best_path;
+        std::uintmax_t best = 0;
+        std::error_code ec;
+        auto options = std::filesystem::directory_options::skip_permission_denied;
+        for (std::filesystem::recursive_directory_iterator it("/usr/share/doc", options, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const auto& path = it->path();
+            if (path.extension() != ".html" || !it->is_regular_file(ec)) continue;
+            std::uintmax_t size = it->file_size(ec);
+            if (!ec && size > best) {
+                best = size;
+                best_path = path.string();
+            }
+        }
+        std::ifstream in(best_path, std::ios::binary);
+        std::ostringstream all;
+        if (in) all << in.rdbuf();
+        return all.str();
+    }();
+    return text;
+}
+
+const std::string& page(int which) {
+    return which == 0 ? generated_page() : which == 1 ? site_page() : real_page();
+}
 
 // Peak bytes held through the allocation hooks during one parse (the
 // parse's working memory and the document together).
@@ -107,6 +143,7 @@ void report_peak(benchmark::State& state, const std::string& text, int64_t peak)
 template <bool Html5>
 void BM_quorvel(benchmark::State& state) {
     const std::string& text = page(static_cast<int>(state.range(0)));
+    if (text.empty()) return state.SkipWithError("no HTML page under /usr/share/doc");
     {
         quorvel_set_memory_management_functions(counting_alloc, counting_free);
         g_live = g_peak = 0;
@@ -127,6 +164,7 @@ void BM_quorvel(benchmark::State& state) {
 
 void BM_libxml2_html(benchmark::State& state) {
     const std::string& text = page(static_cast<int>(state.range(0)));
+    if (text.empty()) return state.SkipWithError("no HTML page under /usr/share/doc");
     for (auto _ : state) {
         htmlDocPtr doc = htmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
@@ -140,6 +178,7 @@ void BM_libxml2_html(benchmark::State& state) {
 #ifdef QUORVEL_BENCH_GUMBO
 void BM_gumbo(benchmark::State& state) {
     const std::string& text = page(static_cast<int>(state.range(0)));
+    if (text.empty()) return state.SkipWithError("no HTML page under /usr/share/doc");
     {
         GumboOptions counted = kGumboDefaultOptions;
         counted.allocator = counting_alloc_user;
@@ -156,11 +195,11 @@ void BM_gumbo(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_gumbo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gumbo)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 #endif
 
-BENCHMARK_TEMPLATE(BM_quorvel, true)->Name("BM_quorvel_html5")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_quorvel, true)->Name("BM_quorvel_html5")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_quorvel, false)->Name("BM_quorvel_html4")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_libxml2_html)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_libxml2_html)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

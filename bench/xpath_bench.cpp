@@ -11,6 +11,7 @@
 #include <libxml/xpathInternals.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "basex_peer.h"
 #include "inputs.h"
 #include "quorvel.h"
 
@@ -351,6 +353,81 @@ void BM_xpath_fresh(benchmark::State& state, int lib, sized_query query, int eva
 }
 
 const char* const kLibraryNames[] = {"quorvel", "pugixml", "libxml2"};
+
+// 110,000 records with a status each: a query's first search of a name on
+// a document just parsed (parse untimed), which a one-off query pays in
+// full. The engine gathers a name's element list on the second search; a
+// first search walks the tree as it must anyway.
+const std::string& status_records() {
+    static const std::string text = [] {
+        static const char* const kStatus[] = {"open", "closed", "pending", "closed", "open"};
+        std::string s = "<records>\n";
+        uint32_t r = 7;
+        for (int i = 0; i < 110000; i++) {
+            r = r * 1664525u + 1013904223u;
+            s += "  <record id=\"" + std::to_string(i) + "\" status=\"" + kStatus[(r >> 8) % 5] + "\"><name>n" +
+                 std::to_string(i) + "</name><value>" + std::to_string((r >> 4) % 100000) + "</value></record>\n";
+        }
+        return s + "</records>\n";
+    }();
+    return text;
+}
+
+constexpr const char* kStatusQuery = "count(//record[@status='closed'])";
+
+// evaluation: 1 the first on a fresh document, 2 the second (after an
+// untimed first); the peers keep nothing, each run is a first.
+void BM_xpath_status_first(benchmark::State& state, int lib, int evaluation) {
+    static documents d(status_records());
+    std::string expected = run(kPugixml, kStatusQuery, d);
+    state.SetLabel(kStatusQuery);
+    const std::string& text = status_records();
+    for (auto _ : state) {
+        if (lib != kQuorvel) {
+            benchmark::DoNotOptimize(run(lib, kStatusQuery, d));
+            continue;
+        }
+        state.PauseTiming();
+        quorvel_document* fresh = quorvel_parse_string(text.data(), text.size(), nullptr);
+        for (int i = 1; i < evaluation; i++) quorvel_xpath_result_free(quorvel_xpath_eval(fresh, nullptr, kStatusQuery));
+        state.ResumeTiming();
+        quorvel_xpath_result* r = quorvel_xpath_eval(fresh, nullptr, kStatusQuery);
+        double n = quorvel_xpath_result_number(r);
+        state.PauseTiming();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "v:%.17g", n);
+        if (buf != expected) state.SkipWithError("answer differs from pugixml's");
+        quorvel_xpath_result_free(r);
+        quorvel_document_free(fresh);
+        state.ResumeTiming();
+        if (state.error_occurred()) break;
+    }
+}
+BENCHMARK_CAPTURE(BM_xpath_status_first, quorvel_first, kQuorvel, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_xpath_status_first, quorvel_second, kQuorvel, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_xpath_status_first, pugixml, kPugixml, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_xpath_status_first, libxml2, kLibxml2, 1)->Unit(benchmark::kMillisecond);
+
+// BaseX on the same file: its own compile and evaluation time for the
+// query (three runs in one process, averaged).
+void BM_xpath_status_basex(benchmark::State& state) {
+    std::string file = "/tmp/quorvel-bench-status.xml";
+    bench_basex::write_file(file, status_records());
+    static documents d(status_records());
+    std::string expected = run(kPugixml, kStatusQuery, d).substr(2);
+    state.SetLabel(kStatusQuery);
+    for (auto _ : state) {
+        bench_basex::timing t = bench_basex::run(file, kStatusQuery, 3);
+        if (!t.ran() || t.answer != expected) {
+            state.SkipWithError("basex is not installed, or its answer differs");
+            break;
+        }
+        state.SetIterationTime(t.query_ms() / 1000);
+    }
+    std::remove(file.c_str());
+    std::remove((file + ".xq").c_str());
+}
+BENCHMARK(BM_xpath_status_basex)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The notes rows again on a 75 MB document, for their first and second
 // evaluations only: where the descendant walk and the index build are paid

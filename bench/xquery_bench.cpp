@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "basex_peer.h"
 #include "quorvel.h"
 
 namespace {
@@ -320,6 +321,147 @@ void BM_xquery_join_path_predicate(benchmark::State& state) {
 }
 void BM_xquery_join_let(benchmark::State& state) { run_query(state, true, kJoinLet, join_by_hand); }
 
+// One join written in the forms users write it, each on the same shop
+// (the predicate forms search //order, as most queries do), beside BaseX
+// running the same text on the same file: a pair of for clauses, a let
+// holding a FLWOR whose where clause joins, the same FLWOR in the return
+// clause, the predicate in a for clause and in a let clause.
+const char* const kJoinForms[] = {
+    "for $c in //customer, $o in //order where $o/@customer = $c/@id return string($o/@id)",
+    "for $c in //customer let $os := for $o in //order where $o/@customer = $c/@id return $o "
+    "return $os/@id/string()",
+    "for $c in //customer return (for $o in //order where $o/@customer = $c/@id return string($o/@id))",
+    "for $c in //customer, $o in //order[@customer = $c/@id] return string($o/@id)",
+    "for $c in //customer let $os := //order[@customer = $c/@id] return $os/@id/string()",
+    "for $c in //customer let $os := (for $o in //order where $c/@id = $o/@customer return $o) "
+    "return for $o in $os return string($o/@id)",
+};
+constexpr int kJoinFormCount = sizeof kJoinForms / sizeof kJoinForms[0];
+
+void BM_xquery_join_form(benchmark::State& state) {
+    state.SetLabel(kJoinForms[state.range(1)]);
+    run_query(state, true, kJoinForms[state.range(1)], join_by_hand);
+}
+
+// The answer's items as BaseX prints them (one line, separated by spaces)
+// against the library's.
+std::string first_items(const std::string& line, size_t n) {
+    size_t at = 0;
+    for (size_t i = 0; i < n && at != std::string::npos; i++) at = line.find(' ', at + 1);
+    return line.substr(0, at);
+}
+
+// BaseX on the same file and query: its own compile and evaluation time,
+// three runs in one process after its first, as the row's time.
+void run_basex(benchmark::State& state, const std::string& text, const char* name, const char* query,
+               const std::string& expected) {
+    std::string file = "/tmp/quorvel-bench-" + std::string(name) + ".xml";
+    bench_basex::write_file(file, text);
+    state.SetLabel(query);
+    // One line of output, items separated as result_text separates them.
+    std::string joined = "string-join((" + std::string(query) + "), ' ')";
+    for (auto _ : state) {
+        bench_basex::timing t = bench_basex::run(file, joined, 3);
+        if (!t.ran()) {
+            state.SkipWithError("basex is not installed or the query failed (apt-get install basex)");
+            break;
+        }
+        if (first_items(t.answer, 20) != first_items(expected, 20)) {
+            state.SkipWithError("BaseX's answer differs");
+            break;
+        }
+        state.SetIterationTime(t.query_ms() / 1000);
+    }
+    std::remove(file.c_str());
+    std::remove((file + ".xq").c_str());
+}
+
+void BM_basex_join_form(benchmark::State& state) {
+    const input& in = get(true, static_cast<size_t>(state.range(0)));
+    run_basex(state, in.text, "shop", kJoinForms[state.range(1)], join_by_hand(in.doc));
+}
+
+// 20,000 customers and 20,000 orders, one per customer, whose keys all
+// fall into one bucket of a join table hashed with FNV-1a unseeded (the
+// keys an attacker who knows the hash builds), or random keys of the same
+// length: with a seeded hash both take the same time.
+std::string collide_key(uint64_t& found_state, bool collide) {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    if (!collide) {
+        std::string k = "k";
+        for (int i = 0; i < 6; i++) k += kChars[next_random(found_state, 36)];
+        return k;
+    }
+    // found_state walks the six-character suffixes in order; the next one
+    // whose hash lands in bucket 0 of a 65,536-bucket table is the key.
+    for (;; found_state++) {
+        uint64_t v = found_state;
+        char k[8] = {'k'};
+        for (int i = 1; i <= 6; i++) {
+            k[i] = kChars[v % 36];
+            v /= 36;
+        }
+        uint64_t h = 1469598103934665603ull;
+        for (int i = 0; i < 7; i++) h = (h ^ static_cast<unsigned char>(k[i])) * 1099511628211ull;
+        if (((h ^ (h >> 29)) & 0xFFFF) == 0) {
+            found_state++;
+            return std::string(k, 7);
+        }
+    }
+}
+
+const input& collide_input(bool collide) {
+    static std::unique_ptr<input> held[2];
+    std::unique_ptr<input>& in = held[collide ? 1 : 0];
+    if (in) return *in;
+    in = std::make_unique<input>();
+    std::vector<std::string> keys;
+    uint64_t state = collide ? 0 : 99;
+    std::unordered_map<std::string, bool> seen;
+    while (keys.size() < 20000) {
+        std::string k = collide_key(state, collide);
+        if (seen.emplace(k, true).second) keys.push_back(k);
+    }
+    std::string& s = in->text;
+    s = "<shop>\n  <customers>\n";
+    for (const std::string& k : keys) s += "    <customer id=\"" + k + "\"/>\n";
+    s += "  </customers>\n  <orders>\n";
+    for (size_t j = 0; j < keys.size(); j++)
+        s += "    <order id=\"o" + std::to_string(j) + "\" customer=\"" + keys[(j * 7919) % keys.size()] + "\"/>\n";
+    s += "  </orders>\n</shop>\n";
+    in->doc = quorvel_parse_string(s.data(), s.size(), nullptr);
+    return *in;
+}
+
+const char* const kCollideQueries[] = {
+    "for $c in //customer return //order[@customer = $c/@id]/@id/string()",
+    "for $c in //customer let $os := for $o in //order where $o/@customer = $c/@id return $o "
+    "return $os/@id/string()",
+    "for $c in //customer, $o in //order where $o/@customer = $c/@id return string($o/@id)",
+};
+
+void BM_xquery_join_keys(benchmark::State& state) {
+    const input& in = collide_input(state.range(0) != 0);
+    const char* query = kCollideQueries[state.range(1)];
+    state.SetLabel(std::string(state.range(0) ? "colliding keys: " : "random keys: ") + query);
+    quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
+    quorvel_xpath_result* first = q ? quorvel_xquery_eval(q, in.doc, nullptr) : nullptr;
+    if (!first || result_text(first) != join_by_hand(in.doc)) state.SkipWithError("answer differs from the hand loop");
+    quorvel_xpath_result_free(first);
+    for (auto _ : state) {
+        if (state.error_occurred()) break;
+        quorvel_xpath_result* r = quorvel_xquery_eval(q, in.doc, nullptr);
+        benchmark::DoNotOptimize(r);
+        quorvel_xpath_result_free(r);
+    }
+    quorvel_xquery_free(q);
+}
+
+void BM_basex_join_keys(benchmark::State& state) {
+    const input& in = collide_input(state.range(0) != 0);
+    run_basex(state, in.text, "keys", kCollideQueries[state.range(1)], join_by_hand(in.doc));
+}
+
 // Whether some order names a customer that exists, against the same test
 // by hand (a set of the ids).
 std::string exists_by_hand(quorvel_document* doc) {
@@ -451,6 +593,27 @@ int register_sizes() {
             ->Arg(mb)
             ->Unit(benchmark::kMillisecond);
     }
+    for (int form = 0; form < kJoinFormCount; form++) {
+        benchmark::RegisterBenchmark("BM_xquery_join_form", BM_xquery_join_form)
+            ->Args({10, form})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_basex_join_form", BM_basex_join_form)
+            ->Args({10, form})
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (int collide = 1; collide >= 0; collide--)
+        for (int query = 0; query < 3; query++) {
+            benchmark::RegisterBenchmark("BM_xquery_join_keys", BM_xquery_join_keys)
+                ->Args({collide, query})
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_basex_join_keys", BM_basex_join_keys)
+                ->Args({collide, query})
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     benchmark::RegisterBenchmark("BM_xpath_following_sibling_first", BM_xpath_following_sibling_first)
         ->Arg(10000)
         ->Arg(40000)

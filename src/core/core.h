@@ -207,9 +207,10 @@ constexpr size_t kSmallCacheSlots = 8;
 constexpr size_t kSmallCacheBytes = 2u * 1024 * 1024;
 constexpr size_t kLargeBlockMin = 256u * 1024;
 // The shared cache keeps the large blocks of a few parses warm: arena,
-// input copies and working arrays, at most 8 blocks and 1 GiB in all, given
-// back by quorvel_thread_cleanup.
-constexpr size_t kRetainSlots = 8;
+// input copies, working arrays and the HTML parser's scratch chunks (about
+// a dozen for a large page), at most 16 blocks and 1 GiB in all, given back
+// by quorvel_thread_cleanup.
+constexpr size_t kRetainSlots = 16;
 constexpr size_t kRetainBytes = size_t(1) << 30;
 
 struct quorvel_block_cache {

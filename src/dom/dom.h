@@ -1013,14 +1013,20 @@ struct quorvel_element_name_list {
     // change of an element's namespace drops the lists.
     quorvel_element_name_list_namespace* namespaces;
     size_t namespace_count;
+    // Only the name: it was searched once, and the next search gathers the
+    // list (a search that runs once walks the tree as it must anyway, and
+    // pays for no list it never reads again).
+    bool first_search_only;
     quorvel_element_name_list* next;
 };
-// The list of a local name, gathered by one walk of the tree on its first
-// request (*walked grows by the elements that walk met); NULL when the
+// The list of a local name, gathered by one walk of the tree on its second
+// request with build set, or its first with at_once too (*walked grows by
+// the elements that walk met); NULL when it is not gathered yet, the
 // document has no root, already keeps the most lists it keeps, or memory
 // ran out. Threads may ask at once: lists are published, never changed.
 const quorvel_element_name_list* quorvel_element_name_list_get(quorvel_document* doc, const char* name,
-                                                               size_t length, bool build, uint64_t* walked);
+                                                               size_t length, bool build, uint64_t* walked,
+                                                               bool at_once = false);
 void quorvel_element_name_lists_free(quorvel_element_name_list* head);
 // Frees doc's element index and name lists, if any, and clears the
 // fields. The searches of the changed tree count afresh towards a new one: a tree that keeps

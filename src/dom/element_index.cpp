@@ -560,14 +560,35 @@ bool name_list_file_namespaces(quorvel_element_name_list* list) {
 }  // namespace
 
 const quorvel_element_name_list* quorvel_element_name_list_get(quorvel_document* doc, const char* name,
-                                                               size_t length, bool build, uint64_t* walked) {
+                                                               size_t length, bool build, uint64_t* walked,
+                                                               bool at_once) {
     if (!doc || !doc->root || !name || !length) return nullptr;
     quorvel_element_name_list* head = __atomic_load_n(&doc->name_lists, __ATOMIC_ACQUIRE);
     size_t lists = 0;
+    bool searched_before = false;
+    // The first record of the name from the head: a gathered list is
+    // published in front of the mark of the name's first search.
     for (quorvel_element_name_list* l = head; l; l = l->next, lists++)
-        if (l->length == length && std::memcmp(l->name, name, length) == 0) return l;
+        if (!searched_before && l->length == length && std::memcmp(l->name, name, length) == 0) {
+            if (!l->first_search_only) return l;
+            searched_before = true;
+        }
     if (!build || lists >= kMostNameLists) return nullptr;
-    quorvel_element_name_list* fresh = name_list_build(doc->root, name, length, walked);
+    quorvel_element_name_list* fresh;
+    if (searched_before || at_once) {
+        fresh = name_list_build(doc->root, name, length, walked);
+    } else {
+        // The first search: the caller walks; only the name is kept.
+        fresh = static_cast<quorvel_element_name_list*>(std::calloc(1, sizeof(quorvel_element_name_list)));
+        if (fresh && !(fresh->name = copy_bytes(name, length))) {
+            name_list_free(fresh);
+            fresh = nullptr;
+        }
+        if (fresh) {
+            fresh->length = length;
+            fresh->first_search_only = true;
+        }
+    }
     if (!fresh) return nullptr;
     if (doc->namespaces_in_use && !name_list_file_namespaces(fresh)) {
         name_list_free(fresh);
@@ -579,7 +600,7 @@ const quorvel_element_name_list* quorvel_element_name_list_get(quorvel_document*
     while (!__atomic_compare_exchange_n(&doc->name_lists, &fresh->next, fresh, false, __ATOMIC_ACQ_REL,
                                         __ATOMIC_ACQUIRE)) {
     }
-    return fresh;
+    return fresh->first_search_only ? nullptr : fresh;
 }
 
 void quorvel_element_name_lists_free(quorvel_element_name_list* head) {

@@ -135,6 +135,7 @@ quorvel_document* parse(const char* text, size_t length, int* status, bool html5
     auto* s = new (block) parse_state();
     s->html5 = html5;
     s->top.kind = s->prolog.kind = s->post.kind = kList;
+    scratch_alloc_init(&s->mem, length);
     // A writable copy of the input: names are lower-cased in place.
     char* copy = scratch_copy(&s->mem, text, length);
     quorvel_document* doc = nullptr;
@@ -148,6 +149,14 @@ quorvel_document* parse(const char* text, size_t length, int* status, bool html5
             s->input = copy;
             s->end = copy + n;
             run_parser(s);
+        }
+        if (const char* limit = s->refused) {
+            scratch_release(&s->mem);
+            s->~parse_state();
+            quorvel_work_free(block);
+            if (status) *status = QUORVEL_ERR_PARSE;
+            quorvel_set_last_error(limit);
+            return nullptr;
         }
         ok = !s->mem.failed && complete_tree(s);
         if (ok) {

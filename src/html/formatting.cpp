@@ -21,7 +21,11 @@ long afe_index(const parse_state* s, const hnode* e) {
 }
 
 void afe_insert(parse_state* s, size_t at, hnode* e) {
-    if (s->afe_count >= kMaxFormatting) return;
+    if (s->afe_count >= kMaxFormatting) {
+        s->refused = "HTML: more than 256 formatting elements and markers to remember at once (a limit of this parser)";
+        s->stop = true;
+        return;
+    }
     if (at > s->afe_count) at = s->afe_count;
     for (size_t i = s->afe_count; i > at; i--) {
         s->afe[i] = s->afe[i - 1];
@@ -122,7 +126,11 @@ void stack_remove(parse_state* s, size_t level) {
 }
 
 void afe_push_marker(parse_state* s, bool table) {
-    if (s->afe_count >= kMaxFormatting) return;
+    if (s->afe_count >= kMaxFormatting) {
+        s->refused = "HTML: more than 256 formatting elements and markers to remember at once (a limit of this parser)";
+        s->stop = true;
+        return;
+    }
     s->afe[s->afe_count] = nullptr;
     s->afe_table_marker[s->afe_count] = table ? 1 : 0;
     s->afe_count++;
@@ -157,37 +165,36 @@ void afe_clear_to_marker(parse_state* s) {
 }
 
 void afe_clear_to_table_marker(parse_state* s) {
-    // The table's marker goes, and with it the cells and captions it held
-    // (each marker after it and everything after that marker); formatting
-    // elements moved out in front of the table stay.
+    // Only the table's own marker goes: the cells it held cleared theirs
+    // when they closed, and what is left after it stays as it would with no
+    // table marker at all (formatting elements moved out in front of the
+    // table, and a marker an object, applet or marquee in a cell set, which
+    // closing the cell leaves behind when that element was never closed).
     for (size_t i = s->afe_count; i > 0; i--)
         if (!s->afe[i - 1] && s->afe_table_marker[i - 1]) {
-            size_t t = i - 1;
-            for (size_t k = t + 1; k < s->afe_count; k++)
-                if (!s->afe[k]) {
-                    s->afe_count = k;
-                    break;
-                }
-            afe_remove(s, t);
+            afe_remove(s, i - 1);
             return;
         }
 }
 
+void afe_close_cells_above(parse_state* s, size_t level) {
+    for (size_t l = s->open_count; l > level; l--)
+        if (s->open_ns[l - 1] == kNsHtml &&
+            (s->open_ids[l - 1] == kTag_td || s->open_ids[l - 1] == kTag_th || s->open_ids[l - 1] == kTag_caption))
+            afe_clear_to_marker(s);
+}
+
 long afe_find(const parse_state* s, const char* name, size_t length) {
-    // A table's marker bounds the search only when no other marker does.
+    // Only the markers of cells, captions, templates, objects, applets and
+    // marquees bound the search: a table's own marker is this list's device
+    // for clearing what the table held, and an a before the table is still
+    // found from inside it.
     size_t bound = 0;
-    bool found_bound = false;
-    for (size_t i = s->afe_count; i > 0 && !found_bound; i--)
+    for (size_t i = s->afe_count; i > 0; i--)
         if (!s->afe[i - 1] && !s->afe_table_marker[i - 1]) {
             bound = i;
-            found_bound = true;
+            break;
         }
-    if (!found_bound)
-        for (size_t i = s->afe_count; i > 0; i--)
-            if (!s->afe[i - 1]) {
-                bound = i;
-                break;
-            }
     for (size_t i = s->afe_count; i > bound; i--)
         if (s->afe[i - 1] && same_name(s->afe[i - 1], name, length)) return static_cast<long>(i - 1);
     return -1;
@@ -329,16 +336,13 @@ bool adoption(parse_state* s, const char* name, size_t length) {
 void afe_close_previous(parse_state* s, const char* name, size_t length) {
     long i = afe_find(s, name, length);
     if (i < 0) return;
-    long level = stack_level(s, s->afe[i]);
-    if (level >= 0)
-        for (size_t l = static_cast<size_t>(level) + 1; l < s->open_count; l++)
-            if (s->open_ns[l] != kNsHtml || is_cell_fence(s->open_ids[l]) || is_int_point(s, l)) return;
-    adoption(s, name, length);
-    i = afe_find(s, name, length);
-    if (i < 0) return;
     hnode* e = s->afe[i];
-    afe_remove(s, static_cast<size_t>(i));
-    level = stack_level(s, e);
+    adoption(s, name, length);
+    // The element goes from the list and the stack when the adoption step
+    // left it there (it does when a table stands between).
+    long at = afe_index(s, e);
+    if (at >= 0) afe_remove(s, static_cast<size_t>(at));
+    long level = stack_level(s, e);
     if (level >= 0) stack_remove(s, static_cast<size_t>(level));
 }
 

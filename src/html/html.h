@@ -186,11 +186,6 @@ inline constexpr tag_set kRubyTags = make_tag_set(kTag_rb, kTag_rp, kTag_rt, kTa
 inline constexpr tag_set kPFenceTags = make_tag_set(kTag_applet, kTag_button, kTag_caption, kTag_marquee,
                                                     kTag_object, kTag_select, kTag_table, kTag_td, kTag_template,
                                                     kTag_th);
-inline constexpr tag_set kLiFenceTags = make_tag_set(kTag_applet, kTag_caption, kTag_html, kTag_marquee,
-                                                     kTag_object, kTag_table, kTag_td, kTag_template, kTag_th);
-inline constexpr tag_set kDdFenceTags =
-    make_tag_set(kTag_applet, kTag_button, kTag_caption, kTag_html, kTag_marquee, kTag_object, kTag_select,
-                 kTag_table, kTag_td, kTag_template, kTag_th);
 // Open elements of these kinds make the current node a table context.
 inline constexpr tag_set kTableContextTags = make_tag_set(kTag_table, kTag_tbody, kTag_thead, kTag_tfoot, kTag_tr);
 
@@ -218,8 +213,11 @@ struct scratch {
     char* next = nullptr;
     char* end = nullptr;
     size_t chunk_size = 64 * 1024;
-    bool failed = false;  // a request could not be met
+    size_t chunk_cap = 1024 * 1024;  // chunks double up to this size
+    bool failed = false;             // a request could not be met
 };
+// Sizes the chunks for an input of input_length bytes.
+void scratch_alloc_init(scratch* m, size_t input_length);
 // 8-aligned memory of n bytes; NULL (and failed set) when memory runs out.
 void* scratch_alloc(scratch* m, size_t n);
 char* scratch_copy(scratch* m, const char* s, size_t n);  // NUL-terminated copy
@@ -300,7 +298,7 @@ hattr* find_attr(const hnode* e, const char* name, size_t length);
 // ---- Parse state --------------------------------------------------------------------------
 
 constexpr size_t kMaxOpen = 256;
-constexpr size_t kMaxFormatting = 64;
+constexpr size_t kMaxFormatting = 256;
 
 // Attributes of repeated html, head or body tags, any number of them; a
 // table of their names (slots) once there are more than a few.
@@ -315,7 +313,9 @@ struct attr_stash {
 struct parse_state {
     scratch mem;
     bool html5 = true;
-    bool stop = false;  // the scanning loop ends (input used up or memory ran out)
+    bool stop = false;  // the scanning loop ends (input used up, memory ran out, a limit met)
+    // The limit the page went past (the parse is refused naming it), or NULL.
+    const char* refused = nullptr;
 
     const char* input = nullptr;  // the working copy of the input (writable, NUL after it)
     const char* end = nullptr;
@@ -414,8 +414,11 @@ void afe_push(parse_state* s, hnode* e);
 void afe_remove(parse_state* s, size_t index);
 // Drops the entries after the last marker and the marker itself.
 void afe_clear_to_marker(parse_state* s);
-// Closing a table: drops its marker and the cells inside it with their entries.
+// Closing a table: drops its marker (its cells cleared theirs as they closed).
 void afe_clear_to_table_marker(parse_state* s);
+// Elements at level and above are about to be closed: each cell and caption
+// among them clears the list to its last marker, as closing one does.
+void afe_close_cells_above(parse_state* s, size_t level);
 // Position of the last entry named name within the current scope, or -1.
 long afe_find(const parse_state* s, const char* name, size_t length);
 // Re-opens the formatting elements closed too early.

@@ -87,14 +87,34 @@ bool is_section(uint8_t id) {
 
 // Search down for an open element of id; stop at a member of fence or an
 // integration point. The level found, or -1.
-long search_fenced(const parse_state* s, uint8_t id, const tag_set& fence, bool stop_at_lists = false) {
+long search_fenced(const parse_state* s, uint8_t id, const tag_set& fence) {
     for (size_t i = s->open_count; i > 0; i--) {
         size_t l = i - 1;
         if (s->open_ids[l] == id && s->open_ns[l] == kNsHtml) return static_cast<long>(l);
         if (is_int_point(s, l)) return -1;
         if (s->open_ns[l] == kNsHtml && fence.has(s->open_ids[l])) return -1;
-        if (stop_at_lists && s->open_ns[l] == kNsHtml && (s->open_ids[l] == kTag_ol || s->open_ids[l] == kTag_ul))
-            return -1;
+    }
+    return -1;
+}
+
+// The start-tag rule of li, dd and dt: search down for an open element of
+// id or id2 (HTML), stopping at any special element but address, div and p,
+// so that a list nested in an item or a definition keeps its own items.
+// The level found, or -1.
+long search_list_item(const parse_state* s, uint8_t id, uint8_t id2) {
+    for (size_t i = s->open_count; i > 0; i--) {
+        size_t l = i - 1;
+        uint8_t o = s->open_ids[l];
+        if (s->open_ns[l] == kNsHtml) {
+            if (o == id || o == id2) return static_cast<long>(l);
+            // dialog shares the special elements' end-tag rule in the tag
+            // table but is none of them.
+            if (o != kTagNone && kTagInfos[o].special && o != kTag_address && o != kTag_div && o != kTag_p &&
+                o != kTag_dialog)
+                return -1;
+        } else if (is_int_point(s, l) || name_is(s->open[l], "annotation-xml")) {
+            return -1;  // the special elements of MathML and SVG
+        }
     }
     return -1;
 }
@@ -435,6 +455,7 @@ void implied_closing(parse_state* s, uint8_t id) {
                 }
             }
             if (shared) {
+                afe_close_cells_above(s, s->open_count - 1);
                 if (cur == kTag_table) afe_clear_to_table_marker(s);
                 s->open_count--;
                 continue;
@@ -455,6 +476,7 @@ void implied_closing(parse_state* s, uint8_t id) {
         else if ((id == kTag_listing || id == kTag_plaintext) && cur == kTag_p)
             pop = true;
         if (!pop) return;
+        afe_close_cells_above(s, s->open_count - 1);
         if (cur == kTag_table) afe_clear_to_table_marker(s);
         s->open_count--;
     }
@@ -502,7 +524,8 @@ const char* insert_element(parse_state* s, tag_token* t, uint8_t ns) {
     bool pushed = s->open_count > depth;
     if (ns == kNsHtml) {
         if (id == kTag_html) s->html_seen = s->html_pushed = true;
-        if (id == kTag_form) s->form_open = true;
+        // A form in a template is no form the parser points to.
+        if (id == kTag_form && !template_open(s)) s->form_open = true;
     }
     const char* resume = t->resume;
     if (!pushed) return resume;
@@ -517,7 +540,7 @@ const char* insert_element(parse_state* s, tag_token* t, uint8_t ns) {
             case kTag_caption:
             case kTag_template: afe_push_marker(s, false); break;
             default:
-                if (kFormattingTags.has(id) && !t->self_closing) afe_push(s, e);
+                if (kFormattingTags.has(id)) afe_push(s, e);
         }
     }
     if (ns == kNsHtml && id != kTagNone && (kTagInfos[id].insert_flags & kInsertVoid)) {
@@ -529,7 +552,7 @@ const char* insert_element(parse_state* s, tag_token* t, uint8_t ns) {
         return resume;
     }
     if (!t->terminated) return resume;
-    if (ns == kNsHtml && !t->self_closing && raw_text_element(s->html5, id)) return raw_text(s, e, id, resume);
+    if (ns == kNsHtml && raw_text_element(s->html5, id)) return raw_text(s, e, id, resume);
     if (s->html5 && ns == kNsHtml && (id == kTag_pre || id == kTag_listing)) return skip_leading_lf(resume, s->end);
     return resume;
 }
@@ -612,6 +635,7 @@ void clear_to_table(parse_state* s, bool or_tr, bool or_section) {
         if (id == kTag_template) return;
         if (id == kTag_table || (or_tr && id == kTag_tr) ||
             (or_section && (id == kTag_tbody || id == kTag_thead || id == kTag_tfoot))) {
+            afe_close_cells_above(s, i);
             s->open_count = i;
             return;
         }
@@ -809,7 +833,7 @@ const char* start_rules(parse_state* s, tag_token* t) {
                 default: s->open_count--;
             }
         }
-        if (id == kTag_form && s->form_open) return resume;
+        if (id == kTag_form && s->form_open && !template_open(s)) return resume;
         if (late_html_tag(s, id)) {
             stash_attrs(s, &s->html_attrs, t->attrs);
             return resume;
@@ -843,14 +867,8 @@ const char* start_rules(parse_state* s, tag_token* t) {
         if (current_id(s) == kTag_colgroup && s->open_ns[s->open_count - 1] == kNsHtml) close_colgroup(s);
         return insert_element(s, t, ns);
     }
-    if (id == kTag_dd || id == kTag_dt) {
-        long l = search_fenced(s, kTag_dd, kDdFenceTags);
-        long l2 = search_fenced(s, kTag_dt, kDdFenceTags);
-        if (l2 > l) l = l2;
-        if (l >= 0) s->open_count = static_cast<size_t>(l);
-    }
-    if (id == kTag_li) {
-        long l = search_fenced(s, kTag_li, kLiFenceTags, true);
+    if (id == kTag_dd || id == kTag_dt || id == kTag_li) {
+        long l = id == kTag_li ? search_list_item(s, kTag_li, kTag_li) : search_list_item(s, kTag_dd, kTag_dt);
         if (l >= 0) s->open_count = static_cast<size_t>(l);
     }
     if (id != kTagNone && ((kTagInfos[id].closes_p & 1) || (id == kTag_table && !s->quirks))) {
@@ -935,6 +953,13 @@ const char* start_tag(parse_state* s, const char* lt) {
 
 // ---- End tags -------------------------------------------------------------------------------------
 
+// The elements that bound an element's scope, and those an end tag closes
+// by implication.
+constexpr tag_set kScopeFence = make_tag_set(kTag_applet, kTag_caption, kTag_html, kTag_table, kTag_td, kTag_th,
+                                             kTag_marquee, kTag_object, kTag_template);
+constexpr tag_set kImpliedEndTags = make_tag_set(kTag_dd, kTag_dt, kTag_li, kTag_optgroup, kTag_option, kTag_p,
+                                                 kTag_rb, kTag_rp, kTag_rt, kTag_rtc);
+
 void end_rules_html4(parse_state* s, const char* name, size_t length) {
     uint8_t id = tag_lookup(name, length);
     if (length == 0 || s->open_count == 0) return;
@@ -1012,15 +1037,33 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
         return;
     }
     if (id == kTag_form) {
-        while (s->open_count) {
-            uint8_t c = current_id(s);
-            if (c == kTag_option || c == kTag_optgroup || c == kTag_li || c == kTag_dd || c == kTag_dt || c == kTag_p)
-                s->open_count--;
-            else
-                break;
+        // The open form in scope (the one the parser points to: a second
+        // form start tag is ignored while one is), wherever it stands on the
+        // stack; in a template, the nearest form.
+        bool in_template = template_open(s);
+        if (!in_template) {
+            bool pointed = s->form_open;
+            s->form_open = false;
+            if (!pointed) return;
         }
-        if (s->open_count && name_is(current(s), "form")) s->open_count--;
-        s->form_open = false;
+        long level = -1;
+        for (size_t i = s->open_count; i > 0 && level < 0; i--) {
+            size_t l = i - 1;
+            if (s->open_ns[l] == kNsHtml && s->open_ids[l] == kTag_form) {
+                level = static_cast<long>(l);
+                break;
+            }
+            if (is_int_point(s, l)) return;
+            if (s->open_ns[l] == kNsHtml && kScopeFence.has(s->open_ids[l])) return;
+        }
+        if (level < 0) return;
+        while (s->open_count > static_cast<size_t>(level) + 1 && kImpliedEndTags.has(current_id(s)) &&
+               s->open_ns[s->open_count - 1] == kNsHtml)
+            s->open_count--;
+        if (in_template)
+            s->open_count = static_cast<size_t>(level);
+        else
+            stack_remove(s, static_cast<size_t>(level));  // what stands above it stays open
         return;
     }
     if (kHeadingTags.has(id)) {
@@ -1121,6 +1164,7 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
         for (size_t l = static_cast<size_t>(match) + 1; l < s->open_count; l++)
             if (s->open_ids[l] == kTag_template && s->open_ns[l] == kNsHtml) return;
     uint8_t matched = s->open_ns[match] == kNsHtml ? s->open_ids[match] : uint8_t(kTagNone);
+    afe_close_cells_above(s, static_cast<size_t>(match) + 1);
     s->open_count = static_cast<size_t>(match);
     if (matched == kTag_table) afe_clear_to_table_marker(s);
     if (matched == kTag_applet || matched == kTag_marquee || matched == kTag_object || matched == kTag_td ||
@@ -1288,37 +1332,34 @@ const char* doctype(parse_state* s, const char* lt) {
     size_t name_length = static_cast<size_t>(p - name);
     const char* ids[2] = {nullptr, nullptr};  // public, system
     size_t id_lengths[2] = {0, 0};
-    int want = -1;  // which identifier the next quoted string fills
-    int after_public = 0;
-    while (p < stop) {
-        if (stop - p >= 6 && (ieq(p, 6, "public") || ieq(p, 6, "system"))) {
-            bool pub = ieq(p, 6, "public");
-            want = pub ? 0 : 1;
-            after_public = pub ? 1 : 0;
-            p += 6;
-            continue;
+    // After the name: PUBLIC or SYSTEM, then the identifiers, each quoted
+    // and each after white space (or right after the keyword or the public
+    // identifier). Anything else makes the rest a bogus DOCTYPE: what
+    // follows is ignored, the identifiers read so far are kept.
+    auto skip_space = [&] {
+        while (p < stop && is_html_space(static_cast<unsigned char>(*p))) p++;
+    };
+    // A quoted identifier at p into ids[which]; it ends at its quote or at
+    // the '>' that ends the declaration. False when p holds no quote.
+    auto quoted = [&](int which) {
+        if (p >= stop || (*p != '"' && *p != '\'')) return false;
+        const char* v = p + 1;
+        const char* close = find_byte(v, stop, *p);
+        const char* v_end = close ? close : stop;
+        ids[which] = v;
+        id_lengths[which] = static_cast<size_t>(v_end - v);
+        p = close ? close + 1 : stop;
+        return true;
+    };
+    skip_space();
+    int keyword = stop - p >= 6 ? (ieq(p, 6, "public") ? 0 : ieq(p, 6, "system") ? 1 : -1) : -1;
+    if (keyword >= 0) {
+        p += 6;
+        skip_space();
+        if (quoted(keyword) && keyword == 0) {
+            skip_space();
+            quoted(1);
         }
-        if ((*p == '"' || *p == '\'') && want >= 0) {
-            // A quoted identifier ends at its quote or at the '>' that ends
-            // the declaration.
-            const char* v = p + 1;
-            const char* close = find_byte(v, stop, *p);
-            const char* v_end = close ? close : stop;
-            size_t n = static_cast<size_t>(v_end - v);
-            if (n <= 255 && !ids[want]) {
-                ids[want] = v;
-                id_lengths[want] = n;
-            }
-            if (want == 0 && after_public) {
-                want = 1;
-                after_public = 0;
-            } else {
-                want = -1;
-            }
-            p = close ? close + 1 : stop;
-            continue;
-        }
-        p++;
     }
     if (name_length == 0 && !s->html5) return resume;
     if (s->html5) {

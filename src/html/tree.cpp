@@ -8,6 +8,33 @@ namespace html {
 
 // ---- Scratch memory -------------------------------------------------------------------------
 
+namespace {
+
+// Head of each chunk: chunks of the shared cache's size go back to it when
+// the parse ends, so that the next document finds them warm instead of
+// faulting in fresh pages (and the C library unmapping and trimming them).
+struct chunk_head {
+    void* next;
+    size_t size;
+    quorvel_release_fn release;
+    size_t unused;
+};
+static_assert(sizeof(chunk_head) % 16 == 0);
+
+}  // namespace
+
+void scratch_alloc_init(scratch* m, size_t input_length) {
+    // Chunks double from 64 KiB (1 MiB for a large page) up to about a
+    // quarter of the page's size: a page's nodes (about three times its
+    // size) then take about a dozen chunks, few enough for the shared cache
+    // to keep them all, of the same sizes for every page of about that size,
+    // and the unused tail of the last one is at most a quarter of the page.
+    m->chunk_size = input_length >= (size_t(256) << 10) ? size_t(1) << 20 : size_t(64) << 10;
+    size_t cap = m->chunk_size;
+    while (cap < input_length / 4 && cap < (size_t(64) << 20)) cap *= 2;
+    m->chunk_cap = cap;
+}
+
 void* scratch_alloc(scratch* m, size_t n) {
     if (m->failed) return nullptr;
     if (n > SIZE_MAX / 2) {
@@ -17,19 +44,24 @@ void* scratch_alloc(scratch* m, size_t n) {
     size_t size = (n + 7) & ~size_t(7);
     if (static_cast<size_t>(m->end - m->next) < size) {
         size_t chunk = m->chunk_size;
-        if (chunk < size + 16) chunk = size + 16;
-        void* block = quorvel_work_alloc(chunk);
+        if (chunk < size + sizeof(chunk_head)) chunk = size + sizeof(chunk_head);
+        size_t actual = chunk;
+        quorvel_release_fn release = nullptr;
+        void* block = quorvel_large_alloc(chunk, &actual, &release);
         if (!block) {
             m->failed = true;
             return nullptr;
         }
-        *static_cast<void**>(block) = m->chunks;
+        auto* h = static_cast<chunk_head*>(block);
+        h->next = m->chunks;
+        h->size = actual;
+        h->release = release;
         m->chunks = block;
-        m->next = static_cast<char*>(block) + 16;
+        m->next = static_cast<char*>(block) + sizeof(chunk_head);
         m->end = static_cast<char*>(block) + chunk;
-        // Chunks grow with the parse, up to 1 MiB each: the unused tail of
-        // the last one is what the scratch holds beyond its nodes.
-        if (m->chunk_size < 1024u * 1024) m->chunk_size *= 2;
+        // Chunks grow with the parse up to the cap: the unused tail of the
+        // last one is what the scratch holds beyond its nodes.
+        if (m->chunk_size < m->chunk_cap) m->chunk_size *= 2;
     }
     void* p = m->next;
     m->next += size;
@@ -46,8 +78,12 @@ char* scratch_copy(scratch* m, const char* s, size_t n) {
 
 void scratch_release(scratch* m) {
     for (void* c = m->chunks; c;) {
-        void* next = *static_cast<void**>(c);
-        quorvel_work_free(c);
+        auto* h = static_cast<chunk_head*>(c);
+        void* next = h->next;
+        if (h->size >= kLargeBlockMin)
+            retain_give(c, h->size, h->release);
+        else
+            quorvel_hooked_release(c, h->release);
         c = next;
     }
     m->chunks = nullptr;
@@ -361,16 +397,12 @@ void foster(parse_state* s, hnode* node) {
     while (i > 0 && !name_is(s->open[i - 1], "table")) i--;
     if (i > 0) {
         hnode* table = s->open[i - 1];
-        if (i - 1 > 0) {
-            // The table's parent may differ from the element below it on the
-            // stack when the table was itself fostered; its real parent wins.
-            hnode* parent = table->parent ? table->parent : s->open[i - 2];
-            tree_insert_before(parent, table, node);
-            if (parent == &s->top) note_top(s, node);
-        } else if (table->parent == &s->top) {
-            tree_insert_before(&s->top, table, node);
-            note_top(s, node);
-        }
+        // The table's parent may differ from the element below it on the
+        // stack when the table was itself fostered, or when that element
+        // left the stack (an a closed by a new a); its real parent wins.
+        hnode* parent = table->parent ? table->parent : i > 1 ? s->open[i - 2] : &s->top;
+        tree_insert_before(parent, table, node);
+        if (parent == &s->top) note_top(s, node);
         return;
     }
     size_t level = s->open_count;
@@ -426,7 +458,9 @@ static void mark_top(parse_state* s, hnode* node) {
     if (s->head_seen) node->flags |= kPlacedInHead;
     if (s->frameset_closed) node->flags |= kPlacedAfterBody;
     if (s->head_end_seen) node->flags |= kPlacedAfterHead;
-    if (s->body_start_seen || s->body_seen) node->flags |= kPlacedInBody;
+    // After the html end tag the body has begun: what is placed then (blank
+    // text too) goes into it, unless a frameset stands in its place.
+    if (s->body_start_seen || s->body_seen || (s->after_html && !s->frameset_seen)) node->flags |= kPlacedInBody;
 }
 
 void place(parse_state* s, hnode* node) {
@@ -499,7 +533,12 @@ hnode* open_element(parse_state* s, const char* name, size_t length, uint8_t id,
     e->attrs = attrs;
     s->content_started = true;
     place(s, e);
-    if (s->open_count < kMaxOpen) {
+    if (s->open_count >= kMaxOpen) {
+        // Deeper trees are refused: every start tag searches the stack, so
+        // an unbounded one would make a page of unclosed tags quadratic.
+        s->refused = "HTML: more than 256 elements open at once (a limit of this parser)";
+        s->stop = true;
+    } else {
         if (s->open_count == 0 && !s->root) s->root = e;
         s->open[s->open_count] = e;
         s->open_ns[s->open_count] = ns;

@@ -1447,8 +1447,8 @@ int named_element_at(quorvel_xpath_context* c, const ast* head, size_t k, quorve
     *out = nullptr;
     if (!namespaces && uri) return 1;  // no element is in a namespace
     if (const quorvel_element_name_list* list = xpath_element_name_list_for(c->document, name)) {
-        // The name's elements, gathered by this search or an earlier one,
-        // filed by namespace.
+        // The name's elements, gathered by earlier searches, filed by
+        // namespace.
         members = list->elements;
         count = list->count;
         if (namespaces && list->namespace_count) {

@@ -35,6 +35,7 @@ using result = quorvel_xpath_result;
 
 thread_local uint64_t t_keys_filed = 0;
 thread_local uint64_t t_lookups = 0;
+thread_local uint64_t t_bucket_steps = 0;
 
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
 
@@ -143,11 +144,9 @@ bool is_equality(const ast* n) {
     return n && n->type == AST_OPERATOR && static_cast<int>(n->number) == OP_EQ && n->count == 2;
 }
 
-uint64_t hash_bytes(const char* s, size_t n) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ull;
-    return h ^ (h >> 29);
-}
+// The keys come from documents: the tables' seeded hash, so that keys built
+// to share one bucket under a fixed hash spread as any others do.
+uint64_t hash_bytes(const char* s, size_t n) { return quorvel_table_hash(s, n); }
 
 // ---- The table ------------------------------------------------------------------------------------------
 
@@ -384,6 +383,10 @@ bool build_site(quorvel_xpath_context* c, xpath_join_site& s, const ast* sequenc
 struct pick_list {
     uint32_t* items = nullptr;
     size_t count = 0, capacity = 0;
+    // A value was looked up as a number: the comparison itself may still
+    // fail on a key (an untyped value that is no number), so the table's
+    // match is not its whole answer.
+    bool by_number = false;
     ~pick_list() { std::free(items); }
     bool add(uint32_t v) {
         if (count == capacity) {
@@ -401,6 +404,7 @@ struct pick_list {
 bool pick_text(const xpath_join_site& s, const char* text, size_t length, pick_list& out) {
     t_lookups++;
     for (uint32_t k = s.buckets[hash_bytes(text, length) & s.bucket_mask]; k; k = s.keys[k - 1].next) {
+        t_bucket_steps++;
         const filed_key& key = s.keys[k - 1];
         if (key.length == length && !std::memcmp(s.text + key.offset, text, length) && !out.add(key.item))
             return false;
@@ -410,6 +414,7 @@ bool pick_text(const xpath_join_site& s, const char* text, size_t length, pick_l
 
 bool pick_number(xpath_join_site& s, double v, pick_list& out) {
     t_lookups++;
+    out.by_number = true;
     if (std::isnan(v)) return true;
     if (v == 0) v = 0;
     const numbered_key* end = s.numbers + s.number_count;
@@ -522,6 +527,8 @@ void xpath_join_counters(uint64_t* keys_filed, uint64_t* lookups) {
     if (lookups) *lookups = t_lookups;
 }
 
+uint64_t xpath_join_bucket_steps() { return t_bucket_steps; }
+
 quorvel_xpath_result* xpath_join_path(quorvel_xpath_context* c, const quorvel_xpath_ast_node* path, bool* declined) {
     *declined = true;
     // The last predicate of the last step, [K = E] or [E = K]; the steps
@@ -623,10 +630,11 @@ quorvel_xpath_result* xpath_join_path(quorvel_xpath_context* c, const quorvel_xp
 }
 
 int xpath_join_for(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, const char* name, size_t length,
-                   const quorvel_xpath_node_set** domain, uint32_t** picks, size_t* pick_count) {
+                   const quorvel_xpath_node_set** domain, uint32_t** picks, size_t* pick_count, bool* exact) {
     *domain = nullptr;
     *picks = nullptr;
     *pick_count = 0;
+    *exact = false;
     // for $v in SEQUENCE return if (K = E [and ...]) then ... else ()
     if (e->count != 2 || std::strchr(e->text, '\x01')) return 0;
     const ast* sequence = e->children[0];
@@ -675,6 +683,11 @@ int xpath_join_for(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, co
         return -1;
     }
     if (verdict == 0) return 0;
+    // The condition is the comparison alone and every value was looked up
+    // by its text: the items picked are those whose keys equal a value,
+    // which is what the comparison answers (text against untyped text
+    // cannot fail), so it need not run again for them.
+    *exact = eq == body->children[0] && !picked.by_number;
     *domain = items;
     *picks = picked.items;
     *pick_count = picked.count;

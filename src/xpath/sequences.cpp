@@ -762,16 +762,34 @@ bool sort_runs(ordered_run* runs, size_t n, const ast* e, size_t key_count) {
 
 // A for expression whose condition is an equality join (see
 // xpath_join_for): the return expression, condition and all, runs for the
-// items the join's table picks, in their order, and for no other. 1
+// items the join's table picks, in their order, and for no other; only its
+// then branch when the table's match is the condition's answer. 1
 // answered (*out set), 0 the plain loop must run.
 int eval_for_join(quorvel_xpath_context* c, const ast* e, const char* name, size_t name_length, result** out) {
     const nodeset* domain = nullptr;
     uint32_t* picks = nullptr;
     size_t pick_count = 0;
-    int joined = xpath_join_for(c, e, name, name_length, &domain, &picks, &pick_count);
+    bool exact = false;
+    int joined = xpath_join_for(c, e, name, name_length, &domain, &picks, &pick_count, &exact);
     if (joined <= 0) {
         *out = nullptr;
         return joined < 0 ? 1 : 0;
+    }
+    const ast* then_branch = e->children[1]->children[1];
+    if (exact && then_branch->type == AST_VARIABLE && then_branch->text &&
+        std::strlen(then_branch->text) == name_length && !std::strncmp(then_branch->text, name, name_length)) {
+        // "return $v": the items picked are the answer, in their order.
+        nodeset* items = new_sequence();
+        bool ok = items != nullptr;
+        for (size_t i = 0; ok && i < pick_count; i++) ok = add_copy(items, domain->items[picks[i]]);
+        std::free(picks);
+        if (!ok) {
+            if (items) xpath_nodeset_free(items);
+            *out = oom(c);
+            return 1;
+        }
+        *out = take_set(c, items);
+        return 1;
     }
     scope sc(c);
     nodeset* items = new_sequence();
@@ -783,7 +801,8 @@ int eval_for_join(quorvel_xpath_context* c, const ast* e, const char* name, size
             var = nullptr;
             break;
         }
-        result* r = evaluate_expr(c, e->children[1]);
+        // The then branch alone when the table's match decided the condition.
+        result* r = evaluate_expr(c, exact ? e->children[1]->children[1] : e->children[1]);
         if (!r) failed = true;
         else if (!append_result(items, r, c->xquery_mode)) var = nullptr;
         else if (too_long(c, items)) failed = true;

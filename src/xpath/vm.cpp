@@ -789,13 +789,15 @@ bool search_index(machine& m, const quorvel_element_index* index, const test& t,
 }
 
 // Before the document has an index, a whole-tree search of a local name
-// reads the elements of that name that an earlier search gathered, or
-// gathers them now with the one walk the search needs anyway (build: the
-// search takes the whole axis), so that searching the name again walks
-// nothing. The walk's elements count as visited.
-const quorvel_element_name_list* name_list_for(machine& m, quorvel_document* doc, const char* name, bool build) {
+// reads the elements of that name that an earlier search gathered. The
+// first search of a name walks the tree as it must anyway; the second
+// gathers the list (build: the search takes the whole axis; at_once: on the
+// first search already), so that searching the name again walks nothing.
+// The walk's elements count as visited.
+const quorvel_element_name_list* name_list_for(machine& m, quorvel_document* doc, const char* name, bool build,
+                                               bool at_once = false) {
     if (!name || !indexable(doc)) return nullptr;
-    return quorvel_element_name_list_get(doc, name, std::strlen(name), build, &m.visited);
+    return quorvel_element_name_list_get(doc, name, std::strlen(name), build, &m.visited, at_once);
 }
 
 // The search of search_index through a name list.
@@ -1178,6 +1180,9 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     // Whether there is one stops at the first node met when the name has
     // no list (below, a search that met none keeps the name's empty list).
     bool tallied = from_document && to_aggregate && !count && (t.kind == VM_TEST_NAME || t.kind == VM_TEST_QNAME);
+    // A step asks for the name's list once: asked twice, the first search
+    // of the name would gather it.
+    bool asked = tallied;
     if (tallied)
         if (const quorvel_element_name_list* list = name_list_for(m, c->document, t.name, !m.stop_at_first)) {
             size_t tally = 0;
@@ -1202,7 +1207,8 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             index || t.kind == VM_TEST_ANY_ELEMENT
                 ? nullptr
                 : name_list_for(m, c->document, t.name,
-                                all_simple ? !(to_aggregate && m.stop_at_first) : nodes_needed(preds, count) == SIZE_MAX);
+                                !asked && (all_simple ? !(to_aggregate && m.stop_at_first)
+                                                      : nodes_needed(preds, count) == SIZE_MAX));
         if (all_simple) {
             m.sinking = to_aggregate;  // one input, in document order
             if (index) {
@@ -1373,7 +1379,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     // question next time without one.
     if (tallied && ok && !m.stopped && !m.sunk && m.stop_at_first &&
         !__atomic_load_n(&c->document->element_index, __ATOMIC_ACQUIRE))
-        name_list_for(m, c->document, t.name, true);
+        name_list_for(m, c->document, t.name, true, true);
     size_t inputs = input->count;
     xpath_nodeset_free(input);
     if (m.sinking) {
@@ -1728,7 +1734,7 @@ const quorvel_element_index* xpath_element_index_for(quorvel_document* document)
 
 const quorvel_element_name_list* xpath_element_name_list_for(quorvel_document* document, const char* name) {
     if (!name || !indexable(document)) return nullptr;
-    return quorvel_element_name_list_get(document, name, std::strlen(name), true, &xpath_vm_nodes_visited);
+    return quorvel_element_name_list_get(document, name, std::strlen(name), false, &xpath_vm_nodes_visited);
 }
 
 thread_local uint64_t xpath_vm_nodes_visited = 0;

@@ -1018,9 +1018,10 @@ quorvel_node* xpath_document_node(quorvel_document* document);
 // once a run of whole-tree searches shows it will be used; NULL until then,
 // or when the document's top level is not one element.
 const struct quorvel_element_index* xpath_element_index_for(quorvel_document* document);
-// The elements of a local name in the document's tree, from the list an
-// earlier whole-tree search kept or gathered now (NULL when the tree cannot
-// have one, or no memory); the walk counts in xpath_vm_nodes_visited.
+// The elements of a local name in the document's tree, from the list
+// earlier whole-tree searches gathered (NULL when there is none yet: the
+// search that follows asks for it as a search does, or when the tree cannot
+// have one).
 const struct quorvel_element_name_list* xpath_element_name_list_for(quorvel_document* document, const char* name);
 
 // ---- Bytecode programs and the virtual machine -----------------------------------------------------
@@ -1109,11 +1110,17 @@ quorvel_xpath_result* xpath_join_path(quorvel_xpath_context* context, const quor
 // A for expression "for $v in P return if (K = E ...) then R else ()" with
 // P an absolute path, K read from $v alone and E not reading $v: the items
 // of P that may pass, as positions in *domain ascending (the array is the
-// caller's to free). 1 answered, 0 the plain loop must run, -1 failed.
+// caller's to free). *exact: the condition holds for exactly those items,
+// so only the then branch need run for them. 1 answered, 0 the plain loop
+// must run, -1 failed.
 int xpath_join_for(quorvel_xpath_context* context, const quorvel_xpath_ast_node* for_expression, const char* name,
-                   size_t length, const quorvel_xpath_node_set** domain, uint32_t** picks, size_t* pick_count);
+                   size_t length, const quorvel_xpath_node_set** domain, uint32_t** picks, size_t* pick_count,
+                   bool* exact);
 // Work done by the tables of this thread so far: keys filed, values looked up.
 void xpath_join_counters(uint64_t* keys_filed, uint64_t* lookups);
+// Filed keys a lookup of this thread's tables has stepped over so far: as
+// many as the lookups, about, when the keys spread over the buckets.
+uint64_t xpath_join_bucket_steps();
 // Expressions this thread has evaluated so far (every evaluate_expr call).
 uint64_t xpath_evaluation_counter();
 // Nodes this thread's axis steps have walked so far (tree-walker).

@@ -593,6 +593,10 @@ bool plan_join(const flwor& f, join_plan& p) {
     return false;
 }
 
+// Keys come from documents: the tables' seeded hash, so that keys built to
+// share one value under a fixed hash spread as any others do.
+uint64_t join_hash_text(const char* s, size_t n) { return quorvel_table_hash(s, n); }
+
 uint64_t join_hash_number(double d) {
     if (d == 0) d = 0;  // -0 files with 0
     if (std::isnan(d)) d = NAN;
@@ -655,7 +659,7 @@ join_class join_key(const quorvel_node* item, char** text, double* number, bool*
 }
 
 uint64_t join_hash(join_class kind, const char* text, double number) {
-    return kind == JOIN_NUMBER ? join_hash_number(number) : hash_text(text, std::strlen(text));
+    return kind == JOIN_NUMBER ? join_hash_number(number) : join_hash_text(text, std::strlen(text));
 }
 
 bool join_same(const join_entry& e, join_class kind, const char* text, double number) {
@@ -707,7 +711,7 @@ bool build_join(flwor& f, join_plan& p, size_t base) {
             // An attribute's value files as a string, held by the document.
             if (found && (ok = !p.kind || p.kind == JOIN_STRING)) {
                 p.kind = JOIN_STRING;
-                ok = add_join_entry(p, join_entry{hash_text(direct, std::strlen(direct)), i, direct, nullptr, 0});
+                ok = add_join_entry(p, join_entry{join_hash_text(direct, std::strlen(direct)), i, direct, nullptr, 0});
             }
             continue;
         }

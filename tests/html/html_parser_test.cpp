@@ -423,17 +423,51 @@ TEST(HtmlParser, AdversarialShapesStayLinear) {
     }
 }
 
-TEST(HtmlParser, DeepNestingIsFlattenedNotFatal) {
-    for (auto* fn : {quorvel_parse_html_string, quorvel_parse_html4_string}) {
+// A page that keeps more than 256 elements open at once, or more than 256
+// formatting elements and markers to reopen, is refused with a parse error
+// naming the limit (a tree cut to the limit would be a wrong one); a page
+// just within the limits parses whole.
+TEST(HtmlParser, PagesPastTheNestingLimitsAreRefusedNamingTheLimit) {
+    struct row {
         std::string text;
-        for (int i = 0; i < 100000; i++) text += "<div>";
-        text += "x";
-        quorvel_document* doc = fn(text.data(), text.size(), nullptr);
+        bool html4_too;  // the legacy mode keeps no list of formatting elements
+        const char* limit;
+    };
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; i++) out += s;
+        return out;
+    };
+    const row rows[] = {
+        {repeat("<div>", 100000) + "x", true, "256 elements open"},
+        {repeat("<div>", 300) + "x", true, "256 elements open"},
+        {repeat("<span>", 260) + "x", true, "256 elements open"},
+        // Each table leaves its cell's marker behind (the object in the
+        // cell is never closed).
+        {repeat("<table><td><object></table>", 300) + "x", false, "256 formatting elements"},
+    };
+    for (const row& r : rows)
+        for (auto* fn : {quorvel_parse_html_string, quorvel_parse_html4_string}) {
+            if (fn == quorvel_parse_html4_string && !r.html4_too) continue;
+            SCOPED_TRACE(r.text.substr(0, 40));
+            int status = 0;
+            quorvel_document* doc = fn(r.text.data(), r.text.size(), &status);
+            EXPECT_EQ(doc, nullptr);
+            EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+            EXPECT_NE(std::string(quorvel_last_error()).find(r.limit), std::string::npos) << quorvel_last_error();
+            quorvel_document_free(doc);
+        }
+    // Within the limits: 250 open elements, and the text at the bottom.
+    for (auto* fn : {quorvel_parse_html_string, quorvel_parse_html4_string}) {
+        std::string text = repeat("<div>", 250) + "end";
+        int status = 0;
+        quorvel_document* doc = fn(text.data(), text.size(), &status);
         ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(status, QUORVEL_OK);
         int depth = 0;
-        for (quorvel_element* e = quorvel_document_root(doc); e; e = quorvel_element_last_child_any(e)) depth++;
-        EXPECT_LE(depth, 300);
-        EXPECT_GE(depth, 256);
+        quorvel_element* e = quorvel_document_root(doc);
+        for (; quorvel_element_last_child_any(e); e = quorvel_element_last_child_any(e)) depth++;
+        EXPECT_GE(depth, 250);
         quorvel_document_free(doc);
     }
 }

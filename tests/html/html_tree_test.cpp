@@ -118,16 +118,22 @@ TEST(HtmlTree, MisnestedFormattingRepeatedStaysFlat) {
     EXPECT_EQ(parse5(text), body(repeat("<b>x<i>y</i></b><i>z</i>", 1000)));
     EXPECT_EQ(parse5(repeat("<b><i></b></i>", 1000)), body(repeat("<b><i></i></b>", 1000)));
 
-    // Never closed: nesting stops at the open-element bound, and the
-    // formatting list at its own bound, without losing the text.
-    std::string open = repeat("<b><i>t</b>", 1000) + "end";
+    // Never closed: each round reopens one more i, so the tree deepens by
+    // one a round. Within the open-element bound it is built whole; past it
+    // the page is refused naming the bound, never cut short.
+    std::string open = repeat("<b><i>t</b>", 200) + "end";
     int status = 1;
     quorvel_document* doc = quorvel_parse_html_string(open.data(), open.size(), &status);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(status, QUORVEL_OK);
-    EXPECT_LE(depth(quorvel_document_first_child(doc)), 300u);
-    EXPECT_EQ(text_of(quorvel_document_first_child(doc)), repeat("t", 1000) + "end");
+    EXPECT_GE(depth(quorvel_document_first_child(doc)), 200u);
+    EXPECT_EQ(text_of(quorvel_document_first_child(doc)), repeat("t", 200) + "end");
     quorvel_document_free(doc);
+    open = repeat("<b><i>t</b>", 1000) + "end";
+    doc = quorvel_parse_html_string(open.data(), open.size(), &status);
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    EXPECT_NE(std::string(quorvel_last_error()).find("256 elements open"), std::string::npos);
 }
 
 TEST(HtmlTree, FosterParentingInTables) {
@@ -338,3 +344,124 @@ TEST(HtmlTree, SerializedTreesReadBackAsNamespaceWellFormedXml) {
 }
 
 }  // namespace
+
+// A dd, dt or li start tag closes an open item of its list only up to the
+// nearest special element other than address, div and p: a list nested in
+// a definition or an item (texinfo writes such lists) keeps its own items.
+TEST(HtmlTree, ListItemsCloseOnlyTheirOwnListsItems) {
+    const tree_case cases[] = {
+        {"<dl><dt>a<dd><p>b</p><dl><dt>c<dd>d</dl></dl>",
+         body("<dl><dt>a</dt><dd><p>b</p><dl><dt>c</dt><dd>d</dd></dl></dd></dl>")},
+        {"<ol><li><dl><dd>x<ol><li>y<dd>z</ol></dl>",
+         body("<ol><li><dl><dd>x<ol><li>y<dd>z</dd></li></ol></dd></dl></li></ol>")},
+        {"<ul><li>a<dl><dd>b<li>c</dl></ul>", body("<ul><li>a<dl><dd>b<li>c</li></dd></dl></li></ul>")},
+        {"<dl><dd><ul><dd>x</ul></dl>", body("<dl><dd><ul><dd>x</dd></ul></dd></dl>")},
+        {"<dl><dd><button><dd>x</button></dl>", body("<dl><dd><button><dd>x</dd></button></dd></dl>")},
+        {"<dl><dt>a<form><dd>b</form></dl>", body("<dl><dt>a<form><dd>b</dd></form></dt></dl>")},
+        {"<ul><li>a<section><li>b</section></ul>", body("<ul><li>a<section><li>b</li></section></li></ul>")},
+        {"<dl><dd><math><mi><dd>x</dl>", body("<dl><dd><math:math><math:mi><dd>x</dd></math:mi></math:math></dd></dl>")},
+        // address, div and p are passed; so are elements that are not special.
+        {"<dl><dd>a<div><dt>b</div></dl>", body("<dl><dd>a<div></div></dd><dt>b</dt></dl>")},
+        {"<dl><dd>a<address><dd>b</address></dl>", body("<dl><dd>a<address></address></dd><dd>b</dd></dl>")},
+        {"<ul><li>a<div><li>b</div></ul>", body("<ul><li>a<div></div></li><li>b</li></ul>")},
+        {"<ul><li><p>a<li>b</ul>", body("<ul><li><p>a</p></li><li>b</li></ul>")},
+        {"<dl><dt><span><dd>x</dl>", body("<dl><dt><span></span></dt><dd>x</dd></dl>")},
+        {"<dl><dd>a<dialog><dd>b</dialog></dl>", body("<dl><dd>a<dialog></dialog></dd><dd>b</dd></dl>")},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+// The self-closing syntax on an element that is not void changes nothing:
+// a formatting element so written is open and on the list of formatting
+// elements, so it is made again after it closed too early (gtk-doc writes
+// every anchor so); a raw-text element so written takes the text after it.
+TEST(HtmlTree, SelfClosingSyntaxIsIgnoredOnElementsThatAreNotVoid) {
+    const tree_case cases[] = {
+        {"<h3><a name=\"x\"/>t</h3><pre>v</pre>", body("<h3><a name=\"x\">t</a></h3><pre><a name=\"x\">v</a></pre>")},
+        {"<p><b/>x</p>y", body("<p><b>x</b></p><b>y</b>")},
+        {"<p><a/>x<p>y", body("<p><a>x</a></p><p><a>y</a></p>")},
+        {"<b/><p>x", body("<b><p>x</p></b>")},
+        {"<textarea/>x</textarea>y", body("<textarea>x</textarea>y")},
+        {"<title/>x</title>y", "<html><head><title>x</title></head><body>y</body></html>"},
+        // In foreign content the syntax closes the element.
+        {"<svg><a/>x</svg>", body("<svg:svg><svg:a></svg:a>x</svg:svg>")},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+// Closing a cell clears the formatting list to its last marker once: when
+// an object, applet or marquee in the cell set that marker and stays open,
+// the cell's own marker outlives the table, and an a after the table does
+// not close the a before it.
+TEST(HtmlTree, ClosingACellClearsToItsLastMarkerOnce) {
+    const tree_case cases[] = {
+        {"<a>x<table><td><object></table><a>y",
+         body("<a>x<table><tbody><tr><td><object></object></td></tr></tbody></table><a>y</a></a>")},
+        {"<a>x<table><td><applet></table><a>y",
+         body("<a>x<table><tbody><tr><td><applet></applet></td></tr></tbody></table><a>y</a></a>")},
+        {"<a>x<table><td><object></td></table><a>y",
+         body("<a>x<table><tbody><tr><td><object></object></td></tr></tbody></table><a>y</a></a>")},
+        {"<a>x<table><td><object><td></table><a>y",
+         body("<a>x<table><tbody><tr><td><object></object></td><td></td></tr></tbody></table><a>y</a></a>")},
+        {"<a>x<table><td><marquee><td>q</table><a>y",
+         body("<a>x<table><tbody><tr><td><marquee></marquee></td><td>q</td></tr></tbody></table><a>y</a></a>")},
+        {"<a>x<table><caption><marquee></table><a>y",
+         body("<a>x<table><caption><marquee></marquee></caption></table><a>y</a></a>")},
+        {"<a>x<table><caption><object><a>z</table><a>y",
+         body("<a>x<table><caption><object><a>z</a></object></caption></table><a>y</a></a>")},
+        // With no such element the cell's marker goes with the cell.
+        {"<table><td><a>x<object></table><a>y",
+         body("<table><tbody><tr><td><a>x<object></object></a></td></tr></tbody></table><a>y</a>")},
+        {"<table><td><b>x<tr>y", body("y<table><tbody><tr><td><b>x</b></td></tr><tr></tr></tbody></table>")},
+        {"<b>x<table><tr><td><object></td><td><b>y</table>z",
+         body("<b>x<table><tbody><tr><td><object></object></td><td><b>y</b></td></tr></tbody></table>z</b>")},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+// A form end tag closes the form the parser points to wherever it stands
+// on the stack when it is in scope (what was opened inside it stays open),
+// and nothing when it is not; a second form start tag is ignored while the
+// first one is pointed to, even after it was closed by another end tag.
+TEST(HtmlTree, FormEndTagRemovesTheFormInScope) {
+    const tree_case cases[] = {
+        {"<form><div></form>x</div>y", body("<form><div>x</div></form>y")},
+        {"<form><p>a</form>b", body("<form><p>a</p></form>b")},
+        {"<table><td><form></td></table></form>x", body("<table><tbody><tr><td><form></form></td></tr></tbody></table>x")},
+        {"<div><form></div><form>x</form>y", body("<div><form></form></div>xy")},
+        {"<form><table><td></form>x</table>y", body("<form><table><tbody><tr><td>x</td></tr></tbody></table>y</form>")},
+        {"<form><object></form>x</object>y", body("<form><object>x</object>y</form>")},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+// A DOCTYPE's identifiers follow PUBLIC or SYSTEM, each quoted, after
+// white space or straight after the keyword or the public identifier;
+// anything else there makes the rest a bogus DOCTYPE, whose identifiers
+// read so far are kept and whose other text is ignored.
+TEST(HtmlTree, DoctypeIdentifiersFollowTheirKeyword) {
+    const tree_case cases[] = {
+        {"<!DOCTYPE potato SYSTEMtaco \"ddd\">x", "<!DOCTYPE potato><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE root [SYSTEM OR PUBLIC FPI] \"uri\">x", "<!DOCTYPE root><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html SYSTEM 'a'>x", "<!DOCTYPE html S=a><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html SYSTEM'a'>x", "<!DOCTYPE html S=a><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html PUBLIC \"p\"'s'>x", "<!DOCTYPE html P=p S=s><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html PUBLIC \"p\" junk \"s\">x", "<!DOCTYPE html P=p><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html SYSTEM \"s\" \"t\">x", "<!DOCTYPE html S=s><html><head></head><body>x</body></html>"},
+        {"<!DOCTYPE html PUBLIC \"p>x", "<!DOCTYPE html P=p><html><head></head><body>x</body></html>"},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+// After the html end tag the body has begun: blank text then goes into it
+// (comments still go after it).
+TEST(HtmlTree, BlankTextAfterTheHtmlEndTagGoesIntoTheBody) {
+    const tree_case cases[] = {
+        {"<!doctype html></html> <head>", "<!DOCTYPE html><html><head></head><body> </body></html>"},
+        {"<html></html> x", body(" x")},
+        {"<p>a</p></html>  ", body("<p>a</p>  ")},
+        {"<html><head></head></html> <!--c--> ", "<html><head></head><body>  </body></html><!--c-->"},
+        {"<title>t</title></html>   ", "<html><head><title>t</title></head><body>   </body></html>"},
+    };
+    for (const auto& c : cases) check(c);
+}

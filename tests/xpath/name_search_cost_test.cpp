@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dom/dom.h"
 #include "quorvel.h"
 #include "xpath/xpath.h"
 #include "xpath/xpath_test_support.h"
@@ -57,7 +58,9 @@ const struct name_search_row {
     {"count((//missing)[last()])", "0", "0"},
 };
 
-TEST(XpathNameSearchCost, SecondSearchOfANameWalksNothing) {
+// The first search of a name walks the tree and keeps nothing; the second
+// gathers the name's list with its walk; later ones read the list.
+TEST(XpathNameSearchCost, SecondSearchOfANameGathersItsListAndLaterOnesWalkNothing) {
     for (const auto& row : kNameSearchRows) {
         SCOPED_TRACE(row.expr);
         xpath_test::doc_ptr small(search_records(2000).c_str());
@@ -65,21 +68,25 @@ TEST(XpathNameSearchCost, SecondSearchOfANameWalksNothing) {
         ASSERT_NE(small.doc, nullptr);
         ASSERT_NE(large.doc, nullptr);
         evaluation small_first = evaluate_once(small.doc, row.expr);
+        evaluation small_gathering = evaluate_once(small.doc, row.expr);
         evaluation small_second = evaluate_once(small.doc, row.expr);
         evaluation large_first = evaluate_once(large.doc, row.expr);
+        evaluation large_gathering = evaluate_once(large.doc, row.expr);
         evaluation large_second = evaluate_once(large.doc, row.expr);
-        EXPECT_EQ(small_first.answer, row.small_answer);
-        EXPECT_EQ(small_second.answer, row.small_answer);
-        EXPECT_EQ(large_first.answer, row.large_answer);
-        EXPECT_EQ(large_second.answer, row.large_answer);
-        // The first search meets the tree (8,000 elements and more on the
-        // large document), no more than twice as much for twice the tree.
-        EXPECT_GE(large_first.work, 8000u);
+        for (const evaluation* e : {&small_first, &small_gathering, &small_second})
+            EXPECT_EQ(e->answer, row.small_answer);
+        for (const evaluation* e : {&large_first, &large_gathering, &large_second})
+            EXPECT_EQ(e->answer, row.large_answer);
+        // The first search meets the name's members at least, no more than
+        // twice as much for twice the tree; the one that gathers the list
+        // meets the tree (8,000 elements and more on the large document).
         EXPECT_LE(large_first.work, 2 * small_first.work + 64)
             << small_first.work << " then " << large_first.work;
-        // The second reads at most the members of the name, never the tree.
-        EXPECT_LE(large_second.work, 4001u + 64) << large_first.work << " then " << large_second.work;
-        EXPECT_LT(2 * large_second.work, large_first.work) << large_first.work << " then " << large_second.work;
+        EXPECT_GE(large_gathering.work, 8000u);
+        // Later ones read at most the members of the name, never the tree.
+        EXPECT_LE(large_second.work, 4001u + 64) << large_gathering.work << " then " << large_second.work;
+        EXPECT_LT(2 * large_second.work, large_gathering.work)
+            << large_gathering.work << " then " << large_second.work;
     }
 }
 
@@ -112,8 +119,8 @@ evaluation evaluate_ns(quorvel_document* doc, const char* expr) {
 }
 
 // Counting a name's elements, asking whether there are any and taking the
-// one at a place read the name's kept list, not its members: a second
-// evaluation does no more work on a document twice as large, on every form
+// one at a place read the name's kept list, not its members: an evaluation
+// after the one that gathered the list does no more work on a document twice as large, on every form
 // of the search, in and out of namespaces.
 TEST(XpathNameSearchCost, CountsAndPlacesOfANameReadNoMember) {
     const struct {
@@ -157,8 +164,10 @@ TEST(XpathNameSearchCost, CountsAndPlacesOfANameReadNoMember) {
         ASSERT_NE(small.doc, nullptr);
         ASSERT_NE(large.doc, nullptr);
         evaluation small_first = evaluate_ns(small.doc, row.expr);
+        EXPECT_EQ(evaluate_ns(small.doc, row.expr).answer, row.small_answer);  // gathers the list
         evaluation small_second = evaluate_ns(small.doc, row.expr);
         evaluation large_first = evaluate_ns(large.doc, row.expr);
+        EXPECT_EQ(evaluate_ns(large.doc, row.expr).answer, row.large_answer);
         evaluation large_second = evaluate_ns(large.doc, row.expr);
         EXPECT_EQ(small_first.answer, row.small_answer);
         EXPECT_EQ(small_second.answer, row.small_answer);
@@ -200,16 +209,20 @@ TEST(XpathNameSearchCost, CountsByNamespaceFollowNamespaceChanges) {
     EXPECT_EQ(count("count((//q:x)[last()])"), "1");
 }
 
-TEST(XpathNameSearchCost, LastOfANameReadsOneMemberOnTheSecondSearch) {
+// Once the second search gathered the name's list, the last one is read
+// from it alone.
+TEST(XpathNameSearchCost, LastOfANameReadsOneMemberOnceItsListIsGathered) {
     const char* exprs[] = {"string((//record)[last()]/@id)", "string((//name)[last()])"};
     for (const char* expr : exprs) {
         SCOPED_TRACE(expr);
         xpath_test::doc_ptr d(search_records(4000).c_str());
         ASSERT_NE(d.doc, nullptr);
         evaluation first = evaluate_once(d.doc, expr);
-        evaluation second = evaluate_once(d.doc, expr);
-        EXPECT_EQ(first.answer, second.answer);
-        EXPECT_LT(second.work, 64u) << first.work << " then " << second.work;
+        evaluation gathering = evaluate_once(d.doc, expr);
+        evaluation third = evaluate_once(d.doc, expr);
+        EXPECT_EQ(first.answer, gathering.answer);
+        EXPECT_EQ(first.answer, third.answer);
+        EXPECT_LT(third.work, 64u) << gathering.work << " then " << third.work;
     }
 }
 
@@ -289,3 +302,28 @@ TEST(XpathNameSearchCost, RenamingAnElementMovesItBetweenKeptSearches) {
 }
 
 }  // namespace
+
+// A name's element list is gathered by its second whole-tree search, not
+// its first: a query that runs once pays for the walk it needs and no
+// list it never reads again. Each row searches "record" in another way.
+TEST(XpathNameSearchCost, FirstSearchOfANameGathersNoList) {
+    const char* const queries[] = {
+        "count(//record[@id='3'])",
+        "//record[@id]",
+        "count(//record)",
+        "string((//record)[last()]/@id)",
+        "//record",
+    };
+    for (const char* q : queries) {
+        SCOPED_TRACE(q);
+        xpath_test::doc_ptr d(search_records(50).c_str());
+        ASSERT_NE(d.doc, nullptr);
+        uint64_t walked = 0;
+        auto kept = [&] { return quorvel_element_name_list_get(d.doc, "record", 6, false, &walked) != nullptr; };
+        quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, q));
+        EXPECT_FALSE(kept());
+        quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, q));
+        EXPECT_TRUE(kept());
+        EXPECT_EQ(evaluate_once(d.doc, q).answer, evaluate_once(d.doc, q).answer);
+    }
+}

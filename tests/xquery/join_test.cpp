@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "xpath/xpath.h"
 #include "xquery_test_support.h"
@@ -316,6 +317,85 @@ TEST(XqueryJoin, NestedAndPredicateJoinsAnswerAsTheLoopDoes) {
     EXPECT_EQ(run("for $i in (1, 2) return string-join(/r/b[@k = $i]/@n, ',')", document), "b1,b2,b11 ");
     EXPECT_EQ(run("for $a in //a[@k = 'x'] return count(for $b in /r/b where $b/@k = $a/@k return $b)", document),
               "3 3");
+}
+
+// The join nested in a let or return clause (a FLWOR of one for clause
+// whose where clause is the comparison alone) evaluates only its return
+// for the items the table picks, as the pair of for clauses does; with a
+// further condition, the condition still runs for each of them.
+TEST(XqueryJoin, NestedJoinEvaluatesOnlyItsReturn) {
+    auto document = [](size_t n) {
+        std::string d = "<r>";
+        for (size_t i = 0; i < n; i++) d += "<a k='" + std::to_string(i * 7 % n) + "'/>";
+        for (size_t i = 0; i < n; i++) d += "<b k='" + std::to_string(i * 3 % n) + "' n='" + std::to_string(i) + "'/>";
+        return d + "</r>";
+    };
+    // {C} is the join's condition: as written, and behind "and true()",
+    // which keeps the condition running for each item picked. Running it
+    // costs its comparison, its two paths and the if around it (four or
+    // more evaluations an item, and the two of "and true()"); a return
+    // alone costs one.
+    const char* forms[] = {
+        "for $a in /r/a let $m := (for $b in /r/b where {C} return $b) return $m",
+        "for $a in /r/a let $m := for $b in //b where {C} return $b return $m",
+        "for $a in /r/a return (for $b in //b where {C} return $b)",
+        "for $a in //a return for $b in /r/b where {C} return $b",
+    };
+    const char* conditions[] = {"$b/@k = $a/@k", "$a/@k = $b/@k"};
+    for (const char* form : forms)
+        for (const char* condition : conditions) {
+            std::string alone = form, guarded = form;
+            alone.replace(alone.find("{C}"), 3, condition);
+            guarded.replace(guarded.find("{C}"), 3, std::string(condition) + " and true()");
+            SCOPED_TRACE(alone);
+            for (size_t n : {300, 900}) {
+                std::string d = document(n);
+                uint64_t before = xpath_evaluation_counter();
+                std::string answer = run(alone, d.c_str());
+                uint64_t work_alone = xpath_evaluation_counter() - before;
+                before = xpath_evaluation_counter();
+                std::string answer_guarded = run(guarded, d.c_str());
+                uint64_t work_guarded = xpath_evaluation_counter() - before;
+                EXPECT_EQ(std::count(answer.begin(), answer.end(), '<'), static_cast<std::ptrdiff_t>(n));
+                EXPECT_EQ(answer, answer_guarded);
+                EXPECT_GE(work_guarded, work_alone + 4 * n) << n << " items: " << work_alone << " against " << work_guarded;
+            }
+        }
+}
+
+// Keys built to share one bucket of a table hashed without a seed (the
+// FNV-1a hash the tables once used) spread over the buckets as any keys
+// do: a lookup steps over about one key, not over all of them.
+TEST(XqueryJoin, KeysBuiltToCollideSpreadOverTheBuckets) {
+    // 2,000 keys, a table of 4,096 buckets: the keys whose unseeded hash
+    // falls into bucket 0.
+    std::vector<std::string> keys;
+    for (uint64_t v = 0; keys.size() < 2000; v++) {
+        std::string k = "k" + std::to_string(v);
+        uint64_t h = 1469598103934665603ull;
+        for (char c : k) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        if (((h ^ (h >> 29)) & 0xFFF) == 0) keys.push_back(k);
+    }
+    std::string d = "<r>";
+    for (const std::string& k : keys) d += "<a k='" + k + "'/>";
+    for (size_t i = 0; i < keys.size(); i++) d += "<b k='" + keys[(i * 7) % keys.size()] + "'/>";
+    d += "</r>";
+    const char* queries[] = {
+        "count(for $a in /r/a return /r/b[@k = $a/@k])",
+        "count(for $a in /r/a let $m := (for $b in /r/b where $b/@k = $a/@k return $b) return $m)",
+    };
+    for (const char* q : queries) {
+        SCOPED_TRACE(q);
+        uint64_t lookups_before = 0, lookups_after = 0;
+        xpath_join_counters(nullptr, &lookups_before);
+        uint64_t steps_before = xpath_join_bucket_steps();
+        EXPECT_EQ(run(q, d.c_str()), "2000");
+        uint64_t steps = xpath_join_bucket_steps() - steps_before;
+        xpath_join_counters(nullptr, &lookups_after);
+        uint64_t lookups = lookups_after - lookups_before;
+        EXPECT_GE(lookups, 1900u);
+        EXPECT_LE(steps, 4 * lookups) << lookups << " lookups";
+    }
 }
 
 // A general comparison of two long sequences: the answer of comparing
