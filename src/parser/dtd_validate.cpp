@@ -562,7 +562,8 @@ verdict check_content(validation& v, const quorvel_element* e, const char* eleme
 }
 
 // Groups the #REQUIRED declarations by their element's name. Without memory
-// the index is dropped and each element walks the declarations instead.
+// the index is dropped and each element walks the declarations instead (the
+// failure is counted all the same: the call answers out of memory).
 void build_required_index(validation& v) {
     quorvel_hash_table* index = quorvel_hash_table_create(v.pool, 64);
     if (!index) return;
@@ -1104,7 +1105,8 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
 
     // The declarations sorted by element-name hash, list order kept within
     // a hash, so each element finds its own in a binary search. Without
-    // memory for it every element scans the whole list instead.
+    // memory for it every element scans the whole list instead (the failure
+    // is counted: the caller answers out of memory).
     auto* slots = static_cast<default_slot*>(quorvel_plain_calloc(count, sizeof(default_slot)));
     if (slots) {
         for (size_t i = 0; i < count; i++) {
