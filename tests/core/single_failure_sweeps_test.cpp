@@ -73,7 +73,7 @@ TEST(SingleFailureSweep, ParsesWithAnInternalSubset) {
                 for (allocator a : kAllocators) {
                     SCOPED_TRACE(std::string(strict ? "strict, " : "default mode, ") + (flags ? "defaults, " : "") + text);
                     EXPECT_GT(single_failure::sweep(a, [&] { return parse(text, strict, flags); }), 0);
-                    if (::testing::Test::HasFailure() && !getenv("SWEEP_ALL")) return;
+                    if (::testing::Test::HasFailure()) return;
                 }
 }
 
@@ -115,7 +115,7 @@ TEST(SingleFailureSweep, DtdValidation) {
         for (allocator a : kAllocators) {
             SCOPED_TRACE(text);
             EXPECT_GT(single_failure::sweep(a, [&] { return dtd_validate(text); }), 0);
-            if (::testing::Test::HasFailure() && !getenv("SWEEP_ALL")) return;
+            if (::testing::Test::HasFailure()) return;
         }
 }
 
@@ -137,7 +137,9 @@ const char* const kOverriding = R"xsd(<xs:schema xmlns:xs="http://www.w3.org/200
     <xs:simpleType name="code"><xs:restriction base="xs:string"><xs:pattern value="[a-z]+"/>
       <xs:assertion test="string-length($value) lt 6"/></xs:restriction></xs:simpleType>
     <xs:complexType name="item"><xs:sequence><xs:element name="n" type="xs:int" maxOccurs="unbounded"/></xs:sequence>
-      <xs:attribute name="id" type="code"/><xs:assert test="sum(n) le 100 and (every $v in n satisfies $v ge 0)"/>
+      <xs:attribute name="id" type="code"/><xs:attribute name="when" type="xs:date"/>
+      <xs:assert test="sum(n) le 100 and (every $v in n satisfies $v ge 0)"/>
+      <xs:assert test="not(@when) or (year-from-date(@when) ge 2000 and matches(string(@id), '^[a-z]+$'))"/>
     </xs:complexType>
   </xs:override>
 </xs:schema>)xsd";
@@ -198,6 +200,8 @@ TEST_F(SchemaSweep, CompileAndValidateWithAssertionsAndAnOverride) {
         {"<r><item id='ab'><n>99</n><n>2</n></item></r>", 0},     // the complex type's assertion
         {"<r><item id='abcdefg'><n>1</n></item></r>", 0},         // the simple type's assertion
         {"<r><item id='AB'><n>1</n></item><item id='AB'><n>1</n></item></r>", 0},  // pattern and key
+        {"<r><item id='ab' when='2024-02-29'><n>5</n></item></r>", 1},
+        {"<r><item id='ab' when='1999-12-31'><n>5</n></item></r>", 0},            // the second assertion
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.instance);
@@ -205,7 +209,7 @@ TEST_F(SchemaSweep, CompileAndValidateWithAssertionsAndAnOverride) {
         ASSERT_EQ(clean.answer.substr(0, 1), std::to_string(row.expected)) << clean.answer;
         for (allocator a : kAllocators) {
             EXPECT_GT(single_failure::sweep(a, [&] { return run(row.instance); }), 0);
-            if (HasFailure() && !getenv("SWEEP_ALL")) return;
+            if (HasFailure()) return;
         }
     }
 }
@@ -267,7 +271,7 @@ TEST(SingleFailureSweep, XQuery) {
         for (allocator a : kAllocators) {
             SCOPED_TRACE(query);
             EXPECT_GT(single_failure::sweep(a, [&] { return xquery(query); }), 0);
-            if (::testing::Test::HasFailure() && !getenv("SWEEP_ALL")) return;
+            if (::testing::Test::HasFailure()) return;
         }
 }
 

@@ -87,9 +87,8 @@ long sweep(allocator which, Run&& run) {
         if (!o.no_memory) {
             EXPECT_EQ(o.answer, clean.answer) << "an allocation failed, yet another answer than the fault-free one";
         }
-        if (::testing::Test::HasFailure() && !getenv("SWEEP_ALL")) break;
+        if (::testing::Test::HasFailure()) break;
     }
-    if (getenv("SWEEP_COUNT")) std::printf("%s: %ld injections\n", name(which), injected);
     return injected;
 }
 
