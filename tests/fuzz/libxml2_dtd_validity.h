@@ -26,6 +26,7 @@ struct libxml2_verdict {
     std::vector<std::string> messages;  // and its message
     std::string first_message;
     int set_aside = 0;  // reports of libxml2's that are no fault (see fixed_default_as_written)
+    bool validity_reported = false;  // a report of the validity domains beside those
 };
 
 // Whether text is compared at all: a document with a DOCTYPE whose verdict
@@ -83,6 +84,7 @@ inline void note_validity_error(void* user, xmlError* error) {
         v->set_aside++;
         return;
     }
+    if (error->domain == XML_FROM_VALID || error->domain == XML_FROM_DTD) v->validity_reported = true;
     if (v->first_message.empty() && error->message) v->first_message = error->message;
     v->codes.push_back(error->code);
     v->messages.push_back(error->message ? error->message : "");
@@ -99,8 +101,10 @@ inline libxml2_verdict libxml2_validate(const std::string& text) {
                                     XML_PARSE_DTDVALID | XML_PARSE_NONET);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     v.well_formed = doc != nullptr && ctxt->wellFormed;
-    // Invalid for the reports set aside alone is valid.
-    v.valid = v.well_formed && (ctxt->valid || (v.set_aside && v.codes.empty()));
+    // Invalid for the reports set aside alone is valid (a report of the
+    // parser's own, such as a system identifier that is no URI, leaves the
+    // verdict as it is).
+    v.valid = v.well_formed && (ctxt->valid || (v.set_aside && !v.validity_reported));
     xmlFreeDoc(doc);
     xmlFreeParserCtxt(ctxt);
     return v;
