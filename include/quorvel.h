@@ -1226,7 +1226,7 @@ QUORVEL_API quorvel_status quorvel_document_save_html(quorvel_document* doc, con
 /* Checks doc against dtd and stops at the first violation: 1 valid (also
    for a document without root element), 0 invalid with the message and the
    element's local name in *error, -1 for a NULL document or DTD or when
-   memory for the ID table runs out. error may be NULL. A reported error
+   memory runs out (the message "out of memory"). error may be NULL. A reported error
    overwrites the record without freeing it: release it with
    quorvel_dtd_error_free between calls. An element's declaration is found
    by its qualified name, then by its local name; an element or attribute

@@ -302,7 +302,7 @@ char* quorvel_element_get_text_content(const quorvel_node* node) {
     if (!node) return nullptr;
     size_t total;
     if (!measure_text(node, &total) || total == SIZE_MAX) return nullptr;
-    auto* out = static_cast<char*>(std::malloc(total + 1));
+    auto* out = static_cast<char*>(quorvel_plain_malloc(total + 1));
     if (!out) return nullptr;
     if (!fill_text(node, out, total)) {
         std::free(out);

@@ -350,7 +350,7 @@ extern "C" {
 
 QUORVEL_API quorvel_document* quorvel_document_copy(quorvel_document* source) {
     if (!source) return nullptr;
-    auto* d = static_cast<quorvel_document*>(std::calloc(1, sizeof(quorvel_document)));
+    auto* d = static_cast<quorvel_document*>(quorvel_plain_calloc(1, sizeof(quorvel_document)));
     if (!d) return nullptr;
     size_t page = source->pool && source->pool->page_size ? source->pool->page_size : 4096;
     quorvel_pool* pool = quorvel_pool_create_with_page_size(page);

@@ -19,7 +19,7 @@ void* block_take(void*& list, size_t& list_bytes, size_t bytes) {
         quorvel_unpoison(b, bytes);
         return b;
     }
-    return std::malloc(bytes);
+    return quorvel_plain_malloc(bytes);
 }
 
 quorvel_element* element_record_take(quorvel_document* doc) {

@@ -12,7 +12,7 @@ quorvel_diag* quorvel_diag_emit(quorvel_diag** list, int* count, int* capacity, 
     if (*count >= *capacity) {
         if (*capacity > INT32_MAX / 2) return nullptr;
         int grown = *capacity > 0 ? *capacity * 2 : 8;
-        auto* fresh = static_cast<quorvel_diag*>(std::realloc(*list, static_cast<size_t>(grown) * sizeof(quorvel_diag)));
+        auto* fresh = static_cast<quorvel_diag*>(quorvel_plain_realloc(*list, static_cast<size_t>(grown) * sizeof(quorvel_diag)));
         if (!fresh) return nullptr;
         *list = fresh;
         *capacity = grown;
@@ -47,12 +47,12 @@ int quorvel_elem_pos_record(quorvel_document* doc, quorvel_element* element, uin
         quorvel_elem_pos* fresh;
         if (doc->pos_in_pool) {
             // The parse's array lies in the pool: a larger one is malloc'd.
-            fresh = static_cast<quorvel_elem_pos*>(std::malloc(grown * sizeof(quorvel_elem_pos)));
+            fresh = static_cast<quorvel_elem_pos*>(quorvel_plain_malloc(grown * sizeof(quorvel_elem_pos)));
             if (!fresh) return -1;
             std::memcpy(fresh, doc->pos_records, doc->pos_count * sizeof(quorvel_elem_pos));
             doc->pos_in_pool = 0;
         } else {
-            fresh = static_cast<quorvel_elem_pos*>(std::realloc(doc->pos_records, grown * sizeof(quorvel_elem_pos)));
+            fresh = static_cast<quorvel_elem_pos*>(quorvel_plain_realloc(doc->pos_records, grown * sizeof(quorvel_elem_pos)));
             if (!fresh) return -1;
         }
         doc->pos_records = fresh;

@@ -52,7 +52,7 @@ quorvel_root_entry* entry_new() {
     }
     if (g_entry_cursor == g_entry_end) {
         // First slot of a chunk holds the link to the previous chunk.
-        auto* chunk = static_cast<quorvel_root_entry*>(std::malloc((kEntriesPerChunk + 1) * sizeof(quorvel_root_entry)));
+        auto* chunk = static_cast<quorvel_root_entry*>(quorvel_plain_malloc((kEntriesPerChunk + 1) * sizeof(quorvel_root_entry)));
         if (!chunk) return nullptr;
         *reinterpret_cast<void**>(chunk) = g_entry_chunks;
         g_entry_chunks = chunk;

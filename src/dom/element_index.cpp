@@ -38,7 +38,7 @@ bool grow(T*& array, size_t& capacity, size_t needed) {
     if (needed <= capacity) return true;
     size_t fresh = capacity ? capacity * 2 : 8;
     while (fresh < needed) fresh *= 2;
-    auto* p = static_cast<T*>(std::realloc(array, fresh * sizeof(T)));
+    auto* p = static_cast<T*>(quorvel_plain_realloc(array, fresh * sizeof(T)));
     if (!p) return false;
     array = p;
     capacity = fresh;
@@ -46,7 +46,7 @@ bool grow(T*& array, size_t& capacity, size_t needed) {
 }
 
 char* copy_bytes(const char* s, size_t n) {
-    auto* c = static_cast<char*>(std::malloc(n + 1));
+    auto* c = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!c) return nullptr;
     std::memcpy(c, s, n);
     c[n] = '\0';
@@ -72,7 +72,7 @@ template <typename Entry>
 bool slot_add(uint32_t*& slots, size_t& slot_count, const Entry* entries, size_t entry_count, size_t n) {
     if ((entry_count + 1) * 2 > slot_count) {
         size_t fresh = slot_count ? slot_count * 2 : 64;
-        auto* grown = static_cast<uint32_t*>(std::calloc(fresh, sizeof(uint32_t)));
+        auto* grown = static_cast<uint32_t*>(quorvel_plain_calloc(fresh, sizeof(uint32_t)));
         if (!grown) return false;
         for (size_t i = 0; i < slot_count; i++) {
             if (!slots[i]) continue;
@@ -234,17 +234,17 @@ void values_free(quorvel_element_index_values* v) {
 // left out. NULL when no memory.
 quorvel_element_index_values* values_build(const quorvel_element_index_attribute* entry) {
     size_t n = entry->count;
-    auto* v = static_cast<quorvel_element_index_values*>(std::calloc(1, sizeof(quorvel_element_index_values)));
+    auto* v = static_cast<quorvel_element_index_values*>(quorvel_plain_calloc(1, sizeof(quorvel_element_index_values)));
     if (!v) return nullptr;
     size_t slot_count = 16;
     while (slot_count < n * 2) slot_count *= 2;
     size_t decoded_capacity = 0;
-    auto* group = static_cast<uint32_t*>(std::malloc((n ? n : 1) * sizeof(uint32_t)));
-    v->slots = static_cast<uint32_t*>(std::calloc(slot_count, sizeof(uint32_t)));
+    auto* group = static_cast<uint32_t*>(quorvel_plain_malloc((n ? n : 1) * sizeof(uint32_t)));
+    v->slots = static_cast<uint32_t*>(quorvel_plain_calloc(slot_count, sizeof(uint32_t)));
     v->slot_count = slot_count;
-    v->values = static_cast<quorvel_element_index_value*>(std::malloc((n ? n : 1) * sizeof(quorvel_element_index_value)));
-    v->elements = static_cast<quorvel_element**>(std::malloc((n ? n : 1) * sizeof(quorvel_element*)));
-    v->positions = static_cast<uint32_t*>(std::malloc((n ? n : 1) * sizeof(uint32_t)));
+    v->values = static_cast<quorvel_element_index_value*>(quorvel_plain_malloc((n ? n : 1) * sizeof(quorvel_element_index_value)));
+    v->elements = static_cast<quorvel_element**>(quorvel_plain_malloc((n ? n : 1) * sizeof(quorvel_element*)));
+    v->positions = static_cast<uint32_t*>(quorvel_plain_malloc((n ? n : 1) * sizeof(uint32_t)));
     bool ok = group && v->slots && v->values && v->elements && v->positions;
     constexpr uint32_t kNone = 0xFFFFFFFFu;
     for (size_t i = 0; ok && i < n; i++) {
@@ -346,9 +346,9 @@ void quorvel_element_index_free(quorvel_element_index* index) {
 quorvel_element_index* quorvel_element_index_build(quorvel_document* doc) {
     if (!doc || !doc->root) return nullptr;
     quorvel_element* root = doc->root;
-    auto* index = static_cast<quorvel_element_index*>(std::calloc(1, sizeof(quorvel_element_index)));
+    auto* index = static_cast<quorvel_element_index*>(quorvel_plain_calloc(1, sizeof(quorvel_element_index)));
     if (!index) return nullptr;
-    auto* b = static_cast<builder*>(std::calloc(1, sizeof(builder)));
+    auto* b = static_cast<builder*>(quorvel_plain_calloc(1, sizeof(builder)));
     if (!b) {
         std::free(index);
         return nullptr;
@@ -367,7 +367,7 @@ quorvel_element_index* quorvel_element_index_build(quorvel_document* doc) {
     size_t attributes = b->attribute_total;
     if (total >= UINT32_MAX) ok = false;
     size_t bytes = (total + names + 2 * attributes) * 8 + (total + names + attributes) * 4;
-    char* block = ok ? static_cast<char*>(std::malloc(bytes ? bytes : 1)) : nullptr;
+    char* block = ok ? static_cast<char*>(quorvel_plain_malloc(bytes ? bytes : 1)) : nullptr;
     if (!block) ok = false;
     else advise_huge_pages(block, bytes);
     index->storage = block;
@@ -496,7 +496,7 @@ const quorvel_element* first_element_child(const quorvel_element* e) {
 // another. NULL when no memory.
 quorvel_element_name_list* name_list_build(const quorvel_element* root, const char* name, size_t length,
                                            uint64_t* walked) {
-    auto* list = static_cast<quorvel_element_name_list*>(std::calloc(1, sizeof(quorvel_element_name_list)));
+    auto* list = static_cast<quorvel_element_name_list*>(quorvel_plain_calloc(1, sizeof(quorvel_element_name_list)));
     if (!list) return nullptr;
     if (!(list->name = copy_bytes(name, length))) {
         name_list_free(list);

@@ -18,7 +18,7 @@ constexpr size_t kStackDecodeBytes = 512;
 inline bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 char* empty_string(quorvel_pool* pool) {
-    char* s = pool ? static_cast<char*>(quorvel_pool_alloc(pool, 1)) : static_cast<char*>(std::malloc(1));
+    char* s = pool ? static_cast<char*>(quorvel_pool_alloc(pool, 1)) : static_cast<char*>(quorvel_plain_malloc(1));
     if (s) s[0] = '\0';
     return s;
 }
@@ -108,7 +108,7 @@ char* quorvel_decode_entities_view(const quorvel_string_view* view, quorvel_pool
     bool strict = g_quorvel_strict_mode != 0;
 
     if (!pool) {
-        auto* out = static_cast<char*>(std::malloc(n + 1));
+        auto* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
         if (!out) return nullptr;
         size_t length = decode_into(s, n, out, strict);
         if (length == SIZE_MAX) {
@@ -121,7 +121,7 @@ char* quorvel_decode_entities_view(const quorvel_string_view* view, quorvel_pool
     // Into the pool only once the value is known to decode: a pool cannot
     // take a block back, and a value that fails is decoded again on every read.
     char stack[kStackDecodeBytes];
-    char* scratch = n <= sizeof stack ? stack : static_cast<char*>(std::malloc(n));
+    char* scratch = n <= sizeof stack ? stack : static_cast<char*>(quorvel_plain_malloc(n));
     if (!scratch) return nullptr;
     size_t length = decode_into(s, n, scratch, strict);
     char* out = nullptr;

@@ -38,7 +38,7 @@ constexpr size_t kNoSlot = SIZE_MAX;
 
 attr_index* index_alloc(size_t capacity) {
     size_t bytes = sizeof(attr_index) + capacity * sizeof(attr_index_entry);
-    auto* idx = static_cast<attr_index*>(std::calloc(1, bytes));
+    auto* idx = static_cast<attr_index*>(quorvel_plain_calloc(1, bytes));
     if (!idx) return nullptr;
     idx->entries = reinterpret_cast<attr_index_entry*>(idx + 1);
     idx->capacity = capacity;
@@ -231,7 +231,7 @@ quorvel_attribute* attribute_record_take(quorvel_document* doc) {
             tls_recycle_attr_bytes -= tls_recycle_attr_bytes >= kAttrBlockBytes ? kAttrBlockBytes : tls_recycle_attr_bytes;
             quorvel_unpoison(block, kAttrBlockBytes);
         } else {
-            block = std::malloc(kAttrBlockBytes);
+            block = quorvel_plain_malloc(kAttrBlockBytes);
         }
         if (!block) return static_cast<quorvel_attribute*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_attribute)));
         *static_cast<void**>(block) = doc->attr_blocks;

@@ -299,7 +299,7 @@ QUORVEL_API quorvel_status quorvel_element_add_namespace_definition(quorvel_elem
         // it). Without one there is nowhere to keep it, which is an error,
         // not a silent success.
         if (!ext) return QUORVEL_ERR_INVALID_ARGUMENT;
-        decl = static_cast<quorvel_ns_decl*>(std::malloc(sizeof(quorvel_ns_decl)));
+        decl = static_cast<quorvel_ns_decl*>(quorvel_plain_malloc(sizeof(quorvel_ns_decl)));
         if (!decl) return QUORVEL_ERR_MEMORY;
         decl->prefix = prefix ? xsd_strdup(prefix) : nullptr;
         decl->uri = xsd_strdup(uri);

@@ -29,7 +29,7 @@ const quorvel_elem_pos* find_position_record(quorvel_document* doc, const quorve
     if (!doc->pos_index || doc->pos_index_built_count != doc->pos_count) {
         size_t capacity = 32;
         while (capacity < doc->pos_count * 2) capacity *= 2;
-        auto* index = static_cast<quorvel_elem_pos*>(std::calloc(capacity, sizeof(quorvel_elem_pos)));
+        auto* index = static_cast<quorvel_elem_pos*>(quorvel_plain_calloc(capacity, sizeof(quorvel_elem_pos)));
         if (!index) {
             for (size_t i = 0; i < doc->pos_count; i++)
                 if (doc->pos_records[i].element == e) return &doc->pos_records[i];
@@ -78,7 +78,7 @@ struct path_text {
         if (n + 1 <= capacity) return true;
         size_t cap = capacity ? capacity : 64;
         while (cap < n + 1) cap *= 2;
-        auto* grown = static_cast<char*>(std::realloc(data, cap));
+        auto* grown = static_cast<char*>(quorvel_plain_realloc(data, cap));
         if (!grown) return false;
         data = grown;
         capacity = cap;
@@ -121,7 +121,7 @@ bool prepend_step(path_text& path, const quorvel_element* e) {
 bool quorvel_line_index_init(quorvel_line_index* index, size_t length) {
     *index = quorvel_line_index{};
     index->blocks = (length >> 16) + 1;
-    index->block_first = static_cast<uint32_t*>(std::malloc((index->blocks + 1) * sizeof(uint32_t)));
+    index->block_first = static_cast<uint32_t*>(quorvel_plain_malloc((index->blocks + 1) * sizeof(uint32_t)));
     // A first guess of a line per 64 bytes; the array grows past it.
     if (!index->block_first || !quorvel_line_index_grow(index, length / 64 + 64)) {
         quorvel_line_index_free(index);
@@ -136,7 +136,7 @@ bool quorvel_line_index_grow(quorvel_line_index* index, size_t room) {
     if (index->capacity - index->count >= room) return true;
     size_t capacity = index->capacity * 2;
     if (capacity < index->count + room) capacity = index->count + room;
-    auto* grown = static_cast<uint16_t*>(std::realloc(index->low, capacity * sizeof(uint16_t)));
+    auto* grown = static_cast<uint16_t*>(quorvel_plain_realloc(index->low, capacity * sizeof(uint16_t)));
     if (!grown) {
         index->failed = 1;
         return false;
@@ -243,7 +243,7 @@ QUORVEL_API char* quorvel_node_get_xpath(const quorvel_node* node) {
         quorvel_node* parent = quorvel_node_parent_raw(node);
         if (!parent || parent->kind != QUORVEL_NODE_ELEMENT) {
             size_t len = std::strlen(leaf_step);
-            auto* out = static_cast<char*>(std::malloc(len + 2));
+            auto* out = static_cast<char*>(quorvel_plain_malloc(len + 2));
             if (!out) return nullptr;
             out[0] = '/';
             std::memcpy(out + 1, leaf_step, len + 1);
@@ -284,7 +284,7 @@ QUORVEL_API void quorvel_node_set_binding_wrapper(const quorvel_node* node, void
     if (!doc) return;
     if ((doc->wrapper_count + 1) * 2 >= doc->wrapper_capacity) {
         size_t capacity = doc->wrapper_capacity ? doc->wrapper_capacity * 2 : 16;
-        auto* fresh = static_cast<quorvel_wrapper_slot*>(std::calloc(capacity, sizeof(quorvel_wrapper_slot)));
+        auto* fresh = static_cast<quorvel_wrapper_slot*>(quorvel_plain_calloc(capacity, sizeof(quorvel_wrapper_slot)));
         if (!fresh) return;
         auto* old = doc->wrapper_slots;
         for (size_t i = 0; i < doc->wrapper_capacity; i++) {

@@ -23,7 +23,7 @@ char* attribute_key(const char* element_name, const char* attribute_name, char* 
     size_t e = std::strlen(element_name);
     size_t a = std::strlen(attribute_name);
     size_t n = e + 1 + a;
-    char* key = n < kInlineKeyBytes ? buffer : static_cast<char*>(std::malloc(n + 1));
+    char* key = n < kInlineKeyBytes ? buffer : static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!key) return nullptr;
     std::memcpy(key, element_name, e);
     key[e] = '.';
@@ -129,7 +129,7 @@ bool dtd_add_attribute(quorvel_dtd* dtd, quorvel_dtd_attribute_decl* attribute) 
     if (has_default && attribute->default_value && attribute->default_value[0]) {
         if (dtd->defaulted_count == dtd->defaulted_capacity) {
             size_t cap = dtd->defaulted_capacity ? dtd->defaulted_capacity * 2 : 8;
-            void* grown = std::realloc(dtd->defaulted, cap * sizeof *dtd->defaulted);
+            void* grown = quorvel_plain_realloc(dtd->defaulted, cap * sizeof *dtd->defaulted);
             // A declaration that cannot be listed would be missed by the
             // defaults walk.
             if (!grown) {

@@ -115,9 +115,9 @@ struct expansion {
             size_t cap = chain->capacity ? chain->capacity * 2 : 16;
             const char** grown;
             if (chain->heap) {
-                grown = static_cast<const char**>(std::realloc(chain->names, cap * sizeof *grown));
+                grown = static_cast<const char**>(quorvel_plain_realloc(chain->names, cap * sizeof *grown));
             } else {
-                grown = static_cast<const char**>(std::malloc(cap * sizeof *grown));
+                grown = static_cast<const char**>(quorvel_plain_malloc(cap * sizeof *grown));
                 if (grown && chain->count) std::memcpy(grown, chain->names, chain->count * sizeof *grown);
             }
             if (!grown) return fail(dtd_expand_status::no_memory);
@@ -397,7 +397,7 @@ char* dtd_expand_text(quorvel_dtd* dtd, const char* text, size_t length, dtd_ent
         return nullptr;
     }
     size_t n = measure.length;
-    char* out = pool ? static_cast<char*>(quorvel_pool_alloc(pool, n + 1)) : static_cast<char*>(std::malloc(n + 1));
+    char* out = pool ? static_cast<char*>(quorvel_pool_alloc(pool, n + 1)) : static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!out) {
         t_last_status = dtd_expand_status::no_memory;
         dtd_chain_release(&own);

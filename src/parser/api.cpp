@@ -30,12 +30,25 @@ quorvel_document* refuse_text(int* status, const char* text) {
     return refuse(status, QUORVEL_ERR_PARSE, text ? "XML parse error: empty input" : "XML parse error: NULL text");
 }
 
+// The status of a well-formedness check's refusal: a check that lost an
+// allocation stopped where it could not go on, so it refuses for memory.
+void refused_by_check(size_t failures, int* status) {
+    if (quorvel_hooked_alloc_failures() == failures) {
+        set_status(status, QUORVEL_ERR_PARSE);
+        return;
+    }
+    set_status(status, QUORVEL_ERR_MEMORY);
+    quorvel_set_last_error("XML parse error: out of memory");
+}
+
 // Strict mode: the text is checked for well-formedness before it is
 // parsed, so every reader refuses the same documents with the same rule,
 // line and column. The default mode does not pay for the check.
 inline bool strict_refuses(const char* text, size_t length, int* status) {
-    if (!g_quorvel_strict_mode || wf_check_or_report(wf_kind::document, text, length)) return false;
-    set_status(status, QUORVEL_ERR_PARSE);
+    if (!g_quorvel_strict_mode) return false;
+    const size_t failures = quorvel_hooked_alloc_failures();
+    if (wf_check_or_report(wf_kind::document, text, length)) return false;
+    refused_by_check(failures, status);
     return true;
 }
 
@@ -52,9 +65,10 @@ quorvel_document* strict_parse(const char* text, size_t length, int flags, int d
         direct_parse_internal(text, length, flags, kParseCopy, drop_ws, defaults, keep_refs, 0, status);
     quorvel_dp::t_strict_watch = false;
     if (doc && quorvel_dp::t_strict_sound) return doc;
+    const size_t failures = quorvel_hooked_alloc_failures();
     if (wf_check_or_report(wf_kind::document, text, length)) return doc;
     if (doc) quorvel_document_free(doc);
-    set_status(status, QUORVEL_ERR_PARSE);
+    refused_by_check(failures, status);
     return nullptr;
 }
 
@@ -99,7 +113,7 @@ quorvel_document* parse_utf16(const char* text, size_t length, int order, bool s
                               int* status, int defaults = 0) {
     size_t units = length / 2 - (skip_mark ? 1 : 0);
     if (units > (SIZE_MAX - 1) / 3) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
-    auto* buffer = static_cast<char*>(std::malloc(3 * units + 1));
+    auto* buffer = static_cast<char*>(quorvel_plain_malloc(3 * units + 1));
     if (!buffer) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     size_t n = units ? utf16_to_utf8(text, length, buffer, 3 * units, order) : 0;
     buffer[n] = '\0';
@@ -168,7 +182,7 @@ bool is_latin1_name(const char* name, size_t length) {
 
 quorvel_document* parse_latin1(const char* text, size_t length, int* status) {
     if (length > (SIZE_MAX - 1) / 2) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
-    auto* buffer = static_cast<char*>(std::malloc(2 * length + 1));
+    auto* buffer = static_cast<char*>(quorvel_plain_malloc(2 * length + 1));
     if (!buffer) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     size_t o = 0;
     for (size_t i = 0; i < length; i++) {
@@ -285,7 +299,7 @@ QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out) {
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
     if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-        buffer = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
+        buffer = static_cast<char*>(quorvel_plain_malloc(static_cast<size_t>(size) + 1));
         if (buffer) {
             size_t n = std::fread(buffer, 1, static_cast<size_t>(size), f);
             // A short read is a failed read, not a shorter file.

@@ -309,6 +309,11 @@ quorvel_document* setup_failed(int* status) {
 quorvel_document* direct_parse_internal(const char* text, size_t length, int flags, int mode, int drop_ws,
                                         int apply_defaults, int keep_refs, int recover, int* status) {
     if (status) *status = QUORVEL_OK;
+    // A step that loses an allocation may go on without what it could not
+    // have (positions, a declaration, a default) or take the text for
+    // malformed: a parse during which one failed has lost memory, whatever
+    // else it found.
+    const size_t failures = quorvel_hooked_alloc_failures();
     if (!text || length > (SIZE_MAX >> 6)) return setup_failed(status);
     quorvel_kernels_ensure();
     size_t lt = 0, quotes = 0;
@@ -460,13 +465,13 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
         // position records.
         quorvel_elem_span* spans = arena_spans;
         doc->pos_spans_in_pool = spans != nullptr;
-        if (!spans && (spans = static_cast<quorvel_elem_span*>(std::malloc(elem_cap * sizeof(quorvel_elem_span)))))
+        if (!spans && (spans = static_cast<quorvel_elem_span*>(quorvel_plain_malloc(elem_cap * sizeof(quorvel_elem_span)))))
             advise_huge_pages(spans, elem_cap * sizeof(quorvel_elem_span));
         if (spans) {
             doc->pos_spans = spans;
             doc->pos_span_elements = s->elem_area;
         } else {
-            s->record_positions = 0;  // the parse goes on without column positions
+            s->record_positions = 0;  // the failure is counted: the parse fails at its end
         }
     }
     if (length > 2 && static_cast<unsigned char>(work[0]) == 0xEF && static_cast<unsigned char>(work[1]) == 0xBB &&
@@ -497,9 +502,14 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
         if (ok && s->version && !(doc->declared_version = xsd_strdup(s->version))) ok = false;
         if (!ok) s->fail_at = s->end;
     }
+    const bool lost = quorvel_hooked_alloc_failures() != failures;
+    if (lost && ok) {
+        ok = false;
+        s->fail_at = s->end;
+    }
     if (!ok) {
-        if (s->dup_failed) std::snprintf(s->message, sizeof s->message, "out of memory");
-        bool memory = s->dup_failed || (!s->message[0] && s->fail_why == quorvel_dp_why::kMemory);
+        if (s->dup_failed || lost) std::snprintf(s->message, sizeof s->message, "out of memory");
+        bool memory = lost || s->dup_failed || (!s->message[0] && s->fail_why == quorvel_dp_why::kMemory);
         report_failure(s, text);
         quorvel_dtd_free(s->dtd);
         release_scratch(s);

@@ -235,7 +235,7 @@ struct parse_context {
         if (dtd->declaration_fault) return;
         if (pending_count == pending_capacity) {
             size_t c = pending_capacity ? pending_capacity * 2 : 8;
-            auto* q = static_cast<pending_check*>(std::realloc(static_cast<void*>(pending), c * sizeof(pending_check)));
+            auto* q = static_cast<pending_check*>(quorvel_plain_realloc(static_cast<void*>(pending), c * sizeof(pending_check)));
             if (!q) {
                 no_memory();
                 return;
@@ -383,7 +383,7 @@ struct parse_context {
             }
             size_t cap = text.capacity ? text.capacity : 256;
             while (cap < text.length + n + 1) cap *= 2;
-            void* grown = std::realloc(text.data, cap);
+            void* grown = quorvel_plain_realloc(text.data, cap);
             if (!grown) {
                 no_memory();
                 return false;
@@ -1380,6 +1380,10 @@ step parse_step(parse_context& ctx, parse_frame& f, const char* p, parse_frame* 
 dtd_parse_outcome dtd_parse_walk(parse_context& ctx, const char* text, size_t length, int level) {
     quorvel_dtd* dtd = ctx.dtd;
     const int memory_before = dtd->out_of_memory;
+    // Checks of the declarations that lose an allocation stop short (a
+    // list not searched for a repeat, a default not expanded): any failed
+    // allocation of the walk makes it a parse without memory.
+    const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_small_stack<parse_frame, 16> frames;
     if (!frames.push(parse_frame{text, text + length, level, false})) {
         dtd->has_error = 1;
@@ -1411,7 +1415,7 @@ dtd_parse_outcome dtd_parse_walk(parse_context& ctx, const char* text, size_t le
                 break;
         }
     }
-    if (dtd->out_of_memory != memory_before) ctx.no_memory();
+    if (dtd->out_of_memory != memory_before || quorvel_hooked_alloc_failures() != failures) ctx.no_memory();
     // A parse stopped early leaves no entity open.
     for (; !frames.empty(); frames.pop())
         if (frames.top().entity) frames.top().entity->open = 0;

@@ -127,7 +127,7 @@ struct content_cache {
                const char* message) {
         const char** copy = nullptr;
         if (count) {
-            copy = static_cast<const char**>(std::malloc(count * sizeof *copy));
+            copy = static_cast<const char**>(quorvel_plain_malloc(count * sizeof *copy));
             if (!copy) return;
             std::memcpy(copy, names, count * sizeof *copy);
         }
@@ -507,13 +507,13 @@ bool has_char_content(const quorvel_element* e) {
 }
 
 // The names of e's element children in v.names; false when the array
-// cannot be had (the content check is then skipped).
+// cannot be had (memory ran out: there is no verdict).
 bool collect_child_names(validation& v, const quorvel_element* e, size_t* count) {
     size_t n = 0;
     for (quorvel_element* c = first_child_element(e); c; c = next_element(quorvel_node_next_raw(&c->head))) {
         if (n == v.names_capacity) {
             size_t capacity = v.names_capacity ? v.names_capacity * 2 : 64;
-            void* grown = std::realloc(v.names, capacity * sizeof *v.names);
+            void* grown = quorvel_plain_realloc(v.names, capacity * sizeof *v.names);
             if (!grown) return false;
             v.names = static_cast<const char**>(grown);
             v.names_capacity = capacity;
@@ -550,7 +550,7 @@ verdict check_content(validation& v, const quorvel_element* e, const char* eleme
     const char* model = decl->content_model;
     if (!model || !*model) return verdict::valid;
     size_t count = 0;
-    if (!collect_child_names(v, e, &count)) return verdict::valid;
+    if (!collect_child_names(v, e, &count)) return verdict::failed;
     uint32_t hash = child_names_hash(v.names, count);
     if (const content_cache_entry* hit = v.cache.find(model, v.names, count, hash))
         return hit->result ? verdict::valid : invalid(v, hit->message, element);
@@ -562,7 +562,8 @@ verdict check_content(validation& v, const quorvel_element* e, const char* eleme
 }
 
 // Groups the #REQUIRED declarations by their element's name. Without memory
-// the index is dropped and each element walks the declarations instead.
+// the index is dropped and each element walks the declarations instead (the
+// failure is counted all the same: the call answers out of memory).
 void build_required_index(validation& v) {
     quorvel_hash_table* index = quorvel_hash_table_create(v.pool, 64);
     if (!index) return;
@@ -756,7 +757,7 @@ quorvel_dtd_attribute_decl* declaration_declared(quorvel_dtd* dtd, const char* e
     if (!prefix || !*prefix) return ttdtd_lookup_attribute(dtd, element, "xmlns");
     size_t n = std::strlen(prefix);
     char buffer[128];
-    char* name = n + 7 <= sizeof buffer ? buffer : static_cast<char*>(std::malloc(n + 7));
+    char* name = n + 7 <= sizeof buffer ? buffer : static_cast<char*>(quorvel_plain_malloc(n + 7));
     if (!name) return nullptr;
     std::memcpy(name, "xmlns:", 6);
     std::memcpy(name + 6, prefix, n + 1);
@@ -882,7 +883,7 @@ quorvel_dtd_element_decl* element_declaration(validation& v, const quorvel_eleme
         size_t p = std::strlen(prefix);
         size_t l = std::strlen(local);
         char buffer[256];
-        char* qname = p + 1 + l < sizeof buffer ? buffer : static_cast<char*>(std::malloc(p + l + 2));
+        char* qname = p + 1 + l < sizeof buffer ? buffer : static_cast<char*>(quorvel_plain_malloc(p + l + 2));
         if (qname) {
             std::memcpy(qname, prefix, p);
             qname[p] = ':';
@@ -1104,8 +1105,9 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
 
     // The declarations sorted by element-name hash, list order kept within
     // a hash, so each element finds its own in a binary search. Without
-    // memory for it every element scans the whole list instead.
-    auto* slots = static_cast<default_slot*>(std::calloc(count, sizeof(default_slot)));
+    // memory for it every element scans the whole list instead (the failure
+    // is counted: the caller answers out of memory).
+    auto* slots = static_cast<default_slot*>(quorvel_plain_calloc(count, sizeof(default_slot)));
     if (slots) {
         for (size_t i = 0; i < count; i++) {
             const char* name = dtd->defaulted[i]->element_name;
@@ -1181,13 +1183,14 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
                 slot.value = declared_value(dtd, slot.decl->default_value, &slot.expanded);
                 slot.ready = true;
             }
+            if (!slot.value) {
+                // The expansion found no memory: nothing to add.
+                complete = false;
+                continue;
+            }
             if (!direct || !share_slot(doc->pool, slot)) {
                 complete &= apply_default(e, slot.decl, slot.value);
                 last_found = false;
-                continue;
-            }
-            if (!slot.value) {
-                complete = false;
                 continue;
             }
             if (has_default_target(e, slot.decl->attribute_name, bare)) continue;
@@ -1259,22 +1262,33 @@ QUORVEL_API int quorvel_dtd_validate(quorvel_document* doc, quorvel_dtd* dtd, qu
     }
     quorvel_element* root = quorvel_document_root(doc);
     if (!root) return 1;
-    validation v(dtd, error);
-    // The ID table lives in a pool of this call, so repeated validations
-    // against one DTD leave nothing behind.
-    v.pool = quorvel_pool_create_with_page_size(4096);
-    v.ids = v.pool ? quorvel_hash_table_create(v.pool, 16) : nullptr;
-    if (!v.ids) {
-        set_error(error, "Failed to allocate ID table", nullptr);
-        return -1;
+    // Every allocation of the checks is counted when it fails: a check that
+    // lost one may have taken a shorter road (an index dropped, a lookup
+    // under a name it could not build), so the call has no verdict then.
+    const size_t failures = quorvel_hooked_alloc_failures();
+    verdict r = verdict::failed;
+    {
+        validation v(dtd, error);
+        // The ID table lives in a pool of this call, so repeated validations
+        // against one DTD leave nothing behind.
+        v.pool = quorvel_pool_create_with_page_size(4096);
+        v.ids = v.pool ? quorvel_hash_table_create(v.pool, 16) : nullptr;
+        if (v.ids) {
+            build_required_index(v);
+            v.standalone = doc->standalone == 1;
+            r = check_root_name(v, doc, root);
+            if (r == verdict::valid) r = first_pass(v, root);
+            if (r == verdict::valid) r = idref_pass(v, root);
+        }
     }
-    build_required_index(v);
-    v.standalone = doc->standalone == 1;
-    verdict r = check_root_name(v, doc, root);
-    if (r == verdict::valid) r = first_pass(v, root);
-    if (r == verdict::valid) r = idref_pass(v, root);
-    if (r == verdict::failed) {
-        set_error(error, "Failed to allocate ID table", nullptr);
+    if (r == verdict::failed || quorvel_hooked_alloc_failures() != failures) {
+        if (error && r == verdict::invalid) {
+            // The record this call made for a verdict it cannot give.
+            std::free(error->message);
+            std::free(error->detail);
+        }
+        set_error(error, "out of memory", nullptr);
+        quorvel_set_last_error("DTD validation: out of memory");
         return -1;
     }
     return r == verdict::valid ? 1 : 0;

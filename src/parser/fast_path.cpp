@@ -214,7 +214,7 @@ struct doc_sink {
         }
         if (depth == frame_capacity) {
             size_t grown = frame_capacity * 2;
-            auto* fresh = static_cast<build_frame*>(std::malloc(grown * sizeof(build_frame)));
+            auto* fresh = static_cast<build_frame*>(quorvel_plain_malloc(grown * sizeof(build_frame)));
             if (!fresh) return false;
             std::memcpy(fresh, frames, depth * sizeof(build_frame));
             if (frames != inline_frames) std::free(frames);
@@ -373,7 +373,7 @@ quorvel_document* scan_and_build(const char* text, size_t length, int drop_ws, i
     if (positions) {
         // A span per slot of the element area: pages past the true element
         // count are never touched. Without it the elements get no columns.
-        if (auto* spans = static_cast<quorvel_elem_span*>(std::malloc(elem_cap * sizeof(quorvel_elem_span)))) {
+        if (auto* spans = static_cast<quorvel_elem_span*>(quorvel_plain_malloc(elem_cap * sizeof(quorvel_elem_span)))) {
             advise_huge_pages(spans, elem_cap * sizeof(quorvel_elem_span));
             doc->pos_spans = spans;
             doc->pos_span_elements = reinterpret_cast<quorvel_element*>(area);

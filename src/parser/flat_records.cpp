@@ -57,8 +57,8 @@ struct record_sink {
         node_count = attr_count = depth = 0;
         node_capacity = length / 24 + 64;
         attr_capacity = length / 48 + 32;
-        nodes = static_cast<quorvel_sax_node_record*>(std::malloc(node_capacity * sizeof(quorvel_sax_node_record)));
-        attrs = static_cast<quorvel_sax_attr_record*>(std::malloc(attr_capacity * sizeof(quorvel_sax_attr_record)));
+        nodes = static_cast<quorvel_sax_node_record*>(quorvel_plain_malloc(node_capacity * sizeof(quorvel_sax_node_record)));
+        attrs = static_cast<quorvel_sax_attr_record*>(quorvel_plain_malloc(attr_capacity * sizeof(quorvel_sax_attr_record)));
         frames = inline_frames;
         frame_capacity = kIlInlineDepth;
         return nodes && attrs;
@@ -74,7 +74,7 @@ struct record_sink {
 
     bool grow_nodes() {
         size_t grown = node_capacity ? node_capacity * 2 : 256;
-        auto* fresh = static_cast<quorvel_sax_node_record*>(std::realloc(nodes, grown * sizeof(quorvel_sax_node_record)));
+        auto* fresh = static_cast<quorvel_sax_node_record*>(quorvel_plain_realloc(nodes, grown * sizeof(quorvel_sax_node_record)));
         if (!fresh) return false;
         nodes = fresh;
         node_capacity = grown;
@@ -109,7 +109,7 @@ struct record_sink {
     bool attribute(uint32_t name_at, uint32_t length, uint32_t value, uint32_t value_length, bool normalize, bool) {
         if (attr_count == attr_capacity) {
             size_t grown = attr_capacity ? attr_capacity * 2 : 128;
-            auto* fresh = static_cast<quorvel_sax_attr_record*>(std::realloc(attrs, grown * sizeof(quorvel_sax_attr_record)));
+            auto* fresh = static_cast<quorvel_sax_attr_record*>(quorvel_plain_realloc(attrs, grown * sizeof(quorvel_sax_attr_record)));
             if (!fresh) return false;
             attrs = fresh;
             attr_capacity = grown;
@@ -139,7 +139,7 @@ struct record_sink {
         if (self_closing) return true;
         if (depth == frame_capacity) {
             size_t grown = frame_capacity * 2;
-            auto* fresh = static_cast<int32_t*>(std::malloc(2 * grown * sizeof(int32_t)));
+            auto* fresh = static_cast<int32_t*>(quorvel_plain_malloc(2 * grown * sizeof(int32_t)));
             if (!fresh) return false;
             std::memcpy(fresh, frames, 2 * depth * sizeof(int32_t));
             if (frames != inline_frames) std::free(frames);
@@ -196,7 +196,7 @@ void il_scan_release(il_scan_state* st) {
 bool il_grow_open(il_scan_state* st) {
     size_t grown = st->capacity * 2;
     if (grown > st->limit) grown = st->limit;
-    auto* fresh = static_cast<uint32_t*>(std::malloc(2 * grown * sizeof(uint32_t)));
+    auto* fresh = static_cast<uint32_t*>(quorvel_plain_malloc(2 * grown * sizeof(uint32_t)));
     if (!fresh) return false;
     std::memcpy(fresh, st->open, 2 * st->depth * sizeof(uint32_t));
     std::free(st->heap_open);
@@ -208,7 +208,7 @@ bool il_grow_open(il_scan_state* st) {
 
 bool il_grow_tag_names(il_scan_state* st) {
     size_t grown = st->tag_capacity ? st->tag_capacity * 2 : 32;
-    auto* fresh = static_cast<uint32_t*>(std::realloc(st->tag_names, 3 * grown * sizeof(uint32_t)));
+    auto* fresh = static_cast<uint32_t*>(quorvel_plain_realloc(st->tag_names, 3 * grown * sizeof(uint32_t)));
     if (!fresh) return false;
     st->tag_names = fresh;
     st->tag_capacity = grown;
@@ -221,7 +221,7 @@ int il_duplicate_hashed(il_scan_state* st, const char* text, size_t count, const
         size_t slots = 128;
         while (slots < (count + 1) * 2) slots *= 2;
         if (slots > st->dup_capacity) {
-            auto* fresh = static_cast<uint32_t*>(std::realloc(st->dup_slots, slots * sizeof(uint32_t)));
+            auto* fresh = static_cast<uint32_t*>(quorvel_plain_realloc(st->dup_slots, slots * sizeof(uint32_t)));
             if (!fresh) return -1;
             st->dup_slots = fresh;
             st->dup_capacity = slots;
@@ -265,7 +265,7 @@ QUORVEL_API int quorvel_sax_records_parse(const char* text, size_t length, unsig
         quorvel_set_last_error("Declined: a NUL byte or malformed UTF-8 in the text");
         return kStatusDeclined;
     }
-    auto* buffer = static_cast<char*>(std::malloc(length + 65));
+    auto* buffer = static_cast<char*>(quorvel_plain_malloc(length + 65));
     if (!buffer) {
         quorvel_set_last_error("Declined: out of working memory");
         return kStatusDeclined;
@@ -290,7 +290,7 @@ QUORVEL_API int quorvel_sax_records_parse(const char* text, size_t length, unsig
         buffer[a.name_offset + a.name_length] = '\0';
         buffer[a.value_offset + a.value_length] = '\0';
     }
-    auto* handle = static_cast<quorvel_sax_records*>(std::calloc(1, sizeof(quorvel_sax_records)));
+    auto* handle = static_cast<quorvel_sax_records*>(quorvel_plain_calloc(1, sizeof(quorvel_sax_records)));
     if (!handle) {
         sink.release();
         std::free(buffer);
@@ -299,11 +299,11 @@ QUORVEL_API int quorvel_sax_records_parse(const char* text, size_t length, unsig
     }
     // The working arrays become the handle's, trimmed to what is used.
     if (auto* fit = static_cast<quorvel_sax_node_record*>(
-            std::realloc(sink.nodes, sink.node_count * sizeof(quorvel_sax_node_record))))
+            quorvel_plain_realloc(sink.nodes, sink.node_count * sizeof(quorvel_sax_node_record))))
         sink.nodes = fit;
     size_t attr_slots = sink.attr_count ? sink.attr_count : 1;
     if (auto* fit =
-            static_cast<quorvel_sax_attr_record*>(std::realloc(sink.attrs, attr_slots * sizeof(quorvel_sax_attr_record))))
+            static_cast<quorvel_sax_attr_record*>(quorvel_plain_realloc(sink.attrs, attr_slots * sizeof(quorvel_sax_attr_record))))
         sink.attrs = fit;
     if (!sink.attr_count) std::memset(sink.attrs, 0, sizeof(quorvel_sax_attr_record));
     handle->buffer = buffer;

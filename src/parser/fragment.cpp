@@ -37,7 +37,7 @@ extern "C" QUORVEL_API quorvel_element* quorvel_parse_fragment(const char* text,
     if (length > SIZE_MAX - open_len - close_len - 1)
         return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     size_t total = open_len + length + close_len;
-    auto* wrapped = static_cast<char*>(std::malloc(total + 1));
+    auto* wrapped = static_cast<char*>(quorvel_plain_malloc(total + 1));
     if (!wrapped) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     std::memcpy(wrapped, kOpen, open_len);
     std::memcpy(wrapped + open_len, text, length);

@@ -513,7 +513,7 @@ void start_element(quorvel_iterparse* it, const quorvel_pull_event* ev) {
     if (it->keep_first && ev->attribute_count > kKeepFirstLinear) {
         size_t slots = 64;
         while (slots < 2 * ev->attribute_count) slots *= 2;
-        if (!(seen = static_cast<uint32_t*>(std::calloc(slots, sizeof(uint32_t))))) return out_of_memory(it);
+        if (!(seen = static_cast<uint32_t*>(quorvel_plain_calloc(slots, sizeof(uint32_t))))) return out_of_memory(it);
         mask = slots - 1;
     }
     for (size_t i = 0; i < ev->attribute_count; i++) {

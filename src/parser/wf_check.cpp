@@ -31,7 +31,7 @@ struct wf_bytes {
         if (n + more <= cap) return true;
         size_t c = cap ? cap : 256;
         while (c < n + more) c *= 2;
-        auto* q = static_cast<char*>(std::realloc(p, c));
+        auto* q = static_cast<char*>(quorvel_plain_realloc(p, c));
         if (!q) return false;
         p = q;
         cap = c;
@@ -53,7 +53,7 @@ struct wf_array {
     bool push(const T& v) {
         if (n == cap) {
             size_t c = cap ? cap * 2 : 16;
-            auto* q = static_cast<T*>(std::realloc(static_cast<void*>(p), c * sizeof(T)));
+            auto* q = static_cast<T*>(quorvel_plain_realloc(static_cast<void*>(p), c * sizeof(T)));
             if (!q) return false;
             p = q;
             cap = c;
@@ -78,7 +78,7 @@ struct wf_chunks {
     char* take(size_t n) {
         if (!head || head->cap - used < n) {
             size_t cap = n > kBlock ? n : kBlock;
-            auto* b = static_cast<block*>(std::malloc(sizeof(block) + cap));
+            auto* b = static_cast<block*>(quorvel_plain_malloc(sizeof(block) + cap));
             if (!b) return nullptr;
             b->next = head;
             b->cap = cap;
@@ -569,7 +569,7 @@ struct wf_checker {
         if (find_entity(name, n, pe)) return true;
         if ((entity_count + 1) * 2 > entity_cap) {
             size_t cap = entity_cap ? entity_cap * 2 : 8;  // most subsets declare a few
-            auto* table = static_cast<wf_entity*>(std::calloc(cap, sizeof(wf_entity)));
+            auto* table = static_cast<wf_entity*>(quorvel_plain_calloc(cap, sizeof(wf_entity)));
             if (!table) return false;
             for (size_t i = 0; i < entity_cap; i++) {
                 wf_entity& e = entities[i];
@@ -1241,7 +1241,7 @@ struct wf_checker {
     static bool grow_slots(uint32_t*& slots_of, size_t& cap, size_t count, Key key) {
         if ((count + 1) * 2 <= cap) return true;
         size_t c = cap ? cap * 2 : 8;
-        auto* t = static_cast<uint32_t*>(std::calloc(c, sizeof(uint32_t)));
+        auto* t = static_cast<uint32_t*>(quorvel_plain_calloc(c, sizeof(uint32_t)));
         if (!t) return false;
         for (size_t i = 0; i < count; i++) {
             size_t j = key(i) & (c - 1);
@@ -1332,7 +1332,7 @@ struct wf_checker {
             cap = 64;
             while (cap < written * 2) cap *= 2;
             if (slots.cap < cap) {
-                auto* q = static_cast<uint32_t*>(std::realloc(static_cast<void*>(slots.p), cap * sizeof(uint32_t)));
+                auto* q = static_cast<uint32_t*>(quorvel_plain_realloc(static_cast<void*>(slots.p), cap * sizeof(uint32_t)));
                 if (!q) return out_of_memory(name);
                 slots.p = q;
                 slots.cap = cap;
@@ -1413,7 +1413,7 @@ struct wf_checker {
         size_t cap = 64;
         while (cap < n * 2) cap *= 2;
         if (slots.cap < cap) {
-            auto* q = static_cast<uint32_t*>(std::realloc(static_cast<void*>(slots.p), cap * sizeof(uint32_t)));
+            auto* q = static_cast<uint32_t*>(quorvel_plain_realloc(static_cast<void*>(slots.p), cap * sizeof(uint32_t)));
             if (!q) return out_of_memory(attrs.p[0].name);
             slots.p = q;
             slots.cap = cap;
@@ -2412,7 +2412,7 @@ struct wf_checker {
 };
 
 wf_checker* wf_checker_new(wf_kind kind) {
-    auto* c = static_cast<wf_checker*>(std::malloc(sizeof(wf_checker)));
+    auto* c = static_cast<wf_checker*>(quorvel_plain_malloc(sizeof(wf_checker)));
     if (!c) return nullptr;
     new (c) wf_checker();
     c->kind = kind;

@@ -552,6 +552,10 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     // Calls the parse left for the document's own functions are checked
     // against them before anything runs.
     if (q->calls_deferred && !xq_static_check(q, doc, nullptr)) return nullptr;
+    // An evaluation that lost an allocation may have gone on without what
+    // it could not have (a function left unregistered, an error value a
+    // try expression then catches): it answers that memory ran out.
+    const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_xpath_context c;
     xpath_context_init(&c, doc, reinterpret_cast<quorvel_node*>(context_element));
     eval_state state{0};
@@ -565,6 +569,11 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     } else {
         c.xquery_mode = 1;
         r = run_prolog_and_body(q, &c, names, values, n, &base_uri);
+    }
+    if (quorvel_hooked_alloc_failures() != failures) {
+        xpath_result_free(r);
+        r = nullptr;
+        std::snprintf(c.error, sizeof c.error, "out of memory evaluating the query");
     }
     if (r && r->kind == XPATH_NUMBER && !r->exact_integer_set) {
         r->typed_number = 1;

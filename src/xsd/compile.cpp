@@ -2877,10 +2877,16 @@ extern "C" QUORVEL_API quorvel_xsd* quorvel_xsd_compile_file(const char* path, i
         return nullptr;
     }
     size_t len = 0;
-    char* text = xsd_read_file(path, &len);
+    int outcome = kResourceUnreadable;
+    char* text = xsd_read_file(path, &len, &outcome);
     if (!text) {
-        quorvel_set_last_errorf("cannot read schema file '%s' (or it is empty)", path);
-        if (status) *status = QUORVEL_ERR_PARSE;
+        if (outcome == kResourceNoMemory) {
+            quorvel_set_last_errorf("XML Schema: out of memory reading schema file '%.400s'", path);
+            if (status) *status = QUORVEL_ERR_MEMORY;
+        } else {
+            quorvel_set_last_errorf("cannot read schema file '%s' (or it is empty)", path);
+            if (status) *status = QUORVEL_ERR_PARSE;
+        }
         return nullptr;
     }
     if (len == 0) {

@@ -50,7 +50,7 @@ library_verdict library_validate(const std::string& text) {
 // kind of fault still among them).
 TEST(DtdValidityDifferential, GeneratedDocumentsAgreeWithLibxml2) {
     const uint64_t kDocuments = sanitizers::any() ? 1000 : 4000;
-    int compared = 0, invalid = 0;
+    int compared = 0, invalid = 0, difference_applied = 0;
     std::vector<std::string> differences;
     for (uint64_t seed = 1; seed <= kDocuments; seed++) {
         dtd_gen::generator g(seed);
@@ -69,6 +69,7 @@ TEST(DtdValidityDifferential, GeneratedDocumentsAgreeWithLibxml2) {
         }
         if (dtd_oracle::validity_exemption(text, theirs)) continue;
         compared++;
+        if (theirs.set_aside) difference_applied++;
         if ((ours.result == 1) != theirs.valid) {
             differences.push_back("seed " + std::to_string(seed) + " (" + dtd_gen::fault_name(f) + "): library " +
                                   (ours.result == 1 ? "valid" : "invalid: " + ours.message) + "; libxml2 " +
@@ -84,9 +85,12 @@ TEST(DtdValidityDifferential, GeneratedDocumentsAgreeWithLibxml2) {
     }
     for (size_t i = 0; i < differences.size() && i < 30; i++) ADD_FAILURE() << differences[i];
     EXPECT_TRUE(differences.empty()) << differences.size() << " differences";
-    // Both kinds of verdict occur, so the comparison means something.
+    // Both kinds of verdict occur, so the comparison means something; and
+    // the documents where libxml2 compares a #FIXED default as written are
+    // compared too, that one report set aside where it is no fault.
     EXPECT_GT(invalid, 0);
     EXPECT_GT(compared - invalid, 0);
+    EXPECT_GT(difference_applied, kDocuments / 100) << compared << " compared";
 }
 
 // The documents of the XML conformance data that the comparison takes (a

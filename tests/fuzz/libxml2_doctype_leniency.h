@@ -6,6 +6,7 @@
 // as its internal subset. low is the text in lower case.
 #pragma once
 
+#include <cstring>
 #include <string>
 
 inline bool libxml2_doctype_leniency(const std::string& low) {
@@ -31,6 +32,47 @@ inline bool libxml2_doctype_leniency(const std::string& low) {
         } else if (low[i] == '>') {
             return i + 1 < low.size() && low[i + 1] == '[';
         }
+    }
+    return false;
+}
+
+// Whether low (a text in lower case) leans on something outside it that
+// neither reads (no loading, no network): a DOCTYPE with an external
+// subset, or a reference to an external parsed entity (general or
+// parameter) that the text declares. Without these the internal subset is
+// the whole DTD, parameter entities, SYSTEM and PUBLIC in notations and
+// unparsed entities included, and both verdicts rest on the text alone.
+inline bool refers_to_external(const std::string& low) {
+    size_t doctype = low.find("<!doctype");
+    if (doctype == std::string::npos) return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    auto name_end = [&](size_t i) {
+        while (i < low.size() && !blank(low[i]) && !std::strchr("[>'\"%;", low[i])) i++;
+        return i;
+    };
+    auto skip_blanks = [&](size_t i) {
+        while (i < low.size() && blank(low[i])) i++;
+        return i;
+    };
+    auto external_id_at = [&](size_t i) { return low.compare(i, 6, "system") == 0 || low.compare(i, 6, "public") == 0; };
+    size_t after_name = name_end(skip_blanks(doctype + 9));
+    if (external_id_at(skip_blanks(after_name))) return true;
+    // Every entity declaration, those inside another entity's text too.
+    for (size_t at = low.find("<!entity"); at != std::string::npos; at = low.find("<!entity", at + 1)) {
+        size_t i = skip_blanks(at + 8);
+        bool parameter = i < low.size() && low[i] == '%';
+        if (parameter) i = skip_blanks(i + 1);
+        size_t name = i;
+        i = name_end(i);
+        if (i == name) continue;
+        std::string reference = (parameter ? "%" : "&") + low.substr(name, i - name) + ";";
+        i = skip_blanks(i);
+        if (!external_id_at(i)) continue;
+        size_t close = low.find('>', i);
+        // An unparsed entity (NDATA) is never read as text.
+        if (!parameter && low.substr(i, close == std::string::npos ? std::string::npos : close - i).find("ndata") != std::string::npos)
+            continue;
+        if (low.find(reference) != std::string::npos) return true;
     }
     return false;
 }

@@ -25,6 +25,8 @@ struct libxml2_verdict {
     std::vector<int> codes;  // every validity error libxml2 reported
     std::vector<std::string> messages;  // and its message
     std::string first_message;
+    int set_aside = 0;  // reports of libxml2's that are no fault (see fixed_default_as_written)
+    bool validity_reported = false;  // a report of the validity domains beside those
 };
 
 // Whether text is compared at all: a document with a DOCTYPE whose verdict
@@ -50,10 +52,39 @@ inline bool comparable(const std::string& text) {
     return !libxml2_doctype_leniency(low);
 }
 
+// A #FIXED default that holds a reference ("c &amp; d"): libxml2 keeps it
+// with the reference as written ("c &#38; d") and compares the value an
+// element gives with that text, not with the default's value. Its report
+// is no fault when the value given is the default's value with the
+// references replaced (libxml2's own replacement of the kept text), and
+// stays one when the value differs even so: the one difference is applied,
+// the rest of the document still compared. libxml2 reports it twice, as
+// "is different from default" and as "must be".
+inline bool fixed_default_as_written(const xmlError* error) {
+    bool must_be = error->code == XML_DTD_ATTRIBUTE_VALUE && error->message && std::strstr(error->message, " must be \"");
+    if ((error->code != XML_DTD_ATTRIBUTE_DEFAULT && !must_be) || !error->str1 || !error->str3 || !std::strchr(error->str3, '&'))
+        return false;
+    auto* element = static_cast<xmlNode*>(error->node);
+    if (!element || element->type != XML_ELEMENT_NODE || !element->doc) return false;
+    xmlChar* given = xmlGetProp(element, reinterpret_cast<const xmlChar*>(error->str1));
+    xmlNode* parts = xmlStringGetNodeList(element->doc, reinterpret_cast<const xmlChar*>(error->str3));
+    xmlChar* value = parts ? xmlNodeListGetString(element->doc, parts, 1) : nullptr;
+    bool same = given && value && xmlStrEqual(given, value);
+    xmlFree(value);
+    xmlFreeNodeList(parts);
+    xmlFree(given);
+    return same;
+}
+
 inline void note_validity_error(void* user, xmlError* error) {
     auto* v = static_cast<libxml2_verdict*>(user);
     // Every report: some validity errors come from the parser's domains.
     if (!error || error->level < XML_ERR_ERROR) return;
+    if (fixed_default_as_written(error)) {
+        v->set_aside++;
+        return;
+    }
+    if (error->domain == XML_FROM_VALID || error->domain == XML_FROM_DTD) v->validity_reported = true;
     if (v->first_message.empty() && error->message) v->first_message = error->message;
     v->codes.push_back(error->code);
     v->messages.push_back(error->message ? error->message : "");
@@ -70,7 +101,10 @@ inline libxml2_verdict libxml2_validate(const std::string& text) {
                                     XML_PARSE_DTDVALID | XML_PARSE_NONET);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     v.well_formed = doc != nullptr && ctxt->wellFormed;
-    v.valid = v.well_formed && ctxt->valid;
+    // Invalid for the reports set aside alone is valid (a report of the
+    // parser's own, such as a system identifier that is no URI, leaves the
+    // verdict as it is).
+    v.valid = v.well_formed && (ctxt->valid || (v.set_aside && !v.validity_reported));
     xmlFreeDoc(doc);
     xmlFreeParserCtxt(ctxt);
     return v;
@@ -203,12 +237,6 @@ inline const char* validity_exemption(const std::string& text, const libxml2_ver
     // A declaration of the xml prefix (xmlns:xml="...") is an attribute to
     // the DTD like any other and needs a declaration; libxml2 passes it.
     if (text.find("xmlns:xml=") != std::string::npos) return "xmlns:xml not held to the DTD";
-    // A #FIXED default that holds a reference ("a &amp; b"): libxml2
-    // compares the value given with the default as it keeps it, the
-    // reference turned into "&#38;", not with the default's value.
-    for (size_t i = 0; i < v.codes.size(); i++)
-        if (v.codes[i] == XML_DTD_ATTRIBUTE_DEFAULT && v.messages[i].find('&') != std::string::npos)
-            return "#FIXED default with a reference";
     // A default holding a reference to a general entity other than the
     // predefined ones: libxml2 checks it against its type as written, '&'
     // and all, so it calls it invalid even where the value the references

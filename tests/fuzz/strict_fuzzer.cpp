@@ -53,10 +53,7 @@ bool comparable(const std::string& text) {
     // needed for it to guess): compared only when the text is plain UTF-8.
     for (unsigned char c : text)
         if (c >= 0x80) return false;
-    if (low.find("<!doctype") != std::string::npos &&
-        (low.find("system") != std::string::npos || low.find("public") != std::string::npos ||
-         low.find('%') != std::string::npos))
-        return false;
+    if (refers_to_external(low)) return false;
     if (libxml2_doctype_leniency(low)) return false;
     return true;
 }

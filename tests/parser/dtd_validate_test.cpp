@@ -8,7 +8,7 @@
 
 #include "dom/dom.h"
 #include "dtd/dtd.h"
-#include "support/failing_alloc.h"
+#include "support/single_failure.h"
 
 namespace {
 
@@ -85,37 +85,6 @@ void check_rows(const validation_row (&rows)[N], const char* shared_subset = nul
     }
 }
 
-// The record keeps the bare message; the thread's last-error text says
-// where: the offending element's line and the column its start tag ends at
-// (the DOM's element position; for an IDREF that points
-// nowhere, the element that holds it).
-TEST(DtdValidate, ThreadTextNamesTheElementsPlace) {
-    const struct {
-        const char* text;
-        const char* last_error;
-        int line;
-    } rows[] = {
-        {"<!DOCTYPE r [<!ELEMENT r (a)*><!ELEMENT a EMPTY>]>\n<r>\n  <a/>\n  <a>x</a></r>",
-         "DTD validation: Element declared EMPTY has character content (line 4, column 6)", 4},
-        {"<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r ref IDREF #IMPLIED>]>\n\n<r ref='nowhere'/>",
-         "DTD validation: IDREF 'nowhere' does not resolve to any ID (line 3, column 19)", 3},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.text);
-        doc_ptr doc = parse(r.text);
-        ASSERT_TRUE(doc);
-        quorvel_dtd_error error{};
-        EXPECT_EQ(quorvel_dtd_validate(doc.get(), quorvel_document_get_dtd(doc.get()), &error), 0);
-        EXPECT_EQ(std::string(error.message).find("(line"), std::string::npos) << error.message;
-        quorvel_dtd_error_free(&error);
-        ASSERT_NE(quorvel_last_error(), nullptr);
-        EXPECT_EQ(std::string(quorvel_last_error()), r.last_error);
-        int line = 0;
-        quorvel_last_error_position(&line, nullptr);
-        EXPECT_EQ(line, r.line);
-    }
-}
-
 TEST(DtdValidate, ContentModels) {
     const validation_row rows[] = {
         {"undeclared root", "<!ELEMENT other ANY>", "<other><x/></other>", 0, "No declaration for element 'x'"},
@@ -158,8 +127,11 @@ TEST(DtdValidate, ContentModels) {
 // Every element and every attribute needs a declaration, wherever it
 // stands (below an ANY element too, and namespace declarations are
 // attributes to the DTD): the first undeclared name is reported with the
-// element's place.
-TEST(DtdValidate, UndeclaredNamesAreInvalid) {
+// element's place. The record keeps the bare message and the element's
+// name; the thread's last-error text says where: the offending element's
+// line and the column its start tag ends at (the DOM's element position;
+// for an IDREF that points nowhere, the element that holds it).
+TEST(DtdValidate, InvalidNamesTheElementAndItsPlace) {
     const struct {
         const char* what;
         const char* text;
@@ -188,6 +160,10 @@ TEST(DtdValidate, UndeclaredNamesAreInvalid) {
          "No declaration for attribute 'xmlns:p' of element 'p:r'", "p:r", 1, 56},
         {"element before its attributes", "<!DOCTYPE r [<!ELEMENT r ANY>]><r><s z='1'/></r>",
          "No declaration for element 's'", "s", 1, 45},
+        {"content on a later line", "<!DOCTYPE r [<!ELEMENT r (a)*><!ELEMENT a EMPTY>]>\n<r>\n  <a/>\n  <a>x</a></r>",
+         "Element declared EMPTY has character content", "a", 4, 6},
+        {"IDREF pointing nowhere", "<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r ref IDREF #IMPLIED>]>\n\n<r ref='nowhere'/>",
+         "IDREF 'nowhere' does not resolve to any ID", "r", 3, 19},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -198,6 +174,10 @@ TEST(DtdValidate, UndeclaredNamesAreInvalid) {
         EXPECT_STREQ(error.message, r.message);
         EXPECT_STREQ(error.detail, r.detail);
         quorvel_dtd_error_free(&error);
+        ASSERT_NE(quorvel_last_error(), nullptr);
+        EXPECT_EQ(std::string(quorvel_last_error()), "DTD validation: " + std::string(r.message) + " (line " +
+                                                         std::to_string(r.line) + ", column " +
+                                                         std::to_string(r.column) + ")");
         int line = 0;
         int column = 0;
         quorvel_last_error_position(&line, &column);
@@ -411,34 +391,49 @@ TEST(DtdValidate, DeepDocumentNeedsNoRecursion) {
     EXPECT_STREQ(quorvel_element_attribute(e, "d"), "v");
 }
 
-// Validation's own memory (ID table, required-attribute index) comes through
-// the allocation hooks: each failure gives -1 and leaves nothing behind.
-TEST(DtdValidate, EveryFailingAllocationEndsCleanly) {
-    std::string body = "<a>";
-    for (int i = 0; i < 3000; i++) body += "<b id='identifier-" + std::to_string(i) + "' r='identifier-0'/>";
-    body += "</a>";
-    doc_ptr doc = parse(with_subset("<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ATTLIST b id ID #REQUIRED r IDREF #IMPLIED>", body));
-    ASSERT_NE(doc, nullptr);
-    quorvel_dtd* dtd = quorvel_document_get_dtd(doc.get());
-    quorvel_set_memory_management_functions(hooks::failing_alloc, hooks::counted_free);
-    int result = -1;
-    int n = 0;
-    for (; n < 1000 && result == -1; n++) {
-        SCOPED_TRACE(n);
-        hooks::countdown = n;
-        hooks::live = 0;
-        quorvel_dtd_error error{};
-        result = quorvel_dtd_validate(doc.get(), dtd, &error);
-        if (result == -1) {
-            EXPECT_STREQ(error.message, "Failed to allocate ID table");
+// One failed allocation of a validation, through the allocation hook or
+// the C library's allocator (the ID table, the required-attribute index,
+// the child-name list, names built for a lookup, a #FIXED default's
+// expansion), answers -1 with "out of memory", or the fault-free verdict:
+// never "valid" for a check it skipped. The documents are parsed first, so
+// only the validation's own allocations fail.
+TEST(DtdValidate, AFailedAllocationIsNoVerdict) {
+    std::string ids = "<a>";
+    for (int i = 0; i < 3000; i++) ids += "<b id='identifier-" + std::to_string(i) + "' r='identifier-0'/>";
+    ids += "</a>";
+    std::string children = "<r>";
+    for (int i = 0; i < 70; i++) children += "<a/>";
+    const std::string prefix(150, 'p'), element(300, 'e'), attribute(300, 'k');
+    const std::string rows[] = {
+        with_subset("<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ATTLIST b id ID #REQUIRED r IDREF #IMPLIED>", ids),
+        "<!DOCTYPE r [<!ELEMENT r (a)><!ELEMENT a EMPTY><!ELEMENT b EMPTY>]><r><b/></r>",
+        "<!DOCTYPE r [<!ELEMENT r (a)*><!ELEMENT a EMPTY><!ELEMENT b EMPTY>]>" + children + "<b/></r>",
+        "<!DOCTYPE r [<!ELEMENT r (a)*><!ELEMENT a EMPTY>]>" + children + "</r>",
+        "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r xmlns:" + prefix + " CDATA #FIXED 'urn:x'>]><r xmlns:" + prefix +
+            "='urn:y'/>",
+        "<!DOCTYPE " + element + " [<!ELEMENT " + element + " (b)><!ELEMENT b EMPTY>]><p:" + element + " xmlns:p='u'><c/></p:" +
+            element + ">",
+        "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r " + attribute + " CDATA #REQUIRED>]><r/>",
+        "<!DOCTYPE r [<!ENTITY t 'x'><!ELEMENT r EMPTY><!ATTLIST r f CDATA #FIXED 'a &t;'>]><r f='a y'/>",
+        "<!DOCTYPE r [<!ELEMENT r (a+)><!ELEMENT a EMPTY><!ATTLIST a need CDATA #REQUIRED>]><r><a need='1'/><a/></r>",
+    };
+    for (const std::string& text : rows)
+        for (auto which : {single_failure::allocator::hook, single_failure::allocator::plain}) {
+            SCOPED_TRACE(text.substr(0, 120));
+            doc_ptr doc = parse(text);
+            ASSERT_NE(doc, nullptr);
+            const long injected = single_failure::sweep(which, [&] {
+                quorvel_dtd_error error{};
+                int r = quorvel_dtd_validate(doc.get(), quorvel_document_get_dtd(doc.get()), &error);
+                single_failure::outcome o;
+                o.no_memory = r == -1 && error.message && std::string(error.message) == "out of memory";
+                o.answer = std::to_string(r) + (error.message ? std::string(" ") + error.message : "");
+                quorvel_dtd_error_free(&error);
+                return o;
+            });
+            EXPECT_GT(injected, 0);
+            if (HasFailure()) return;
         }
-        quorvel_dtd_error_free(&error);
-        EXPECT_EQ(hooks::live, 0);
-    }
-    quorvel_set_memory_management_functions(nullptr, nullptr);
-    hooks::countdown = -1;
-    EXPECT_EQ(result, 1);
-    EXPECT_GT(n, 3);  // failures were met while the ID table grew
 }
 
 // ---- Attribute defaults ------------------------------------------------------------

@@ -76,9 +76,7 @@ bool outside_the_comparison(const std::string& text) {
     if (declares_other_encoding(head)) return true;
     // The external subset and external entities are not read.
     std::string all = lower(text);
-    if (all.find("<!doctype") != std::string::npos &&
-        (all.find("system") != std::string::npos || all.find("public") != std::string::npos || all.find('%') != std::string::npos))
-        return true;
+    if (refers_to_external(all)) return true;
     return libxml2_doctype_leniency(all);
 }
 
@@ -92,6 +90,12 @@ const struct {
      "not well-formed: two prefixes bound to one namespace name once its reference is replaced, which libxml2 "
      "compares as written"},
     {"namespaces/1.0/012.xml", "namespace names are not normalised by the attribute type a DTD declares"},
+    {"sun/invalid/dtd06.xml",
+     "well-formed: a reference to an undeclared parameter entity breaks a validity constraint only (the subset "
+     "holds a parameter entity reference), which libxml2 refuses"},
+    {"sun/not-wf/uri01.xml",
+     "a fragment identifier in a system identifier is an error whose results are undefined, not a fatal one; "
+     "libxml2 refuses it"},
 };
 
 bool known_difference(const std::string& path) {
@@ -102,7 +106,17 @@ bool known_difference(const std::string& path) {
     return false;
 }
 
-void compare_folder(const fs::path& folder, bool recurse, std::vector<std::string>* differences, int* compared) {
+// Whether a DOCTYPE of text names SYSTEM, PUBLIC or a parameter entity
+// without leaning on an external text: compared, as any other.
+bool doctype_with_external_words(const std::string& text) {
+    std::string all = lower(text);
+    return all.find("<!doctype") != std::string::npos &&
+           (all.find("system") != std::string::npos || all.find("public") != std::string::npos ||
+            all.find('%') != std::string::npos);
+}
+
+void compare_folder(const fs::path& folder, bool recurse, std::vector<std::string>* differences, int* compared,
+                    int* with_external_words = nullptr) {
     std::error_code ec;
     std::vector<fs::path> files;
     if (recurse) {
@@ -117,6 +131,7 @@ void compare_folder(const fs::path& folder, bool recurse, std::vector<std::strin
         std::string text = read_all(f);
         if (outside_the_comparison(text)) continue;
         ++*compared;
+        if (with_external_words && doctype_with_external_words(text)) ++*with_external_words;
         bool ours = strict_reads(text);
         std::string error = ours || !quorvel_last_error() ? "" : quorvel_last_error();
         bool theirs = libxml2_reads(text);
@@ -126,12 +141,42 @@ void compare_folder(const fs::path& folder, bool recurse, std::vector<std::strin
     }
 }
 
+// Only what leans on an unread text is left out: "system", "public" or
+// "%" in a DOCTYPE is no reason by itself.
+TEST(StrictDifferential, LeavesOutOnlyExternalReferences) {
+    const struct {
+        const char* text;
+        bool left_out;
+    } rows[] = {
+        {"<!DOCTYPE r SYSTEM 'r.dtd'><r/>", true},
+        {"<!DOCTYPE r PUBLIC '-//x//y' 'r.dtd' [<!ELEMENT r ANY>]><r/>", true},
+        {"<!DOCTYPE r [<!ENTITY e SYSTEM 'e.xml'>]><r>&e;</r>", true},
+        {"<!DOCTYPE r [<!ENTITY e PUBLIC 'p' 'e.xml'>]><r a='1'><s>&e;</s></r>", true},
+        {"<!DOCTYPE r [<!ENTITY % m SYSTEM 'm.dtd'>%m;]><r/>", true},
+        {"<!DOCTYPE r [<!ENTITY % p '<!ENTITY e SYSTEM \"e.xml\">'>%p;]><r>&e;</r>", true},
+        // Declared and never referenced, or unparsed: nothing is read.
+        {"<!DOCTYPE r [<!ENTITY e SYSTEM 'e.xml'>]><r/>", false},
+        {"<!DOCTYPE r [<!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u.bin' NDATA n>]><r/>", false},
+        {"<!DOCTYPE r [<!NOTATION n PUBLIC 'p'>]><r/>", false},
+        {"<!DOCTYPE r [<!ENTITY % p '<!ENTITY e \"x\">'>%p;]><r>&e;</r>", false},
+        {"<!DOCTYPE system [<!ELEMENT system ANY>]><system>public 100%</system>", false},
+        {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e; %e;</r>", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(outside_the_comparison(r.text), r.left_out);
+    }
+}
+
 TEST(StrictDifferential, ConformanceDataAgreesWithLibxml2) {
     QUORVEL_REQUIRE_CONFORMANCE_DATA(data, "xmlconf");
     std::vector<std::string> differences;
-    int compared = 0;
-    compare_folder(data, true, &differences, &compared);
+    int compared = 0, with_external_words = 0;
+    compare_folder(data, true, &differences, &compared, &with_external_words);
     EXPECT_GT(compared, 0);
+    // Documents whose DOCTYPE names SYSTEM, PUBLIC or a parameter entity and
+    // reads nothing external are among those compared.
+    EXPECT_GT(with_external_words, 50) << compared << " compared";
     for (const std::string& d : differences) ADD_FAILURE() << d;
 }
 

@@ -15,9 +15,10 @@ namespace {
 constinit thread_local long t_calls = 0;
 constinit thread_local long t_fail_at = 0;
 constinit thread_local bool t_failed = false;
+constinit thread_local bool t_held = false;
 
 bool refuse() {
-    if (!t_fail_at) return false;
+    if (!t_fail_at || t_held) return false;
     if (++t_calls != t_fail_at) return false;
     t_failed = true;
     return true;
@@ -31,6 +32,7 @@ void fail_nth(long nth) {
     t_failed = false;
 }
 long calls() { return t_calls; }
+void hold(bool on) { t_held = on; }
 bool failed() { return t_failed; }
 
 }  // namespace plain_malloc

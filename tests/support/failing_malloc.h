@@ -14,5 +14,8 @@ namespace plain_malloc {
 void fail_nth(long nth);
 long calls();
 bool failed();
+// While held, calls go straight through and are not counted (a test reads
+// back an answer without its allocations taking part in the sweep).
+void hold(bool on);
 
 }  // namespace plain_malloc

@@ -47,15 +47,14 @@ struct answer {
     size_t records = 0;
 };
 
-answer run(const char* document) {
+// The answer of a compile (x and status as it gave them) and, when it
+// compiled, of a validation of document; the handle is freed.
+answer judge(quorvel_xsd* x, int status, const char* document) {
     answer a;
-    int status = 99;
-    quorvel_xsd* x = quorvel_xsd_compile(kSchema, std::strlen(kSchema), &status);
     a.status = status;
     a.compiled = x && status == 0;
     a.compile_lost_memory = hooks::failed;
-    if (x && xsdtest::error_text(x)) a.message = xsdtest::error_text(x);
-    if (!x) a.message = quorvel_last_error();
+    a.message = x ? (xsdtest::error_text(x) ? xsdtest::error_text(x) : "") : quorvel_last_error();
     if (a.compiled && document) {
         // The document is parsed with the hooks off: only the schema's own
         // allocations fail.
@@ -74,6 +73,47 @@ answer run(const char* document) {
     return a;
 }
 
+// Each hooked allocation of a compile (compile(&status) gives the handle)
+// and of a validation of document fails in turn, and with every_later all
+// that follow it, until a run sees no failure: a compile that lost an
+// allocation fails naming memory, a validation that lost one answers -1,
+// and no run leaves a block behind.
+template <typename Compile>
+void sweep(Compile compile, const char* document, bool every_later = false) {
+    auto run = [&] {
+        int status = 99;
+        quorvel_xsd* x = compile(&status);
+        return judge(x, status, document);
+    };
+    const answer plain = run();
+    ASSERT_TRUE(plain.compiled) << plain.message;
+    for (long n = 1;; n++) {
+        SCOPED_TRACE("failing allocation " + std::to_string(n));
+        hooks::fail_nth(n, every_later);
+        quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
+        const answer a = run();
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        EXPECT_EQ(hooks::live, 0) << "blocks left";
+        if (!hooks::failed) {
+            // Nothing failed: the answer is the plain one.
+            EXPECT_TRUE(a.compiled);
+            EXPECT_EQ(a.valid, plain.valid);
+            EXPECT_EQ(a.records, plain.records);
+            break;
+        }
+        if (a.compile_lost_memory) {
+            EXPECT_FALSE(a.compiled) << "compiled though an allocation failed";
+            // No handle at all only when the handle itself (or the folder
+            // the includes resolve against) could not be had.
+            EXPECT_TRUE(a.status == QUORVEL_ERR_PARSE || a.status == QUORVEL_ERR_MEMORY) << a.status;
+            EXPECT_NE(a.message.find("memory"), std::string::npos) << a.message;
+        } else if (document) {
+            EXPECT_EQ(a.valid, -1) << "an answer though an allocation failed";
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
 TEST(XsdAllocFailure, EveryAllocationOfACompileAndAValidation) {
     struct row {
         const char* what;
@@ -89,32 +129,8 @@ TEST(XsdAllocFailure, EveryAllocationOfACompileAndAValidation) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        const answer plain = run(r.document);
-        ASSERT_TRUE(plain.compiled) << plain.message;
-        for (long n = 1;; n++) {
-            SCOPED_TRACE("failing allocation " + std::to_string(n));
-            hooks::fail_nth(n);
-            quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
-            const answer a = run(r.document);
-            quorvel_set_memory_management_functions(nullptr, nullptr);
-            EXPECT_EQ(hooks::live, 0) << "blocks left";
-            if (!hooks::failed) {
-                // Nothing failed: the answer is the plain one.
-                EXPECT_TRUE(a.compiled);
-                EXPECT_EQ(a.valid, plain.valid);
-                EXPECT_EQ(a.records, plain.records);
-                break;
-            }
-            if (a.compile_lost_memory) {
-                EXPECT_FALSE(a.compiled) << "compiled though an allocation failed";
-                // -1 with no handle when the handle itself could not be had.
-                EXPECT_TRUE(a.status == QUORVEL_ERR_PARSE || a.status == QUORVEL_ERR_MEMORY) << a.status;
-                EXPECT_NE(a.message.find("memory"), std::string::npos) << a.message;
-            } else if (r.document) {
-                EXPECT_EQ(a.valid, -1) << "an answer though an allocation failed";
-            }
-            if (::testing::Test::HasFailure()) break;
-        }
+        sweep([](int* status) { return quorvel_xsd_compile(kSchema, std::strlen(kSchema), status); }, r.document);
+        if (HasFailure()) return;
     }
 }
 
@@ -185,29 +201,6 @@ protected:
         std::fputs(text, f);
         std::fclose(f);
     }
-    answer run(const char* document) {
-        answer a;
-        int status = 99;
-        quorvel_xsd* x = quorvel_xsd_compile_file((dir + "/main.xsd").c_str(), &status);
-        a.status = status;
-        a.compiled = x && status == 0;
-        a.compile_lost_memory = hooks::failed;
-        a.message = x ? (xsdtest::error_text(x) ? xsdtest::error_text(x) : "") : quorvel_last_error();
-        if (a.compiled && document) {
-            auto alloc = quorvel_get_memory_allocation_function();
-            auto dealloc = quorvel_get_memory_deallocation_function();
-            quorvel_set_memory_management_functions(nullptr, nullptr);
-            quorvel_document* doc = quorvel_parse_string(document, std::strlen(document), nullptr);
-            quorvel_set_memory_management_functions(alloc, dealloc);
-            a.valid = quorvel_xsd_validate(x, doc);
-            a.records = quorvel_xsd_error_count(x);
-            quorvel_set_memory_management_functions(nullptr, nullptr);
-            quorvel_document_free(doc);
-            quorvel_set_memory_management_functions(alloc, dealloc);
-        }
-        quorvel_xsd_free(x);
-        return a;
-    }
 };
 
 TEST_F(XsdAllocFailureFiles, EveryAllocationOfACompileWithIncludesAndOfValidations) {
@@ -229,37 +222,17 @@ TEST_F(XsdAllocFailureFiles, EveryAllocationOfACompileWithIncludesAndOfValidatio
         {"dangling keyref", R"(<r xmlns="urn:m"><book id="ab"/><loan book="zz"/></r>)", 0, false},
         {"assertion", R"(<r xmlns="urn:m"><disc id="ab"/></r>)", 0, false},
     };
+    const std::string main = dir + "/main.xsd";
+    auto compile = [&](int* status) { return quorvel_xsd_compile_file(main.c_str(), status); };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        const answer plain = run(r.document);
-        ASSERT_TRUE(plain.compiled) << plain.message;
         if (r.document) {
-            ASSERT_EQ(plain.valid, r.expected);
+            int status = 99;
+            quorvel_xsd* x = compile(&status);
+            ASSERT_EQ(judge(x, status, r.document).valid, r.expected);
         }
-        for (long n = 1;; n++) {
-            SCOPED_TRACE("failing allocation " + std::to_string(n));
-            hooks::fail_nth(n, r.every_later);
-            quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
-            const answer a = run(r.document);
-            quorvel_set_memory_management_functions(nullptr, nullptr);
-            EXPECT_EQ(hooks::live, 0) << "blocks left";
-            if (!hooks::failed) {
-                EXPECT_TRUE(a.compiled);
-                EXPECT_EQ(a.valid, plain.valid);
-                EXPECT_EQ(a.records, plain.records);
-                break;
-            }
-            if (a.compile_lost_memory) {
-                EXPECT_FALSE(a.compiled) << "compiled though an allocation failed";
-                // No handle at all only when the handle itself (or the
-                // folder the includes resolve against) could not be had.
-                EXPECT_TRUE(a.status == QUORVEL_ERR_PARSE || a.status == QUORVEL_ERR_MEMORY) << a.status;
-                EXPECT_NE(a.message.find("memory"), std::string::npos) << a.message;
-            } else if (r.document) {
-                EXPECT_EQ(a.valid, -1) << "an answer though an allocation failed";
-            }
-            if (::testing::Test::HasFailure()) break;
-        }
+        sweep(compile, r.document, r.every_later);
+        if (HasFailure()) return;
     }
 }
 

@@ -1,0 +1,278 @@
+// One failed allocation, anywhere, through the library's allocation hook or
+// the C library's allocator, ends a call in the no-memory outcome or leaves
+// its answer as the fault-free call gives it: never another tree, a verdict
+// on a partial check, a malformed-input status or a crash. Swept over a
+// strict parse with an internal subset, DTD validation, an XML Schema
+// compile and validation with assertions and an override, and XQuery.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "quorvel.h"
+#include "support/single_failure.h"
+
+namespace {
+
+using single_failure::allocator;
+using single_failure::outcome;
+
+const allocator kAllocators[] = {allocator::hook, allocator::plain};
+
+std::string last_error() {
+    const char* m = quorvel_last_error();
+    return m ? m : "";
+}
+
+bool names_memory(const std::string& message) { return message.find("memory") != std::string::npos; }
+
+// ---- Parsing ---------------------------------------------------------------------------
+
+outcome parse(const std::string& text, bool strict, int flags) {
+    outcome o;
+    quorvel_set_strict_mode(strict);
+    int status = 99;
+    quorvel_document* doc = quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
+    quorvel_set_strict_mode(0);
+    single_failure::paused read_back;
+    if (!doc) {
+        o.no_memory = status == QUORVEL_ERR_MEMORY;
+        o.answer = "refused " + std::to_string(status) + ": " + last_error();
+        return o;
+    }
+    char* tree = quorvel_serialize_document(doc);
+    o.answer = std::to_string(status) + " " + (tree ? tree : "(not written)");
+    quorvel_free_string(tree);
+    quorvel_document_free(doc);
+    return o;
+}
+
+// Documents with an internal subset, well-formed and not: entity and
+// attribute defaults holding references, parameter entities, a notation,
+// start tags with many attributes and namespace declarations, and
+// references the subset does not declare.
+const char* const kParsed[] = {
+    "<!DOCTYPE r [<!ENTITY t 'x'><!ATTLIST r f CDATA '&t;'>]><r/>",
+    "<!DOCTYPE r [<!ENTITY t 'x&#233;y'><!ENTITY u '&t;&t;'><!ATTLIST r f CDATA 'a &u; b' g NMTOKEN #FIXED 'n'>"
+    "<!ATTLIST s h CDATA '&amp;&t;'>]><r><s/>&u;<s h='mine'/></r>",
+    "<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY % p '<!ENTITY q \"qq\">'>%p;<!NOTATION n SYSTEM 'n.bin'>"
+    "<!ENTITY pic SYSTEM 'p.bin' NDATA n><!ATTLIST r xmlns:p CDATA #FIXED 'urn:p' p:d CDATA 'pd'>]>"
+    "<r a1='1' a2='2' a3='3' a4='4' a5='5' a6='6' a7='7' a8='8' a9='9' xmlns:z='urn:z' z:a='&q;'>"
+    "<z:c xmlns:y='urn:y' y:b='b' b='&#x41;'>&q;<![CDATA[c]]><!--c--><?pi d?></z:c></r>",
+    "<!DOCTYPE r [<!ENTITY t 'x'>]><r>&u;</r>",
+    "<!DOCTYPE r [<!ATTLIST r a CDATA 'v'>]><r a='1' a='2'/>",
+};
+
+TEST(SingleFailureSweep, ParsesWithAnInternalSubset) {
+    for (const char* text : kParsed)
+        for (bool strict : {true, false})
+            for (int flags : {0, static_cast<int>(QUORVEL_PARSE_DTD_DEFAULTS)})
+                for (allocator a : kAllocators) {
+                    SCOPED_TRACE(std::string(strict ? "strict, " : "default mode, ") + (flags ? "defaults, " : "") + text);
+                    EXPECT_GT(single_failure::sweep(a, [&] { return parse(text, strict, flags); }), 0);
+                    if (::testing::Test::HasFailure()) return;
+                }
+}
+
+// ---- DTD validation ----------------------------------------------------------------------
+
+outcome dtd_validate(const std::string& text) {
+    outcome o;
+    int status = 99;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    if (!doc) {
+        o.no_memory = status == QUORVEL_ERR_MEMORY;
+        o.answer = "refused " + std::to_string(status) + ": " + last_error();
+        return o;
+    }
+    quorvel_dtd_error error{};
+    int r = quorvel_dtd_validate(doc, quorvel_document_get_dtd(doc), &error);
+    std::string message = error.message ? error.message : "";
+    o.no_memory = r == -1 && names_memory(message);
+    o.answer = std::to_string(r) + " " + message + " | " + (r == 0 ? last_error() : "");
+    quorvel_dtd_error_free(&error);
+    quorvel_document_free(doc);
+    return o;
+}
+
+const char* const kValidated[] = {
+    "<!DOCTYPE r [<!ELEMENT r (a)><!ELEMENT a EMPTY><!ELEMENT b EMPTY>]><r><b/></r>",
+    "<!DOCTYPE r [<!ELEMENT r (a)><!ELEMENT a EMPTY><!ELEMENT b EMPTY>]><r><a/></r>",
+    "<!DOCTYPE r [<!ELEMENT r (a|b)*><!ELEMENT a (#PCDATA|b)*><!ELEMENT b EMPTY>"
+    "<!ATTLIST a id ID #REQUIRED ref IDREF #IMPLIED e ENTITY #IMPLIED k (x|y) 'x' f CDATA #FIXED 'c &amp; d'>"
+    "<!NOTATION n SYSTEM 'n'><!ENTITY pic SYSTEM 'p' NDATA n>]>"
+    "<r><a id='i1' ref='i2' e='pic' f='c &amp; d'>t<b/></a><a id='i2' k='y'/><b/></r>",
+    "<!DOCTYPE r [<!ELEMENT r (a+)><!ELEMENT a EMPTY><!ATTLIST a id ID #REQUIRED ref IDREF #IMPLIED>]>"
+    "<r><a id='i1'/><a id='i2' ref='nowhere'/></r>",
+    "<!DOCTYPE r [<!ELEMENT r (a)*><!ELEMENT a EMPTY><!ATTLIST a need CDATA #REQUIRED>]><r><a need='1'/><a/></r>",
+};
+
+TEST(SingleFailureSweep, DtdValidation) {
+    for (const char* text : kValidated)
+        for (allocator a : kAllocators) {
+            SCOPED_TRACE(text);
+            EXPECT_GT(single_failure::sweep(a, [&] { return dtd_validate(text); }), 0);
+            if (::testing::Test::HasFailure()) return;
+        }
+}
+
+// ---- XML Schema ----------------------------------------------------------------------------
+
+// A base schema whose types an override replaces with types holding
+// assertions (on a simple and on a complex type), read from files.
+const char* const kBase = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:simpleType name="code"><xs:restriction base="xs:string"><xs:maxLength value="8"/></xs:restriction></xs:simpleType>
+  <xs:complexType name="item"><xs:sequence><xs:element name="n" type="xs:int" maxOccurs="unbounded"/></xs:sequence>
+    <xs:attribute name="id" type="code"/></xs:complexType>
+  <xs:element name="r"><xs:complexType><xs:sequence>
+    <xs:element name="item" type="item" maxOccurs="unbounded"/></xs:sequence></xs:complexType>
+    <xs:key name="k"><xs:selector xpath="item"/><xs:field xpath="@id"/></xs:key></xs:element>
+</xs:schema>)";
+
+const char* const kOverriding = R"xsd(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" version="1.1">
+  <xs:override schemaLocation="base.xsd">
+    <xs:simpleType name="code"><xs:restriction base="xs:string"><xs:pattern value="[a-z]+"/>
+      <xs:assertion test="string-length($value) lt 6"/></xs:restriction></xs:simpleType>
+    <xs:complexType name="item"><xs:sequence><xs:element name="n" type="xs:int" maxOccurs="unbounded"/></xs:sequence>
+      <xs:attribute name="id" type="code"/><xs:attribute name="when" type="xs:date"/>
+      <xs:assert test="sum(n) le 100 and (every $v in n satisfies $v ge 0)"/>
+      <xs:assert test="not(@when) or (year-from-date(@when) ge 2000 and matches(string(@id), '^[a-z]+$'))"/>
+    </xs:complexType>
+  </xs:override>
+</xs:schema>)xsd";
+
+class SchemaSweep : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/sweepXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        write("base.xsd", kBase);
+        write("main.xsd", kOverriding);
+    }
+    void TearDown() override {
+        for (const char* f : {"base.xsd", "main.xsd"}) std::remove((dir + "/" + f).c_str());
+        rmdir(dir.c_str());
+    }
+    void write(const char* name, const char* text) {
+        FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
+    }
+    outcome run(const char* instance) {
+        outcome o;
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile_file((dir + "/main.xsd").c_str(), &status);
+        if (!x || status != 0) {
+            std::string message = x ? (quorvel_xsd_error(x) ? quorvel_xsd_error(x) : "") : last_error();
+            o.no_memory = status == QUORVEL_ERR_MEMORY || names_memory(message);
+            o.answer = "not compiled " + std::to_string(status) + ": " + message;
+            quorvel_xsd_free(x);
+            return o;
+        }
+        quorvel_document* doc = quorvel_parse_string(instance, std::strlen(instance), &status);
+        if (!doc) {
+            o.no_memory = status == QUORVEL_ERR_MEMORY;
+            o.answer = "instance refused";
+        } else {
+            int valid = quorvel_xsd_validate(x, doc);
+            o.no_memory = valid == -1;
+            o.answer = std::to_string(valid);
+            for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) o.answer += std::string("\n") + quorvel_xsd_error_at(x, i);
+        }
+        quorvel_document_free(doc);
+        quorvel_xsd_free(x);
+        return o;
+    }
+};
+
+TEST_F(SchemaSweep, CompileAndValidateWithAssertionsAndAnOverride) {
+    const struct {
+        const char* instance;
+        int expected;
+    } rows[] = {
+        {"<r><item id='ab'><n>1</n><n>2</n></item><item id='cd'><n>3</n></item></r>", 1},
+        {"<r><item id='ab'><n>99</n><n>2</n></item></r>", 0},     // the complex type's assertion
+        {"<r><item id='abcdefg'><n>1</n></item></r>", 0},         // the simple type's assertion
+        {"<r><item id='AB'><n>1</n></item><item id='AB'><n>1</n></item></r>", 0},  // pattern and key
+        {"<r><item id='ab' when='2024-02-29'><n>5</n></item></r>", 1},
+        {"<r><item id='ab' when='1999-12-31'><n>5</n></item></r>", 0},            // the second assertion
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.instance);
+        const outcome clean = run(row.instance);
+        ASSERT_EQ(clean.answer.substr(0, 1), std::to_string(row.expected)) << clean.answer;
+        for (allocator a : kAllocators) {
+            EXPECT_GT(single_failure::sweep(a, [&] { return run(row.instance); }), 0);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// ---- XQuery ------------------------------------------------------------------------------
+
+outcome xquery(const std::string& query) {
+    outcome o;
+    const char* xml = "<r><item id='1' price='10'>apple</item><item id='2' price='9'>pear</item>"
+                      "<item id='3' price='100'>fig</item></r>";
+    int status = 99;
+    quorvel_document* doc = quorvel_parse_string(xml, std::strlen(xml), &status);
+    if (!doc) {
+        o.no_memory = status == QUORVEL_ERR_MEMORY;
+        o.answer = "document refused";
+        return o;
+    }
+    quorvel_xquery* q = quorvel_xquery_parse(query.data(), query.size());
+    quorvel_xpath_result* r = q ? quorvel_xquery_eval(q, doc, nullptr) : nullptr;
+    if (!r) {
+        o.answer = std::string(q ? "not evaluated: " : "not parsed: ") + last_error();
+        o.no_memory = names_memory(o.answer);
+    } else {
+        single_failure::paused read_back;
+        size_t n = quorvel_xpath_result_type(r) == QUORVEL_XPATH_RESULT_SEQUENCE ? quorvel_xpath_result_count(r) : 0;
+        for (size_t i = 0; i < n; i++) {
+            if (quorvel_element* e = quorvel_xpath_result_get(r, i)) {
+                char* s = quorvel_element_serialize(e, nullptr);
+                o.answer += std::string(s ? s : "(not written)") + " ";
+                quorvel_free_string(s);
+            } else {
+                const char* v = quorvel_xpath_result_node_value(r, i);
+                o.answer += std::string(v ? v : "(none)") + " ";
+            }
+        }
+        if (quorvel_xpath_result_type(r) != QUORVEL_XPATH_RESULT_SEQUENCE) {
+            char* s = quorvel_xpath_result_string(r);
+            o.answer = s ? s : "(not written)";
+            quorvel_free_string(s);
+        }
+    }
+    quorvel_xpath_result_free(r);
+    quorvel_xquery_free(q);
+    quorvel_document_free(doc);
+    return o;
+}
+
+TEST(SingleFailureSweep, XQuery) {
+    const char* const queries[] = {
+        "<out n='{count(//item)}'>{ for $i in //item return <x>{$i/@id, string($i)}</x> }</out>",
+        "for $i in //item let $k := xs:integer($i/@price) mod 2 group by $k order by $k "
+        "return <g k='{$k}'>{ string-join(for $j in $i order by string($j) return string($j), ',') }</g>",
+        "declare function local:w($n as xs:string) { element w { attribute len { string-length($n) }, $n } };\n"
+        "(for $i in //item return local:w(string($i)), 2 * <b>3</b>, parse-xml('<p><q>1</q></p>')//q)",
+        "try { error(xs:QName('local:e'), 'boom') } catch * { 'caught ' || $err:description }",
+        "sum(for $i in //item where $i/@price > 9 return xs:decimal($i/@price)) div 3",
+    };
+    for (const char* query : queries)
+        for (allocator a : kAllocators) {
+            SCOPED_TRACE(query);
+            EXPECT_GT(single_failure::sweep(a, [&] { return xquery(query); }), 0);
+            if (::testing::Test::HasFailure()) return;
+        }
+}
+
+}  // namespace
