@@ -811,7 +811,10 @@ step comment(quorvel_sax_parser* p, const char* cur, const char* end) {
     const char* after = close + 3;
     count_before_rewrite(p, after);
     p->pos = static_cast<size_t>(after - p->input);
-    if (close > body && p->handler->comment) {
+    // An empty comment is a comment too: its event has empty text.
+    if (close == body && p->handler->comment) {
+        p->handler->comment(p->user, "");
+    } else if (p->handler->comment) {
         size_t n = static_cast<size_t>(close - body);
         char* text = writable(p, body, n);
         if (!text) return fail_memory(p, body);
