@@ -331,10 +331,9 @@ bool as_utf8(const char* text, size_t length, utf8_view* v, int* status) {
                                 "(line %d, column %d)",
                                 static_cast<unsigned char>(*high), line, column);
     else
-        quorvel_set_last_errorf("XML parse error: the document declares encoding \"%.*s\", which this library "
-                                "does not read (input encodings: UTF-8, UTF-16, ISO-8859-1, windows-1252, US-ASCII); "
-                                "byte 0x%02X (line %d, column %d) cannot be read as it is",
-                                n, name, static_cast<unsigned char>(*high), line, column);
+        quorvel_set_last_errorf("XML parse error: byte 0x%02X in declared encoding \"%.*s\", which is not read "
+                                "(encoding limit) (line %d, column %d)",
+                                static_cast<unsigned char>(*high), n, name, line, column);
     set_status(status, QUORVEL_ERR_PARSE);
     return false;
 }
