@@ -197,6 +197,8 @@ bool refuses_xml11_line_ends(const char* text, size_t length, int* status) {
         quorvel_set_last_errorf("XML parse error: %s, a line end in XML 1.1, which this library reads by the XML 1.0 "
                                 "rules (XML 1.1 limit) (line %d, column %d)",
                                 nel ? "NEL (U+0085)" : "U+2028", line, column);
+        last_error_line = line;
+        last_error_column = column;
         set_status(status, QUORVEL_ERR_PARSE);
         return true;
     }
@@ -310,6 +312,8 @@ bool as_utf8(const char* text, size_t length, utf8_view* v, int* status) {
                     quorvel_set_last_errorf("XML parse error: byte 0x%02X is no character in windows-1252, the "
                                             "encoding the document declares (line %d, column %d)",
                                             c, line, column);
+                    last_error_line = line;
+                    last_error_column = column;
                     set_status(status, QUORVEL_ERR_PARSE);
                     return false;
                 }
@@ -334,6 +338,8 @@ bool as_utf8(const char* text, size_t length, utf8_view* v, int* status) {
         quorvel_set_last_errorf("XML parse error: byte 0x%02X in declared encoding \"%.*s\", which is not read "
                                 "(encoding limit) (line %d, column %d)",
                                 static_cast<unsigned char>(*high), n, name, line, column);
+    last_error_line = line;
+    last_error_column = column;
     set_status(status, QUORVEL_ERR_PARSE);
     return false;
 }
