@@ -227,7 +227,12 @@ inline bool same_prefix(const ser_prefix_set::entry& e, const char* p, size_t n)
 inline size_t prefix_hash(const char* p, size_t n) {
     uint64_t h = 1469598103934665603ull;
     for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
+    // FNV's low bits see only the bytes' low bits: the high ones are mixed
+    // in before the table takes the low bits.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
 }
 
 // Places e in a table known to lack it.
