@@ -176,7 +176,7 @@ char* serialize_document(quorvel_document* doc, const quorvel_serialize_options*
         b.html_indent = ex->html_indent != 0;
         b.html_uri_as_is = ex->html_uri_as_is != 0;
         b.indent_string = ex->indent_string;
-        b.meta_charset = options && options->encoding ? options->encoding : "UTF-8";
+        b.meta_charset = options && options->encoding ? ser_declared_encoding_name(options->encoding) : "UTF-8";
     }
     b.xml_from_html = doc->is_html && !b.html;
     const bool indenting = b.indent > 0;
