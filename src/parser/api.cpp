@@ -295,6 +295,9 @@ bool as_utf8(const char* text, size_t length, utf8_view* v, int* status) {
     if (kind == input_kind::utf8) return true;
     const char* high = first_high_byte(text, length);
     if (!high) return true;
+    // Bytes above 0x7F under US-ASCII make no well-formed document: the
+    // lenient modes read them as UTF-8, strict mode refuses them.
+    if (kind == input_kind::ascii && !g_quorvel_strict_mode) return true;
     if (kind == input_kind::latin1 || kind == input_kind::cp1252) {
         if (length > (SIZE_MAX - 1) / 3) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed"), false;
         auto* buffer = static_cast<char*>(std::malloc(3 * length + 1));

@@ -923,6 +923,9 @@ void note_declared_encoding(quorvel_sax_parser* p, const char* a, const char* b)
         return true;
     };
     if (is("UTF-8") || is("UTF8") || is("UTF-16") || is("UTF-16LE") || is("UTF-16BE") || is("UTF16")) return;
+    // Bytes above 0x7F under US-ASCII make no well-formed document: read
+    // as UTF-8 unless strict mode checks.
+    if ((is("US-ASCII") || is("ASCII")) && !p->strict_check) return;
     p->foreign_encoding = 1;
     std::snprintf(p->foreign_message, sizeof p->foreign_message,
                   "the document declares encoding \"%.*s\", which the streaming readers do not convert (input "

@@ -1,7 +1,9 @@
 // The encoding an XML declaration names is honoured or refused, never
 // misread: the document parser's entry points convert ISO-8859-1 and
-// windows-1252, and a byte above 0x7F under US-ASCII or under an encoding
-// not converted fails the parse naming it; the streaming readers (SAX,
+// windows-1252, and a byte above 0x7F under an encoding not converted
+// fails the parse naming it (under US-ASCII, where it makes the document
+// not well-formed, strict mode refuses it and the lenient modes read
+// UTF-8); the streaming readers (SAX,
 // pull) refuse such bytes under any declaration but UTF-8 and UTF-16. XML
 // 1.1's line ends NEL and U+2028, which the XML 1.0 rules would keep as
 // characters, fail the parse of a version 1.1 document in every reader.
@@ -45,6 +47,7 @@ struct input_case {
     std::string body;      // bytes of the root's text
     const char* text;      // what the document parser reads (UTF-8), or nullptr: refused
     const char* cause;     // part of the refusal
+    bool strict_only = false;  // refused by strict mode only (text: what the others read)
 };
 
 const input_case kCases[] = {
@@ -54,7 +57,7 @@ const input_case kCases[] = {
     {"latin1", "\xFF\xA0", "\xC3\xBF\xC2\xA0", nullptr},
     {"windows-1252", "\x80 \x93q\x94 \xE9", "\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC3\xA9", nullptr},
     {"windows-1252", "a\x81", nullptr, "windows-1252"},
-    {"US-ASCII", "caf\xC3\xA9", nullptr, "US-ASCII"},
+    {"US-ASCII", "caf\xC3\xA9", "caf\xC3\xA9", "US-ASCII", true},
     {"ASCII", "plain", "plain", nullptr},
     {"KOI8-R", "\xC3\xA9", nullptr, "KOI8-R"},
     {"Shift_JIS", "only ascii &#233;", "only ascii \xC3\xA9", nullptr},
@@ -84,10 +87,13 @@ TEST(DeclaredInputEncoding, DocumentParserEntryPoints) {
                 case 3: doc = quorvel_parse_file(path.c_str(), &st); break;
                 case 4: doc = quorvel_parse_string_inplace(copy.data(), xml.size(), &st); break;
             }
-            if (c.text) {
+            const bool refused = !c.text || (c.strict_only && entry == 1);
+            if (!refused) {
                 ASSERT_NE(doc, nullptr) << quorvel_last_error();
                 EXPECT_EQ(our_text(doc), c.text);
-                EXPECT_EQ(our_text(doc), xml2_text(xml));
+                if (!c.strict_only) {
+                    EXPECT_EQ(our_text(doc), xml2_text(xml));
+                }
             } else {
                 EXPECT_EQ(doc, nullptr);
                 EXPECT_EQ(st, QUORVEL_ERR_PARSE);
@@ -109,7 +115,7 @@ TEST(DeclaredInputEncoding, StreamingReadersRefuseWhatTheyDoNotConvert) {
         SCOPED_TRACE(xml);
         bool ascii = true;
         for (char ch : c.body) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-        const bool unicode = std::strcmp(c.encoding, "UTF-8") == 0;
+        const bool unicode = std::strcmp(c.encoding, "UTF-8") == 0 || c.strict_only;
         for (size_t chunk : {size_t(0), size_t(1), size_t(7)}) {
             sax_test::parse_result r = sax_test::parse_in_chunks(xml, chunk);
             if (ascii || unicode) {
@@ -118,6 +124,13 @@ TEST(DeclaredInputEncoding, StreamingReadersRefuseWhatTheyDoNotConvert) {
                 EXPECT_NE(r.status, 0) << r.events;
                 EXPECT_NE(r.events.find(std::string("encoding \"") + c.encoding + "\""), std::string::npos) << r.events;
             }
+        }
+        if (c.strict_only) {
+            // Strict mode refuses it in the streaming readers too.
+            quorvel_set_strict_mode(1);
+            sax_test::parse_result r = sax_test::parse_in_chunks(xml, 0);
+            quorvel_set_strict_mode(0);
+            EXPECT_NE(r.status, 0) << r.events;
         }
         quorvel_pull* p = quorvel_pull_new(xml.data(), xml.size());
         ASSERT_NE(p, nullptr);

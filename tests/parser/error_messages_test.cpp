@@ -63,8 +63,8 @@ TEST(ParseErrorMessages, BytesOfADeclaredEncodingNameTheEncoding) {
         const char* says;
     };
     const row rows[] = {
-        {"<?xml version='1.0' encoding='US-ASCII'?><a>caf\xE9</a>",
-         "byte 0xE9 is not US-ASCII, the encoding the document declares (line 1, column 48)"},
+        {"<?xml version='1.0' encoding='windows-1252'?><a>caf\x81</a>",
+         "byte 0x81 is no character in windows-1252, the encoding the document declares (line 1, column 52)"},
         {"<?xml version='1.0' encoding='Shift_JIS'?><a>\x82\xA0</a>",
          "byte 0x82 in declared encoding \"Shift_JIS\", which is not read (encoding limit) (line 1, column 46)"},
         {"<?xml version='1.0' encoding='UTF-8'?><a>caf\xE9</a>", "invalid UTF-8 (line 1"},
