@@ -784,8 +784,9 @@ typedef struct CParseOptions {
    and so is text whose XML declaration names ISO-8859-1 (or Latin-1) or
    windows-1252; the document's encoding then reads "UTF-16LE", "UTF-16BE",
    "ISO-8859-1" or "windows-1252". A byte above 0x7F under a declaration of
-   US-ASCII, or of an encoding not named here, fails the parse (-2) naming
-   the encoding: such bytes are never read as UTF-8. */
+   an encoding not named here fails the parse (-2) naming the encoding: such
+   bytes are never read as UTF-8. Under US-ASCII strict mode refuses such a
+   byte (the document is not well-formed); the lenient modes read UTF-8. */
 QUORVEL_API quorvel_document* quorvel_parse_string(const char* text, size_t length, int* status);
 /* With parse flags; the input encoding is read as quorvel_parse_string reads it. */
 QUORVEL_API quorvel_document* quorvel_parse_string_flags(const char* text, size_t length, int flags, int* status);
