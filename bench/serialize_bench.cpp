@@ -113,6 +113,53 @@ void BM_serialize_libxml2(benchmark::State& state, shape s, int indent) {
     if (doc) xmlFreeDoc(doc);
 }
 
+// One element declaring n prefixes: the check for a prefix declared twice
+// on the tag stays linear in n (it compared every pair once).
+std::string one_tag_declaring(long n) {
+    std::string xml = "<r";
+    for (long i = 0; i < n; i++) xml += " xmlns:p" + std::to_string(i) + "=\"urn:n" + std::to_string(i) + "\"";
+    return xml + "/>";
+}
+
+void BM_serialize_quorvel_declarations(benchmark::State& state) {
+    const std::string xml = one_tag_declaring(state.range(0));
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(xml.data(), xml.size(), &status);
+    if (!doc) {
+        state.SkipWithError("parse failed");
+        return;
+    }
+    for (auto _ : state) {
+        char* out = quorvel_document_serialize(doc, nullptr);
+        if (!out) state.SkipWithError("serialize failed");
+        benchmark::DoNotOptimize(out);
+        quorvel_free_string(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+    quorvel_document_free(doc);
+}
+
+void BM_serialize_libxml2_declarations(benchmark::State& state) {
+    const std::string xml = one_tag_declaring(state.range(0));
+    xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_HUGE);
+    if (!doc) {
+        state.SkipWithError("parse failed");
+        return;
+    }
+    for (auto _ : state) {
+        xmlChar* out = nullptr;
+        int size = 0;
+        xmlDocDumpMemory(doc, &out, &size);
+        benchmark::DoNotOptimize(out);
+        xmlFree(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+    xmlFreeDoc(doc);
+}
+
+BENCHMARK(BM_serialize_quorvel_declarations)->Arg(40000)->Arg(250000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_serialize_libxml2_declarations)->Arg(40000)->Arg(250000)->Unit(benchmark::kMillisecond);
+
 #define SERIALIZE_BENCH(shape_name)                                                                             \
     BENCHMARK_CAPTURE(BM_serialize_quorvel, shape_name, shape::shape_name, 0)->Unit(benchmark::kMillisecond);  \
     BENCHMARK_CAPTURE(BM_serialize_pugixml, shape_name, shape::shape_name, 0)->Unit(benchmark::kMillisecond);  \

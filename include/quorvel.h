@@ -780,9 +780,15 @@ typedef struct CParseOptions {
 
 /* Every status pointer may be NULL; it is set to 0 first. A failed parse
    gives -2 and leaves its message and line/column in the thread's last
-   error. UTF-16 input (byte-order mark or NUL pattern) is converted first. */
+   error. UTF-16 input (byte-order mark or NUL pattern) is converted first,
+   and so is text whose XML declaration names ISO-8859-1 (or Latin-1) or
+   windows-1252; the document's encoding then reads "UTF-16LE", "UTF-16BE",
+   "ISO-8859-1" or "windows-1252". A byte above 0x7F under a declaration of
+   an encoding not named here fails the parse (-2) naming the encoding: such
+   bytes are never read as UTF-8. Under US-ASCII strict mode refuses such a
+   byte (the document is not well-formed); the lenient modes read UTF-8. */
 QUORVEL_API quorvel_document* quorvel_parse_string(const char* text, size_t length, int* status);
-/* No UTF-16 detection. */
+/* With parse flags; the input encoding is read as quorvel_parse_string reads it. */
 QUORVEL_API quorvel_document* quorvel_parse_string_flags(const char* text, size_t length, int flags, int* status);
 /* NULL options: as quorvel_parse_string. With recover set, a parse that
    fails even so answers a new EMPTY document and status -2: test the status. */
@@ -792,9 +798,8 @@ QUORVEL_API quorvel_document* quorvel_parse_string_ex(const char* text, size_t l
    keeps the buffer as the document's source text: it must stay unchanged
    and alive until the document is freed. */
 QUORVEL_API quorvel_document* quorvel_parse_string_inplace(char* buffer, size_t length, int* status);
-/* As quorvel_parse_string, and text whose XML declaration names a Latin-1
-   encoding is converted from Latin-1; the document's encoding then reads
-   "ISO-8859-1". */
+/* As quorvel_parse_string (which converts Latin-1 too; kept for callers
+   written when it did not). */
 QUORVEL_API quorvel_document* quorvel_parse_string_with_encoding(const char* text, size_t length, int* status);
 /* Whole file, NUL-terminated, malloc'd: the one buffer of this library
    that is freed with free() (not quorvel_free_string); NULL on failure,
@@ -803,9 +808,8 @@ QUORVEL_API quorvel_document* quorvel_parse_string_with_encoding(const char* tex
 QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out);
 /* -4 for a NULL path, -6 when the file cannot be read (the thread's last
    error names the path and why, as for quorvel_load_file), else as
-   quorvel_parse_string: UTF-8 and UTF-16 are read, a Latin-1 encoding
-   declaration is not honoured. For a Latin-1 file, read it with
-   quorvel_load_file and parse it with quorvel_parse_string_with_encoding. */
+   quorvel_parse_string: UTF-8 and UTF-16 are read, and the encodings a
+   declaration names as quorvel_parse_string reads them. */
 QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status);
 
 /* Parses mixed content (text, elements, comments, CDATA, PIs) into the
@@ -1170,7 +1174,15 @@ typedef struct quorvel_serialize_ext_options {
 
 /* Every form returns a fresh NUL-terminated text to release with
    quorvel_free_string, or NULL for a NULL argument or when memory runs out.
-   The output is always UTF-8. Document forms also give NULL for a document
+   The output is UTF-8, except that a document's XML declaration naming
+   US-ASCII, ISO-8859-1 (or Latin-1) or windows-1252 (the document's
+   encoding, or options->encoding) makes the text that encoding: characters
+   it lacks become character references in text and attribute values, a
+   CDATA section is split around them, and elsewhere (names, comments,
+   processing instructions, the DOCTYPE) they make the call fail (NULL,
+   the reason in the last-error text; saving returns -5). A declaration
+   naming any other encoding names UTF-8 instead, and so does HTML output.
+   Element forms and output without a declaration are UTF-8. Document forms also give NULL for a document
    with neither root element nor top-level nodes; element forms give "" for
    an element without a name. Serializing decodes attribute values still
    holding references and stores them back into the document. */
@@ -1585,9 +1597,13 @@ QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quor
    or text, so string values stay as made),
    the XML declaration, standalone, the DOCTYPE (refused, failing the call,
    when an identifier holds both quote kinds), cdata-section-elements and
-   character maps. encoding="us-ascii" or "ISO-8859-1" writes the characters
-   the encoding cannot hold as decimal character references; any other
-   encoding leaves the text UTF-8. A malloc'd NUL-terminated text the caller
+   character maps. encoding="US-ASCII", "ISO-8859-1" or "windows-1252" writes
+   the text in that encoding, as quorvel_document_serialize writes it (XML
+   output fails, the reason in the last-error text, when a comment, a
+   processing instruction or a name holds a character the encoding lacks;
+   HTML and text output write such characters as character references); any
+   other known encoding is written as UTF-8 and so named in the declaration
+   or the HTML meta element. A malloc'd NUL-terminated text the caller
    frees with quorvel_free_string, or NULL as quorvel_xslt_apply (also when
    memory runs out while writing), the reason in the last-error text. */
 QUORVEL_API char* quorvel_xslt_apply_string(quorvel_xslt* xslt, quorvel_document* source);

@@ -181,7 +181,7 @@ QUORVEL_API char* quorvel_element_serialize_ext_sized(quorvel_element* element,
     settings.expand_empty = e.expand_empty != 0;
     settings.html_indent = e.html_indent != 0;
     settings.html = e.method != 0;
-    settings.meta_charset = options && options->encoding ? options->encoding : "UTF-8";
+    settings.meta_charset = options && options->encoding ? ser_declared_encoding_name(options->encoding) : "UTF-8";
     return serialize_element(element, settings);
 }
 

@@ -13,27 +13,17 @@ inline void put(ser_buffer* b, const char (&literal)[N]) {
     buffer_append_len(b, literal, N - 1);
 }
 
-bool starts_with_ignoring_case(const char* s, const char* prefix) {
-    for (; *prefix; s++, prefix++) {
-        char c = *s;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (c != *prefix) return false;
-    }
-    return true;
+// The encoding the output is asked in: the caller's, else the one the
+// document declares. Input read as UTF-16 is UTF-8 once parsed, so a
+// UTF-16 name asks for UTF-8.
+const char* asked_encoding(const quorvel_document* doc, const quorvel_serialize_options* options) {
+    return options && options->encoding ? options->encoding : doc->declared_encoding;
 }
 
-// The encoding the declaration may name by default. The output is always
-// UTF-8: input read as UTF-16 or converted from Latin-1 (the document then
-// records "UTF-16LE", "UTF-16BE" or "ISO-8859-1") is not in that encoding
-// any more, so naming it would make readers decode the bytes wrongly.
-const char* default_encoding(const quorvel_document* doc) {
-    const char* e = doc->declared_encoding;
-    if (!e) return nullptr;
-    if (starts_with_ignoring_case(e, "UTF-16") || std::strcmp(e, "ISO-8859-1") == 0) return "UTF-8";
-    return e;
-}
-
+// The declaration names the encoding the text is written in: the one asked
+// for when the writers encode it, else UTF-8 (ser_declared_encoding_name).
 void write_declaration(ser_buffer* b, const quorvel_document* doc, const char* encoding, bool standalone_needs_version) {
+    if (encoding) encoding = ser_declared_encoding_name(encoding);
     put(b, "<?xml version=\"");
     buffer_append(b, doc->declared_version ? doc->declared_version : "1.0");
     buffer_append_char(b, '"');
@@ -121,10 +111,9 @@ char* serialize_without_root(quorvel_document* doc, const quorvel_serialize_opti
     ser_buffer b;
     if (!ser_buffer_init_for(&b, 0)) return nullptr;
     b.xml_from_html = xml_from_html;
-    if (doc->has_declaration && (!options || options->xml_declaration)) {
-        const char* encoding = options && options->encoding ? options->encoding : default_encoding(doc);
-        write_declaration(&b, doc, encoding ? encoding : "UTF-8", false);
-    }
+    const char* encoding = asked_encoding(doc, options);
+    const bool declaration = doc->has_declaration && (!options || options->xml_declaration);
+    if (declaration) write_declaration(&b, doc, encoding ? encoding : "UTF-8", false);
     // Text too, as a transform may leave it; the blanks a parser keeps
     // between markup outside the root stay out, as ever.
     for (quorvel_node* n = doc->first_top; n; n = quorvel_node_next_raw(n)) {
@@ -136,7 +125,9 @@ char* serialize_without_root(quorvel_document* doc, const quorvel_serialize_opti
         }
         if (text || n->kind == QUORVEL_NODE_PI || n->kind == QUORVEL_NODE_COMMENT) write_top_level(&b, n, false);
     }
-    return ser_buffer_take(&b);
+    char* out = ser_buffer_take(&b);
+    // Without a declaration the text is UTF-8, as readers then take it.
+    return declaration ? ser_encode_xml(out, ser_encoding_of(encoding), encoding) : out;
 }
 
 char* serialize_document(quorvel_document* doc, const quorvel_serialize_options* options,
@@ -185,14 +176,15 @@ char* serialize_document(quorvel_document* doc, const quorvel_serialize_options*
         b.html_indent = ex->html_indent != 0;
         b.html_uri_as_is = ex->html_uri_as_is != 0;
         b.indent_string = ex->indent_string;
-        b.meta_charset = options && options->encoding ? options->encoding : "UTF-8";
+        b.meta_charset = options && options->encoding ? ser_declared_encoding_name(options->encoding) : "UTF-8";
     }
     b.xml_from_html = doc->is_html && !b.html;
     const bool indenting = b.indent > 0;
 
     const bool declaration = (options && options->xml_declaration) || (doc->has_declaration && doc->declared_version);
-    if (declaration)
-        write_declaration(&b, doc, options && options->encoding ? options->encoding : default_encoding(doc), true);
+    const char* encoding = asked_encoding(doc, options);
+    // HTML output stays UTF-8 whatever was asked.
+    if (declaration) write_declaration(&b, doc, b.html && encoding ? "UTF-8" : encoding, true);
     const quorvel_doctype* doctype = doc->doctype;
     if (declaration && indenting) {
         buffer_append_newline(&b);
@@ -223,7 +215,12 @@ char* serialize_document(quorvel_document* doc, const quorvel_serialize_options*
     if (root_listed)
         for (quorvel_node* n = quorvel_node_next_raw(&root->head); n; n = quorvel_node_next_raw(n))
             write_top_level(&b, n, indenting);
-    return ser_buffer_take(&b);
+    char* out = ser_buffer_take(&b);
+    // XML output is written in the encoding its declaration names (HTML
+    // output and a caller that encodes the text itself keep UTF-8; without
+    // a declaration the text is UTF-8, as readers then take it).
+    if (!declaration || !encoding || b.html || (ex && ex->keep_utf8)) return out;
+    return ser_encode_xml(out, ser_encoding_of(encoding), encoding);
 }
 
 }  // namespace

@@ -715,12 +715,21 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
     b->at_line_start = 0;
 
     quorvel_ns_decl* decls = ext ? quorvel_ext_decls(ext) : nullptr;
+    // The prefixes the tag declares, to find one declared twice and the
+    // chain's declarations that repeat one.
+    ser_prefix_set declared;
     for (quorvel_ns_decl* d = decls; d; d = d->next) {
-        if (!b->html && d->prefix && d->prefix[0] && !ser_ncname(d->prefix, std::strlen(d->prefix))) {
-            ser_refuse_name(b, "namespace prefix", nullptr, 0, d->prefix, std::strlen(d->prefix));
+        const size_t pl = d->prefix ? std::strlen(d->prefix) : 0;
+        if (!b->html && pl && !ser_ncname(d->prefix, pl)) {
+            ser_refuse_name(b, "namespace prefix", nullptr, 0, d->prefix, pl);
             return false;
         }
-        if (!b->html && !ser_declaration_fits(b, decls, d, d->prefix, d->uri))
+        const int fresh = declared.add(d->prefix, pl);
+        if (fresh < 0) {
+            b->out_of_memory = 1;
+            return false;
+        }
+        if (!b->html && !ser_declaration_fits(b, fresh == 0, d->prefix, d->uri))
             return false;
         put(" xmlns", 6);
         if (d->prefix && d->prefix[0]) {
@@ -734,6 +743,10 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
             return false;
         }
         buffer_append_char(b, '"');
+    }
+    if ((xmlns_empty || xhtml_ns) && declared.add(nullptr, 0) < 0) {
+        b->out_of_memory = 1;
+        return false;
     }
     if (xmlns_empty) put(" xmlns=\"\"", 9);
     if (xhtml_ns) {
@@ -750,19 +763,13 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
         if (a->name_length >= 5 && std::memcmp(a->name, "xmlns", 5) == 0 &&
             (a->name_length == 5 || a->name[5] == ':')) {
             const char* p = a->name_length == 5 ? nullptr : a->name + 6;
-            bool repeated = false;
-            if (!p || !p[0]) {
-                repeated = xmlns_empty || xhtml_ns;
-                for (quorvel_ns_decl* d = decls; d && !repeated; d = d->next) repeated = !d->prefix || !d->prefix[0];
-            } else {
-                for (quorvel_ns_decl* d = decls; d && !repeated; d = d->next)
-                    repeated = d->prefix && std::strcmp(d->prefix, p) == 0;
+            const int fresh = declared.add(p, p ? a->name_length - 6 : 0);
+            if (fresh < 0) {
+                b->out_of_memory = 1;
+                return false;
             }
-            for (quorvel_attribute* o = quorvel_elem_first_attr(e); o != a && !repeated; o = quorvel_attr_next(o))
-                repeated = o->name && o->name_length == a->name_length &&
-                           std::memcmp(o->name, a->name, a->name_length) == 0;
-            if (repeated) continue;
-            if (!b->html && !ser_declaration_fits(b, nullptr, nullptr, p, ser_attr_value(a, &vn)))
+            if (!fresh) continue;
+            if (!b->html && !ser_declaration_fits(b, false, p, ser_attr_value(a, &vn)))
                 return false;
             if (!p || !p[0]) {
                 size_t n;

@@ -102,6 +102,11 @@ void ser_note_refused_content(const char* what, const char* shown, size_t shown_
                       shown, why);
 }
 
+void ser_note_refusal(const char* text) {
+    if (t_refused[0]) return;
+    std::snprintf(t_refused, sizeof t_refused, "%s", text);
+}
+
 void ser_refuse_content(ser_buffer* b, const char* what, const char* shown, size_t shown_length, const char* why) {
     b->out_of_memory = 1;
     ser_note_refused_content(what, shown, shown_length, why);
@@ -201,18 +206,77 @@ const char* ser_declaration_problem(const char* prefix, const char* uri) {
 
 bool ser_xml_name(const char* s, size_t n) { return name_of_chars(s, n, true); }
 
-bool ser_declaration_fits(ser_buffer* b, const quorvel_ns_decl* first, const quorvel_ns_decl* d, const char* prefix,
-                          const char* uri) {
+bool ser_declaration_fits(ser_buffer* b, bool repeated, const char* prefix, const char* uri) {
     const char* why = ser_declaration_problem(prefix, uri);
     const bool named = prefix && prefix[0];
-    for (const quorvel_ns_decl* o = first; !why && d && o && o != d; o = o->next) {
-        const bool o_named = o->prefix && o->prefix[0];
-        if (named == o_named && (!named || std::strcmp(o->prefix, prefix) == 0)) why = "is declared twice on one element";
-    }
+    if (!why && repeated) why = "is declared twice on one element";
     if (!why) return true;
     if (named)
         ser_refuse_content(b, "namespace prefix", prefix, std::strlen(prefix), why);
     else
         ser_refuse_content(b, "the default namespace", nullptr, 0, why);
     return false;
+}
+
+namespace {
+
+inline bool same_prefix(const ser_prefix_set::entry& e, const char* p, size_t n) {
+    return e.n == n && (n == 0 || std::memcmp(e.p, p, n) == 0);
+}
+
+inline size_t prefix_hash(const char* p, size_t n) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+    // FNV's low bits see only the bytes' low bits: the high ones are mixed
+    // in before the table takes the low bits.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
+}
+
+// Places e in a table known to lack it.
+void table_put(ser_prefix_set::entry* table, size_t capacity, const ser_prefix_set::entry& e) {
+    size_t i = prefix_hash(e.p, e.n) & (capacity - 1);
+    while (table[i].p) i = (i + 1) & (capacity - 1);
+    table[i] = e;
+}
+
+}  // namespace
+
+ser_prefix_set::~ser_prefix_set() {
+    if (table) quorvel_work_free(table);
+}
+
+int ser_prefix_set::add(const char* p, size_t n) {
+    if (!p) p = "", n = 0;
+    if (!table) {
+        for (size_t i = 0; i < count; i++)
+            if (same_prefix(small[i], p, n)) return 0;
+        if (count < kInline) {
+            small[count++] = {p, n};
+            return 1;
+        }
+    } else {
+        for (size_t i = prefix_hash(p, n) & (capacity - 1); table[i].p; i = (i + 1) & (capacity - 1))
+            if (same_prefix(table[i], p, n)) return 0;
+    }
+    // Room for one more at most half full: the table doubles.
+    if ((count + 1) * 2 > capacity) {
+        size_t grown = capacity ? capacity * 2 : 4 * kInline;
+        auto* fresh = static_cast<entry*>(quorvel_work_calloc(grown * sizeof(entry)));
+        if (!fresh) return -1;
+        if (table)
+            for (size_t i = 0; i < capacity; i++) {
+                if (table[i].p) table_put(fresh, grown, table[i]);
+            }
+        else
+            for (size_t i = 0; i < count; i++) table_put(fresh, grown, small[i]);
+        quorvel_work_free(table);
+        table = fresh;
+        capacity = grown;
+    }
+    table_put(table, capacity, {p, n});
+    count++;
+    return 1;
 }

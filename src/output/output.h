@@ -315,11 +315,32 @@ const char* ser_chars_problem(const char* s, size_t n);
 // undeclared (XML 1.1's form, which the lenient parser keeps in any
 // document) is written as it is. Else the reason, for ser_refuse_content.
 const char* ser_declaration_problem(const char* prefix, const char* uri);
-// ser_declaration_problem, and for a declaration d of an element's own
-// list (from first; NULL for one of the attribute chain) no earlier one of
-// the same prefix; else refuses the output (ser_refuse_content).
-bool ser_declaration_fits(ser_buffer* b, const quorvel_ns_decl* first, const quorvel_ns_decl* d, const char* prefix,
-                          const char* uri);
+// ser_declaration_problem, and for a declaration of an element's own list
+// not repeated (its prefix declared before on the tag, see
+// ser_prefix_set); else refuses the output (ser_refuse_content).
+bool ser_declaration_fits(ser_buffer* b, bool repeated, const char* prefix, const char* uri);
+
+// The prefixes declared on one start tag ("" for the default namespace):
+// a few kept inline and compared in turn, a hash table once there are
+// more, so a tag with many declarations is checked in linear time.
+struct ser_prefix_set {
+    struct entry {
+        const char* p;
+        size_t n;
+    };
+    static constexpr size_t kInline = 16;
+    entry small[kInline];
+    size_t count = 0;
+    entry* table = nullptr;  // open addressing, capacity a power of two
+    size_t capacity = 0;
+    ser_prefix_set() = default;
+    ser_prefix_set(const ser_prefix_set&) = delete;
+    ser_prefix_set& operator=(const ser_prefix_set&) = delete;
+    ~ser_prefix_set();
+    // 1 when p (NULL for none) is new, 0 when it was added before, -1 when
+    // memory ran out.
+    int add(const char* p, size_t n);
+};
 // Whether s[0, n) is an XML name (colons allowed anywhere), as an entity
 // reference names its entity.
 bool ser_xml_name(const char* s, size_t n);
@@ -557,7 +578,30 @@ struct serialize_ex_options {
     int html_indent;
     int xhtml_rules;          // kSerXhtml* bits, read when xhtml is set
     int html_uri_as_is;       // HTML: URI attributes written as other attributes
+    int keep_utf8;            // XML: the text stays UTF-8, the caller encodes it (ser_encode_xml)
 };
+
+// ---- Output encodings ----------------------------------------------------------------
+// The encodings XML output is written in: UTF-8, or a single-byte encoding
+// the declaration names. Any other name (OTHER) is not written: the
+// declaration names UTF-8 instead.
+enum ser_encoding { SER_ENC_UTF8, SER_ENC_ASCII, SER_ENC_LATIN1, SER_ENC_CP1252, SER_ENC_OTHER };
+ser_encoding ser_encoding_of(const char* name);
+// The name a declaration gives for output asked for in name: name itself
+// when the writers encode it, else "UTF-8".
+const char* ser_declared_encoding_name(const char* name);
+// The byte encoding cp in e, or -1 when e lacks it (UTF-8 and OTHER: -1
+// beyond ASCII).
+int ser_encoding_byte(ser_encoding e, uint32_t cp);
+// Takes over XML text written as UTF-8 and returns it in encoding e, the
+// characters e lacks as character references where XML allows them (a
+// CDATA section is split around one); NULL when memory ran out or a
+// character e lacks stands in a name, comment, processing instruction or
+// DOCTYPE (ser_refused_name() then says where; name is the encoding's name
+// for that text).
+char* ser_encode_xml(char* text, ser_encoding e, const char* name);
+// Keeps a refusal text as ser_refuse_content does, worded by the caller.
+void ser_note_refusal(const char* text);
 
 char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_serialize_options* options,
                                     const serialize_ex_options* ex);

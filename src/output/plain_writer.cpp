@@ -462,11 +462,17 @@ inline plain_names plain_writer::element_names(quorvel_element* e, const char* i
 // namespace a chain "xmlns" sets.
 char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorvel_ns_decl* decls, bool xmlns_empty) {
     chain_default_ = nullptr;
+    // The prefixes the tag declares, to find one declared twice and the
+    // chain's declarations that repeat one.
+    ser_prefix_set declared;
     for (const quorvel_ns_decl* d = decls; d; d = d->next) {
         const size_t pl = d->prefix ? ser_short_strlen(d->prefix) : 0;
         if (pl && !parsed_.has(d->prefix) && !ser_ncname(d->prefix, pl)) [[unlikely]]
             return refuse(out, "namespace prefix", nullptr, 0, d->prefix, pl);
-        if (!ser_declaration_fits(b_, decls, d, d->prefix, d->uri)) [[unlikely]]
+        const int fresh = declared.add(d->prefix, pl);
+        if (fresh < 0) [[unlikely]]
+            return fail(out);
+        if (!ser_declaration_fits(b_, fresh == 0, d->prefix, d->uri)) [[unlikely]]
             return stop(out);
         if (!(out = room(out, pl + 9))) return nullptr;
         std::memcpy(out, " xmlns", 6);
@@ -486,6 +492,8 @@ char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorve
         if (!(out = room(out, 1))) return nullptr;
         *out++ = '"';
     }
+    if (xmlns_empty && declared.add(nullptr, 0) < 0) [[unlikely]]
+        return fail(out);
     if (xmlns_empty) {
         if (!(out = room(out, 9))) return nullptr;
         std::memcpy(out, " xmlns=\"\"", 9);
@@ -497,20 +505,12 @@ char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorve
         if (!n) continue;
         if (a->name_length >= 5 && std::memcmp(n, "xmlns", 5) == 0 && (a->name_length == 5 || n[5] == ':')) {
             const char* p = a->name_length == 5 ? nullptr : n + 6;
-            bool repeated = false;
-            if (!p || !p[0]) {
-                repeated = xmlns_empty;
-                for (const quorvel_ns_decl* d = decls; d && !repeated; d = d->next)
-                    repeated = !d->prefix || !d->prefix[0];
-            } else {
-                for (const quorvel_ns_decl* d = decls; d && !repeated; d = d->next)
-                    repeated = d->prefix && std::strcmp(d->prefix, p) == 0;
-            }
-            for (quorvel_attribute* o = first; o != a && !repeated; o = quorvel_attr_next(o))
-                repeated = o->name && o->name_length == a->name_length && std::memcmp(o->name, n, a->name_length) == 0;
-            if (repeated) continue;
+            const int fresh = declared.add(p, p ? a->name_length - 6 : 0);
+            if (fresh < 0) [[unlikely]]
+                return fail(out);
+            if (!fresh) continue;
             size_t ignored;
-            if (!ser_declaration_fits(b_, nullptr, nullptr, p, ser_attr_value(a, &ignored))) [[unlikely]]
+            if (!ser_declaration_fits(b_, false, p, ser_attr_value(a, &ignored))) [[unlikely]]
                 return stop(out);
             if (!p || !p[0]) chain_default_ = ser_attr_value(a, &ignored);
         }

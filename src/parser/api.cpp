@@ -84,6 +84,21 @@ quorvel_document* parse_utf8(const char* text, size_t length, int dropped, int* 
     return doc;
 }
 
+// UTF-8 text with the flags of quorvel_parse_string_flags.
+quorvel_document* parse_utf8_flags(const char* text, size_t length, int flags, int* status) {
+    int drop_ws = (flags & 0x01) != 0, defaults = (flags & 0x02) != 0, keep_refs = (flags & 0x04) != 0;
+    int recover = (flags & 0x20) != 0;
+    // Recovering asks for what can be read: no well-formedness verdict.
+    if (!recover && !(flags & 0x08) && g_quorvel_strict_mode)
+        return strict_parse(text, length, flags & 0x18, drop_ws, defaults, keep_refs, status);
+    if (!recover) {
+        if (strict_refuses(text, length, status)) return nullptr;
+        if (quorvel_document* doc = dp_il_try_flags(text, length, drop_ws, keep_refs, defaults, (flags & 0x10) != 0))
+            return doc;
+    }
+    return direct_parse_internal(text, length, flags & 0x18, kParseCopy, drop_ws, defaults, keep_refs, recover, status);
+}
+
 void set_encoding(quorvel_document* doc, const char* name) {
     std::free(doc->declared_encoding);
     doc->declared_encoding = xsd_strdup(name);
@@ -109,23 +124,21 @@ int utf16_order(const char* text, size_t length, bool* skip_mark) {
     return utf16_detect_encoding(text, length);
 }
 
-quorvel_document* parse_utf16(const char* text, size_t length, int order, bool skip_mark, int dropped,
-                              int* status, int defaults = 0) {
+// The UTF-16 text as UTF-8 in a fresh buffer (*n bytes and a NUL), or
+// NULL with the status and message set.
+char* utf16_as_utf8(const char* text, size_t length, int order, bool skip_mark, size_t* n, int* status) {
     size_t units = length / 2 - (skip_mark ? 1 : 0);
-    if (units > (SIZE_MAX - 1) / 3) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
+    if (units > (SIZE_MAX - 1) / 3) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed"), nullptr;
     auto* buffer = static_cast<char*>(quorvel_plain_malloc(3 * units + 1));
-    if (!buffer) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
-    size_t n = units ? utf16_to_utf8(text, length, buffer, 3 * units, order) : 0;
-    buffer[n] = '\0';
-    quorvel_document* doc = nullptr;
-    if (n == 0) {
+    if (!buffer) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed"), nullptr;
+    *n = units ? utf16_to_utf8(text, length, buffer, 3 * units, order) : 0;
+    buffer[*n] = '\0';
+    if (*n == 0) {
+        std::free(buffer);
         refuse(status, QUORVEL_ERR_PARSE, "XML parse error: no characters in the UTF-16 input");
-    } else {
-        doc = parse_utf8(buffer, n, dropped, status, defaults);
-        if (doc) set_encoding(doc, order == 1 ? "UTF-16LE" : "UTF-16BE");
+        return nullptr;
     }
-    std::free(buffer);
-    return doc;
+    return buffer;
 }
 
 // Plain UTF-8 at a glance: after leading white space a '<' that does not
@@ -142,7 +155,7 @@ bool looks_utf8(const char* text, size_t length) {
 // The encoding named by an XML declaration at the very start of the text,
 // as a view into the text; false when there is no such declaration or it
 // names no encoding. Only the declaration is read.
-bool declared_encoding(const char* text, size_t length, const char** name, size_t* name_length) {
+bool declared_value(const char* text, size_t length, const char* wanted, const char** name, size_t* name_length) {
     if (length < 6 || std::memcmp(text, "<?xml", 5) != 0) return false;
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     if (!space(text[5])) return false;
@@ -162,7 +175,7 @@ bool declared_encoding(const char* text, size_t length, const char** name, size_
         char quote = *p++;
         auto* close = static_cast<const char*>(std::memchr(p, quote, static_cast<size_t>(end - p)));
         if (!close) return false;
-        if (key_length == 8 && std::memcmp(key, "encoding", 8) == 0) {
+        if (key_length == std::strlen(wanted) && std::memcmp(key, wanted, key_length) == 0) {
             *name = p;
             *name_length = static_cast<size_t>(close - p);
             return true;
@@ -171,46 +184,205 @@ bool declared_encoding(const char* text, size_t length, const char** name, size_
     }
 }
 
-bool is_latin1_name(const char* name, size_t length) {
-    static const char* const kNames[] = {"ISO-8859-1", "iso-8859-1", "ISO8859-1", "LATIN1",
-                                         "latin1",     "LATIN-1",    "latin-1"};
-    if (length == 0 || length > 64) return false;
-    for (const char* n : kNames)
-        if (std::strlen(n) == length && std::memcmp(n, name, length) == 0) return true;
+bool declared_encoding(const char* text, size_t length, const char** name, size_t* name_length) {
+    return declared_value(text, length, "encoding", name, name_length);
+}
+
+// XML 1.1 is read by the XML 1.0 rules (see the limits on parsing), which
+// would leave its line ends NEL and U+2028 in the text: a document that
+// declares version 1.1 and holds one is refused, naming the limit.
+bool refuses_xml11_line_ends(const char* text, size_t length, int* status) {
+    const char* version;
+    size_t n;
+    if (!declared_value(text, length, "version", &version, &n) || n != 3 || std::memcmp(version, "1.1", 3) != 0)
+        return false;
+    for (size_t i = 0; i + 1 < length; i++) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0xC2) continue;
+        bool nel = c == 0xC2 && static_cast<unsigned char>(text[i + 1]) == 0x85;
+        bool ls = c == 0xE2 && i + 2 < length && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                  static_cast<unsigned char>(text[i + 2]) == 0xA8;
+        if (!nel && !ls) continue;
+        int line = 1, column = 1;
+        for (size_t k = 0; k < i; k++) {
+            if (text[k] == '\n') line++, column = 1;
+            else column++;
+        }
+        quorvel_set_last_errorf("XML parse error: %s, a line end in XML 1.1, which this library reads by the XML 1.0 "
+                                "rules (XML 1.1 limit) (line %d, column %d)",
+                                nel ? "NEL (U+0085)" : "U+2028", line, column);
+        last_error_line = line;
+        last_error_column = column;
+        set_status(status, QUORVEL_ERR_PARSE);
+        return true;
+    }
     return false;
 }
 
-quorvel_document* parse_latin1(const char* text, size_t length, int* status) {
-    if (length > (SIZE_MAX - 1) / 2) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
-    auto* buffer = static_cast<char*>(quorvel_plain_malloc(2 * length + 1));
-    if (!buffer) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
-    size_t o = 0;
-    for (size_t i = 0; i < length; i++) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            buffer[o++] = static_cast<char>(c);
-        } else {
-            buffer[o++] = static_cast<char>(0xC0 + (c >> 6));
-            buffer[o++] = static_cast<char>(0x80 + (c & 0x3F));
+// What the bytes of a text are, by its byte-order mark, its pattern of NUL
+// bytes or the encoding its XML declaration names.
+enum class input_kind { utf8, utf16, latin1, cp1252, ascii, other };
+
+bool same_name(const char* name, size_t length, const char* known) {
+    size_t n = std::strlen(known);
+    if (n != length) return false;
+    for (size_t i = 0; i < n; i++) {
+        char c = name[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c != known[i]) return false;
+    }
+    return true;
+}
+
+input_kind kind_of_name(const char* name, size_t length) {
+    static const char* const kUtf[] = {"UTF-8", "UTF8", "UTF-16", "UTF-16LE", "UTF-16BE", "UTF16"};
+    static const char* const kLatin1[] = {"ISO-8859-1", "ISO8859-1", "ISO_8859-1", "ISO_8859-1:1987", "LATIN1",
+                                          "LATIN-1", "L1", "IBM819", "CP819", "CSISOLATIN1", "ISO-IR-100"};
+    static const char* const kAscii[] = {"US-ASCII", "ASCII", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ISO646-US",
+                                         "ISO_646.IRV:1991", "US", "IBM367", "CP367", "CSASCII", "ISO-IR-6"};
+    for (const char* n : kUtf)
+        if (same_name(name, length, n)) return input_kind::utf8;
+    for (const char* n : kLatin1)
+        if (same_name(name, length, n)) return input_kind::latin1;
+    for (const char* n : kAscii)
+        if (same_name(name, length, n)) return input_kind::ascii;
+    if (same_name(name, length, "WINDOWS-1252") || same_name(name, length, "CP1252") ||
+        same_name(name, length, "X-CP1252"))
+        return input_kind::cp1252;
+    return input_kind::other;
+}
+
+// windows-1252's bytes 0x80 to 0x9F (0: unassigned).
+constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0};
+
+// The first byte above 0x7F, or NULL.
+const char* first_high_byte(const char* text, size_t length) {
+    for (size_t i = 0; i < length; i++)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return text + i;
+    return nullptr;
+}
+
+void line_and_column(const char* text, const char* at, int* line, int* column) {
+    *line = 1;
+    *column = 1;
+    for (const char* p = text; p < at; p++) {
+        if (*p == '\n') ++*line, *column = 1;
+        else ++*column;
+    }
+}
+
+// The text as UTF-8: the text itself, or a conversion (UTF-16, Latin-1,
+// windows-1252) into *owned, which the caller frees. A declared encoding
+// is honoured or refused, never misread: bytes above 0x7F under US-ASCII
+// or under an encoding this library does not convert fail the parse,
+// naming the encoding (an ASCII-only text reads the same in any of them).
+// *encoding is the name the document then records (NULL: as declared).
+struct utf8_view {
+    const char* text = nullptr;
+    size_t length = 0;
+    char* owned = nullptr;
+    const char* encoding = nullptr;
+    ~utf8_view() { std::free(owned); }
+};
+
+bool as_utf8(const char* text, size_t length, utf8_view* v, int* status) {
+    v->text = text;
+    v->length = length;
+    if (!looks_utf8(text, length)) {
+        bool skip_mark;
+        if (int order = utf16_order(text, length, &skip_mark)) {
+            v->owned = utf16_as_utf8(text, length, order, skip_mark, &v->length, status);
+            if (!v->owned) return false;
+            v->text = v->owned;
+            v->encoding = order == 1 ? "UTF-16LE" : "UTF-16BE";
+            return !refuses_xml11_line_ends(v->text, v->length, status);
         }
     }
-    buffer[o] = '\0';
-    quorvel_document* doc = parse_utf8(buffer, o, 0, status);
-    if (doc) set_encoding(doc, "ISO-8859-1");
-    std::free(buffer);
+    if (refuses_xml11_line_ends(text, length, status)) return false;
+    const char* name;
+    size_t name_length;
+    if (!declared_encoding(text, length, &name, &name_length)) return true;
+    input_kind kind = kind_of_name(name, name_length);
+    if (kind == input_kind::utf8) return true;
+    const char* high = first_high_byte(text, length);
+    if (!high) return true;
+    // Bytes above 0x7F under US-ASCII make no well-formed document: the
+    // lenient modes read them as UTF-8, strict mode refuses them.
+    if (kind == input_kind::ascii && !g_quorvel_strict_mode) return true;
+    if (kind == input_kind::latin1 || kind == input_kind::cp1252) {
+        if (length > (SIZE_MAX - 1) / 3) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed"), false;
+        auto* buffer = static_cast<char*>(quorvel_plain_malloc(3 * length + 1));
+        if (!buffer) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed"), false;
+        size_t o = 0;
+        for (size_t i = 0; i < length; i++) {
+            auto c = static_cast<unsigned char>(text[i]);
+            uint32_t cp = c;
+            if (kind == input_kind::cp1252 && c >= 0x80 && c < 0xA0) {
+                cp = kCp1252High[c - 0x80];
+                if (!cp) {
+                    std::free(buffer);
+                    int line, column;
+                    line_and_column(text, text + i, &line, &column);
+                    quorvel_set_last_errorf("XML parse error: byte 0x%02X is no character in windows-1252, the "
+                                            "encoding the document declares (line %d, column %d)",
+                                            c, line, column);
+                    last_error_line = line;
+                    last_error_column = column;
+                    set_status(status, QUORVEL_ERR_PARSE);
+                    return false;
+                }
+            }
+            o += quorvel_utf8_encode(cp, buffer + o);
+        }
+        buffer[o] = '\0';
+        v->owned = buffer;
+        v->text = buffer;
+        v->length = o;
+        v->encoding = kind == input_kind::latin1 ? "ISO-8859-1" : "windows-1252";
+        return !refuses_xml11_line_ends(v->text, v->length, status);
+    }
+    int line, column;
+    line_and_column(text, high, &line, &column);
+    int n = static_cast<int>(name_length > 40 ? 40 : name_length);
+    if (kind == input_kind::ascii)
+        quorvel_set_last_errorf("XML parse error: byte 0x%02X is not US-ASCII, the encoding the document declares "
+                                "(line %d, column %d)",
+                                static_cast<unsigned char>(*high), line, column);
+    else
+        quorvel_set_last_errorf("XML parse error: byte 0x%02X in declared encoding \"%.*s\", which is not read "
+                                "(encoding limit) (line %d, column %d)",
+                                static_cast<unsigned char>(*high), n, name, line, column);
+    last_error_line = line;
+    last_error_column = column;
+    set_status(status, QUORVEL_ERR_PARSE);
+    return false;
+}
+
+void record_encoding(quorvel_document* doc, const utf8_view& v) {
+    if (doc && v.encoding) set_encoding(doc, v.encoding);
+}
+
+// Any text, with the flags of quorvel_parse_string_flags.
+quorvel_document* parse_flags(const char* text, size_t length, int flags, int* status) {
+    utf8_view v;
+    if (!as_utf8(text, length, &v, status)) return nullptr;
+    quorvel_document* doc = parse_utf8_flags(v.text, v.length, flags, status);
+    record_encoding(doc, v);
     return doc;
 }
 
-// UTF-8, or UTF-16 told by its byte-order mark or its first characters.
+// Any text: UTF-8, UTF-16, or an encoding its declaration names.
 quorvel_document* parse_string(const char* text, size_t length, int dropped, int* status, int defaults = 0) {
     set_status(status, QUORVEL_OK);
     if (!text || length == 0) return refuse_text(status, text);
-    if (!looks_utf8(text, length)) {
-        bool skip_mark;
-        if (int order = utf16_order(text, length, &skip_mark))
-            return parse_utf16(text, length, order, skip_mark, dropped, status, defaults);
-    }
-    return parse_utf8(text, length, dropped, status, defaults);
+    utf8_view v;
+    if (!as_utf8(text, length, &v, status)) return nullptr;
+    quorvel_document* doc = parse_utf8(v.text, v.length, dropped, status, defaults);
+    record_encoding(doc, v);
+    return doc;
 }
 
 }  // namespace
@@ -232,17 +404,7 @@ QUORVEL_API quorvel_document* quorvel_parse_string(const char* text, size_t leng
 QUORVEL_API quorvel_document* quorvel_parse_string_flags(const char* text, size_t length, int flags, int* status) {
     set_status(status, QUORVEL_OK);
     if (!text || length == 0) return refuse_text(status, text);
-    int drop_ws = (flags & 0x01) != 0, defaults = (flags & 0x02) != 0, keep_refs = (flags & 0x04) != 0;
-    int recover = (flags & 0x20) != 0;
-    // Recovering asks for what can be read: no well-formedness verdict.
-    if (!recover && !(flags & 0x08) && g_quorvel_strict_mode)
-        return strict_parse(text, length, flags & 0x18, drop_ws, defaults, keep_refs, status);
-    if (!recover) {
-        if (strict_refuses(text, length, status)) return nullptr;
-        if (quorvel_document* doc = dp_il_try_flags(text, length, drop_ws, keep_refs, defaults, (flags & 0x10) != 0))
-            return doc;
-    }
-    return direct_parse_internal(text, length, flags & 0x18, kParseCopy, drop_ws, defaults, keep_refs, recover, status);
+    return parse_flags(text, length, flags, status);
 }
 
 QUORVEL_API quorvel_document* quorvel_parse_string_ex(const char* text, size_t length, const CParseOptions* options,
@@ -271,20 +433,20 @@ QUORVEL_API quorvel_document* quorvel_parse_string_inplace(char* buffer, size_t 
     set_status(status, QUORVEL_OK);
     if (!buffer || length == 0) return refuse_text(status, buffer);
     buffer[length] = '\0';
+    utf8_view v;
+    if (!as_utf8(buffer, length, &v, status)) return nullptr;
+    if (v.owned) {
+        // Converted text is parsed from its own copy.
+        quorvel_document* doc = parse_utf8(v.text, v.length, 0, status);
+        record_encoding(doc, v);
+        return doc;
+    }
     if (strict_refuses(buffer, length, status)) return nullptr;
     return direct_parse_internal(buffer, length, 0, kParseInPlace, 0, 0, 0, 0, status);
 }
 
 QUORVEL_API quorvel_document* quorvel_parse_string_with_encoding(const char* text, size_t length, int* status) {
-    set_status(status, QUORVEL_OK);
-    if (!text || length == 0) return refuse_text(status, text);
-    bool skip_mark;
-    if (int order = utf16_order(text, length, &skip_mark)) return parse_utf16(text, length, order, skip_mark, 0, status);
-    const char* name;
-    size_t name_length;
-    if (length > 19 && declared_encoding(text, length, &name, &name_length) && is_latin1_name(name, name_length))
-        return parse_latin1(text, length, status);
-    return quorvel_parse_string(text, length, status);
+    return parse_string(text, length, 0, status);
 }
 
 QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out) {

@@ -232,13 +232,27 @@ int join_text(dp_state* s, quorvel_text* t) {
     size_t a = prev->length;
     size_t b = t->length;
     if (a + b > UINT32_MAX) return 0;
+    const char* content = quorvel_text_get_content(prev);
+    if (s->join_node == prev && content == s->join_block && a + b < s->join_capacity) {
+        // The block the last join made has room: the piece is appended.
+        dp_reference_steps += b;
+        if (b) std::memcpy(s->join_block + a, quorvel_text_get_content(t), b);
+        s->join_block[a + b] = '\0';
+        prev->length = static_cast<uint32_t>(a + b);
+        prev->head.flags |= t->head.flags & kTextRefSpace;
+        return 1;
+    }
     dp_reference_steps += a + b;
-    auto* joined = static_cast<char*>(quorvel_pool_alloc(s->pool, a + b + 1));
+    size_t capacity = a + b + 1 < 32 ? 64 : a + b + 1 > SIZE_MAX / 2 ? a + b + 1 : 2 * (a + b + 1);
+    auto* joined = static_cast<char*>(quorvel_pool_alloc(s->pool, capacity));
     if (!joined) return -1;
-    if (a) std::memcpy(joined, quorvel_text_get_content(prev), a);
+    if (a) std::memcpy(joined, content, a);
     if (b) std::memcpy(joined + a, quorvel_text_get_content(t), b);
     joined[a + b] = '\0';
     if (!quorvel_text_link_set(prev, &prev->content, joined, s->doc)) return -1;
+    s->join_node = prev;
+    s->join_block = joined;
+    s->join_capacity = capacity;
     prev->length = static_cast<uint32_t>(a + b);
     prev->head.flags |= t->head.flags & kTextRefSpace;
     return 1;

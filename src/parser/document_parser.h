@@ -228,6 +228,12 @@ struct dp_state {
     // included, outermost first, catch a recursive reference.
     int markup_entities;
     int merge_text;  // a text placed next to a text node joins it (entity content)
+    // The text node texts last joined into, and its block: a further join
+    // appends while the block has room, else the block doubles, so joining
+    // many pieces costs their length, not its square.
+    const void* join_node;
+    char* join_block;
+    size_t join_capacity;
     size_t depth_floor;
     size_t entity_level;
     const char* entity_names[10];

@@ -1069,6 +1069,15 @@ struct quorvel_sax_parser {
     uint8_t carry[4];
     uint8_t carry_length;
     uint8_t wide_malformed;  // a lone or cut surrogate was met
+    // The XML declaration of UTF-8 input names another encoding, which the
+    // streaming readers do not convert: its ASCII reads the same, and the
+    // first byte above 0x7F fails the parse with foreign_message rather
+    // than be read as UTF-8.
+    uint8_t foreign_encoding;
+    // The XML declaration names version 1.1, whose line ends NEL and
+    // U+2028 these readers do not read as such: either fails the parse.
+    uint8_t xml11;
+    char foreign_message[160];
     char* wide;
     size_t wide_capacity;
 

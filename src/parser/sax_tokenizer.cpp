@@ -69,7 +69,7 @@ inline const char* scan_name(const char* p, const char* end, uint8_t* seen) {
 // UTF-8: no overlong form, no encoded surrogate, nothing above U+10FFFF,
 // no sequence cut short. Only runs the scanners flagged are looked at.
 
-enum class char_fault : uint8_t { none, nul, utf8 };
+enum class char_fault : uint8_t { none, nul, utf8, foreign, xml11_line_end };
 
 // Length of the well-formed sequence at s (s < end, *s >= 0x80), or 0.
 inline size_t utf8_sequence(const unsigned char* s, const unsigned char* end) {
@@ -91,6 +91,46 @@ inline size_t utf8_sequence(const unsigned char* s, const unsigned char* end) {
 }
 
 // The first NUL or ill-formed sequence in [s, end), or end.
+const char* find_char_fault(const char* s, const char* end, char_fault* fault);
+
+// As find_char_fault, and under a declared encoding the streaming readers
+// do not convert, any byte above 0x7F (char_fault::foreign).
+const char* find_fault(const quorvel_sax_parser* p, const char* s, const char* end, char_fault* fault) {
+    if (p->xml11) [[unlikely]] {
+        for (const char* q = s; q + 1 < end; q++) {
+            auto c = static_cast<unsigned char>(*q);
+            bool nel = c == 0xC2 && static_cast<unsigned char>(q[1]) == 0x85;
+            bool ls = c == 0xE2 && q + 2 < end && static_cast<unsigned char>(q[1]) == 0x80 &&
+                      static_cast<unsigned char>(q[2]) == 0xA8;
+            if (!nel && !ls) continue;
+            const char* first = find_char_fault(s, q, fault);
+            if (*fault != char_fault::none) return first;
+            *fault = char_fault::xml11_line_end;
+            return q;
+        }
+    }
+    if (p->foreign_encoding) [[unlikely]] {
+        for (const char* q = s; q < end; q++) {
+            if (*q == '\0') break;
+            if (static_cast<unsigned char>(*q) >= 0x80) {
+                // A NUL before it is the fault to report.
+                const char* first = find_char_fault(s, q, fault);
+                if (*fault != char_fault::none) return first;
+                *fault = char_fault::foreign;
+                return q;
+            }
+        }
+    }
+    return find_char_fault(s, end, fault);
+}
+
+const char* fault_message(const quorvel_sax_parser* p, char_fault fault) {
+    if (fault == char_fault::foreign) return p->foreign_message;
+    if (fault == char_fault::xml11_line_end)
+        return "NEL or U+2028, a line end in XML 1.1, which this library reads by the XML 1.0 rules (XML 1.1 limit)";
+    return fault == char_fault::nul ? "NUL character" : p->encoding >= 2 ? "malformed UTF-16 input" : "invalid UTF-8";
+}
+
 const char* find_char_fault(const char* s, const char* end, char_fault* fault) {
     auto* p = reinterpret_cast<const unsigned char*>(s);
     auto* e = reinterpret_cast<const unsigned char*>(end);
@@ -244,9 +284,9 @@ inline step fail_memory(quorvel_sax_parser* p, const char* at) { return fail_wit
 // Fails at the first NUL or ill-formed sequence of [a, b); done when there is none.
 step check_chars(quorvel_sax_parser* p, const char* a, const char* b) {
     char_fault fault;
-    const char* at = find_char_fault(a, b, &fault);
+    const char* at = find_fault(p, a, b, &fault);
     if (fault == char_fault::none) return step::done;
-    return fail(p, at, fault == char_fault::nul ? "NUL character" : p->encoding >= 2 ? "malformed UTF-16 input" : "invalid UTF-8");
+    return fail(p, at, fault_message(p, fault));
 }
 
 inline step wait_for(quorvel_sax_parser* p, sax_wait kind, const char* from, const char* reached) {
@@ -347,14 +387,14 @@ step report_text(quorvel_sax_parser* p, const char* a, const char* b, uint8_t se
     if (n == 0) return step::done;
     if (seen & kSeenCheck) [[unlikely]] {
         char_fault fault;
-        const char* at = find_char_fault(a, b, &fault);
+        const char* at = find_fault(p, a, b, &fault);
         if (fault != char_fault::none) {
             // The text before the fault is reported first, cut where a
             // streaming parse would cut it (before an '&' whose ';' is not
             // there yet), so every chunking gives the same events.
             const char* cut = before_open_reference(a, at);
             if (report_text(p, a, cut, static_cast<uint8_t>(seen & ~kSeenCheck)) == step::fail) return step::fail;
-            return fail(p, at, fault == char_fault::nul ? "NUL character" : p->encoding >= 2 ? "malformed UTF-16 input" : "invalid UTF-8");
+            return fail(p, at, fault_message(p, fault));
         }
     }
     if (seen & kSeenDecode) {
@@ -811,7 +851,10 @@ step comment(quorvel_sax_parser* p, const char* cur, const char* end) {
     const char* after = close + 3;
     count_before_rewrite(p, after);
     p->pos = static_cast<size_t>(after - p->input);
-    if (close > body && p->handler->comment) {
+    // An empty comment is a comment too: its event has empty text.
+    if (close == body && p->handler->comment) {
+        p->handler->comment(p->user, "");
+    } else if (p->handler->comment) {
         size_t n = static_cast<size_t>(close - body);
         char* text = writable(p, body, n);
         if (!text) return fail_memory(p, body);
@@ -841,6 +884,53 @@ step cdata(quorvel_sax_parser* p, const char* cur, const char* end) {
         p->handler->cdata(p->user, text);
     }
     return step::done;
+}
+
+// The encoding the XML declaration's pseudo-attributes [a, b) name, for
+// UTF-8 input: any but UTF-8 and UTF-16 makes its bytes above 0x7F faults
+// (see foreign_encoding).
+void note_declared_encoding(quorvel_sax_parser* p, const char* a, const char* b) {
+    for (const char* q = a; q + 7 <= b; q++)
+        if (std::memcmp(q, "version", 7) == 0) {
+            const char* v = skip_space(q + 7, b);
+            if (v < b && *v == '=') v = skip_space(v + 1, b);
+            if (v + 5 <= b && (*v == '"' || *v == '\'') && std::memcmp(v + 1, "1.1", 3) == 0 && v[4] == *v) p->xml11 = 1;
+            break;
+        }
+    if (p->encoding != 1) return;
+    const char* key = nullptr;
+    for (const char* q = a; q + 8 <= b; q++)
+        if (std::memcmp(q, "encoding", 8) == 0) {
+            key = q + 8;
+            break;
+        }
+    if (!key) return;
+    const char* q = skip_space(key, b);
+    if (q >= b || *q != '=') return;
+    q = skip_space(q + 1, b);
+    if (q >= b || (*q != '"' && *q != '\'')) return;
+    const char quote = *q++;
+    const char* name = q;
+    while (q < b && *q != quote) q++;
+    const size_t n = static_cast<size_t>(q - name);
+    auto is = [name, n](const char* known) {
+        if (std::strlen(known) != n) return false;
+        for (size_t i = 0; i < n; i++) {
+            char c = name[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            if (c != known[i]) return false;
+        }
+        return true;
+    };
+    if (is("UTF-8") || is("UTF8") || is("UTF-16") || is("UTF-16LE") || is("UTF-16BE") || is("UTF16")) return;
+    // Bytes above 0x7F under US-ASCII make no well-formed document: read
+    // as UTF-8 unless strict mode checks.
+    if ((is("US-ASCII") || is("ASCII")) && !p->strict_check) return;
+    p->foreign_encoding = 1;
+    std::snprintf(p->foreign_message, sizeof p->foreign_message,
+                  "the document declares encoding \"%.*s\", which the streaming readers do not convert (input "
+                  "encodings: UTF-8, UTF-16): a byte above 0x7F cannot be read",
+                  static_cast<int>(n > 40 ? 40 : n), name);
 }
 
 // "<?" at cur: a processing instruction, or at top level the XML
@@ -875,6 +965,7 @@ step processing_instruction(quorvel_sax_parser* p, const char* cur, const char* 
     const char* target_end = body;
     while (target_end < close && !is_space(static_cast<unsigned char>(*target_end))) target_end++;
     bool declaration = top_level && target_end - body == 3 && std::memcmp(body, "xml", 3) == 0;
+    if (declaration) note_declared_encoding(p, target_end, close);
     if (declaration || !p->handler->processing_instruction) return step::done;
     const char* data = skip_space(target_end, close);
     char* target = writable(p, body, static_cast<size_t>(close - body));

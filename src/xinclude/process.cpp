@@ -324,6 +324,125 @@ size_t path_hash(const char* s) {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
+// A text include's bytes in the encoding its encoding attribute names:
+// UTF-8 (also with no attribute: *owned stays NULL and the text is data
+// less its byte-order mark), else a UTF-8 copy in *owned for UTF-16 (a
+// byte-order mark decides, else the name; plain "UTF-16" is big-endian),
+// ISO-8859-1 and windows-1252; US-ASCII holds no byte above 0x7F. NULL with
+// *why set for an encoding not read and for bytes not in it.
+constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0};
+
+bool same_name(const char* a, const char* b) {
+    for (; *a && *b; a++, b++) {
+        char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+        if (x != *b) return false;
+    }
+    return *a == *b;
+}
+
+const char* text_in_encoding(const char* data, size_t length, const char* encoding, char** owned, const char** why) {
+    *owned = nullptr;
+    auto u = [data](size_t i) { return static_cast<unsigned char>(data[i]); };
+    auto plain = [&] {
+        return length >= 3 && !std::memcmp(data, "\xEF\xBB\xBF", 3) ? data + 3 : data;
+    };
+    // Without the attribute, UTF-16 is told as XML tells it: by its mark,
+    // or by "<" as its first character (else the text is UTF-8).
+    bool detected = false, detected_le = false;
+    if (!encoding || !encoding[0]) {
+        if (length >= 2 && ((u(0) == 0xFF && u(1) == 0xFE) || (u(0) == 0xFE && u(1) == 0xFF))) {
+            detected = true;
+        } else if (length >= 4 && ((u(0) == 0 && u(1) == '<' && u(2) == 0) || (u(0) == '<' && u(1) == 0 && u(3) == 0))) {
+            detected = true;
+            detected_le = u(0) == '<';
+        }
+        if (!detected) return plain();
+    } else if (same_name(encoding, "UTF-8") || same_name(encoding, "UTF8")) {
+        return plain();
+    }
+    const bool utf16 = detected || same_name(encoding, "UTF-16"), le = detected_le || (!detected && same_name(encoding, "UTF-16LE")),
+               be = !detected && same_name(encoding, "UTF-16BE");
+    const char* name = encoding ? encoding : "";
+    const bool latin1 = same_name(name, "ISO-8859-1") || same_name(name, "LATIN1") ||
+                        same_name(name, "ISO_8859-1") || same_name(name, "LATIN-1");
+    const bool cp1252 = same_name(name, "WINDOWS-1252") || same_name(name, "CP1252");
+    const bool ascii = same_name(name, "US-ASCII") || same_name(name, "ASCII");
+    if (!(utf16 || le || be || latin1 || cp1252 || ascii)) {
+        *why = "the encoding attribute names an encoding this library does not read (XInclude limit)";
+        return nullptr;
+    }
+    if (length > (SIZE_MAX - 1) / 3) {
+        *why = "the text is too large";
+        return nullptr;
+    }
+    auto* out = static_cast<char*>(std::malloc(3 * length + 4));
+    if (!out) {
+        *why = "not enough memory to convert the text";
+        return nullptr;
+    }
+    size_t o = 0;
+    auto put = [&](uint32_t cp) {
+        if (cp < 0x80) {
+            out[o++] = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out[o++] = static_cast<char>(0xC0 | (cp >> 6));
+            out[o++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out[o++] = static_cast<char>(0xE0 | (cp >> 12));
+            out[o++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out[o++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out[o++] = static_cast<char>(0xF0 | (cp >> 18));
+            out[o++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out[o++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out[o++] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    };
+    const char* bad = nullptr;
+    if (utf16 || le || be) {
+        size_t i = 0;
+        bool little = le;
+        // Under UTF-16LE or UTF-16BE a leading U+FEFF is a character of the
+        // text; under UTF-16 it is the byte-order mark.
+        if (utf16 && length >= 2 && ((u(0) == 0xFF && u(1) == 0xFE) || (u(0) == 0xFE && u(1) == 0xFF))) {
+            little = u(0) == 0xFF;
+            i = 2;
+        }
+        auto unit = [&](size_t at) -> uint32_t { return little ? u(at) | (u(at + 1) << 8) : (u(at) << 8) | u(at + 1); };
+        if ((length - i) % 2) bad = "the text is not UTF-16: an odd number of bytes";
+        for (; !bad && i + 1 < length; i += 2) {
+            uint32_t cp = unit(i);
+            if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < length && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+                i += 2;
+            } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+                bad = "the text is not UTF-16: a lone surrogate";
+                break;
+            }
+            put(cp);
+        }
+    } else {
+        for (size_t i = 0; i < length && !bad; i++) {
+            uint32_t cp = u(i);
+            if (cp >= 0x80 && ascii) bad = "the text holds a byte above 0x7F, which is not US-ASCII";
+            if (cp >= 0x80 && cp < 0xA0 && cp1252 && !(cp = kCp1252High[cp - 0x80]))
+                bad = "the text holds a byte that is no character in windows-1252";
+            put(cp);
+        }
+    }
+    if (bad) {
+        std::free(out);
+        *why = bad;
+        return nullptr;
+    }
+    out[o] = '\0';
+    *owned = out;
+    return out;
+}
+
 // The entry of path for XML or text includes, NULL for none.
 cache_entry* cache_find(run* r, const char* path, bool xml) {
     if (!r->cache_index) return nullptr;
@@ -1036,15 +1155,21 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
             f.current = nullptr;
             return release_strings();
         }
-        const char* text = cached->text;
-        if (cached->length >= 3 && !std::memcmp(text, "\xEF\xBB\xBF", 3)) text += 3;
-        if (quorvel_node* node = quorvel_text_node_create(f.doc, text)) {
-            replace(r, index, e, node);
-        } else {
-            out_of_memory(r);
-            f.current = nullptr;
+        char* owned = nullptr;
+        const char* text = text_in_encoding(cached->text, cached->length, quorvel_element_attribute(e, "encoding"),
+                                            &owned, &why);
+        if (text && owned && !xml_characters(text, std::strlen(text))) why = "the text is not XML characters";
+        if (!why) {
+            if (quorvel_node* node = quorvel_text_node_create(f.doc, text)) {
+                replace(r, index, e, node);
+            } else {
+                out_of_memory(r);
+                f.current = nullptr;
+            }
+            std::free(owned);
+            return release_strings();
         }
-        return release_strings();
+        std::free(owned);
     }
 
     char* data = nullptr;
@@ -1122,17 +1247,22 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
                 fail(r, QUORVEL_ERR_IO, message);
             }
         } else {
-            const char* text = data;
-            size_t n = length;
-            if (n >= 3 && !std::memcmp(text, "\xEF\xBB\xBF", 3)) text += 3, n -= 3;
-            if (!xml_characters(text, n)) {
-                why = "the text is not XML characters in UTF-8";
+            char* owned = nullptr;
+            const char* text =
+                text_in_encoding(data, length, quorvel_element_attribute(e, "encoding"), &owned, &why);
+            if (!text) {
+                // why says what is wrong with the encoding or the bytes
+            } else if (!xml_characters(text, owned ? std::strlen(text) : length - static_cast<size_t>(text - data))) {
+                why = owned ? "the text is not XML characters" : "the text is not XML characters in UTF-8";
             } else if (quorvel_node* node = quorvel_text_node_create(f.doc, text)) {
                 replace(r, index, e, node);
+                // The bytes are kept as read: a later include of the path
+                // reads them by its own encoding attribute.
                 if (cache_put(r, path, false, nullptr, data, length, 1, length, 0)) data = nullptr;
             } else {
                 out_of_memory(r);
             }
+            std::free(owned);
         }
     }
     std::free(data);

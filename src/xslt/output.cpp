@@ -21,16 +21,16 @@ bool same_ignoring_case(const char* a, const char* b) {
     return *a == *b;
 }
 
-enum output_encoding { ENCODING_UTF8, ENCODING_ASCII, ENCODING_LATIN1 };
+// The encoding the output is written in: UTF-8 for every name the writers
+// do not encode (the declaration and the meta line then name UTF-8).
+ser_encoding encoding_of(const quorvel_xslt_stylesheet* s) {
+    ser_encoding e = ser_encoding_of(s->encoding);
+    return e == SER_ENC_OTHER ? SER_ENC_UTF8 : e;
+}
 
-output_encoding encoding_of(const quorvel_xslt_stylesheet* s) {
-    const char* e = s->encoding;
-    if (!e) return ENCODING_UTF8;
-    if (same_ignoring_case(e, "us-ascii") || same_ignoring_case(e, "ascii")) return ENCODING_ASCII;
-    if (same_ignoring_case(e, "ISO-8859-1") || same_ignoring_case(e, "ISO8859-1") || same_ignoring_case(e, "LATIN1") ||
-        same_ignoring_case(e, "LATIN-1"))
-        return ENCODING_LATIN1;
-    return ENCODING_UTF8;
+// The encoding name the declaration or the meta line gives.
+const char* written_encoding_name(const quorvel_xslt_stylesheet* s) {
+    return s->encoding ? ser_declared_encoding_name(s->encoding) : nullptr;
 }
 
 // Whether an encoding name is one this output may be labelled with: the
@@ -71,7 +71,7 @@ bool uses_character_maps(const quorvel_xslt_stylesheet* s) {
 // tree and are serialized from it.
 bool direct_output_fits(const quorvel_xslt_stylesheet* s) {
     return !s->method_text && !s->method_html && !s->method_xhtml && s->indent != 1 && !s->doctype_system && !s->doctype_public &&
-           s->standalone < 0 && encoding_of(s) == ENCODING_UTF8 && (!s->encoding || encoding_known(s->encoding)) &&
+           s->standalone < 0 && encoding_of(s) == SER_ENC_UTF8 && (!s->encoding || encoding_known(s->encoding)) &&
            !uses_character_maps(s);
 }
 
@@ -298,7 +298,7 @@ quorvel_element* first_child_named(quorvel_element* parent, const char* name) {
 
 // A charset meta element as the head's first child, unless it has one.
 void add_charset_meta(const quorvel_xslt_stylesheet* s, quorvel_document* doc, quorvel_element* root) {
-    const char* encoding = s->encoding ? s->encoding : "UTF-8";
+    const char* encoding = s->encoding ? written_encoding_name(s) : "UTF-8";
     if (!encoding[0]) return;
     quorvel_element* head = first_child_named(root, "head");
     if (!head) return;
@@ -465,7 +465,7 @@ uint32_t decode_utf8(const unsigned char* s, size_t n, size_t* length) {
 // text in the stylesheet's encoding: characters the encoding cannot hold
 // as decimal character references (a CDATA section is split around one).
 // NULL when memory ran out.
-char* convert_encoding(const char* text, output_encoding encoding) {
+char* convert_encoding(const char* text, ser_encoding encoding) {
     ser_buffer b;
     size_t n = std::strlen(text);
     if (!ser_buffer_init_for(&b, n + n / 8 + 16)) return nullptr;
@@ -496,7 +496,7 @@ char* convert_encoding(const char* text, output_encoding encoding) {
             buffer_append_char(&b, static_cast<char>(c));
             i++;
         } else {
-            if (encoding == ENCODING_LATIN1 && cp < 256) buffer_append_char(&b, static_cast<char>(cp));
+            if (int byte = ser_encoding_byte(encoding, cp); byte >= 0) buffer_append_char(&b, static_cast<char>(byte));
             else append_reference(&b, cp, in_cdata);
             i += length;
         }
@@ -633,8 +633,20 @@ char* finish_text(const quorvel_xslt_stylesheet* s, char* text, int32_t html, bo
         text = mapped;
     }
     if (html && !(text = html_controls(s, text, refused))) return nullptr;
-    output_encoding encoding = encoding_of(s);
-    if (encoding != ENCODING_UTF8) {
+    ser_encoding encoding = encoding_of(s);
+    if (encoding != SER_ENC_UTF8 && !html && !s->method_text) {
+        // XML output: references where XML reads them, a refusal where a
+        // name, comment or processing instruction holds what the encoding
+        // lacks (never bytes that contradict the declaration).
+        ser_clear_refused_name();
+        text = ser_encode_xml(text, encoding, s->encoding);
+        if (!text && ser_refused_name()) {
+            quorvel_set_last_error(ser_refused_name());
+            *refused = true;
+        }
+        return text;
+    }
+    if (encoding != SER_ENC_UTF8) {
         // Out of memory here keeps the UTF-8 text.
         if (char* converted = convert_encoding(text, encoding)) {
             std::free(text);
@@ -668,6 +680,7 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
     ex.cdata_names = s->cdata_elements;
     ex.cdata_count = s->cdata_count;
     options.encoding = s->encoding;
+    ex.keep_utf8 = 1;
     if (html) {
         options.indent = s->indent == 0 ? 0 : 2;
         ex.method = 1;
@@ -692,7 +705,7 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
             buffer_append(&b, "<?xml version=\"1.0\"");
             if (s->encoding) {
                 buffer_append(&b, " encoding=\"");
-                buffer_append(&b, s->encoding);
+                buffer_append(&b, written_encoding_name(s));
                 buffer_append_char(&b, '"');
             }
             if (s->standalone == 0 || s->standalone == 1)

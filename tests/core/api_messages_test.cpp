@@ -160,7 +160,7 @@ const bad_file kBadFiles[] = {
     {"mismatch_on_a_later_line", "<?xml version='1.0'?>\n<schema>\n  <x></y>\n</schema>",
      "Opening and ending tag mismatch: expected </x>, got </y>", 3, 10},
     {"latin1_bytes", "<a>caf\xe9</a>", "invalid UTF-8", 1, 7},
-    {"latin1_declared", "<?xml version='1.0' encoding='ISO-8859-1'?>\n<a>\xe9t\xe9</a>", "invalid UTF-8", 2, 4},
+    {"undecoded_declared", "<?xml version='1.0' encoding='KOI8-R'?>\n<a>\xe9t\xe9</a>", "encoding \"KOI8-R\"", 2, 4},
     {"empty", "", "empty", 0, 0},
     {"unclosed", "<grammar xmlns='http://relaxng.org/ns/structure/1.0'>", "", 1, 0},
 };

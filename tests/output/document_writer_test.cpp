@@ -60,9 +60,10 @@ TEST_F(DocumentWriterTest, Declaration) {
     t.declaration("1.0", "windows-1252", 1);
     EXPECT_EQ(take(quorvel_document_serialize(doc, nullptr)),
               "<?xml version=\"1.0\" encoding=\"windows-1252\" standalone=\"yes\"?><r/>");
+    // The text is UTF-8, whatever the caller names: so says the declaration.
     quorvel_serialize_options utf16{0, 0, "UTF-16"};
     EXPECT_EQ(take(quorvel_document_serialize(doc, &utf16)),
-              "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?><r/>");
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><r/>");
     t.declaration(nullptr, "UTF-8", 0);
     // Without a version there is no declaration unless asked for, and never a standalone.
     EXPECT_EQ(take(quorvel_document_serialize(doc, nullptr)), "<r/>");
@@ -75,8 +76,10 @@ TEST_F(DocumentWriterTest, DeclarationNeverNamesAnEncodingTheBytesAreNotIn) {
     struct row {
         const char* declared;
         const char* written;
-    } rows[] = {{"UTF-16LE", "UTF-8"}, {"UTF-16BE", "UTF-8"}, {"ISO-8859-1", "UTF-8"},
-                {"utf-16", "UTF-8"},   {"UTF-8", "UTF-8"},    {"latin1", "latin1"}};
+    } rows[] = {{"UTF-16LE", "UTF-8"},        {"UTF-16BE", "UTF-8"}, {"ISO-8859-1", "ISO-8859-1"},
+                {"utf-16", "UTF-8"},          {"UTF-8", "UTF-8"},    {"latin1", "latin1"},
+                {"Shift_JIS", "UTF-8"},       {"EUC-JP", "UTF-8"},   {"US-ASCII", "US-ASCII"},
+                {"windows-1252", "windows-1252"}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.declared);
         t.declaration("1.0", r.declared, -1);

@@ -95,8 +95,9 @@ TEST(ParseEntryPoints, Latin1IsReadOnlyFromTheDeclaration) {
     } cases[] = {
         {"<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>", "ISO-8859-1", "<a>\"\xC3\xA9\"</>"},
         {"<?xml version='1.0' encoding = \"LATIN-1\" ?><a>\xE9</a>", "ISO-8859-1", "<a>\"\xC3\xA9\"</>"},
-        // Mixed case is not one of the Latin-1 names: parsed unchanged.
-        {"<?xml version='1.0' encoding='Latin1'?><a>\xC3\xA9</a>", "Latin1", "<a>\"\xC3\xA9\"</>"},
+        // Encoding names match in any case, and bytes that would be UTF-8
+        // are Latin-1 all the same.
+        {"<?xml version='1.0' encoding='Latin1'?><a>\xC3\xA9</a>", "ISO-8859-1", "<a>\"\xC3\x83\xC2\xA9\"</>"},
         // "encoding" outside the declaration decides nothing.
         {"<?xml version='1.0'?><a note='encoding=\"latin1\"'>\xC3\xA9</a>", nullptr,
          "<a note=[encoding=\"latin1\"]>\"\xC3\xA9\"</>"},
@@ -127,10 +128,11 @@ TEST(ParseEntryPoints, Utf16DetectionAndConversionEdges) {
     // A mark alone converts to nothing.
     EXPECT_EQ(quorvel_parse_string("\xFF\xFE", 2, &status), nullptr);
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-    // The flags entry point does no detection: UTF-16 bytes fail.
+    // The flags entry point reads UTF-16 as quorvel_parse_string does.
     std::string marked = to_utf16("<a/>", 1, true);
-    EXPECT_EQ(quorvel_parse_string_flags(marked.data(), marked.size(), 0, &status), nullptr);
-    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    doc_holder flagged(quorvel_parse_string_flags(marked.data(), marked.size(), 0, &status));
+    EXPECT_NE(flagged.doc, nullptr);
+    EXPECT_EQ(status, QUORVEL_OK);
     // Conversion stops at a lone surrogate and never overruns its buffer.
     const char lone[] = {'<', 0, 'a', 0, 0x00, static_cast<char>(0xDC), '/', 0};
     char out[16];

@@ -63,12 +63,10 @@ TEST(ParseErrorMessages, BytesOfADeclaredEncodingNameTheEncoding) {
         const char* says;
     };
     const row rows[] = {
-        {"<?xml version='1.0' encoding='ISO-8859-1'?><a>caf\xE9</a>",
-         "invalid UTF-8 (the document declares encoding \"ISO-8859-1\": read it with "
-         "quorvel_parse_string_with_encoding)"},
+        {"<?xml version='1.0' encoding='windows-1252'?><a>caf\x81</a>",
+         "byte 0x81 is no character in windows-1252, the encoding the document declares (line 1, column 52)"},
         {"<?xml version='1.0' encoding='Shift_JIS'?><a>\x82\xA0</a>",
-         "invalid UTF-8 (the document declares encoding \"Shift_JIS\", which is not converted: give it as UTF-8 or "
-         "UTF-16)"},
+         "byte 0x82 in declared encoding \"Shift_JIS\", which is not read (encoding limit) (line 1, column 46)"},
         {"<?xml version='1.0' encoding='UTF-8'?><a>caf\xE9</a>", "invalid UTF-8 (line 1"},
         {"<a>caf\xE9</a>", "invalid UTF-8 (line 1"},
     };

@@ -25,7 +25,7 @@ TEST(SaxParser, EventOrderOfSmallDocuments) {
          "start_document\nmap =u\nmap p=v\nstart r xmlns=[u] xmlns:p=[v]\nend r\nunmap \nunmap p\nend_document\n"},
         {"<r a='1' a='2'/>",
          "start_document\nerror Attribute a redefined @1:10\nstart r a=[1] a=[2]\nend r\nend_document\n"},
-        {"<r><!----><![CDATA[]]></r>", "start_document\nstart r\nend r\nend_document\n"},
+        {"<r><!----><![CDATA[]]></r>", "start_document\nstart r\ncomment[]\nend r\nend_document\n"},
         {"<r><?x?></r>", "start_document\nstart r\npi[x][]\nend r\nend_document\n"},
         {"<r a='x<y'/>", "start_document\nstart r a=[x<y]\nend r\nend_document\n"},
         {"<?xml version='1.0'?><r><?xml in content?></r>",

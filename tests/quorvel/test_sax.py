@@ -63,6 +63,13 @@ class Sax(unittest.TestCase):
         self.assertLess(names.index("comment"), names.index("characters"))
         self.assertEqual(names.count("end_element"), 2)
 
+    def test_empty_comments_are_replayed(self):
+        self.recorder.feed(b"<!----><r>a<!---->b<!-- c --></r><!---->")
+        handler = Everything()
+        self.assertIsNone(accel.sax_drain(self.recorder.address, handler))
+        comments = [call[1] for call in handler.calls if call[0] == "comment"]
+        self.assertEqual(comments, ["", "", " c ", ""])
+
     def test_error_record(self):
         self.recorder.feed(b"<r>\n<a></b></r>")
         handler = Everything()

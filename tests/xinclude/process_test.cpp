@@ -444,3 +444,52 @@ TEST_F(XincludeFiles, UnparsedEntityClashIsAFatalError) {
     // The same declaration on both sides is no clash.
     EXPECT_EQ(run(head + R(inc("href='same.xml'"))), 0) << last_error();
 }
+
+namespace {
+
+// A text include is read in the encoding its attribute names: UTF-16 (by
+// its mark, else by the name), ISO-8859-1, windows-1252, US-ASCII; bytes
+// that would be UTF-8 are read as the named encoding all the same. An
+// encoding not read, or bytes not in it, is a resource error: the fallback
+// is taken.
+TEST_F(XincludeFiles, TextIncludesReadTheirEncodingAttribute) {
+    write("latin.txt", "caf\xE9 \xC3\xA9");
+    write("cp.txt", "\x80 \x93q\x94");
+    write("cp_bad.txt", "a\x81");
+    write("le.txt", std::string("\xFF\xFE" "a\0\xE9\0", 6));
+    write("be.txt", std::string("\0a\0\xE9\x20\xAC", 6));
+    write("ascii.txt", "plain");
+    write("high.txt", "caf\xE9");
+    const std::string fallback = "<xi:fallback>F</xi:fallback>";
+    struct {
+        std::string attrs;
+        std::string expected;
+    } cases[] = {
+        {"href='latin.txt' parse='text' encoding='ISO-8859-1'", "caf\xC3\xA9 \xC3\x83\xC2\xA9"},
+        {"href='latin.txt' parse='text' encoding='latin1'", "caf\xC3\xA9 \xC3\x83\xC2\xA9"},
+        {"href='cp.txt' parse='text' encoding='windows-1252'", "\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D"},
+        {"href='cp_bad.txt' parse='text' encoding='windows-1252'", "F"},
+        {"href='le.txt' parse='text' encoding='UTF-16'", "a\xC3\xA9"},
+        // Named LE or BE, a leading U+FEFF is a character of the text.
+        {"href='le.txt' parse='text' encoding='UTF-16LE'", "\xEF\xBB\xBF" "a\xC3\xA9"},
+        // Without the attribute, a mark tells UTF-16.
+        {"href='le.txt' parse='text'", "a\xC3\xA9"},
+        {"href='be.txt' parse='text' encoding='UTF-16'", "a\xC3\xA9\xE2\x82\xAC"},
+        {"href='be.txt' parse='text' encoding='UTF-16BE'", "a\xC3\xA9\xE2\x82\xAC"},
+        {"href='ascii.txt' parse='text' encoding='US-ASCII'", "plain"},
+        {"href='high.txt' parse='text' encoding='US-ASCII'", "F"},
+        {"href='high.txt' parse='text' encoding='KOI8-R'", "F"},
+        // The same resource again, by another encoding attribute.
+        {"href='latin.txt' parse='text' encoding='UTF-8'", "F"},
+    };
+    for (const auto& c : cases) {
+        // Each twice in one document: the second reads the kept bytes.
+        std::string body = inc(c.attrs, fallback) + "|" + inc(c.attrs, fallback);
+        EXPECT_EQ(run(R(body)), 0) << c.attrs << ": " << last_error();
+        std::string out = serialize(doc.get());
+        std::string want = "<r " + std::string(kXi) + ">" + c.expected + "|" + c.expected + "</r>";
+        EXPECT_TRUE(out == want) << c.attrs << "\n" << out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Recover mode and entities whose markup makes no node (<!ENTITY c
+// "<!foo>">): each reference is booked against the expansion limit, as the
+// other modes book it before they refuse the markup, and the text pieces
+// around the references join in time linear in their length, not its
+// square. A nested bomb of such entities stops at the limit, naming it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "parser/parser.h"
+#include "quorvel.h"
+
+namespace {
+
+quorvel_document* recover(const std::string& xml, int* status) {
+    CParseOptions options{0, 0, 0, 1};
+    return quorvel_parse_string_ex(xml.data(), xml.size(), &options, status);
+}
+
+std::string flat(const char* value, const char* piece, int n) {
+    std::string xml = std::string("<!DOCTYPE r [<!ENTITY c \"") + value + "\">]><r>";
+    for (int i = 0; i < n; i++) xml += piece;
+    return xml + "</r>";
+}
+
+std::string text_of(quorvel_document* doc) {
+    std::string out;
+    for (quorvel_node* n = quorvel_node_first_child(quorvel_element_as_node(quorvel_document_root(doc))); n;
+         n = quorvel_node_next_sibling(n))
+        if (quorvel_node_get_type(n) == QUORVEL_NODE_TEXT) {
+            const char* t = quorvel_text_node_get_content(n);
+            out += t ? t : "";
+        }
+    return out;
+}
+
+TEST(RecoverEntityCost, NodelessMarkupJoinsLinearly) {
+    struct form {
+        const char* value;
+        const char* piece;
+        const char* text;  // what each piece leaves
+    } forms[] = {
+        {"<!foo>", "x&c;", "x"},
+        {"&#60;!foo>", "&c;yz", "yz"},
+        {"a&#60;!foo>b", "x&c;", "xab"},
+        {"&#60;?xml version='1.0'?>", "x&c;", "x"},
+        {"&#60;!ELEMENT e ANY>q", "x&c;", "xq"},
+    };
+    for (const form& f : forms) {
+        SCOPED_TRACE(f.value);
+        uint64_t steps[2];
+        const int counts[2] = {10000, 20000};
+        for (int k = 0; k < 2; k++) {
+            std::string xml = flat(f.value, f.piece, counts[k]);
+            int st = 0;
+            uint64_t before = dp_reference_steps;
+            auto t0 = std::chrono::steady_clock::now();
+            quorvel_document* doc = recover(xml, &st);
+            auto elapsed = std::chrono::steady_clock::now() - t0;
+            steps[k] = dp_reference_steps - before;
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(st, QUORVEL_OK) << quorvel_last_error();
+            std::string expected;
+            for (int i = 0; i < counts[k]; i++) expected += f.text;
+            EXPECT_TRUE(text_of(doc) == expected) << text_of(doc).substr(0, 80);
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
+            quorvel_document_free(doc);
+        }
+        // Twice the references, about twice the work (it was four times).
+        EXPECT_LT(steps[1], steps[0] * 5 / 2) << steps[0] << " " << steps[1];
+    }
+}
+
+// Nested entities of nodeless markup multiply; the expansion limit stops
+// them in recover mode as in the others, with a message naming it.
+TEST(RecoverEntityCost, NestedBombStopsAtTheLimit) {
+    std::string dtd = "<!DOCTYPE r [<!ENTITY a \"x<!foo>\">";
+    const char* names = "abcdefghij";
+    for (int level = 1; level < 10; level++) {
+        dtd += std::string("<!ENTITY ") + names[level] + " \"";
+        for (int i = 0; i < 10; i++) dtd += std::string("&") + names[level - 1] + ";";
+        dtd += "\">";
+    }
+    std::string xml = dtd + "]><r>&j;</r>";
+    ASSERT_LT(xml.size(), 450u);
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        int st = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        quorvel_document* doc;
+        if (mode == 0) {
+            doc = recover(xml, &st);
+        } else {
+            CParseOptions options{0, mode == 2, 0, 0};
+            doc = quorvel_parse_string_ex(xml.data(), xml.size(), &options, &st);
+        }
+        auto elapsed = std::chrono::steady_clock::now() - t0;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
+        EXPECT_EQ(st, QUORVEL_ERR_PARSE);
+        if (mode == 0) {
+            EXPECT_NE(std::string(quorvel_last_error()).find("limit"), std::string::npos) << quorvel_last_error();
+        }
+        quorvel_document_free(doc);
+    }
+}
+
+}  // namespace
