@@ -2058,6 +2058,8 @@ int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorv
     }
     if (!result && w.ns && base_wildcard.ns) {
         int subset = xsd_attr_wild_subset(&w, &base_wildcard);
+        if (subset == 0 && !c->x->is_1_1 && xsd_attr_wild_subset_of_other_1_0(&w, &base_wildcard, doc_tns(c, doc_of(c, holder))))
+            subset = 1;
         if (subset < 0)
             result = fail(c, "out of memory while checking the schema");
         else if (!subset)
