@@ -28,6 +28,9 @@ packages=(g++ cmake ninja-build python3 python3-dev pkg-config binutils libgtest
 packages+=(docbook-xsl docbook-xsl-ns xsltproc libxml2-utils docbook5-xml locales)
 # DocBook 4.5's modular DTD, read through the module loader against xmllint --valid.
 packages+=(docbook-xml)
+# The XML Schema peer comparison judges generated schemas with xmllint
+# (libxml2-utils, above) and Xerces-C's DOMCount sample.
+packages+=(libxerces-c-samples)
 # The system's zone database: format-dateTime's place argument names zones from it.
 packages+=(tzdata)
 # lld links the sanitizer stages' large instrumented programs in about half

@@ -496,6 +496,42 @@ int xsd_attr_wild_subset(const xsd_attr_wild* derived, const xsd_attr_wild* base
     return r;
 }
 
+bool xsd_attr_wild_subset_of_other_1_0(const xsd_attr_wild* w, const xsd_attr_wild* base, const char* tns) {
+    if (!w->ns || w->not_ns || w->not_qname || !base->ns || base->not_qname || !tns || !*tns) return false;
+    const tok target{tns, std::strlen(tns)};
+    // Whether a list holds the one word and nothing else.
+    auto only = [](const char* list, const char* word) {
+        int words = 0;
+        bool found = false;
+        each_token(list, [&](const tok& t) {
+            words++;
+            found = found || tok_is(t, word);
+            return true;
+        });
+        return found && words == 1;
+    };
+    // ##other, as written or as kept: any namespace but the target
+    // namespace and none.
+    bool is_other = !base->not_ns && only(base->ns, "##other");
+    if (!is_other && base->not_ns && only(base->ns, "##any")) {
+        bool local = false, own = false, more = false;
+        each_token(base->not_ns, [&](const tok& t) {
+            if (tok_is(t, "##local")) local = true;
+            else if (tok_is(t, "##targetNamespace") || tok_eq(t, target)) own = true;
+            else more = true;
+            return true;
+        });
+        is_other = local && own && !more;
+    }
+    if (!is_other) return false;
+    bool subset = true;
+    each_token(w->ns, [&](const tok& t) {
+        subset = !tok_is(t, "##any") && !tok_is(t, "##other") && !tok_is(t, "##targetNamespace") && !tok_eq(t, target);
+        return subset;
+    });
+    return subset;
+}
+
 bool xsd_attr_wild_admits_ns(const xsd_attr_wild* w, const char* ns) {
     if (!w->ns) return false;
     wset s;

@@ -769,6 +769,40 @@ const char* atomic_builtin(const type_info& item) {
     return atomic ? item.builtin : "";
 }
 
+// Visits the member types of a union element v in their order (those of
+// memberTypes, then the inline ones): visit(m, known) with known false for
+// a member that cannot be followed; stops at the first visit that says
+// true and answers whether one did.
+template <typename Visit>
+bool each_member(checker* c, quorvel_element* v, int depth, Visit&& visit) {
+    if (const char* members = attr(v, "memberTypes")) {
+        char name[256];
+        for (const char* p = members; *p;) {
+            while (xml_space(static_cast<unsigned char>(*p))) p++;
+            if (!*p) break;
+            const char* start = p;
+            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
+            size_t n = static_cast<size_t>(p - start);
+            type_info m;
+            if (n >= sizeof name) {
+                if (visit(m, false)) return true;
+                continue;
+            }
+            std::memcpy(name, start, n);
+            name[n] = '\0';
+            bool known = describe_name(c, v, name, &m, depth + 1, false);
+            if (visit(m, known)) return true;
+        }
+    }
+    for (quorvel_element* k = xsd_first_child_element(v); k; k = xsd_next_element(k)) {
+        if (!named(k, "simpleType")) continue;
+        type_info m;
+        bool known = describe_type(c, k, &m, depth + 1);
+        if (visit(m, known)) return true;
+    }
+    return false;
+}
+
 // A list or union value against the members of its variety element.
 const char* misfit_variety(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
     quorvel_element* v = t.variety;
@@ -800,47 +834,97 @@ const char* misfit_variety(checker* c, const type_info& t, const char* value, qu
         }
         return misfit(c, m, value, e, depth + 1) == nullptr;
     };
-    if (const char* members = attr(v, "memberTypes")) {
-        char name[256];
-        for (const char* p = members; *p;) {
-            while (xml_space(static_cast<unsigned char>(*p))) p++;
-            if (!*p) break;
-            const char* start = p;
-            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
-            size_t n = static_cast<size_t>(p - start);
-            if (n >= sizeof name) {
-                judged = false;
-                continue;
-            }
-            std::memcpy(name, start, n);
-            name[n] = '\0';
-            type_info m;
-            if (member(m, describe_name(c, v, name, &m, depth + 1, false))) return nullptr;
-        }
-    }
-    for (quorvel_element* k = xsd_first_child_element(v); k; k = xsd_next_element(k)) {
-        if (!named(k, "simpleType")) continue;
-        type_info m;
-        if (member(m, describe_type(c, k, &m, depth + 1))) return nullptr;
-    }
+    if (each_member(c, v, depth, member)) return nullptr;
     return judged ? "it is not a value of any member type" : nullptr;
 }
 
-// A union value against the enumeration of its type (when it has one),
-// compared as written once white space is collapsed.
-bool enumerated_as_written(const type_info& t, const char* value) {
-    if (!t.enumerations) return true;
-    char* v = normalised(value, kCollapse);
-    if (!v) return true;  // without memory the value is not judged
-    bool found = false;
-    for (quorvel_element* f = xsd_first_child_element(t.enumerations); f && !found; f = xsd_next_element(f)) {
-        if (!named(f, "enumeration") || !attr(f, "value")) continue;
-        char* w = normalised(attr(f, "value"), kCollapse);
-        found = !w || !std::strcmp(v, w);
-        quorvel_work_free(w);
+bool same_value(const type_info& t, const char* a, const char* b);
+
+// The built-in the items of list type t compare in, into out ("" when
+// they are not atomic or not followed).
+void list_item_builtin(checker* c, const type_info& t, int depth, char (&out)[sizeof type_info::item_builtin]) {
+    std::memcpy(out, t.item_builtin, sizeof out);
+    if (!t.variety) return;
+    out[0] = '\0';
+    type_info item;
+    bool known = false;
+    if (const char* item_type = attr(t.variety, "itemType")) {
+        known = describe_name(c, t.variety, item_type, &item, depth + 1, false);
+    } else {
+        for (quorvel_element* k = xsd_first_child_element(t.variety); k; k = xsd_next_element(k))
+            if (named(k, "simpleType")) {
+                known = describe_type(c, k, &item, depth + 1);
+                break;
+            }
     }
-    quorvel_work_free(v);
-    return found;
+    if (known) std::snprintf(out, sizeof out, "%s", atomic_builtin(item));
+}
+
+// Whether two values of the union type t (written at e) are one value:
+// each is read by the first member type that takes it; read by one member
+// they are equal when it compares them equal (01 and 1 for a member
+// xs:int), read by two atomic members of one primitive when that primitive
+// does; values of other members differ. 1 yes, 0 no, -1 when a member on
+// the way cannot be followed.
+int union_equal(checker* c, const type_info& t, const char* a, const char* b, quorvel_element* e, int depth) {
+    if (depth > kMaxChain || !t.variety) return -1;
+    bool unknown = false;
+    int at = 0, found_a = -1, found_b = -1;
+    type_info ma, mb;
+    each_member(c, t.variety, depth, [&](type_info& m, bool known) {
+        if (!known) {
+            unknown = true;
+            return true;
+        }
+        if (found_a < 0 && misfit(c, m, a, e, depth + 1) == nullptr) {
+            found_a = at;
+            ma = m;
+        }
+        if (found_b < 0 && misfit(c, m, b, e, depth + 1) == nullptr) {
+            found_b = at;
+            mb = m;
+        }
+        at++;
+        return found_a >= 0 && found_b >= 0;
+    });
+    if (unknown) return -1;
+    if (found_a < 0 || found_b < 0) return found_a == found_b && !std::strcmp(a, b);
+    if (found_a == found_b) {
+        if (ma.k == kind::union_) return union_equal(c, ma, a, b, e, depth + 1);
+        if (ma.k == kind::list) {
+            char item[sizeof ma.item_builtin];
+            list_item_builtin(c, ma, depth, item);
+            return same_items(item, a, b);
+        }
+        return same_value(ma, a, b);
+    }
+    // Two members: atomic ones of one primitive compare in it.
+    bool atomic = ma.k != kind::union_ && ma.k != kind::list && mb.k != kind::union_ && mb.k != kind::list;
+    const char* pa = atomic && ma.builtin[0] ? xsd_builtin_primitive(ma.builtin) : nullptr;
+    const char* pb = atomic && mb.builtin[0] ? xsd_builtin_primitive(mb.builtin) : nullptr;
+    if (!pa || !pb || std::strcmp(pa, pb) != 0) return 0;
+    if (std::strcmp(pa, "xs:string") != 0) return xsd_builtin_equal(pa, a, b);
+    auto white_space = [](const type_info& m) {
+        if (m.white_space >= 0) return m.white_space;
+        return !std::strcmp(m.builtin, "xs:string") ? kPreserve : !std::strcmp(m.builtin, "xs:normalizedString") ? kReplace : kCollapse;
+    };
+    char* x = normalised(a, white_space(ma));
+    char* y = normalised(b, white_space(mb));
+    bool same = !x || !y || !std::strcmp(x, y);
+    quorvel_work_free(x);
+    quorvel_work_free(y);
+    return same;
+}
+
+// A union value against the enumeration of its type (when it has one),
+// each compared as a value of the union (see union_equal).
+bool union_enumerated(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
+    if (!t.enumerations) return true;
+    for (quorvel_element* f = xsd_first_child_element(t.enumerations); f; f = xsd_next_element(f)) {
+        if (!named(f, "enumeration") || !attr(f, "value")) continue;
+        if (union_equal(c, t, value, attr(f, "value"), e, depth) != 0) return true;
+    }
+    return false;
 }
 
 // Why value is not one of type t (written at e), or NULL when it is or
@@ -858,7 +942,7 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
             [[fallthrough]];
         case kind::union_:
             if (const char* why = misfit_variety(c, t, value, e, depth)) return why;
-            if (t.k == kind::union_ && !enumerated_as_written(t, value))
+            if (t.k == kind::union_ && !union_enumerated(c, t, value, e, depth))
                 return "it is not one of the type's enumeration values";
             if (t.k == kind::union_) return patterns_match(c, t, value) ? nullptr : "it does not match the pattern";
             break;
@@ -1207,7 +1291,8 @@ int check_value_constraint(checker* c, quorvel_element* decl) {
             type_info t;
             bool typed = attr(target, "type") || xsd_find_child(target, "simpleType");
             bool known = describe_declared(c, target, &t, 0);
-            if ((known || !typed) && !same_value(t, v, fixed))
+            bool same = known && t.k == kind::union_ ? union_equal(c, t, v, fixed, decl, 0) != 0 : same_value(t, v, fixed);
+            if ((known || !typed) && !same)
                 return fail(c->x, "fixed value '%.100s' of attribute '%.100s' differs from its declaration's '%.100s'",
                             v, ref, fixed);
         }

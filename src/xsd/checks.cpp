@@ -646,6 +646,7 @@ int check_derivation_indexed(quorvel_xsd* xsd, quorvel_element* root, type_index
         int r = xsd_complete_attr_wildcard(xsd, d, nullptr, &w);
         if (r == XSD_WILD_OK && w.ns) r = xsd_type_attr_wildcard(xsd, b, &wb);
         int subset = r == XSD_WILD_OK && w.ns && wb.ns ? xsd_attr_wild_subset(&w, &wb) : 1;
+        if (subset == 0 && !xsd->is_1_1 && xsd_attr_wild_subset_of_other_1_0(&w, &wb, root_tns)) subset = 1;
         bool has_w = w.ns != nullptr, has_wb = wb.ns != nullptr;
         xsd_attr_wild_clear(&w);
         xsd_attr_wild_clear(&wb);
@@ -743,7 +744,10 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
         quorvel_document* doc = nullptr;
         if (!r) {
             // A path that would be cut names another file: it is not read.
-            if (!join_path(path, 4096, base_dir, location)) continue;
+            const char* folder;
+            const char* rest;
+            xsd_location_parts(base_dir, location, &folder, &rest);
+            if (!join_path(path, 4096, folder, rest)) continue;
             size_t len = 0;
             int outcome = 0;
             char* text = xsd_read_schema_location(path, &len, &outcome);

@@ -659,7 +659,52 @@ void capture_one_ic(quorvel_element* k, xsd_ic*** tail) {
     *tail = &ic->next;
 }
 
-void capture_ics(quorvel_xsd* x, quorvel_element* decl, const char* name) {
+const char* xpath_default_ns(quorvel_element* at);
+
+// What the identity constraints of a declaration ask beyond what the
+// validator reads refuses the schema, naming the limit: more fields than
+// it keeps, or (version 1.1) unprefixed names in a selector or field that
+// xpathDefaultNamespace puts in a namespace.
+bool ics_within_limits(compiler* c, quorvel_element* decl) {
+    auto check = [&](quorvel_element* k) {
+        if (!local_is(k, "key") && !local_is(k, "unique") && !local_is(k, "keyref")) return true;
+        int fields = 0;
+        for (quorvel_element* f = xsd_first_child_element(k); f; f = xsd_next_element(f)) {
+            bool field = xsd_is_schema_element(f, "field", false);
+            if (!field && !xsd_is_schema_element(f, "selector", false)) continue;
+            fields += field;
+            const char* ns = c->x->is_1_1 ? xpath_default_ns(f) : nullptr;
+            if (ns && *ns) {
+                xsd_error_site(f);
+                fail(c, "identity constraint '%.100s': xpathDefaultNamespace on a selector or field is not supported (a "
+                        "limit of the library): write the names with a prefix",
+                     attr(k, "name") ? attr(k, "name") : "");
+                return false;
+            }
+        }
+        if (fields > XSD_MAX_IC_FIELDS) {
+            xsd_error_site(k);
+            fail(c, "identity constraint '%.100s' has %d fields; the library checks at most %d (a limit)",
+                 attr(k, "name") ? attr(k, "name") : "", fields, XSD_MAX_IC_FIELDS);
+            return false;
+        }
+        return true;
+    };
+    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
+        if (!in_schema_ns(k)) continue;
+        if (local_is(k, "complexType")) {
+            for (quorvel_element* g = xsd_first_child_element(k); g; g = xsd_next_element(g))
+                if (in_schema_ns(g) && !check(g)) return false;
+        } else if (!check(k)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void capture_ics(compiler* c, quorvel_element* decl, const char* name) {
+    quorvel_xsd* x = c->x;
+    if (!ics_within_limits(c, decl)) return;
     xsd_ic* head = nullptr;
     xsd_ic** tail = &head;
     for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
@@ -698,27 +743,10 @@ void capture_ics(quorvel_xsd* x, quorvel_element* decl, const char* name) {
     x->identity_constraints = set;
 }
 
-// An assertion or alternative test, compiled with the prefixes in scope at
-// the element that holds it (m:book means what the schema document binds m
-// to); unprefixed element names are in no namespace. NULL when the test
-// does not compile or memory runs out (the compile's failure count says
-// which).
-quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test, bool assertion) {
-    quorvel_grow_array<const char*> seen;
-    quorvel_grow_array<char> text;
-    bool ok = true;
-    auto append = [&](const char* s) {
-        for (; *s && ok; s++) ok = text.push(*s);
-    };
-    auto append_uri = [&](const char* u) {
-        append("\"");
-        for (const char* c = u; *c && ok; c++) {
-            if (*c == '"') append("&quot;");
-            else if (*c == '&') append("&amp;");
-            else ok = text.push(*c);
-        }
-        append("\"");
-    };
+// The namespace of unprefixed element names in the XPath expression an
+// element holds: the one its xpathDefaultNamespace, else its schema
+// element's, names; NULL or "" for none.
+const char* xpath_default_ns(quorvel_element* at) {
     quorvel_element* schema = at;
     while (schema && !(local_is(schema, "schema") && in_schema_ns(schema))) schema = quorvel_element_parent(schema);
     const char* xdn = attr(at, "xpathDefaultNamespace");
@@ -737,11 +765,50 @@ quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test, bool asser
     } else {
         element_ns = xdn;
     }
-    // The evaluator's name tests take no default element namespace: such an
-    // assertion stays uncompiled, so it fails on every instance rather than
-    // passing ones it should refuse. (Alternatives mostly test attributes,
-    // which that namespace does not reach.)
-    if (assertion && element_ns && *element_ns) return nullptr;
+    return element_ns;
+}
+
+// Whether the test of an assertion or type alternative reads its unprefixed
+// names as the evaluator does: in no namespace. One whose
+// xpathDefaultNamespace (or its schema element's) puts them in a namespace
+// refuses the schema, naming the limit.
+bool xpath_namespace_supported(compiler* c, quorvel_element* at) {
+    const char* ns = xpath_default_ns(at);
+    if (!ns || !*ns) return true;
+    xsd_error_site(at);
+    fail(c, "xpathDefaultNamespace '%.120s' on an %s is not supported (a limit of the library): the evaluator "
+            "reads unprefixed names in no namespace; write the names with a prefix",
+         attr(at, "xpathDefaultNamespace") ? attr(at, "xpathDefaultNamespace") : "(from the schema element)",
+         local_is(at, "assert") ? "assertion" : "alternative");
+    return false;
+}
+
+// An assertion or alternative test, compiled with the prefixes in scope at
+// the element that holds it (m:book means what the schema document binds m
+// to); unprefixed element names are in no namespace. NULL when the test
+// does not compile or memory runs out (the compile's failure count says
+// which).
+quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test) {
+    quorvel_grow_array<const char*> seen;
+    quorvel_grow_array<char> text;
+    bool ok = true;
+    auto append = [&](const char* s) {
+        for (; *s && ok; s++) ok = text.push(*s);
+    };
+    auto append_uri = [&](const char* u) {
+        append("\"");
+        for (const char* c = u; *c && ok; c++) {
+            if (*c == '"') append("&quot;");
+            else if (*c == '&') append("&amp;");
+            else ok = text.push(*c);
+        }
+        append("\"");
+    };
+    const char* element_ns = xpath_default_ns(at);
+    // The evaluator's name tests take no default element namespace: a
+    // test whose unprefixed names are in one refuses the schema (see
+    // xpath_namespace_supported).
+    if (element_ns && *element_ns) return nullptr;
     for (quorvel_element* a = at; a && ok; a = quorvel_element_parent(a)) {
         size_t n = quorvel_element_namespace_count(a);
         for (size_t i = 0; i < n && ok; i++) {
@@ -766,34 +833,95 @@ quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test, bool asser
     return q;
 }
 
-void capture_assert_children(quorvel_xsd* x, quorvel_element* e, xsd_cm_node* type) {
+void capture_assert_children(compiler* c, quorvel_element* e, xsd_cm_node* type) {
+    quorvel_xsd* x = c->x;
     xsd_assertion** tail = &type->assertions;
     while (*tail) tail = &(*tail)->next;
     for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
         if (!local_is(k, "assert")) continue;
         const char* test = attr(k, "test");
         if (!test || !*test) continue;
+        if (x->is_1_1 && !xpath_namespace_supported(c, k)) return;
         auto* a = static_cast<xsd_assertion*>(quorvel_work_calloc(sizeof(xsd_assertion)));
         if (!a) continue;
         a->test = dup(test);
-        if (x->is_1_1) a->query = parse_in_scope(k, test, true);
+        if (x->is_1_1) a->query = parse_in_scope(k, test);
         *tail = a;
         tail = &a->next;
     }
 }
 
-void capture_alternatives(quorvel_element* decl, xsd_element_decl* d) {
-    xsd_type_alternative** tail = &d->alternatives;
+// Type alternatives whose tests the evaluator would read otherwise than
+// written refuse the schema (see xpath_namespace_supported).
+bool alternatives_within_limits(compiler* c, quorvel_element* decl) {
+    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k))
+        if (local_is(k, "alternative") && in_schema_ns(k) && attr(k, "test") && !xpath_namespace_supported(c, k))
+            return false;
+    return true;
+}
+
+// The type alternatives of an element declaration, global or local, into
+// *list.
+int capture_inline(compiler* c, quorvel_element* decl, const char* synthetic);
+
+// Whether the schema document of e declares an inheritable attribute.
+bool declares_inheritable(quorvel_element* e) {
+    quorvel_element* root = quorvel_element_root(e);
+    for (quorvel_element* k = root; k;) {
+        const char* v = local_is(k, "attribute") ? attr(k, "inheritable") : nullptr;
+        while (v && is_ws(*v)) v++;
+        if (v && (!std::strncmp(v, "true", 4) || *v == '1')) return true;
+        quorvel_element* next = xsd_first_child_element(k);
+        while (!next && k && k != root) {
+            next = xsd_next_element(k);
+            if (!next) k = quorvel_element_parent(k);
+        }
+        if (!next) break;
+        k = next;
+    }
+    return false;
+}
+
+void capture_alternatives(compiler* c, quorvel_element* decl, xsd_type_alternative** list) {
+    if (!alternatives_within_limits(c, decl)) return;
+    // The tests read the element's own attributes only: inherited ones
+    // are not put beside them, so a schema that could hand some down is
+    // refused rather than judged without them.
+    bool tested = false;
+    for (quorvel_element* k = xsd_first_child_element(decl); k && !tested; k = xsd_next_element(k))
+        tested = local_is(k, "alternative") && attr(k, "test");
+    if (tested && declares_inheritable(decl)) {
+        xsd_error_site(decl);
+        fail(c, "element '%.100s': type alternatives in a schema with inheritable attributes are not supported (a "
+                "limit of the library: their tests do not see inherited attributes)",
+             attr(decl, "name") ? attr(decl, "name") : "");
+        return;
+    }
+    xsd_type_alternative** tail = list;
     for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
         if (!local_is(k, "alternative")) continue;
         const char* test = attr(k, "test");
         const char* type = attr(k, "type");
-        if (!test || !type) continue;
+        // An inline type is captured under a name of its own.
+        char* synthetic = nullptr;
+        if (!type) {
+            synthetic = anonymous_name(c, "alternative:", attr(decl, "name") ? attr(decl, "name") : "");
+            if (!synthetic || !capture_inline(c, k, synthetic)) {
+                quorvel_work_free(synthetic);
+                continue;
+            }
+        }
         auto* a = static_cast<xsd_type_alternative*>(quorvel_work_calloc(sizeof(xsd_type_alternative)));
-        if (!a) continue;
-        a->test = dup(test);
-        a->query = parse_in_scope(k, test, false);
-        a->type = dup(type);
+        if (!a) {
+            quorvel_work_free(synthetic);
+            continue;
+        }
+        a->inline_type = synthetic ? 1 : 0;
+        // Without a test, the default alternative: the type when no test
+        // before it holds.
+        a->test = test ? dup(test) : nullptr;
+        a->query = test ? parse_in_scope(k, test) : nullptr;
+        a->type = synthetic ? synthetic : dup(type);
         *tail = a;
         tail = &a->next;
     }
@@ -942,6 +1070,20 @@ int32_t final_flags(compiler* c, quorvel_element* e, int32_t allowed) {
 // "true" or "1" (the boolean attributes read for the validator).
 int32_t is_true(const char* v) { return v && (std::strcmp(v, "true") == 0 || std::strcmp(v, "1") == 0) ? 1 : 0; }
 
+// The namespace of the component a QName attribute (type, ref) of e names:
+// the one its prefix (or the default namespace) binds, and for an
+// unprefixed name in a document without a target namespace of its own,
+// the namespace that document is taken into; NULL for none and for a
+// built-in.
+char* qname_ns(compiler* c, quorvel_element* decl, const char* attribute) {
+    const char* ns = nullptr;
+    const char* local = nullptr;
+    if (!xsd_resolve_qname(decl, attr(decl, attribute), &ns, &local) || !std::strcmp(ns, kXsdNamespace)) return nullptr;
+    if (*ns) return dup(ns);
+    const char* own = attr(quorvel_element_root(decl), "targetNamespace");
+    return !own && c->x->target_namespace && *c->x->target_namespace ? dup(c->x->target_namespace) : nullptr;
+}
+
 xsd_cm_node* cm_parse(compiler* c, quorvel_element* e);
 int capture_inline(compiler* c, quorvel_element* decl, const char* synthetic);
 
@@ -968,9 +1110,10 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
                 n->default_value = dup_attr(ch, "default");
                 n->target_namespace = local_decl_ns(c, ch, "elementFormDefault");
                 n->form = n->target_namespace ? 1 : 2;
+                if (c->x->is_1_1) capture_alternatives(c, ch, &n->alternatives);
                 // Identity constraints of a local declaration hold for the
                 // elements of its name as those of a global one do.
-                capture_ics(c->x, ch, name);
+                capture_ics(c, ch, name);
             } else {
                 // A reference names its declaration's namespace through the
                 // prefix it is written with.
@@ -992,6 +1135,7 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
             }
             if (attr(ch, "type")) {
                 n->type = dup_normalised(ch, "type");
+                if (name) n->type_namespace = qname_ns(c, ch, "type");
             } else if (name) {
                 char* synthetic = anonymous_name(c, "element:", name);
                 if (synthetic && capture_inline(c, ch, synthetic)) {
@@ -1005,6 +1149,7 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
         } else if (std::strcmp(l, "group") == 0) {
             if (!(n = new_cm(XSD_CM_GROUP_REF))) continue;
             n->name = dup_normalised(ch, "ref");
+            n->target_namespace = qname_ns(c, ch, "ref");
         } else if (std::strcmp(l, "any") == 0) {
             if (!(n = new_cm(XSD_CM_ANY))) continue;
             read_wildcard(c, ch, n);
@@ -1037,6 +1182,30 @@ bool inherit_content(const xsd_cm_node* base_children, xsd_cm_node** out) {
     shared->children = const_cast<xsd_cm_node*>(base_children);
     shared->borrows_children = 1;
     *out = shared;
+    return true;
+}
+
+void append_list(xsd_cm_node** list, xsd_cm_node* more);
+
+// An extension that adds an all group to a base whose content is one: the
+// two are one all group of the base's particles and then the extension's,
+// occurring as the extension's group does (version 1.1; version 1.0
+// allows neither). *own (the extension's content) becomes that group;
+// false, with nothing changed, for other content.
+bool join_all_groups(compiler* c, const xsd_cm_node* base_children, xsd_cm_node** own) {
+    auto all_with_particles = [](const xsd_cm_node* n) {
+        return n && !n->next && n->kind == XSD_CM_ALL && n->children && n->max_occurs != 0;
+    };
+    if (!all_with_particles(base_children) || !all_with_particles(*own)) return false;
+    // Open content on either group is kept apart (see the limits).
+    if (base_children->open_content || (*own)->open_content || c->x->default_open_content) return false;
+    xsd_cm_node* base_particles = xsd_cm_copy_list(base_children->children);
+    if (!base_particles) {
+        fail(c, "out of memory while compiling the schema");
+        return false;
+    }
+    append_list(&base_particles, (*own)->children);
+    (*own)->children = base_particles;
     return true;
 }
 
@@ -1078,7 +1247,9 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
     }
     xsd_cm_node* own = cm_parse(c, d);
     xsd_attr_row* own_rows = capture_attr_rows(c, d);
-    if (extension && base) {
+    if (extension && base && join_all_groups(c, base->children, &own)) {
+        w->model = own;
+    } else if (extension && base) {
         xsd_cm_node* copy = nullptr;
         if (!inherit_content(base->children, &copy)) fail(c, "out of memory while compiling the schema");
         append_list(&copy, own);
@@ -1095,7 +1266,7 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
     w->rows = own_rows;
     w->has_model = true;
     w->has_rows = true;
-    if (x->is_1_1) capture_assert_children(x, d, rec);
+    if (x->is_1_1) capture_assert_children(c, d, rec);
     if (!w->any.ns && !w->unit_ns) w->unit_ns = unit_tns(d);
     if (!w->any.ns) any_attr_wild(c, d, &w->any);
     w->holder = d;
@@ -1245,7 +1416,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
         } else if (rec->open_content_mode == XSD_OPEN_INTERLEAVE && !rec->open_content && x->default_open_content) {
             rec->open_content = x->default_open_content;
         }
-        capture_assert_children(x, ct, rec);
+        capture_assert_children(c, ct, rec);
     }
     if (w.model && w.model->next) {
         xsd_cm_node* seq = new_cm(XSD_CM_SEQUENCE);
@@ -1359,7 +1530,7 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     quorvel_xsd* x = c->x;
     const char* name = attr(e, "name");
     if (!name) return;
-    capture_ics(x, e, name);
+    capture_ics(c, e, name);
     // The type: named, else an inline definition, else none (NULL: the
     // validator takes the substitution group head's type or any type).
     char* type = nullptr;
@@ -1382,7 +1553,7 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     d->name = dup(name);
     d->target_namespace = dup(x->target_namespace);
     d->type = type;
-    if (x->is_1_1) capture_alternatives(e, d);
+    if (x->is_1_1) capture_alternatives(c, e, &d->alternatives);
     d->fixed = dup_attr(e, "fixed");
     d->default_value = dup_attr(e, "default");
     d->nillable = is_true(attr(e, "nillable"));
@@ -1427,6 +1598,7 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
         auto* g = static_cast<xsd_model_group*>(quorvel_work_calloc(sizeof(xsd_model_group)));
         if (!g) return;
         g->name = dup(name);
+        g->target_namespace = dup(x->target_namespace);
         g->particles = cm_parse(c, e);
         g->next = x->groups;
         x->groups = g;
@@ -1581,7 +1753,9 @@ bool load_closure(compiler* c) {
             if (!location) continue;
             // docs may move when it grows: read what is needed first.
             const char* base = c->docs.data[i].base_dir;
-            size_t need = std::strlen(base) + 1 + std::strlen(location) + 1;
+            const char* rel = location;
+            xsd_location_parts(base, location, &base, &rel);
+            size_t need = std::strlen(base) + 1 + std::strlen(rel) + 1;
             if (need > kXsdMaxPath) {
                 xsd_error_site(ch);
                 fail(c, "schemaLocation '%.64s...' makes a path longer than %zu bytes", location, kXsdMaxPath - 1);
@@ -1595,7 +1769,7 @@ bool load_closure(compiler* c) {
             size_t bl = std::strlen(base);
             std::memcpy(combined, base, bl);
             combined[bl] = '/';
-            std::memcpy(combined + bl + 1, location, need - bl - 1);
+            std::memcpy(combined + bl + 1, rel, need - bl - 1);
             char* path = normalise_path(combined);
             if (!path) {
                 quorvel_work_free(combined);
@@ -1735,6 +1909,7 @@ char* load_path(const compiler* c, size_t doc, quorvel_element* load) {
     const char* location = attr(load, "schemaLocation");
     const char* base = c->docs.data[doc].base_dir;
     if (!location || !base) return nullptr;
+    xsd_location_parts(base, location, &base, &location);
     size_t bl = std::strlen(base);
     size_t need = bl + 1 + std::strlen(location) + 1;
     if (need > kXsdMaxPath) return nullptr;
@@ -1910,8 +2085,13 @@ void capture_redefinitions(compiler* c, quorvel_element* redefine) {
             xsd_model_group* g = x->groups;
             if (g == before) continue;
             xsd_model_group* original = nullptr;
+            // The original of this namespace (a document taken into several
+            // has one in each).
             for (xsd_model_group* o = g->next; o && !original; o = o->next)
-                if (o->name && std::strcmp(o->name, name) == 0) original = o;
+                if (o->name && std::strcmp(o->name, name) == 0 &&
+                    (o->target_namespace && g->target_namespace ? !std::strcmp(o->target_namespace, g->target_namespace)
+                                                                : o->target_namespace == g->target_namespace))
+                    original = o;
             if (!original) continue;
             char* old_name = redefined_name(name);
             if (!old_name) continue;
@@ -2313,6 +2493,11 @@ void derivation_fixup(compiler* c) {
             }
             if (!base || base->base) continue;
             xsd_cm_node* copy = nullptr;
+            if (join_all_groups(c, base->children, &t->children)) {
+                replace(&t->base, nullptr);
+                changed = true;
+                continue;
+            }
             if (!inherit_content(base->children, &copy)) fail(c, "out of memory while compiling the schema");
             if (copy) {
                 xsd_cm_node* own = t->children;

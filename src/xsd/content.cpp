@@ -92,11 +92,17 @@ void add_edge(cm_builder& b, int32_t from, int32_t to, const xsd_cm_node* partic
     if (!b.edges.push(e)) b.failed = true;
 }
 
-const xsd_model_group* find_group(const quorvel_xsd* schema, const char* name) {
+// The group a reference names: the one of its name in its namespace
+// (ns NULL: none), else the first of its name.
+const xsd_model_group* find_group(const quorvel_xsd* schema, const char* name, const char* ns) {
     if (!name) return nullptr;
-    for (const xsd_model_group* g = schema->groups; g; g = g->next)
-        if (g->name && std::strcmp(g->name, name) == 0) return g;
-    return nullptr;
+    const xsd_model_group* first = nullptr;
+    for (const xsd_model_group* g = schema->groups; g; g = g->next) {
+        if (!g->name || std::strcmp(g->name, name) != 0) continue;
+        if (ns && g->target_namespace ? !std::strcmp(ns, g->target_namespace) : ns == g->target_namespace) return g;
+        if (!first) first = g;
+    }
+    return first;
 }
 
 // Whether a particle (one occurrence of it) can match the empty sequence.
@@ -136,7 +142,7 @@ bool nullable_one(cm_builder& b, const xsd_cm_node* p, int depth) {
             return true;
         }
         case XSD_CM_GROUP_REF: {
-            const xsd_model_group* g = find_group(b.schema, p->name);
+            const xsd_model_group* g = find_group(b.schema, p->name, p->target_namespace);
             if (!g || !g->particles) return true;
             return nullable_occ(b, g->particles, depth + 1);
         }
@@ -153,7 +159,7 @@ void build_occurrence(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t
 bool all_members(cm_builder& b, const xsd_cm_node* p, quorvel_grow_array<const xsd_cm_node*>* out, int depth) {
     for (const xsd_cm_node* c = p->children; c; c = c->next) {
         if (c->kind == XSD_CM_GROUP_REF && c->min_occurs == 1 && c->max_occurs == 1 && depth < kMaxGroupDepth) {
-            const xsd_model_group* g = find_group(b.schema, c->name);
+            const xsd_model_group* g = find_group(b.schema, c->name, c->target_namespace);
             const xsd_cm_node* inner = g ? g->particles : nullptr;
             if (inner && !inner->next && inner->kind == XSD_CM_ALL && inner->min_occurs == 1 &&
                 inner->max_occurs == 1) {
@@ -237,7 +243,7 @@ void build_one(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
             return;
         }
         case XSD_CM_GROUP_REF: {
-            const xsd_model_group* g = find_group(b.schema, p->name);
+            const xsd_model_group* g = find_group(b.schema, p->name, p->target_namespace);
             bool cycle = false;
             for (int i = 0; g && i < b.group_depth; i++)
                 if (std::strcmp(b.group_stack[i], g->name) == 0) cycle = true;

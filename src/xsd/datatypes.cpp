@@ -516,8 +516,9 @@ bool lexical(const unsigned char* p, const unsigned char* end, const type_row&) 
 bool any_text(const unsigned char*, const unsigned char*, const type_row&) { return true; }
 
 // Optional sign and digits, in the row's bounds. Leading zeros are
-// skipped; beyond 64 bits is out of every row (xs:integer is kept to 64
-// bits and the largest xs:unsignedLong to 2^63-1).
+// skipped. xs:integer and the types bounded on one side only take values
+// of any size on the unbounded side (their values compare as decimals);
+// xs:unsignedLong reaches 2^64-1.
 bool check_integer(const unsigned char* p, const unsigned char* end, const type_row& row) {
     if (p == end) return false;
     bool negative = false;
@@ -529,6 +530,19 @@ bool check_integer(const unsigned char* p, const unsigned char* end, const type_
     for (const unsigned char* q = p; q < end; q++)
         if (!digit(*q)) return false;
     while (end - p > 1 && *p == '0') p++;
+    if (end - p >= 19) {
+        // Past what 64 bits hold (or near it): by the row's open sides.
+        auto is = [&](const char* name) { return std::strcmp(row.local, name) == 0; };
+        bool open_high = is("integer") || is("nonNegativeInteger") || is("positiveInteger");
+        bool open_low = is("integer") || is("negativeInteger") || is("nonPositiveInteger");
+        if (!negative && open_high) return true;
+        if (negative && open_low) return true;
+        if (!negative && is("unsignedLong")) {
+            static const char kMax[] = "18446744073709551615";
+            size_t n = static_cast<size_t>(end - p);
+            return n < 20 || (n == 20 && std::memcmp(p, kMax, 20) <= 0);
+        }
+    }
     if (end - p > 19) return false;
     uint64_t magnitude = 0;
     for (; p < end; p++) magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
@@ -904,6 +918,23 @@ int xsd_builtin_equal(const char* type_name, const char* a, const char* b) {
     const type_row* row = type_name ? find_type(type_name) : nullptr;
     if (!row || row->check == any_text) return strcmp(a, b) == 0;
     return same_value(*row, trimmed(a), trimmed(b));
+}
+
+const char* xsd_builtin_primitive(const char* type_name) {
+    if (!type_name || std::strncmp(type_name, "xs:", 3) != 0) return nullptr;
+    const char* local = type_name + 3;
+    static const char* const kDecimal[] = {"decimal", "integer", "long", "int", "short", "byte",
+                                           "nonNegativeInteger", "positiveInteger", "unsignedLong", "unsignedInt",
+                                           "unsignedShort", "unsignedByte", "nonPositiveInteger", "negativeInteger"};
+    static const char* const kString[] = {"string", "normalizedString", "token", "language", "NMTOKEN",
+                                          "Name", "NCName", "ID", "IDREF", "ENTITY"};
+    for (const char* n : kDecimal)
+        if (!std::strcmp(local, n)) return "xs:decimal";
+    for (const char* n : kString)
+        if (!std::strcmp(local, n)) return "xs:string";
+    if (!std::strcmp(local, "dayTimeDuration") || !std::strcmp(local, "yearMonthDuration")) return "xs:duration";
+    if (!std::strcmp(local, "dateTimeStamp")) return "xs:dateTime";
+    return find_type(type_name) ? type_name : nullptr;
 }
 
 int xsd_builtin_order(const char* type_name, const char* a, const char* b) {

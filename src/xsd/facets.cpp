@@ -463,6 +463,30 @@ bool enumerated(const xsd_simple_type* types, const xsd_simple_type* type, const
     return false;
 }
 
+// The member of a union that reads a value: a named type or an inline one.
+struct union_member {
+    bool found;
+    const char* name;
+    const xsd_simple_type* inline_type;
+};
+
+union_member first_member(const xsd_simple_type* types, const xsd_simple_type* u, const char* value, int depth);
+const char* member_builtin(const xsd_simple_type* types, const union_member& m, ws_mode* mode);
+
+// A pattern of a restriction of a union u, matched against the value as the
+// member type that reads it normalises it (a token member collapses its
+// white space) when it does not match as written.
+bool union_pattern_matches(const xsd_simple_type* types, const xsd_simple_type* type, const xsd_simple_type* u,
+                           const char* value) {
+    union_member m = first_member(types, u, value, 0);
+    if (!m.found) return false;
+    ws_mode mode = ws_mode::preserve;
+    if (!member_builtin(types, m, &mode) || mode == ws_mode::preserve) return false;
+    scratch normal;
+    const char* v = normalise(value, mode, normal);
+    return v && pattern_matches(type, v);
+}
+
 // The facets of one record on a value normalised by mode.
 // unit: the type's length unit (length_unit); of_union: the union type the
 // chain restricts, NULL when it restricts none.
@@ -470,7 +494,8 @@ int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, cons
                  const char* unit, const xsd_simple_type* of_union, const xsd_ns_resolver* resolver) {
     if (!type || !value) return 0;
     if (builtin_name(type->base) && xsd_builtin_valid(type->base, value) == 0) return 0;
-    if (type->pattern && !pattern_matches(type, value)) return 0;
+    if (type->pattern && !pattern_matches(type, value) && !(of_union && union_pattern_matches(types, type, of_union, value)))
+        return 0;
     if (type->enumerations && !enumerated(types, type, value, unit, mode, of_union, resolver)) return 0;
     if ((type->length >= 0 || type->min_length >= 0 || type->max_length >= 0) && !unmeasured(unit)) {
         int64_t n = value_length(value, unit);
@@ -652,6 +677,62 @@ int xsd_valid_chain_ns(const xsd_simple_type* types, const xsd_simple_type* type
 
 namespace {
 
+// The first member of union u that reads value; found false for none.
+union_member first_member(const xsd_simple_type* types, const xsd_simple_type* u, const char* value, int depth) {
+    for (int64_t i = 0; u && i < u->member_count; i++) {
+        const char* name = u->member_names ? u->member_names[i] : nullptr;
+        if (!name) break;
+        if (named_valid(types, name, value, depth + 1, nullptr)) return {true, name, nullptr};
+    }
+    for (int64_t i = 0; u && i < u->member_inline_count; i++) {
+        const xsd_simple_type* member = u->member_inline ? u->member_inline[i] : nullptr;
+        if (!member) break;
+        if (xsd_valid_chain(types, member, value, depth + 1)) return {true, nullptr, member};
+    }
+    return {false, nullptr, nullptr};
+}
+
+// The built-in at the root of an atomic member's restriction chain and its
+// white space; NULL for a list, a union or a chain not followed.
+const char* member_builtin(const xsd_simple_type* types, const union_member& m, ws_mode* mode) {
+    const xsd_simple_type* t = m.inline_type;
+    if (m.name) {
+        char buffer[256];
+        const char* n = normal_name(m.name, buffer, sizeof buffer);
+        if (builtin_name(n)) {
+            *mode = builtin_mode(n);
+            return xsd_builtin_interned(n);
+        }
+        t = xsd_find_simple(types, n);
+    }
+    if (!t) return nullptr;
+    *mode = effective_mode(types, t);
+    for (circle_guard guard; t && guard.step(t);) {
+        if (t->variety != XSD_VARIETY_ATOMIC || !t->base) return nullptr;
+        if (builtin_name(t->base)) return xsd_builtin_interned(t->base);
+        t = xsd_simple_base(types, t);
+    }
+    return nullptr;
+}
+
+// Values a and b read by two different members of a union: one value when
+// both members are atomic types of one primitive and the values are equal
+// in it (strings once each member's white space is applied).
+int across_members(const xsd_simple_type* types, const union_member& ma, const union_member& mb, const char* a,
+                   const char* b) {
+    ws_mode wa = ws_mode::preserve, wb = ws_mode::preserve;
+    const char* ra = member_builtin(types, ma, &wa);
+    const char* rb = member_builtin(types, mb, &wb);
+    const char* pa = ra ? xsd_builtin_primitive(ra) : nullptr;
+    const char* pb = rb ? xsd_builtin_primitive(rb) : nullptr;
+    if (!pa || !pb || strcmp(pa, pb) != 0) return 0;
+    if (strcmp(pa, "xs:string") != 0) return xsd_builtin_equal(pa, a, b);
+    scratch na, nb;
+    const char* va = normalise(a, wa, na);
+    const char* vb = normalise(b, wb, nb);
+    return va && vb && strcmp(va, vb) == 0;
+}
+
 int named_equal(const xsd_simple_type* types, const char* name, const char* a, const char* b, int depth) {
     char buffer[256];
     const char* n = normal_name(name, buffer, sizeof buffer);
@@ -674,23 +755,17 @@ int xsd_simple_equal(const xsd_simple_type* types, const xsd_simple_type* type, 
         top = base;
     }
     if (top->variety == XSD_VARIETY_UNION) {
-        // Each value is read by the first member that accepts it; values of
-        // different members differ.
-        for (int64_t i = 0; i < top->member_count; i++) {
-            const char* name = top->member_names ? top->member_names[i] : nullptr;
-            if (!name) break;
-            bool ia = named_valid(types, name, a, depth + 1, nullptr), ib = named_valid(types, name, b, depth + 1, nullptr);
-            if (ia && ib) return named_equal(types, name, a, b, depth);
-            if (ia || ib) return 0;
-        }
-        for (int64_t i = 0; i < top->member_inline_count; i++) {
-            const xsd_simple_type* member = top->member_inline ? top->member_inline[i] : nullptr;
-            if (!member) break;
-            bool ia = xsd_valid_chain(types, member, a, depth + 1), ib = xsd_valid_chain(types, member, b, depth + 1);
-            if (ia && ib) return xsd_simple_equal(types, member, a, b, depth + 1);
-            if (ia || ib) return 0;
-        }
-        return strcmp(a, b) == 0;
+        // Each value is read by the first member that accepts it. Read by
+        // one member, they compare as its values; by two atomic members of
+        // one primitive (a restriction of xs:int and xs:nonNegativeInteger),
+        // as values of that primitive; else they differ.
+        union_member ma = first_member(types, top, a, depth), mb = first_member(types, top, b, depth);
+        if (!ma.found && !mb.found) return strcmp(a, b) == 0;
+        if (!ma.found || !mb.found) return 0;
+        if (ma.name && mb.name && !strcmp(ma.name, mb.name)) return named_equal(types, ma.name, a, b, depth);
+        if (ma.inline_type && ma.inline_type == mb.inline_type)
+            return xsd_simple_equal(types, ma.inline_type, a, b, depth + 1);
+        return across_members(types, ma, mb, a, b);
     }
     scratch na, nb;
     ws_mode mode = top->variety == XSD_VARIETY_LIST ? ws_mode::collapse : effective_mode(types, type);

@@ -176,6 +176,17 @@ static void free_assertions(xsd_assertion* a) {
 
 // Iterative: compositors are released through an explicit chain of pending
 // lists, so deep content models cannot exhaust the stack.
+void xsd_alternatives_free(xsd_type_alternative* a) {
+    while (a) {
+        xsd_type_alternative* next = a->next;
+        quorvel_xquery_free(a->query);
+        quorvel_work_free(a->test);
+        quorvel_work_free(a->type);
+        quorvel_work_free(a);
+        a = next;
+    }
+}
+
 void xsd_cm_free(xsd_cm_node* list) {
     xsd_cm_node* work = list;
     while (work) {
@@ -193,9 +204,11 @@ void xsd_cm_free(xsd_cm_node* list) {
             work = n->open_content;
         }
         free_assertions(n->assertions);
+        xsd_alternatives_free(n->alternatives);
         if (n->cache && n->cache_free) n->cache_free(n->cache);
         quorvel_work_free(n->name);
         quorvel_work_free(n->type);
+        quorvel_work_free(n->type_namespace);
         quorvel_work_free(n->target_namespace);
         quorvel_work_free(n->base);
         quorvel_work_free(n->namespace_);
@@ -304,14 +317,7 @@ void xsd_free_components(quorvel_xsd* xsd) {
     xsd->type_attrs = nullptr;
     for (xsd_element_decl* e = xsd->elements; e;) {
         xsd_element_decl* next = e->next;
-        for (xsd_type_alternative* a = e->alternatives; a;) {
-            xsd_type_alternative* an = a->next;
-            quorvel_xquery_free(a->query);
-            quorvel_work_free(a->test);
-            quorvel_work_free(a->type);
-            quorvel_work_free(a);
-            a = an;
-        }
+        xsd_alternatives_free(e->alternatives);
         quorvel_work_free(e->name);
         quorvel_work_free(e->target_namespace);
         quorvel_work_free(e->type);
@@ -335,6 +341,7 @@ void xsd_free_components(quorvel_xsd* xsd) {
     for (xsd_model_group* g = xsd->groups; g;) {
         xsd_model_group* next = g->next;
         quorvel_work_free(g->name);
+        quorvel_work_free(g->target_namespace);
         xsd_cm_free(g->particles);
         quorvel_work_free(g);
         g = next;
@@ -389,6 +396,7 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         n->kind = s->kind;
         n->name = dup_or_null(s->name);
         n->type = dup_or_null(s->type);
+        n->type_namespace = dup_or_null(s->type_namespace);
         n->target_namespace = dup_or_null(s->target_namespace);
         n->namespace_ = dup_or_null(s->namespace_);
         n->unit_namespace = dup_or_null(s->unit_namespace);

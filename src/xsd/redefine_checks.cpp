@@ -179,11 +179,13 @@ int check_redefined_once(quorvel_xsd* x) {
         for (quorvel_element* r = xsd_first_child_element(d.root); r && ok; r = xsd_next_element(r)) {
             const char* location = attribute(r, "schemaLocation");
             if (!named(r, "redefine") || !location || !d.base_dir) continue;
-            size_t bl = std::strlen(d.base_dir), ll = std::strlen(location);
+            const char* folder;
+            xsd_location_parts(d.base_dir, location, &folder, &location);
+            size_t bl = std::strlen(folder), ll = std::strlen(location);
             auto* combined = static_cast<char*>(quorvel_work_alloc(bl + ll + 2));
             char* path = nullptr;
             if (combined) {
-                std::memcpy(combined, d.base_dir, bl);
+                std::memcpy(combined, folder, bl);
                 combined[bl] = '/';
                 std::memcpy(combined + bl + 1, location, ll + 1);
                 path = xsd_normalised_path(combined);

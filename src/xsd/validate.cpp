@@ -457,23 +457,40 @@ void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, cons
     size_t vlen = std::strlen(value);
     bool numeric = builtin && is_numeric_builtin(builtin) && vlen > 0 &&
                    std::strspn(value, "0123456789.+-eE") == vlen;
+    // Values of these built-ins reach the test as values of their type
+    // (a date compares as a date), through the type's constructor.
+    static const char* const kConstructed[] = {
+        "xs:date", "xs:dateTime", "xs:time", "xs:duration", "xs:dayTimeDuration", "xs:yearMonthDuration",
+        "xs:gYear", "xs:gYearMonth", "xs:gMonth", "xs:gMonthDay", "xs:gDay", "xs:boolean", "xs:anyURI",
+        "xs:hexBinary", "xs:base64Binary", "xs:float", "xs:double", "xs:decimal", "xs:dateTimeStamp"};
+    const char* constructor = nullptr;
+    for (const char* n : kConstructed)
+        if (!numeric && builtin && str_eq(n, builtin)) constructor = n;
     char* expr;
     if (numeric) {
         expr = static_cast<char*>(quorvel_work_alloc(vlen + 1));
         if (expr) std::memcpy(expr, value, vlen + 1);
     } else {
-        // A string literal with every apostrophe doubled, never cut.
+        // A string literal with every apostrophe doubled, never cut, in a
+        // call of the constructor when there is one.
         size_t quotes = 0;
         for (const char* p = value; *p; p++) quotes += *p == '\'';
-        expr = static_cast<char*>(quorvel_work_alloc(vlen + quotes + 3));
+        size_t around = constructor ? std::strlen(constructor) + 2 : 0;
+        expr = static_cast<char*>(quorvel_work_alloc(vlen + quotes + 3 + around));
         if (expr) {
             char* w = expr;
+            if (constructor) {
+                std::memcpy(w, constructor, around - 2);
+                w += around - 2;
+                *w++ = '(';
+            }
             *w++ = '\'';
             for (const char* p = value; *p; p++) {
                 *w++ = *p;
                 if (*p == '\'') *w++ = '\'';
             }
             *w++ = '\'';
+            if (constructor) *w++ = ')';
             *w = 0;
         }
     }
@@ -1378,14 +1395,21 @@ const char* xsi_checked_type(vctx& c, quorvel_element* e, const char* local, con
     return declared;
 }
 
-const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_element* e, char* buf, size_t size) {
-    for (const xsd_type_alternative* alt = d->alternatives; alt; alt = alt->next) {
-        if (!alt->query || !c.doc) continue;
-        quorvel_xpath_result* r = quorvel_xquery_eval(alt->query, c.doc, e);
-        bool yes = r && quorvel_xpath_result_boolean(r);
-        quorvel_xpath_result_free(r);
+// The type the first alternative whose test holds (or the default one)
+// gives an element, copied into buf; declared when none does.
+const char* choose_alternative(vctx& c, const xsd_type_alternative* alternatives, const char* declared, quorvel_element* e,
+                               char* buf, size_t size) {
+    for (const xsd_type_alternative* alt = alternatives; alt; alt = alt->next) {
+        // An alternative without a test is the default one.
+        bool yes = !alt->test;
+        if (!yes) {
+            if (!alt->query || !c.doc) continue;
+            quorvel_xpath_result* r = quorvel_xquery_eval(alt->query, c.doc, e);
+            yes = r && quorvel_xpath_result_boolean(r);
+            quorvel_xpath_result_free(r);
+        }
         if (yes) {
-            const char* t = normalise_type(alt->type, buf, size);
+            const char* t = alt->inline_type ? alt->type : normalise_type(alt->type, buf, size);
             if (t != buf && t) {
                 fmt(buf, size, "%s", t);
                 t = buf;
@@ -1393,7 +1417,7 @@ const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_eleme
             return t;
         }
     }
-    return d->type;
+    return declared;
 }
 
 descend validate_element(vctx& c, quorvel_element* e) {
@@ -1423,7 +1447,7 @@ descend validate_element(vctx& c, quorvel_element* e) {
         return validate_local(c, e, local, ns, xt, al, false);
     }
     if (d->abstract) verrf_at(c, e, "element", local, "the declaration is abstract: only its substitutes may appear");
-    const char* type = choose_alternative(c, d, e, abuf, sizeof abuf);
+    const char* type = choose_alternative(c, d->alternatives, d->type, e, abuf, sizeof abuf);
     if (!type) type = xsd_decl_type(c.schema, d);
     type = xsi_checked_type(c, e, local, al, type, d->target_namespace, d->block, xbuf, sizeof xbuf);
     bool nil = xsi_nil_true(al);
@@ -1450,9 +1474,11 @@ descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const
         c.oom = true;
         return none;
     }
-    char xbuf[512];
+    char xbuf[512], abuf[512];
+    const char* declared = p->alternatives ? choose_alternative(c, p->alternatives, p->type, ch, abuf, sizeof abuf) : p->type;
     const char* type =
-        xsi_checked_type(c, ch, local, al, p->type, c.schema->target_namespace, p->block, xbuf, sizeof xbuf);
+        xsi_checked_type(c, ch, local, al, declared, p->type_namespace ? p->type_namespace : c.schema->target_namespace,
+                         p->block, xbuf, sizeof xbuf);
     c.scratch_type = type == p->type ? nullptr : type;
     bool nil = xsi_nil_true(al);
     if (xsi_attr(al, "nil") && !p->nillable)
@@ -1470,7 +1496,11 @@ descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const
         if (one_value) c.vc_fixed = p->fixed;
     }
     c.vc_default = p->default_value;
-    return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
+    // The declared type is found in its own namespace (a document taken
+    // into two namespaces declares the same local element with the type of
+    // each), an xsi:type in the element's.
+    const char* type_ns = type == p->type && p->type_namespace ? p->type_namespace : ns;
+    return validate_local(c, ch, local, type_ns, type, al, nil && p->nillable);
 }
 
 // Notes an element that no declaration governs, and with whole every

@@ -128,6 +128,10 @@ int xsd_builtin_equal(const char* type_name, const char* a, const char* b);
 // against 30 days); -2 when the type is not ordered here or a value does
 // not read as one of the type.
 int xsd_builtin_order(const char* type_name, const char* a, const char* b);
+// The primitive a built-in derives from ("xs:decimal" for "xs:int"), the
+// name itself for a primitive, NULL for a name that is no built-in. Values
+// of two types of one primitive compare in it.
+const char* xsd_builtin_primitive(const char* type_name);
 int xsd_is_ncname(const char* s);
 // The same for n bytes at s, which need not end there.
 int xsd_is_ncname_n(const char* s, size_t n);
@@ -209,9 +213,10 @@ constexpr int32_t kXsdMaxOccurrence = INT32_MAX - 1;
 // xsd_simple_type and xsd_enum_value: under the datatypes heading above.
 
 struct xsd_type_alternative {
-    char* test;
+    char* test;  // NULL: the default alternative
     quorvel_xquery* query;
-    char* type;  // as written
+    char* type;  // as written, or the name of an inline type
+    int32_t inline_type;  // 1 when type names the alternative's inline type
     xsd_type_alternative* next;
 };
 
@@ -297,6 +302,17 @@ struct xsd_cm_node {
     // namespace (a declaration of a no-namespace document imported into a
     // schema with a target namespace): only names in no namespace match it.
     int32_t ref_no_namespace;
+    // Element particle of a local declaration in a version 1.1 schema: its
+    // type alternatives, in document order (NULL for none; not copied by
+    // xsd_cm_copy_list, whose copies have none).
+    xsd_type_alternative* alternatives;
+    // Group reference: the namespace of the group it names (NULL none).
+    // Element particle of a local declaration: the namespace of its type
+    // (that of the type attribute's QName, or for a document without a
+    // target namespace of its own the namespace it is taken into; NULL for
+    // none or unknown). A document taken into several namespaces gives
+    // each copy of a declaration the type of its own namespace.
+    char* type_namespace;
     // Element particle: the fixed and default values of a local
     // declaration (NULL for none and for a reference).
     char* fixed;
@@ -328,6 +344,9 @@ struct xsd_cm_node {
 
 struct xsd_model_group {
     char* name;
+    // The namespace it is declared in (NULL none): a document taken into
+    // several namespaces gives each a group of that name.
+    char* target_namespace;
     xsd_cm_node* particles;
     xsd_model_group* next;
 };
@@ -518,6 +537,24 @@ const char* xsd_local_name(const char* qname);
 // schema names, read as the thread's resource policy allows.
 char* xsd_read_file(const char* path, size_t* out_len, int* outcome = nullptr);
 char* xsd_read_schema_location(const char* path, size_t* out_len, int* outcome);
+// The folder a schemaLocation is read against and the path to join to it
+// (folder + "/" + rest): an absolute path, or a file URI of one, is read as
+// it stands (folder ""), any other location against the including
+// document's folder base.
+inline void xsd_location_parts(const char* base, const char* location, const char** folder, const char** rest) {
+    *folder = base;
+    *rest = location;
+    if (location[0] == 'f' && location[1] == 'i' && location[2] == 'l' && location[3] == 'e' && location[4] == ':') {
+        const char* p = location + 5;
+        if (p[0] == '/' && p[1] == '/' && p[2] == '/') p += 2;  // file:///path
+        if (p[0] == '/') {
+            *folder = "";
+            *rest = p;
+        }
+        return;
+    }
+    if (location[0] == '/') *folder = "";
+}
 // Replaces the compile message with a copy of message. The message starts
 // with the place of the schema element last given to xsd_error_site
 // ("line L, column C: "), unless it names a place itself.
@@ -539,6 +576,7 @@ void xsd_set_errorf(quorvel_xsd* xsd, const char* format, ...) __attribute__((fo
 int xsd_check_fail(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 void xsd_cm_free(xsd_cm_node* list);
+void xsd_alternatives_free(xsd_type_alternative* list);
 void xsd_free_simple_one(xsd_simple_type* type);
 xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list);
 xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list);
@@ -706,6 +744,12 @@ int xsd_type_attr_wildcard(const quorvel_xsd* x, quorvel_element* type, xsd_attr
 // 1 when every name derived admits, base admits; 0 when not; -1 when memory
 // ran out.
 int xsd_attr_wild_subset(const xsd_attr_wild* derived, const xsd_attr_wild* base);
+// Whether a restriction's attribute wildcard w, a set of namespaces, is a
+// subset of its base's ##other (of target namespace tns) by the version
+// 1.0 rule: none of its members is tns, while names in no namespace may be
+// among them (version 1.1 reads ##other as excluding those too, and
+// compares the wildcards as sets).
+bool xsd_attr_wild_subset_of_other_1_0(const xsd_attr_wild* w, const xsd_attr_wild* base, const char* tns);
 // Whether the wildcard admits namespace ns ("" or NULL none).
 bool xsd_attr_wild_admits_ns(const xsd_attr_wild* w, const char* ns);
 // processContents of an anyAttribute or any element.

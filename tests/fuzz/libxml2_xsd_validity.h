@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "quorvel.h"
+#include "xsd/schema_generator.h"
+
 namespace xsd_oracle {
 
 struct libxml2_report {
@@ -190,81 +193,46 @@ inline bool enumerated_union_in_union(const std::string& schema) {
                                  [&](const std::string& self) { return member_of_a_union(schema, self); });
 }
 
-// A compile verdict libxml2 reaches otherwise than by the schema rules.
-// ours: whether the library compiled; message: its refusal.
-inline bool compile_exemption(const std::string& schema, const libxml2_verdicts& v, bool ours,
-                              const std::string& message) {
+// A compile verdict libxml2 reaches otherwise than by the schema rules,
+// told by the schema's shape (as the generator made it) and libxml2's own
+// report, never by the library's message: a refusal of the library's that
+// is wrong must still show. ours: whether the library compiled.
+inline bool compile_exemption(const std::string& schema, const xsdgen::shape& made, const libxml2_verdicts& v,
+                              bool ours) {
     // An internal error of libxml2's own, not a verdict: it fails to
     // compute the value of an enumeration facet that restricts a restricted
     // list type with an empty value ("value was not computed").
     if (!v.compiled && has_code(v.compile, XML_SCHEMAP_INTERNAL)) return true;
-    // libxml2 takes a type derived from a member of a union as derived
-    // from a restriction of that union with facets when the restriction is
-    // itself a member of the base's union; the facets may leave out the
-    // type's values, and the library refuses it.
-    if (!ours && v.compiled &&
-        (message.find("is not derived from the type the base gives it") != std::string::npos ||
-         message.find("is not derived by restriction from the base's") != std::string::npos)) {
+    if (!ours && v.compiled) {
+        // libxml2 takes a type derived from a member of a union as derived
+        // from a restriction of that union with facets when the restriction
+        // is itself a member of the base's union; the facets may leave out
+        // the type's values, and the rules refuse it.
         auto in_a_union = [&](const std::string& self) { return member_of_a_union(schema, self); };
         for (const char* facet : {"<xs:enumeration", "<xs:pattern", "<xs:minInclusive", "<xs:maxInclusive",
                                   "<xs:minExclusive", "<xs:maxExclusive", "<xs:length", "<xs:minLength",
                                   "<xs:maxLength", "<xs:whiteSpace"})
             if (union_restricted_with(schema, facet, in_a_union)) return true;
-    }
-    if (!ours && v.compiled) {
-        // Rules libxml2 does not apply: a complex-content restriction's
-        // particles against its base's (occurrence ranges, element types,
-        // names the base does not admit) and its attribute wildcard against
-        // its base's; elements of one name with one type across an
-        // extension and its base, or within one type; particle attribution
-        // (between an extension's particles and its base's, and between an
-        // optional particle and a later one of its name); one value of a
-        // facet that may be given once per restriction; a minLength
-        // inherited from a base against a restriction's own maxLength.
-        static const char* const unchecked[] = {
-            "derivation-ok-restriction: the content model of complex type",
-            "derivation-ok-restriction: complex type",
-            "derivation-ok-restriction: the attribute wildcard of complex type",
-            "cos-element-consistent:",
-            "upa: the content model of complex type",
-            "upa: the content model is not deterministic",
-            "src-single-facet-value:",
-            "is above maxLength",
-        };
-        for (const char* rule : unchecked)
-            if (message.find(rule) != std::string::npos) return true;
-        // libxml2 collapses the white space of a union value by its member
-        // type before the union's own enumeration and pattern facets, which
-        // the rules apply to the value as written.
-        if (message.find("does not fit") != std::string::npos && quotes_spaced_value(message)) return true;
+        // Rules libxml2 does not apply, each where the generator wrote
+        // what breaks it: a complex-content restriction's particles against
+        // its base's (occurrence ranges, element types, names the base does
+        // not admit); elements of one name with two types in one content
+        // model; particle attribution; facets of a restriction against those
+        // a base gives (a maxLength below an inherited minLength, a bound
+        // past the base's); a facet given twice in one restriction.
+        if (made.loose_particle_restriction || made.element_types_clash || made.ambiguous_sequence ||
+            made.contradicting_facets || made.repeated_facet)
+            return true;
         // libxml2 does not check an enumeration value of a restriction of
-        // a union against the facets of the member types.
-        if (message.find("it is not a value of any member type") != std::string::npos) return true;
-        // libxml2 holds a restriction's maxExclusive against the base's
-        // own bounds but not against an inherited minInclusive of the same
-        // value, which leaves no value at all (minInclusive < maxExclusive).
-        {
-            size_t a = message.find("maxExclusive '");
-            size_t e = a == std::string::npos ? a : message.find('\'', a + 14);
-            size_t b = message.find("is outside the range of the base type (its minInclusive is '");
-            if (e != std::string::npos && b != std::string::npos &&
-                message.compare(b + 60, e - a - 14 + 1, message, a + 14, e - a - 14 + 1) == 0)
-                return true;
-        }
-        // libxml2 takes ##other to admit names in no namespace, so a
-        // restriction's ##local wildcard is a subset of its base's ##other.
-        if (message.find("the attribute wildcard is not a valid subset") != std::string::npos &&
-            schema.find("##other") != std::string::npos && schema.find("##local") != std::string::npos)
-            return true;
-        // A stated limit of the library: an enumeration value of a
-        // restriction of a union is compared with the base's as written,
-        // where libxml2 compares values of the member types (1 and true).
-        if (message.find("enumeration value") != std::string::npos &&
-            message.find("it is not one of the type's enumeration values") != std::string::npos &&
-            schema.find("<xs:union") != std::string::npos)
+        // a union against the facets of the member types, and collapses the
+        // white space of such a value by its member type before the union's
+        // own enumeration and pattern facets, which the rules apply to the
+        // value as written.
+        if (union_restricted_with(schema, "<xs:enumeration", [](const std::string&) { return true; }) ||
+            pattern_on_union(schema))
             return true;
     }
-    // libxml2 refuses an exclusive bound equal to the base's exclusive
+// libxml2 refuses an exclusive bound equal to the base's exclusive
     // bound of the same kind ("The value '16' must be greater than '16'"),
     // which the rules accept.
     if (ours && !v.compiled)
@@ -276,6 +244,12 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
             std::string first = m.substr(a + 11, e - a - 11), second = m.substr(b + 7);
             if (second.compare(0, first.size(), first) == 0 && second.compare(first.size(), 1, "'") == 0) return true;
         }
+    // libxml2 reads the values of a restriction of a union whose members
+    // include a restricted union as written, so an enumeration value of a
+    // further restriction in another form of a base's value (+10 for 10)
+    // is not in the set to it.
+    if (ours && !v.compiled && enumerated_union_in_union(schema) && mentions(v.compile, "[facet 'enumeration']"))
+        return true;
     // libxml2 refuses length beside minLength or maxLength in one
     // restriction outright, where the rules take it when the bound repeats
     // one of the same value that a base gives without a length.
@@ -289,16 +263,15 @@ inline bool compile_exemption(const std::string& schema, const libxml2_verdicts&
     return false;
 }
 
-// An instance verdict libxml2 reaches otherwise than by the schema rules.
-// message: the library's first message when it found the instance invalid.
-inline bool instance_exemption(const std::string& schema, const libxml2_verdicts& v, size_t i,
-                               const std::string& message) {
+// An instance verdict libxml2 reaches otherwise than by the schema rules,
+// told by the input's shape and libxml2's report. ours: the library's
+// verdict (1 valid, 0 invalid).
+inline bool instance_exemption(const xsdgen::generated& in, const libxml2_verdicts& v, size_t i, int ours) {
+    const std::string& schema = in.schema;
     const libxml2_report& r = v.reports[i];
     // libxml2 passes an attribute value of a list type that is not the
     // attribute's fixed value (an empty one, for one).
-    if (v.valid[i] == 1 && message.find("value does not match the fixed value") != std::string::npos &&
-        schema.find("<xs:list") != std::string::npos)
-        return true;
+    if (v.valid[i] == 1 && i < in.changes_fixed_list.size() && in.changes_fixed_list[i]) return true;
     // libxml2 passes over the pattern of a restriction of a union in some
     // places (a member of another union, or a complex type's simple content
     // restricting one): a value it matches no member of, or one with spaces
@@ -309,12 +282,24 @@ inline bool instance_exemption(const std::string& schema, const libxml2_verdicts
     // union's members ("-2.25" for a restriction of decimal|token to "3."
     // and "abc").
     if (v.valid[i] == 1 && enumerated_union_in_union(schema)) return true;
+    // And the other way: a value in another form of an enumeration value
+    // of such a union (+08 for +8 of a nonNegativeInteger member) is not in
+    // the set to libxml2, which compares them as written.
+    if (v.valid[i] == 0 && ours == 1 && enumerated_union_in_union(schema) && mentions(r, "[facet 'enumeration']"))
+        return true;
+    // The same where two members of one primitive read the value and the
+    // enumeration value (+0 by a restriction of xs:int, 0 by one of
+    // xs:nonNegativeInteger): one value to the rules, two texts to libxml2.
+    if (v.valid[i] == 0 && ours == 1 && mentions(r, "[facet 'enumeration']") &&
+        union_restricted_with(schema, "<xs:enumeration", [](const std::string&) { return true; }))
+        return true;
     // libxml2 takes an extension's attribute wildcard without its complex
     // base's, with simple or complex content, where the rules unite the
     // two: an attribute only the base's wildcard admits is not allowed to
     // it.
-    if (v.valid[i] == 0 && message.empty() && mentions(r, "is not allowed") &&
-        schema.find("<xs:extension base='T") != std::string::npos &&
+    if (v.valid[i] == 0 && ours == 1 && mentions(r, "is not allowed") &&
+        (schema.find("<xs:extension base='T") != std::string::npos ||
+         schema.find("<xs:extension base='t:T") != std::string::npos) &&
         schema.find("<xs:anyAttribute") != schema.rfind("<xs:anyAttribute"))
         return true;
     // Its own internal error, not a verdict.
@@ -329,6 +314,63 @@ inline bool instance_exemption(const std::string& schema, const libxml2_verdicts
             quotes_spaced_value(m))
             return true;
     return false;
+}
+
+// What one comparison saw: whether both compiled the schema, and how many
+// instances were compared.
+struct compared {
+    bool compiled = false;
+    size_t instances = 0;
+};
+
+inline std::string first_message(quorvel_xsd* x) {
+    const char* m = x ? quorvel_xsd_error(x) : nullptr;
+    if (x && quorvel_xsd_error_count(x)) m = quorvel_xsd_error_at(x, 0);
+    return m ? m : "";
+}
+
+inline std::string first_of(const libxml2_report& r) { return r.messages.empty() ? "" : r.messages[0]; }
+
+// A generated schema and its instances judged by the library and by
+// libxml2: each verdict that differs outside the exemptions goes to
+// report(text), which says what each found.
+template <typename Report>
+inline compared compare_with_libxml2(const xsdgen::generated& out, Report&& report) {
+    compared seen;
+    int status = 0;
+    quorvel_xsd* x = quorvel_xsd_compile(out.schema.data(), out.schema.size(), &status);
+    bool ours = x && status == 0;
+    std::string our_message = ours ? "" : first_message(x);
+    if (content_kind_changes(out.schema)) {
+        quorvel_xsd_free(x);
+        return seen;
+    }
+    libxml2_verdicts theirs = libxml2_judge(out.schema, out.instances);
+    if (compile_exemption(out.schema, out.made, theirs, ours)) {
+        quorvel_xsd_free(x);
+        return seen;
+    }
+    if (ours != theirs.compiled)
+        report("schema compile: library " + (ours ? std::string("compiles") : "refuses: " + our_message) + ", libxml2 " +
+               (theirs.compiled ? std::string("compiles") : "refuses: " + first_of(theirs.compile)) + "\n" + out.schema);
+    seen.compiled = ours && theirs.compiled;
+    for (size_t i = 0; seen.compiled && i < out.instances.size(); i++) {
+        const std::string& text = out.instances[i];
+        quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+        if (!doc) continue;
+        int valid = quorvel_xsd_validate(x, doc);
+        std::string message = valid == 1 ? "" : first_message(x);
+        quorvel_document_free(doc);
+        if (valid < 0 || theirs.valid[i] < 0) continue;
+        if (instance_exemption(out, theirs, i, valid)) continue;
+        seen.instances++;
+        if ((valid == 1) != (theirs.valid[i] == 1))
+            report("instance validity: library " + (valid == 1 ? std::string("valid") : "invalid: " + message) +
+                   ", libxml2 " + (theirs.valid[i] == 1 ? std::string("valid") : "invalid: " + first_of(theirs.reports[i])) +
+                   "\nschema: " + out.schema + "instance: " + text);
+    }
+    quorvel_xsd_free(x);
+    return seen;
 }
 
 }  // namespace xsd_oracle

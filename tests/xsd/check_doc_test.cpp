@@ -131,7 +131,7 @@ TEST(XsdCheckChildren, FullContentModelsCompile) {
              "</xs:simpleContent></xs:complexType>",
              ""},
             {"<xs:element name='e' type='xs:anyType'><xs:annotation/><xs:alternative test='@a' type='xs:int'/>"
-             "<xs:alternative><xs:simpleType><xs:restriction base='xs:string'/></xs:simpleType></xs:alternative>"
+             "<xs:alternative type='xs:string'/>"
              "<xs:unique name='u'><xs:selector xpath='a'/><xs:field xpath='b'/><xs:field xpath='c'/></xs:unique>"
              "<xs:key name='k'><xs:annotation/><xs:selector xpath='a'/><xs:field xpath='b'/></xs:key>"
              "<xs:keyref name='r' refer='k'><xs:selector xpath='a'/><xs:field xpath='b'/></xs:keyref></xs:element>",
@@ -217,8 +217,8 @@ TEST(XsdCheckChildren, RedefinitionsAreReadInTheirNewForm) {
         "main.xsd",
         xsdtest::schema("<xs:redefine schemaLocation='b.xsd'><xs:group name='g'><xs:sequence>"
                         "<xs:element name='a' minOccurs='0'/></xs:sequence></xs:group>"
-                        "<xs:complexType name='t'><xs:complexContent><xs:extension base='t'><xs:all>"
-                        "<xs:element name='y'/></xs:all></xs:extension></xs:complexContent></xs:complexType>"
+                        "<xs:complexType name='t'><xs:complexContent><xs:extension base='t'>"
+                        "<xs:attribute name='y'/></xs:extension></xs:complexContent></xs:complexType>"
                         "</xs:redefine><xs:complexType name='u'><xs:sequence><xs:group ref='g'/></xs:sequence>"
                         "</xs:complexType>"));
     int status = 99;

@@ -266,6 +266,65 @@ TEST(XsdCheckFacets, DefaultAndFixedValuesFitTheirTypes) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// A restriction of a union: its enumeration values, and the default and
+// fixed values of its declarations, are values of the union, each read by
+// the first member type that takes it and compared in that member's value
+// space (01 is 1 when xs:int reads both, not when xs:string does).
+#define UNION_R(members, enums) \
+    "<xs:simpleType name='u'><xs:union memberTypes='" members "'/></xs:simpleType>" \
+    "<xs:simpleType name='r'><xs:restriction base='t:u'>" enums "</xs:restriction></xs:simpleType>"
+#define ENUM(v) "<xs:enumeration value='" v "'/>"
+
+TEST(XsdCheckFacets, UnionEnumerationsCompareValues) {
+    const facet_row rows[] = {
+        {"narrower enumeration in another form", UNION_R("xs:int xs:string", ENUM("1") ENUM("abc"))
+             "<xs:simpleType name='r2'><xs:restriction base='t:r'>" ENUM("01") "</xs:restriction></xs:simpleType>",
+         nullptr},
+        {"narrower enumeration with a sign", UNION_R("xs:decimal xs:string", ENUM("1.5") ENUM("abc"))
+             "<xs:simpleType name='r2'><xs:restriction base='t:r'>" ENUM("+1.50") "</xs:restriction></xs:simpleType>",
+         nullptr},
+        {"element default in another form", UNION_R("xs:int xs:string", ENUM("1") ENUM("abc"))
+             "<xs:element name='e' type='t:r' default='01'/>",
+         nullptr},
+        {"attribute fixed in another form", UNION_R("xs:int xs:boolean", ENUM("7") ENUM("true"))
+             "<xs:attribute name='a' type='t:r' fixed='+7'/><xs:attribute name='b' type='t:r' fixed='1'/>",
+         "fixed value '1' of attribute 'b' does not fit its type: it is not one of the type's enumeration values"},
+        {"boolean member reads 1 as true", UNION_R("xs:boolean xs:int", ENUM("true"))
+             "<xs:element name='e' type='t:r' default='1'/>",
+         nullptr},
+        {"member union reads the value", UNION_R("t:d xs:string", ENUM("1.0"))
+             "<xs:simpleType name='d'><xs:union memberTypes='xs:decimal'/></xs:simpleType>"
+             "<xs:element name='e' type='t:r' default='1'/>",
+         nullptr},
+        {"list member compares items", UNION_R("t:l xs:string", ENUM("1 2"))
+             "<xs:simpleType name='l'><xs:list itemType='xs:int'/></xs:simpleType>"
+             "<xs:element name='e' type='t:r' default=' 01  2 '/>",
+         nullptr},
+        {"reference repeating a union's fixed value in another form", UNION_R("xs:int xs:string", "")
+             "<xs:attribute name='g' type='t:r' fixed='5'/><xs:complexType name='c'><xs:attribute ref='t:g' fixed='005'/>"
+             "</xs:complexType>",
+         nullptr},
+        // Refusals: another value, or the same text read by another member.
+        {"string member reads 01 first", UNION_R("xs:string xs:int", ENUM("1"))
+             "<xs:simpleType name='r2'><xs:restriction base='t:r'>" ENUM("01") "</xs:restriction></xs:simpleType>",
+         "it is not one of the type's enumeration values"},
+        {"another number", UNION_R("xs:int xs:string", ENUM("1") ENUM("abc"))
+             "<xs:element name='e' type='t:r' default='2'/>",
+         "default value '2' of element 'e' does not fit its type: it is not one of the type's enumeration values"},
+        {"another member's value", UNION_R("xs:int xs:string", ENUM("1"))
+             "<xs:element name='e' type='t:r' default='abc'/>",
+         "it is not one of the type's enumeration values"},
+        {"reference changing a union's fixed value", UNION_R("xs:int xs:string", "")
+             "<xs:attribute name='g' type='t:r' fixed='5'/><xs:complexType name='c'><xs:attribute ref='t:g' fixed='6'/>"
+             "</xs:complexType>",
+         "fixed value '6' of attribute 't:g' differs from its declaration's '5'"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+#undef UNION_R
+#undef ENUM
+
 TEST(XsdCheckFacets, SimpleTypesHaveAVariety) {
     const facet_row rows[] = {
         {"no variety", "<xs:simpleType name='s'><xs:annotation/></xs:simpleType>", "s4s-elt-must-match: xs:simpleType must contain xs:list, xs:restriction or xs:union"},

@@ -430,7 +430,10 @@ TEST(XsdCheckDerivation, RestrictionAttributeWildcards) {
                    subset},
                   // Lists are compared as the namespaces they stand for, not as text.
                   {res("<xs:anyAttribute/>", "<xs:anyAttribute namespace='urn:a'/>"), subset},
-                  {res("<xs:anyAttribute namespace='urn:x ##local'/>", "<xs:anyAttribute namespace='##other'/>"),
+                  // Version 1.0: a set is a subset of ##other when it holds not
+                  // the target namespace; names in no namespace may be in it.
+                  {res("<xs:anyAttribute namespace='urn:x ##local'/>", "<xs:anyAttribute namespace='##other'/>"), ""},
+                  {res("<xs:anyAttribute namespace='##local urn:t'/>", "<xs:anyAttribute namespace='##other'/>"),
                    subset},
                   {res("<xs:anyAttribute namespace='urn:x urn:y'/>", "<xs:anyAttribute namespace='##other'/>"), ""},
                   {res("<xs:anyAttribute namespace='urn:t'/>", "<xs:anyAttribute namespace='##targetNamespace'/>"), ""},
@@ -446,6 +449,10 @@ TEST(XsdCheckDerivation, RestrictionAttributeWildcards) {
                    subset},
               },
               tns);
+    // Version 1.1 reads ##other as excluding names in no namespace too.
+    run_cases(which::derivation,
+              {{res("<xs:anyAttribute namespace='urn:x ##local'/>", "<xs:anyAttribute namespace='##other'/>"), subset}},
+              tns + " version='1.1'");
 }
 
 // Included documents on disk: another namespace fails, a chameleon passes,

@@ -328,7 +328,7 @@ TEST(XsdCompile, CapturesComponents) {
 
 TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
     std::string fields;
-    for (int i = 0; i < 10; i++) fields += "<xs:field xpath='f" + std::to_string(i) + "'/>";
+    for (int i = 0; i < 8; i++) fields += "<xs:field xpath='f" + std::to_string(i) + "'/>";
     auto h = compile(schema(
         "<xs:element name='r' type='xs:anyType'><xs:alternative test='@a' type='tns:t'/>"
         "<xs:alternative type='xs:string'/><xs:alternative test='(((' type='xs:int'/>"
@@ -352,14 +352,17 @@ TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
     ASSERT_NE(kr, nullptr);
     EXPECT_EQ(kr->kind, XSD_IC_KEYREF);
     EXPECT_STREQ(kr->refer, "tns:k");
-    EXPECT_EQ(kr->field_count, 8u);  // as many fields as its key, of which eight are kept
+    EXPECT_EQ(kr->field_count, 8u);
     EXPECT_STREQ(kr->fields[0], "f0");
     const xsd_element_decl* r = xsd_find_element(h.get(), "r", nullptr);
     ASSERT_NE(r, nullptr);
-    ASSERT_EQ(xsdtest::list_length(r->alternatives), 2u);  // the default alternative is left out
+    ASSERT_EQ(xsdtest::list_length(r->alternatives), 3u);
     EXPECT_STREQ(r->alternatives->type, "tns:t");
     EXPECT_NE(r->alternatives->query, nullptr);
-    EXPECT_EQ(r->alternatives->next->query, nullptr);  // does not compile, kept
+    // The default alternative: no test.
+    EXPECT_EQ(r->alternatives->next->test, nullptr);
+    EXPECT_STREQ(r->alternatives->next->type, "xs:string");
+    EXPECT_EQ(r->alternatives->next->next->query, nullptr);  // does not compile, kept
     const xsd_cm_node* t = xsd_find_complex_type(h.get(), "t", "urn:t");
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(xsdtest::list_length(t->assertions), 3u);

@@ -3,18 +3,25 @@
 // DOMCount sample. Where the two agree on whether a schema compiles or an
 // instance is valid, the library must agree too; where they disagree the
 // case says nothing about the library (the summary notes which one it
-// follows). Skipped when either program is missing.
+// follows). Two rules neither peer applies are set aside, by the shape of
+// the schema: particle attribution between counted particles of one name,
+// and a restriction of a union's enumeration values against its base's.
+// Skipped when either program is missing, except in CI
+// (CI=true), where a missing peer fails the test: a comparison that cannot
+// run must not pass.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "fuzz/libxml2_xsd_validity.h"
 #include "support/sanitizers.h"
 #include "xsd/schema_generator.h"
 #include "xsd/xsd_support.h"
@@ -64,6 +71,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 struct peer_case {
     std::string schema_path, schema_text;
+    xsdgen::shape made;
     std::vector<std::string> instance_paths, instance_texts;
 };
 
@@ -143,18 +151,24 @@ peer_verdicts xmllint_verdicts(FILE* running, const std::vector<peer_case>& case
     const std::string validates = " validates", fails = " fails to validate", refused = " failed to compile";
     for (int k = 0; k < kXmllintShards; k++) {
         std::ifstream in(dir.path / ("xmllint" + std::to_string(k) + ".sh.out"), std::ios::binary);
+        // An internal error of libxml2's own before a refusal makes that
+        // refusal no verdict on the schema.
+        bool internal_error = false;
         for (std::string line; std::getline(in, line);) {
+            if (line.find("Internal error") != std::string::npos) internal_error = true;
             auto ends = [&](const std::string& tail) {
                 return line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
             };
             if (ends(validates) || ends(fails)) {
+                internal_error = false;
                 auto it = instance_at.find(line.substr(0, line.size() - (ends(validates) ? validates.size() : fails.size())));
                 if (it == instance_at.end()) continue;
                 v.valid[it->second.first][it->second.second] = ends(validates);
                 v.compiled[it->second.first] = 1;
             } else if (ends(refused) && line.rfind("WXS schema ", 0) == 0) {
                 auto it = schema_at.find(line.substr(11, line.size() - 11 - refused.size()));
-                if (it != schema_at.end()) v.compiled[it->second] = 0;
+                if (it != schema_at.end()) v.compiled[it->second] = internal_error ? -1 : 0;
+                internal_error = false;
             }
         }
     }
@@ -233,14 +247,18 @@ long env_number(const char* name, long fallback) {
 
 TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     std::string xmllint = peer_program("xmllint"), xerces = peer_program("DOMCount");
+    const char* ci = std::getenv("CI");
+    if ((xmllint.empty() || xerces.empty()) && ci && !std::strcmp(ci, "true"))
+        FAIL() << "CI=true and a validator to compare with is missing: xmllint (libxml2-utils) "
+               << (xmllint.empty() ? "missing" : "found") << ", DOMCount (libxerces-c-samples) " << (xerces.empty() ? "missing" : "found");
     if (xmllint.empty() || xerces.empty())
         GTEST_SKIP() << "needs both other validators on PATH to compare with: xmllint (libxml2-utils) "
                      << (xmllint.empty() ? "missing" : "found") << ", DOMCount (libxerces-c-samples) " << (xerces.empty() ? "missing" : "found");
     // The seed and the number of schemas may be changed to look further. A
-    // sanitizer's run takes the first third of the same schemas (the peers
+    // sanitizer's run takes the first fifth of the same schemas (the peers
     // run uninstrumented there, the same work as in a normal run).
     const uint64_t seed = static_cast<uint64_t>(env_number("QUORVEL_XSD_PEER_SEED", 75));
-    const long schemas = env_number("QUORVEL_XSD_PEER_SCHEMAS", sanitizers::any() ? 100 : 300);
+    const long schemas = env_number("QUORVEL_XSD_PEER_SCHEMAS", sanitizers::any() ? 300 : 1500);
     const int per_schema = 8;
     xsdtest::temp_folder dir("peers");
     std::vector<peer_case> cases;
@@ -251,6 +269,7 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
         xsdgen::generator g(d, (dir.path / (name + ".xsd")).string());
         xsdgen::generated out = g.run(per_schema);
         c.schema_text = out.schema;
+        c.made = out.made;
         c.schema_path = dir.write(name + ".xsd", out.schema);
         for (size_t j = 0; j < out.instances.size(); j++) {
             c.instance_texts.push_back(out.instances[j]);
@@ -279,6 +298,11 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
             (lib.compiled[i] == xl.compiled[i] ? follows_xmllint : follows_xerces)++;
             continue;
         }
+        // Both peers compile schemas these rules refuse (see the top).
+        if (xl.compiled[i] && !lib.compiled[i] &&
+            (cases[i].made.ambiguous_sequence ||
+             xsd_oracle::union_restricted_with(cases[i].schema_text, "<xs:enumeration", [](const std::string&) { return true; })))
+            continue;
         compared_schemas++;
         if (lib.compiled[i] != xl.compiled[i]) {
             fault(xl.compiled[i] ? "both peers compile a schema the library refuses" : "both peers refuse a schema the library compiles", i, "",

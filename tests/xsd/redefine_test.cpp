@@ -45,6 +45,47 @@ const char kRedefining[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSch
   </xs:redefine>
 </xs:schema>)";
 
+// Compiles the file at path: with a message, expects a refusal whose text
+// holds it (exact: whose text without its place is it); without one, a
+// compiled schema.
+void expect_compile(const std::string& path, const char* message, bool exact = false) {
+    int status = 99;
+    xsdtest::handle x(quorvel_xsd_compile_file(path.c_str(), &status));
+    ASSERT_NE(x, nullptr);
+    const char* error = quorvel_xsd_error(x.get());
+    if (!message) {
+        EXPECT_EQ(status, 0) << (error ? error : "");
+    } else if (exact) {
+        EXPECT_NE(status, 0);
+        EXPECT_STREQ(xsdtest::error_text(x.get()), message);
+    } else {
+        EXPECT_NE(status, 0);
+        EXPECT_NE(std::string(error ? error : "").find(message), std::string::npos) << (error ? error : "");
+    }
+}
+
+struct redefinition_case {
+    const char* name;
+    const char* redefinition;  // the children of the redefine element
+    const char* message;       // the compile error (or a part of it); NULL: compiles
+};
+
+// Each case: a main document redefining base.xsd (original) with its
+// redefinition, beside the extra files given (name, text).
+void check_redefinitions(const char* tag, const char* original, const std::vector<redefinition_case>& cases, bool exact,
+                         const std::vector<std::pair<const char*, const char*>>& extra = {}) {
+    for (const redefinition_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir(tag);
+        dir.write("base.xsd", original);
+        for (const auto& [name, text] : extra) dir.write(name, text);
+        std::string main = dir.write("main.xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                                                             "<xs:redefine schemaLocation='base.xsd'>") +
+                                                     c.redefinition + "</xs:redefine></xs:schema>");
+        expect_compile(main, c.message, exact);
+    }
+}
+
 TEST(XsdRedefine, RedefinitionsReplaceTheOriginals) {
     xsdtest::temp_folder dir("redefine");
     dir.write("base.xsd", kBase);
@@ -111,12 +152,7 @@ TEST(XsdRedefine, OverrideReplacesDeclarations) {
 // Each redefinition names a component of the redefined document and
 // derives from (types) or refers once to (groups) its original.
 TEST(XsdRedefine, RedefinitionsAreChecked) {
-    struct ccase {
-        const char* name;
-        const char* redefinition;
-        const char* message;  // NULL: compiles
-    };
-    const ccase cases[] = {
+    const std::vector<redefinition_case> cases = {
         {"simple type restricting itself",
          "<xs:simpleType name='Size'><xs:restriction base='Size'><xs:maxInclusive value='5'/></xs:restriction></xs:simpleType>",
          nullptr},
@@ -143,24 +179,7 @@ TEST(XsdRedefine, RedefinitionsAreChecked) {
          "<xs:attributeGroup name='Nothing'><xs:attribute name='z'/></xs:attributeGroup>",
          "src-redefine: the redefined attribute group 'Nothing' is not declared in the redefined schema"},
     };
-    for (const ccase& c : cases) {
-        SCOPED_TRACE(c.name);
-        xsdtest::temp_folder dir("redefine-check");
-        dir.write("base.xsd", kBase);
-        std::string main = dir.write("main.xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
-                                                             "<xs:redefine schemaLocation='base.xsd'>") +
-                                                     c.redefinition + "</xs:redefine></xs:schema>");
-        int status = 99;
-        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
-        ASSERT_NE(x, nullptr);
-        if (c.message) {
-            EXPECT_NE(status, 0);
-            EXPECT_STREQ(xsdtest::error_text(x), c.message);
-        } else {
-            EXPECT_EQ(status, 0) << xsdtest::error_text(x);
-        }
-        quorvel_xsd_free(x);
-    }
+    check_redefinitions("redefine-check", kBase, cases, true);
 }
 
 // An attribute group redefined without referring to itself replaces its
@@ -175,12 +194,7 @@ TEST(XsdRedefine, AttributeGroupRedefinitionsRestrictTheOriginal) {
     <xs:anyAttribute namespace="##other"/></xs:attributeGroup>
   <xs:complexType name="Item"><xs:attribute name="size" type="xs:int"/></xs:complexType>
 </xs:schema>)";
-    struct ccase {
-        const char* name;
-        const char* redefinition;
-        const char* message;  // a part of the compile error; NULL: compiles
-    };
-    const ccase cases[] = {
+    const std::vector<redefinition_case> cases = {
         {"a restriction: narrower types, the required attribute kept",
          "<xs:attributeGroup name='Marks'><xs:attribute name='m1' type='xs:token'/>"
          "<xs:attribute name='m2' type='xs:short' use='required'/></xs:attributeGroup>",
@@ -225,27 +239,9 @@ TEST(XsdRedefine, AttributeGroupRedefinitionsRestrictTheOriginal) {
          "<xs:attribute name='q'/></xs:extension></xs:complexContent></xs:complexType>",
          "uses attribute 'q' twice"},
     };
-    for (const ccase& c : cases) {
-        SCOPED_TRACE(c.name);
-        xsdtest::temp_folder dir("redefine-attribute-group");
-        dir.write("base.xsd", kOriginal);
-        dir.write("o.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:o'>"
-                           "<xs:attribute name='extra'/></xs:schema>");
-        std::string main = dir.write("main.xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
-                                                             "<xs:redefine schemaLocation='base.xsd'>") +
-                                                     c.redefinition + "</xs:redefine></xs:schema>");
-        int status = 99;
-        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
-        ASSERT_NE(x, nullptr);
-        if (c.message) {
-            EXPECT_NE(status, 0);
-            const char* error = quorvel_xsd_error(x);
-            EXPECT_NE(std::string(error ? error : "").find(c.message), std::string::npos) << (error ? error : "");
-        } else {
-            EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
-        }
-        quorvel_xsd_free(x);
-    }
+    check_redefinitions("redefine-attribute-group", kOriginal, cases, false,
+                        {{"o.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:o'>"
+                                   "<xs:attribute name='extra'/></xs:schema>"}});
 }
 
 // A redefined model group that does not refer to the original replaces
@@ -256,12 +252,7 @@ TEST(XsdRedefine, GroupRedefinitionsRestrictTheOriginal) {
     <xs:element name="b" type="xs:int" maxOccurs="3"/></xs:choice></xs:group>
   <xs:group name="Empty"><xs:sequence/></xs:group>
 </xs:schema>)";
-    struct ccase {
-        const char* name;
-        const char* redefinition;
-        const char* message;  // a part of the compile error; NULL: compiles
-    };
-    const ccase cases[] = {
+    const std::vector<redefinition_case> cases = {
         {"fewer branches, narrower types and ranges",
          "<xs:group name='G'><xs:choice><xs:element name='a' type='xs:short' maxOccurs='2'/></xs:choice></xs:group>",
          nullptr},
@@ -279,25 +270,7 @@ TEST(XsdRedefine, GroupRedefinitionsRestrictTheOriginal) {
          "<xs:group name='Empty'><xs:sequence><xs:element name='a'/></xs:sequence></xs:group>",
          "admits elements, but the original is empty"},
     };
-    for (const ccase& c : cases) {
-        SCOPED_TRACE(c.name);
-        xsdtest::temp_folder dir("redefine-group");
-        dir.write("base.xsd", kOriginal);
-        std::string main = dir.write("main.xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
-                                                             "<xs:redefine schemaLocation='base.xsd'>") +
-                                                     c.redefinition + "</xs:redefine></xs:schema>");
-        int status = 99;
-        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
-        ASSERT_NE(x, nullptr);
-        if (c.message) {
-            EXPECT_NE(status, 0);
-            const char* error = quorvel_xsd_error(x);
-            EXPECT_NE(std::string(error ? error : "").find(c.message), std::string::npos) << (error ? error : "");
-        } else {
-            EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
-        }
-        quorvel_xsd_free(x);
-    }
+    check_redefinitions("redefine-group", kOriginal, cases, false);
 }
 
 // A component is redefined once: twice in one redefine element, or by two
@@ -331,19 +304,7 @@ TEST(XsdRedefine, OneComponentRedefinedOnce) {
         dir.write("base.xsd", kSmall);
         if (!c.a.empty()) dir.write("a.xsd", c.a);
         if (!c.b.empty()) dir.write("b.xsd", c.b);
-        std::string main = dir.write("main.xsd", c.main);
-        int status = 99;
-        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
-        ASSERT_NE(x, nullptr);
-        if (c.refused) {
-            EXPECT_NE(status, 0);
-            const char* error = quorvel_xsd_error(x);
-            EXPECT_NE(std::string(error ? error : "").find("'S' is redefined more than once"), std::string::npos)
-                << (error ? error : "");
-        } else {
-            EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
-        }
-        quorvel_xsd_free(x);
+        expect_compile(dir.write("main.xsd", c.main), c.refused ? "'S' is redefined more than once" : nullptr);
     }
 }
 
@@ -376,19 +337,7 @@ TEST(XsdRedefine, CircularRedefinitionsAreRefused) {
         SCOPED_TRACE(c.name);
         xsdtest::temp_folder dir("redefine-circle");
         dir.write("a.xsd", c.a);
-        std::string main = dir.write("main.xsd", c.main);
-        int status = 99;
-        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
-        ASSERT_NE(x, nullptr);
-        const char* error = quorvel_xsd_error(x);
-        if (c.refused) {
-            EXPECT_NE(status, 0);
-            EXPECT_NE(std::string(error ? error : "").find("a circle of redefinitions"), std::string::npos)
-                << (error ? error : "");
-        } else {
-            EXPECT_EQ(status, 0) << (error ? error : "");
-        }
-        quorvel_xsd_free(x);
+        expect_compile(dir.write("main.xsd", c.main), c.refused ? "a circle of redefinitions" : nullptr);
     }
 }
 

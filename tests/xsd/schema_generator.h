@@ -1,8 +1,10 @@
 // A deterministic generator of schemas and instance documents for comparing
 // validation verdicts with other validators: simple types in restriction
 // chains with facets, lists and unions; complex types in chains of
-// extensions and restrictions of simple and complex content; attribute uses
-// of every kind, attribute groups and attribute wildcards. The draws come
+// extensions and restrictions of simple and complex content, their content
+// sequences of elements and choices; attribute uses of every kind,
+// attribute groups and attribute wildcards; values written in other
+// lexical forms of the same value (05 for 5). The draws come
 // from a seeded sequence or from given bytes (then zeros once they run out),
 // so the same seed or bytes always give the same files. Many schemas and
 // documents it writes break a rule on purpose: the validators judge them.
@@ -69,6 +71,9 @@ struct particle {
     std::string name;
     int type = 0;  // an stype
     int min = 1, max = 1;  // max -1: unbounded
+    // A choice of these elements (each once) instead of one element; name
+    // and type then unused.
+    std::vector<particle> branches;
 };
 
 enum use_kind { u_optional, u_required, u_prohibited };
@@ -92,9 +97,34 @@ struct ctype {
     std::string process;
 };
 
+// What the generator knows it wrote against the rules, for comparisons
+// with validators that are known to miss some rules: the shape of the
+// input, not any validator's verdict.
+struct shape {
+    // A complex-content restriction whose particles may not restrict its
+    // base's (an occurrence range or element type wider than the base's,
+    // an element the base has not).
+    bool loose_particle_restriction = false;
+    // One element name with two types in a type's content (across an
+    // extension and its base).
+    bool element_types_clash = false;
+    // A sequence where a particle that may be left out is followed by one
+    // of the same name (not deterministic).
+    bool ambiguous_sequence = false;
+    // A restriction whose length or range facets contradict the base's (a
+    // maxLength below an inherited minLength, a bound outside the base's).
+    bool contradicting_facets = false;
+    // A facet that may be given once per restriction given twice in one.
+    bool repeated_facet = false;
+};
+
 struct generated {
     std::string schema;
     std::vector<std::string> instances;
+    shape made;
+    // Per instance: whether it gives an attribute of a list type with a
+    // fixed value another value.
+    std::vector<bool> changes_fixed_list;
 };
 
 class generator {
@@ -115,13 +145,18 @@ public:
             top_ += "<xs:attribute name='ga' type='" + stypes_[global_attr_type_].ref + "'/>";
         }
         generated g;
+        g.made = made_;
         g.schema = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'";
         if (tns_) g.schema += " xmlns:t='urn:t' targetNamespace='urn:t' elementFormDefault='qualified'";
         g.schema += ">" + top_;
         for (size_t i = 0; i < ctypes_.size(); i++)
             g.schema += "<xs:element name='r" + std::to_string(i) + "' type='" + p_ + ctypes_[i].name + "'/>";
         g.schema += "</xs:schema>\n";
-        for (int i = 0; i < instance_count; i++) g.instances.push_back(instance(i == 0));
+        for (int i = 0; i < instance_count; i++) {
+            changes_fixed_list_ = false;
+            g.instances.push_back(instance(i == 0));
+            g.changes_fixed_list.push_back(changes_fixed_list_);
+        }
         return g;
     }
 
@@ -136,6 +171,8 @@ private:
     std::string global_attr_;
     int global_attr_type_ = 0;
     int group_count_ = 0;
+    shape made_;
+    bool changes_fixed_list_ = false;
 
     int add(stype t) {
         stypes_.push_back(std::move(t));
@@ -181,7 +218,7 @@ private:
     // that holds wrong ones too.
     std::string value(int t, bool good = true, int depth = 0) {
         const stype& s = stypes_[t];
-        if (!s.enums.empty() && (good || d_.chance(65))) return d_.pick(s.enums);
+        if (!s.enums.empty() && (good || d_.chance(65))) return other_form(d_.pick(s.enums), 15);
         switch (s.fam) {
             case f_string: {
                 if ((s.len >= 0 || s.minlen >= 0 || s.maxlen >= 0 || s.patterned) && (good || d_.chance(60))) {
@@ -228,6 +265,18 @@ private:
         return "";
     }
 
+    // Now and then (percent) another lexical form of an integer: a leading
+    // zero or plus sign (the same value for a number type, another string
+    // for a string type).
+    std::string other_form(const std::string& v, int percent) {
+        size_t digits = v[0] == '-' || v[0] == '+' ? 1 : 0;
+        if (v.size() <= digits || v.size() > 6 || !d_.chance(percent)) return v;
+        for (size_t i = digits; i < v.size(); i++)
+            if (v[i] < '0' || v[i] > '9') return v;
+        if (v[0] != '-' && v[0] != '+' && d_.chance(40)) return "+" + v;
+        return v.substr(0, digits) + "0" + v.substr(digits);
+    }
+
     static std::string facet(const char* name, const std::string& v) { return std::string("<xs:") + name + " value='" + v + "'/>"; }
 
     // Facets restricting base into t (whose facets in force start as the
@@ -262,12 +311,14 @@ private:
                     } else if (pick == 1) {
                         int v = t.minlen >= 0 && d_.chance(80) ? t.minlen + d_.below(2) : d_.below(3);
                         if (t.maxlen >= 0 && v > t.maxlen && d_.chance(90)) v = t.maxlen;
+                        if (t.maxlen >= 0 && v > t.maxlen) made_.contradicting_facets = true;
                         out += facet("minLength", std::to_string(v));
                         t.minlen = v;
                     } else if (pick == 2) {
                         int v = t.maxlen >= 0 && d_.chance(80) ? t.maxlen - d_.below(2) : 1 + d_.below(5);
                         if (v < t.minlen && d_.chance(90)) v = t.minlen;
                         if (v < 0) v = 0;
+                        if (v < t.minlen || (t.maxlen >= 0 && v > t.maxlen)) made_.contradicting_facets = true;
                         out += facet("maxLength", std::to_string(v));
                         t.maxlen = v;
                     } else if (pick == 3 && t.fam == f_string) {
@@ -283,11 +334,15 @@ private:
                     if (pick <= 1) {
                         long v = t.lo > -1000 && d_.chance(80) ? t.lo + d_.below(4) : -5 + d_.below(20);
                         if (v > t.hi && d_.chance(90)) v = t.hi;
+                        long lo = pick == 0 ? v : v + 1;
+                        if (lo > t.hi || lo < t.lo) made_.contradicting_facets = true;
                         out += facet(pick == 0 ? "minInclusive" : "minExclusive", std::to_string(v));
                         t.lo = pick == 0 ? v : v + 1;
                     } else if (pick <= 3) {
                         long v = t.hi < 1000 && d_.chance(80) ? t.hi - d_.below(4) : 5 + d_.below(60);
                         if (v < t.lo && d_.chance(90)) v = t.lo;
+                        long hi = pick == 2 ? v : v - 1;
+                        if (hi < t.lo || hi > t.hi) made_.contradicting_facets = true;
                         out += facet(pick == 2 ? "maxInclusive" : "maxExclusive", std::to_string(v));
                         t.hi = pick == 2 ? v : v - 1;
                     } else if (pick == 4) {
@@ -308,6 +363,11 @@ private:
                     break;
             }
         }
+        for (const char* once : {"<xs:length ", "<xs:minLength ", "<xs:maxLength ", "<xs:whiteSpace ", "<xs:minInclusive ",
+                                 "<xs:maxInclusive ", "<xs:minExclusive ", "<xs:maxExclusive ", "<xs:totalDigits "}) {
+            size_t at = out.find(once);
+            if (at != std::string::npos && out.find(once, at + 1) != std::string::npos) made_.repeated_facet = true;
+        }
         return out;
     }
 
@@ -315,7 +375,9 @@ private:
         std::vector<std::string> vals;
         int n = 1 + d_.below(3);
         for (int i = 0; i < n; i++) {
-            std::string v = value(base, !d_.chance(5));
+            // Values of a union or a number type, now and then in another
+            // form than the base's enumeration writes them.
+            std::string v = other_form(value(base, !d_.chance(5)), 20);
             bool seen = false;
             for (const std::string& w : vals) seen = seen || w == v;
             if (!seen) vals.push_back(v);
@@ -441,15 +503,43 @@ private:
         return local;
     }
 
+    static std::string occurs_text(const particle& p) {
+        std::string s;
+        if (p.min != 1) s += " minOccurs='" + std::to_string(p.min) + "'";
+        if (p.max != 1) s += " maxOccurs='" + (p.max < 0 ? std::string("unbounded") : std::to_string(p.max)) + "'";
+        return s;
+    }
+
     std::string particles_text(const std::vector<particle>& parts) {
         std::string s = "<xs:sequence>";
         for (const particle& p : parts) {
-            s += "<xs:element name='" + p.name + "' type='" + stypes_[p.type].ref + "'";
-            if (p.min != 1) s += " minOccurs='" + std::to_string(p.min) + "'";
-            if (p.max != 1) s += " maxOccurs='" + (p.max < 0 ? std::string("unbounded") : std::to_string(p.max)) + "'";
-            s += "/>";
+            if (!p.branches.empty()) {
+                s += "<xs:choice" + occurs_text(p) + ">";
+                for (const particle& b : p.branches) s += "<xs:element name='" + b.name + "' type='" + stypes_[b.type].ref + "'/>";
+                s += "</xs:choice>";
+                continue;
+            }
+            s += "<xs:element name='" + p.name + "' type='" + stypes_[p.type].ref + "'" + occurs_text(p) + "/>";
         }
         return s + "</xs:sequence>";
+    }
+
+    // The shape notes of a content sequence: one name with two types, an
+    // optional particle followed by one of its name.
+    void note_content(const std::vector<particle>& parts) {
+        for (size_t i = 0; i < parts.size(); i++) {
+            if (!parts[i].branches.empty()) continue;
+            bool between_emptiable = true;  // every particle between i and j may be left out
+            for (size_t j = i + 1; j < parts.size(); j++) {
+                if (parts[j].branches.empty() && parts[j].name == parts[i].name) {
+                    if (parts[j].type != parts[i].type) made_.element_types_clash = true;
+                    // After the last occurrence i must take, the next of
+                    // its name may be i's or j's.
+                    if (parts[i].min != parts[i].max && between_emptiable) made_.ambiguous_sequence = true;
+                }
+                between_emptiable = between_emptiable && parts[j].min == 0;
+            }
+        }
     }
 
     std::vector<particle> new_particles(int level) {
@@ -459,6 +549,16 @@ private:
             particle p;
             p.name = d_.chance(8) ? "c00" : "c" + std::to_string(level) + std::to_string(i);
             p.type = any_simple();
+            if (d_.chance(20)) {
+                // A choice of two or three elements of names of their own.
+                int k = 2 + d_.below(2);
+                for (int j = 0; j < k; j++) {
+                    particle b;
+                    b.name = "k" + std::to_string(level) + std::to_string(i) + std::to_string(j);
+                    b.type = any_simple();
+                    p.branches.push_back(b);
+                }
+            }
             p.min = d_.below(3);
             p.max = d_.chance(20) ? -1 : p.min + d_.below(3);
             if (p.max == 0) p.max = 1;
@@ -484,6 +584,7 @@ private:
             t.mixed = d_.chance(15);
             t.parts = new_particles(0);
             body = (t.parts.empty() && d_.chance(50) ? std::string() : particles_text(t.parts)) + declare(uses);
+            note_content(t.parts);
         }
         t.attrs = uses;
         if (d_.chance(35)) {
@@ -515,6 +616,7 @@ private:
                 std::vector<particle> more = new_particles(level);
                 if (!more.empty() || d_.chance(30)) body += particles_text(more);
                 t.parts.insert(t.parts.end(), more.begin(), more.end());
+                note_content(t.parts);
             }
             body += declare(uses);
             for (const attribute& a : uses) t.attrs.push_back(a);
@@ -537,16 +639,29 @@ private:
                 for (particle p : base.parts) {
                     int r = d_.below(10);
                     if (r == 0 && p.min == 0) continue;  // left out
+                    const particle before = p;
                     if (r == 1) p.min = p.min + 1;
                     if (r == 2 && p.max != 1) p.max = p.max < 0 ? p.min + 2 : p.max - 1;
-                    if (r == 3) p.type = narrower(p.type);
+                    if (r == 3 && p.branches.empty()) p.type = narrower(p.type);
                     if (r == 4 && d_.chance(30)) p.max = p.max < 0 ? -1 : p.max + 1;  // wider than the base
-                    if (r == 5 && d_.chance(20)) p.type = any_simple();
+                    if (r == 5 && d_.chance(20) && p.branches.empty()) p.type = any_simple();
+                    // A choice keeps fewer of its branches (in their order).
+                    if (r == 6 && p.branches.size() > 2) p.branches.erase(p.branches.begin() + d_.below(static_cast<int>(p.branches.size())));
                     if (p.max >= 0 && p.max < p.min) p.max = p.min;
+                    if ((before.max >= 0 && (p.max < 0 || p.max > before.max)) || p.type != before.type)
+                        made_.loose_particle_restriction = true;
                     parts.push_back(p);
                 }
-                if (d_.chance(5)) parts.push_back(particle{"cx", 0, 0, 1});
+                if (d_.chance(5)) {
+                    parts.push_back(particle{"cx", 0, 0, 1, {}});
+                    made_.loose_particle_restriction = true;
+                }
                 t.parts = parts;
+                note_content(t.parts);
+                // A sequence left with one choice is that choice, which
+                // restricts no sequence of the base's.
+                if (parts.size() == 1 && !parts[0].branches.empty() && base.parts.size() > 1)
+                    made_.loose_particle_restriction = true;
                 if (!parts.empty() || d_.chance(50)) body += particles_text(parts);
             }
             std::vector<attribute> changed;
@@ -611,6 +726,7 @@ private:
             int p = a.use == u_required ? (careful ? 100 : 90) : a.use == u_optional ? 50 : (careful ? 0 : 15);
             if (!d_.chance(p)) continue;
             std::string v = a.has_value && a.fixed && (careful || d_.chance(70)) ? a.value : value(a.type, careful || d_.chance(70));
+            if (a.has_value && a.fixed && v != a.value && stypes_[a.type].fam == f_list) changes_fixed_list_ = true;
             s += " " + a.name + "='" + v + "'";
         }
         if (!careful && d_.chance(20)) {
@@ -628,7 +744,11 @@ private:
                 int hi = p.max < 0 ? p.min + 2 : p.max;
                 int n = p.min + d_.below(hi - p.min + 1);
                 if (!careful && d_.chance(8)) n = d_.chance(50) ? p.min - 1 : hi + 1;
-                for (int i = 0; i < n; i++) kids.push_back("<" + p.name + ">" + value(p.type, careful || d_.chance(80)) + "</" + p.name + ">");
+                for (int i = 0; i < n; i++) {
+                    // A choice: one of its branches each time.
+                    const particle& e = p.branches.empty() ? p : p.branches[static_cast<size_t>(d_.below(static_cast<int>(p.branches.size())))];
+                    kids.push_back("<" + e.name + ">" + value(e.type, careful || d_.chance(80)) + "</" + e.name + ">");
+                }
             }
             if (!careful && kids.size() > 1 && d_.chance(8)) std::swap(kids[0], kids[1]);
             for (const std::string& k : kids) s += k + (t.mixed && d_.chance(30) ? "text" : "");

@@ -125,4 +125,98 @@ TEST(XsdSharedNoNamespace, EachNamespaceGetsItsOwnCopy) {
     }
 }
 
+// The local element declarations of the shared file: each copy declares
+// them with the type of its own namespace, whichever copy is read first.
+// The type is the shared file's G, changed by one namespace's redefine, or
+// (when the shared file declares none) the G each including document
+// declares for itself. The declarations stand directly in a complex type,
+// inside a local element's anonymous type, or in a named group.
+struct local_row {
+    const char* name;
+    const char* where;   // direct, nested or group
+    const char* first;   // how urn:a takes common.xsd: include, redefine, own-int10 or own-string
+    const char* second;  // how urn:b does
+    bool b_first;        // the main document imports urn:b before urn:a
+};
+
+// Whether a value is one of G's as namespace `how` takes the shared file.
+bool g_takes(const std::string& how, const std::string& value) {
+    if (how == "own-string") return true;
+    bool is_int = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+    if (!is_int) return false;
+    return how == "include" || std::stoi(value) <= 10;
+}
+
+TEST(XsdSharedNoNamespace, LocalDeclarationsTakeTheirCopysType) {
+    const std::vector<local_row> rows = {
+        {"redefined by the second", "direct", "include", "redefine", false},
+        {"redefined by the second, read first", "direct", "include", "redefine", true},
+        {"redefined by the first", "direct", "redefine", "include", false},
+        {"redefined by the first, read second", "direct", "redefine", "include", true},
+        {"each its own G", "direct", "own-string", "own-int10", false},
+        {"each its own G, the other order", "direct", "own-string", "own-int10", true},
+        {"each its own G, swapped", "direct", "own-int10", "own-string", false},
+        {"inside an anonymous type", "nested", "include", "redefine", false},
+        {"inside an anonymous type, other order", "nested", "own-int10", "own-string", true},
+        {"in a named group", "group", "redefine", "include", true},
+        {"in a named group, own types", "group", "own-string", "own-int10", false},
+    };
+    for (const local_row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string first = r.first, second = r.second, where = r.where;
+        const bool own = first.rfind("own", 0) == 0;
+        std::string model = where == "nested"
+                                ? "<xs:sequence><xs:element name='w'><xs:complexType><xs:sequence>"
+                                  "<xs:element name='loc' type='G'/></xs:sequence></xs:complexType></xs:element></xs:sequence>"
+                            : where == "group" ? "<xs:group ref='lg'/>"
+                                               : "<xs:sequence><xs:element name='loc' type='G'/></xs:sequence>";
+        std::string common = "<xs:schema " + std::string(kXs) + ">" +
+                             (own ? "" : "<xs:simpleType name='G'><xs:restriction base='xs:int'/></xs:simpleType>") +
+                             (where == "group" ? "<xs:group name='lg'><xs:sequence><xs:element name='loc' type='G'/>"
+                                                 "</xs:sequence></xs:group>"
+                                               : "") +
+                             "<xs:complexType name='CT'>" + model + "</xs:complexType></xs:schema>";
+        auto member_doc = [&](const std::string& ns, const std::string& how) {
+            std::string take = how == "redefine"
+                                   ? "<xs:redefine schemaLocation='common.xsd'><xs:simpleType name='G'>"
+                                     "<xs:restriction base='G'><xs:maxInclusive value='10'/></xs:restriction>"
+                                     "</xs:simpleType></xs:redefine>"
+                                   : "<xs:include schemaLocation='common.xsd'/>";
+            std::string g = how == "own-int10" ? "<xs:simpleType name='G'><xs:restriction base='xs:int'>"
+                                                 "<xs:maxInclusive value='10'/></xs:restriction></xs:simpleType>"
+                            : how == "own-string" ? "<xs:simpleType name='G'><xs:restriction base='xs:string'/></xs:simpleType>"
+                                                  : "";
+            return "<xs:schema " + std::string(kXs) + " targetNamespace='" + ns + "' xmlns='" + ns + "'>" + take + g +
+                   "<xs:element name='box' type='CT'/></xs:schema>";
+        };
+        xsdtest::temp_folder dir("shared_local");
+        dir.write("common.xsd", common);
+        dir.write("a.xsd", member_doc("urn:a", first));
+        dir.write("b.xsd", member_doc("urn:b", second));
+        std::string ia = "<xs:import namespace='urn:a' schemaLocation='a.xsd'/>",
+                    ib = "<xs:import namespace='urn:b' schemaLocation='b.xsd'/>";
+        const std::string main = "<xs:schema " + std::string(kXs) + " xmlns:a='urn:a' xmlns:b='urn:b'>" +
+                                 (r.b_first ? ib + ia : ia + ib) +
+                                 "<xs:element name='root'><xs:complexType><xs:sequence><xs:element ref='a:box'/>"
+                                 "<xs:element ref='b:box'/></xs:sequence></xs:complexType></xs:element></xs:schema>";
+        const std::string path = dir.write("main.xsd", main);
+        int status = 99;
+        xsdtest::handle x(quorvel_xsd_compile_file(path.c_str(), &status));
+        ASSERT_EQ(status, 0) << (x ? xsdtest::error_text(x.get()) : "no handle");
+        auto box = [&](const char* p, const std::string& v) {
+            std::string loc = "<loc>" + v + "</loc>";
+            if (where == "nested") loc = "<w>" + loc + "</w>";
+            return std::string("<") + p + ":box>" + loc + "</" + p + ":box>";
+        };
+        for (const char* va : {"3", "12", "x"})
+            for (const char* vb : {"3", "12", "x"}) {
+                const std::string text = "<root xmlns:a='urn:a' xmlns:b='urn:b'>" + box("a", va) + box("b", vb) + "</root>";
+                quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+                ASSERT_NE(doc, nullptr);
+                EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), g_takes(first, va) && g_takes(second, vb) ? 1 : 0) << text;
+                quorvel_document_free(doc);
+            }
+    }
+}
+
 }  // namespace
