@@ -1272,6 +1272,7 @@ quorvel_rng* parse_doc(loader& L, quorvel_document* doc, const char* base, int d
 void rng_handle_free(quorvel_rng* h) {
     if (!h) return;
     quorvel_work_free(h->report);
+    rng_deriv_free(h->deriv);
     rng_grammar_free(h->grammar);
     quorvel_work_free(h->message);
     for (int32_t i = 0; i < h->diag_count; i++) std::free(h->diags[i].element);
