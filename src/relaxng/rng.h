@@ -208,6 +208,8 @@ void rng_index_drop(quorvel_rng_grammar* grammar);
 quorvel_rng_pattern* rng_group_of(quorvel_rng_pattern* chain, bool* failed);
 // The datatype library of XML Schema.
 constexpr const char* kRngXsdLibrary = "http://www.w3.org/2001/XMLSchema-datatypes";
+// The DTD compatibility library: ID, IDREF and IDREFS, checked as XML Schema's.
+constexpr const char* kRngCompatibilityLibrary = "http://relaxng.org/ns/compatibility/datatypes/1.0";
 // For a data pattern of an XML Schema datatype: builds p->xsd_type, the
 // built-in type restricted by p's params (all but pattern, which the
 // pattern's own program checks), so that values are checked by the schema

@@ -168,3 +168,40 @@ TEST(RngDerivative, NestedReferencesCostLinearWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// A datatype the library cannot check refuses the schema instead of taking
+// any text; the DTD compatibility library's types are checked.
+TEST(RngDerivative, DatatypesTheLibraryCannotCheckAreRefused) {
+    struct load_case {
+        const char* what;
+        std::string schema;
+        bool loads;
+    };
+    const std::string compat = "http://relaxng.org/ns/compatibility/datatypes/1.0";
+    const std::vector<load_case> cases = {
+        {"another library", element("a", "<data type='date' datatypeLibrary='urn:some:library'/>"), false},
+        {"another library's value", element("a", "<value type='x' datatypeLibrary='urn:some:library'>1</value>"), false},
+        {"built-in library, integer", element("a", "<data type='integer' datatypeLibrary=''/>"), false},
+        {"built-in library, token", element("a", "<data type='token' datatypeLibrary=''/>"), true},
+        {"compatibility ID", element("a", "<attribute name='id'><data type='ID' datatypeLibrary='" + compat + "'/></attribute>"), true},
+        {"compatibility integer", element("a", "<data type='integer' datatypeLibrary='" + compat + "'/>"), false},
+    };
+    for (const auto& c : cases) {
+        int status = 0;
+        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
+        EXPECT_EQ(rng != nullptr, c.loads) << c.what;
+        if (!rng) {
+            std::string why = quorvel_last_error() ? quorvel_last_error() : "";
+            EXPECT_NE(why.find("type"), std::string::npos) << c.what << ": " << why;
+        }
+        quorvel_rng_free(rng);
+    }
+    const std::string ids = element(
+        "a", "<attribute name='id'><data type='ID' datatypeLibrary='" + compat + "'/></attribute>");
+    EXPECT_EQ(validate(ids, "<a id='x1'/>"), 1);
+    EXPECT_EQ(validate(ids, "<a id='two words'/>"), 0);
+}
+
+}  // namespace
