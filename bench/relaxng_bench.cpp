@@ -137,8 +137,11 @@ void BM_Libxml2RelaxngValidate(benchmark::State& state) {
 
 // ---- Growth with the size of a grammar or an element ----------------------------------
 //
-// Each case at two sizes: the time per item should stay level as the size
-// grows (the counter items_per_second), showing linear cost.
+// Each case at two sizes. Loading stays linear (items_per_second level).
+// Matching an interleave of n branches or n attributes whose names all
+// differ costs per element or attribute time in about n/64 (the name
+// filters of the derivative patterns are 64 bits wide), so these grow
+// faster than linearly; real grammars have a few dozen at most.
 
 const char kRngNs[] = "http://relaxng.org/ns/structure/1.0";
 
@@ -440,9 +443,9 @@ BENCHMARK(BM_Libxml2RelaxngDocbook)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(BM_QuorvelRelaxngMallard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Libxml2RelaxngMallard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuorvelRelaxngLoadDefines)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QuorvelRelaxngInterleave)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QuorvelRelaxngInterleaveInvalid)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QuorvelRelaxngAttributes)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngInterleave)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngInterleaveInvalid)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngAttributes)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuorvelRelaxngValidate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Libxml2RelaxngValidate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

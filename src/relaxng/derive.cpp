@@ -530,18 +530,10 @@ struct deriver {
             }
     }
 
-    // Groups lean right, group(group(a, b), c) made group(a, group(b, c)):
-    // one sequence has one form, and the continuations that elements leave
-    // share their tails, so the derivatives of a tail are made once.
     uint32_t group(uint32_t x, uint32_t y) {
         if (x == kNotAllowed || y == kNotAllowed) return kNotAllowed;
         if (x == kEmpty) return y;
         if (y == kEmpty) return x;
-        if (n(x).kind == kDGroup) {
-            if (deep()) return kNotAllowed;
-            uint32_t x1 = n(x).a, x2 = n(x).b;
-            return group(x1, group(x2, y));
-        }
         return make(kDGroup, x, y, nullptr);
     }
     uint32_t interleave(uint32_t x, uint32_t y) {
