@@ -741,7 +741,10 @@ struct deriver {
             case kDAfter: r = apply_after(kOpAfterAfter, open(x.a, name, bit, e), x.b); break;
             default: break;
         }
-        memo_put(kOpOpen, p, name, r);
+        // A group or interleave that cannot take the name is found out again
+        // cheaply (its name filter stops the walk near the top); remembering
+        // each such miss would fill the memo on wide ones.
+        if (r != kNotAllowed || (x.kind != kDInterleave && x.kind != kDGroup)) memo_put(kOpOpen, p, name, r);
         return r;
     }
 
