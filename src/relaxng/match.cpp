@@ -1465,7 +1465,7 @@ void failure_record(rng_validation* v, const rng_failure& f) {
         case kRngFailClose: rng_diag(v, 5, &e->head, "element \"%s\" missing a required attribute", name); break;
         case kRngFailText:
             if (rng_first_child_element(e))
-                rng_diag(v, 8, &e->head, "element \"%s\" has text where its content model allows none", name);
+                rng_diag(v, 8, &e->head, "element \"%s\": text not allowed at this place in its content", name);
             else
                 rng_diag(v, 8, &e->head, "character content of element \"%s\" invalid", name);
             break;

@@ -205,3 +205,42 @@ TEST(RngDerivative, DatatypesTheLibraryCannotCheckAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the matcher stops, the record is: at the element, attribute, text
+// or end tag that no pattern left could take, with its line.
+TEST(RngDerivative, RecordsNameTheFailingNode) {
+    struct record_case {
+        const char* what;
+        std::string schema;
+        std::string document;
+        int line;
+        const char* says;
+    };
+    const std::string ab = element("p", "<interleave>" + many(el("a")) + many(el("b")) + "</interleave>");
+    const std::vector<record_case> cases = {
+        {"a stranger after runs", ab, "<p>\n<a/>\n<b/>\n<a/>\n<c/>\n</p>", 5, "element \"c\" not allowed"},
+        {"text before the element", element("r", "<group>" + el("a") + "<text/></group>"), "<r>\nhead<a/></r>", 1,
+         "element \"r\": text not allowed at this place"},
+        {"attribute and element both", element("r", "<choice><attribute name='x'/>" + el("x") + "</choice>"),
+         "<r x='1'>\n<x/></r>", 2, "element \"x\" not allowed"},
+        {"a second desc", element("info", "<interleave>" + many(el("link")) + opt(el("desc")) + "</interleave>"),
+         "<info>\n<link/>\n<desc/>\n<link/>\n<desc/>\n</info>", 5, "element \"desc\" not allowed"},
+    };
+    for (const auto& c : cases) {
+        quorvel_rng* rng = rngtest::load(c.schema);
+        ASSERT_NE(rng, nullptr);
+        quorvel_document* doc = quorvel_parse_string(c.document.data(), c.document.size(), nullptr);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(quorvel_rng_validate(rng, doc), 0) << c.what;
+        ASSERT_GT(quorvel_rng_error_count(rng), 0) << c.what;
+        EXPECT_EQ(quorvel_rng_error_line(rng, 0), c.line) << c.what;
+        std::string message = quorvel_rng_error_message(rng, 0);
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
+        quorvel_document_free(doc);
+        quorvel_rng_free(rng);
+    }
+}
+
+}  // namespace
