@@ -5,12 +5,14 @@
 // choice of values, a pattern), interleave, choice and refs. The counter
 // validator_bytes is the most working memory a validation held at once
 // (over what the document already held); it should not grow with the
-// document.
+// document. Below them, DocBook 5 and a Mallard-shaped grammar on real
+// shapes of documents.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/relaxng.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -135,8 +137,11 @@ void BM_Libxml2RelaxngValidate(benchmark::State& state) {
 
 // ---- Growth with the size of a grammar or an element ----------------------------------
 //
-// Each case at two sizes: the time per item should stay level as the size
-// grows (the counter items_per_second), showing linear cost.
+// Each case at two sizes. Loading stays linear (items_per_second level).
+// Matching an interleave of n branches or n attributes whose names all
+// differ costs per element or attribute time in about n/64 (the name
+// filters of the derivative patterns are 64 bits wide), so these grow
+// faster than linearly; real grammars have a few dozen at most.
 
 const char kRngNs[] = "http://relaxng.org/ns/structure/1.0";
 
@@ -232,10 +237,215 @@ void BM_QuorvelRelaxngAttributes(benchmark::State& state) {
     quorvel_rng_free(rng);
 }
 
+
+// ---- Real grammars: DocBook 5 and a Mallard-shaped one -------------------------------
+//
+// DocBook 5's own grammar (Debian's docbook5-xml) on a generated article of
+// nested sections, paragraphs with inline markup, lists, program listings
+// and cross references; and a grammar shaped like GNOME help's Mallard
+// (page info as an interleave of repeated links, an optional description
+// and credits; paragraphs as an interleave of text and repeated inline
+// elements, which documents take in many runs) on generated pages. Each
+// beside libxml2's validator on the same bytes. With
+// QUORVEL_BENCH_WRITE_DIR set, the grammar and document of each are
+// written there (mallard.rng, mallard.xml, docbook.xml), for xmllint --relaxng.
+
+constexpr const char* kDocbookRng = "/usr/share/xml/docbook/schema/rng/5.0/docbook.rng";
+
+std::string docbook_article(size_t bytes) {
+    std::string out =
+        "<?xml version='1.0'?>\n<article xmlns='http://docbook.org/ns/docbook' "
+        "xmlns:xlink='http://www.w3.org/1999/xlink' version='5.0' xml:id='top'>\n"
+        "<info><title>Generated</title><author><personname><firstname>A</firstname><surname>B</surname>"
+        "</personname></author></info>\n";
+    for (int s = 0; out.size() < bytes; s++) {
+        std::string id = "s" + std::to_string(s);
+        out += "<section xml:id='" + id + "'><title>Section " + std::to_string(s) + "</title>\n";
+        for (int p = 0; p < 4; p++)
+            out += "<para>Text with <emphasis>stress</emphasis>, <code>code()</code>, a <link xlink:href='http://e/" +
+                   std::to_string(p) + "'>link</link> and <literal>lit</literal>" +
+                   (s ? " after <xref linkend='s" + std::to_string(s - 1) + "'/>" : std::string()) + ".</para>\n";
+        out += "<itemizedlist><listitem><para>one</para></listitem><listitem><para>two <emphasis role='bold'>"
+               "b</emphasis></para></listitem></itemizedlist>\n"
+               "<programlisting language='c'>int main(void) { return 0; }</programlisting>\n"
+               "<section xml:id='" + id + "n'><title>Inner</title><note><para>Careful.</para></note>"
+               "<orderedlist><listitem><para>first</para></listitem></orderedlist></section>\n</section>\n";
+    }
+    return out + "</article>\n";
+}
+
+const char kMallardRng[] = R"(<grammar xmlns="http://relaxng.org/ns/structure/1.0"
+    ns="http://projectmallard.org/1.0/" datatypeLibrary="http://www.w3.org/2001/XMLSchema-datatypes">
+  <start><ref name="page"/></start>
+  <define name="page">
+    <element name="page">
+      <attribute name="id"><data type="NCName"/></attribute>
+      <optional><attribute name="type"><choice><value>guide</value><value>topic</value></choice></attribute></optional>
+      <optional><ref name="info"/></optional>
+      <ref name="title"/>
+      <zeroOrMore><ref name="block"/></zeroOrMore>
+      <zeroOrMore><ref name="section"/></zeroOrMore>
+    </element>
+  </define>
+  <define name="info">
+    <element name="info">
+      <interleave>
+        <zeroOrMore><ref name="link"/></zeroOrMore>
+        <optional><element name="desc"><ref name="inline"/></element></optional>
+        <zeroOrMore><ref name="credit"/></zeroOrMore>
+        <zeroOrMore><element name="revision">
+          <optional><attribute name="date"><data type="date"/></attribute></optional>
+          <attribute name="status"><choice><value>stub</value><value>draft</value><value>final</value></choice></attribute>
+        </element></zeroOrMore>
+      </interleave>
+    </element>
+  </define>
+  <define name="link">
+    <element name="link">
+      <attribute name="type"><choice><value>guide</value><value>topic</value><value>seealso</value></choice></attribute>
+      <optional><attribute name="xref"/></optional>
+      <empty/>
+    </element>
+  </define>
+  <define name="credit">
+    <element name="credit">
+      <optional><attribute name="type"><list><oneOrMore><choice><value>author</value><value>editor</value>
+        <value>maintainer</value></choice></oneOrMore></list></attribute></optional>
+      <interleave>
+        <element name="name"><text/></element>
+        <optional><element name="email"><text/></element></optional>
+        <optional><element name="years"><text/></element></optional>
+      </interleave>
+    </element>
+  </define>
+  <define name="title"><element name="title"><ref name="inline"/></element></define>
+  <define name="inline">
+    <interleave>
+      <text/>
+      <zeroOrMore><element name="em"><ref name="inline"/></element></zeroOrMore>
+      <zeroOrMore><element name="code"><text/></element></zeroOrMore>
+      <zeroOrMore><element name="gui"><text/></element></zeroOrMore>
+      <zeroOrMore><element name="key"><text/></element></zeroOrMore>
+      <zeroOrMore><element name="link"><attribute name="xref"/><ref name="inline"/></element></zeroOrMore>
+    </interleave>
+  </define>
+  <define name="block">
+    <choice>
+      <element name="p"><ref name="inline"/></element>
+      <element name="note">
+        <optional><attribute name="style"><choice><value>tip</value><value>warning</value></choice></attribute></optional>
+        <oneOrMore><element name="p"><ref name="inline"/></element></oneOrMore>
+      </element>
+      <element name="list"><oneOrMore><element name="item"><oneOrMore><ref name="block"/></oneOrMore></element></oneOrMore></element>
+      <element name="code"><text/></element>
+    </choice>
+  </define>
+  <define name="section">
+    <element name="section">
+      <attribute name="id"><data type="NCName"/></attribute>
+      <optional><ref name="info"/></optional>
+      <ref name="title"/>
+      <zeroOrMore><ref name="block"/></zeroOrMore>
+      <zeroOrMore><ref name="section"/></zeroOrMore>
+    </element>
+  </define>
+</grammar>)";
+
+std::string mallard_page(size_t bytes) {
+    std::string out =
+        "<?xml version='1.0'?>\n<page xmlns='http://projectmallard.org/1.0/' id='index' type='guide'>\n"
+        "<info><link type='guide' xref='help'/><desc>The <em>help</em> pages</desc><link type='seealso' xref='a'/>"
+        "<credit type='author editor'><name>A</name><years>2020</years><email>a@e</email></credit>"
+        "<link type='topic'/><revision date='2020-01-02' status='final'/></info>\n<title>Help</title>\n";
+    for (int s = 0; out.size() < bytes; s++) {
+        out += "<section id='s" + std::to_string(s) + "'><info><link type='guide' xref='index'/><desc>d</desc>"
+               "<link type='seealso' xref='x'/></info><title>Section <em>" + std::to_string(s) + "</em></title>\n";
+        for (int p = 0; p < 4; p++)
+            out += "<p>Press <key>Ctrl</key> and <gui>Open</gui>, then <em>type</em> <code>ls</code>; see "
+                   "<link xref='s0'>the start</link> or <gui>Help</gui> and <key>F1</key>.</p>\n";
+        out += "<note style='tip'><p>Tip <em>one</em>.</p><p>Two.</p></note>"
+               "<list><item><p>a <code>b</code></p></item><item><p>c</p><code>d</code></item></list>\n</section>\n";
+    }
+    return out + "</page>\n";
+}
+
+const std::string& docbook_text() {
+    static const std::string text = docbook_article(4u << 20);
+    return text;
+}
+const std::string& mallard_text() {
+    static const std::string text = mallard_page(4u << 20);
+    return text;
+}
+
+void write_for_peer(const char* name, const std::string& text) {
+    const char* dir = std::getenv("QUORVEL_BENCH_WRITE_DIR");
+    if (!dir) return;
+    std::string path = std::string(dir) + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+}
+
+void quorvel_real(benchmark::State& state, quorvel_rng* rng, const std::string& text) {
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+    if (!rng || !doc) {
+        quorvel_rng_free(rng);
+        quorvel_document_free(doc);
+        state.SkipWithError("grammar or document did not load");
+        return;
+    }
+    int valid = 0;
+    for (auto _ : state) valid = quorvel_rng_validate(rng, doc);
+    if (valid != 1) state.SkipWithError(quorvel_rng_error(rng) ? quorvel_rng_error(rng) : "invalid");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    quorvel_document_free(doc);
+    quorvel_rng_free(rng);
+}
+
+void libxml2_real(benchmark::State& state, xmlRelaxNGParserCtxtPtr pctx, const std::string& text) {
+    xmlRelaxNGPtr schema = pctx ? xmlRelaxNGParse(pctx) : nullptr;
+    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_HUGE);
+    if (!schema || !doc) {
+        state.SkipWithError("grammar or document did not load");
+    } else {
+        xmlRelaxNGValidCtxtPtr vctx = xmlRelaxNGNewValidCtxt(schema);
+        int result = -1;
+        for (auto _ : state) result = xmlRelaxNGValidateDoc(vctx, doc);
+        if (result != 0) state.SkipWithError("libxml2 found the document invalid");
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+        xmlRelaxNGFreeValidCtxt(vctx);
+    }
+    if (doc) xmlFreeDoc(doc);
+    if (schema) xmlRelaxNGFree(schema);
+    if (pctx) xmlRelaxNGFreeParserCtxt(pctx);
+}
+
+void BM_QuorvelRelaxngDocbook(benchmark::State& state) {
+    write_for_peer("docbook.xml", docbook_text());
+    quorvel_real(state, quorvel_rng_parse_file(kDocbookRng, nullptr), docbook_text());
+}
+void BM_Libxml2RelaxngDocbook(benchmark::State& state) {
+    libxml2_real(state, xmlRelaxNGNewParserCtxt(kDocbookRng), docbook_text());
+}
+void BM_QuorvelRelaxngMallard(benchmark::State& state) {
+    write_for_peer("mallard.rng", kMallardRng);
+    write_for_peer("mallard.xml", mallard_text());
+    quorvel_real(state, quorvel_rng_parse(kMallardRng, sizeof kMallardRng - 1, nullptr), mallard_text());
+}
+void BM_Libxml2RelaxngMallard(benchmark::State& state) {
+    libxml2_real(state, xmlRelaxNGNewMemParserCtxt(kMallardRng, sizeof kMallardRng - 1), mallard_text());
+}
+
+BENCHMARK(BM_QuorvelRelaxngDocbook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Libxml2RelaxngDocbook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngMallard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Libxml2RelaxngMallard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuorvelRelaxngLoadDefines)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QuorvelRelaxngInterleave)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QuorvelRelaxngInterleaveInvalid)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QuorvelRelaxngAttributes)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngInterleave)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngInterleaveInvalid)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngAttributes)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuorvelRelaxngValidate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Libxml2RelaxngValidate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -188,6 +188,7 @@ bool nullable_chain(rng_validation* v, const quorvel_rng_pattern* chain, int dep
 }
 
 bool nullable_item(rng_validation* v, const quorvel_rng_pattern* p, int depth) {
+    if (rng_spent(v)) return true;
     if (rng_too_deep(v, depth, nullptr)) return false;
     p = rng_resolve(p);
     if (!p) return false;
@@ -233,7 +234,7 @@ const cell* d_one(rng_validation* v, const quorvel_rng_pattern* p, quorvel_eleme
 
 const cell* d_state(rng_validation* v, const cell* state, quorvel_element* e, bool* accepted, int depth) {
     *accepted = false;
-    if (rng_too_deep(v, depth, nullptr)) return nullptr;
+    if (rng_too_deep(v, depth, nullptr) || rng_spent(v)) return nullptr;
     for (const cell* c = state; c; c = c->rest) {
         const quorvel_rng_pattern* p = rng_resolve(c->pattern);
         if (!p) return nullptr;
@@ -377,6 +378,7 @@ struct name_list {
 };
 
 void first_names_item(rng_validation* v, const quorvel_rng_pattern* p, name_list& out, int depth = 0) {
+    if (rng_spent(v)) return;
     if (rng_too_deep(v, depth, nullptr) || out.count >= kMaxNames) return;
     p = rng_resolve(p);
     if (!p) return;
@@ -423,6 +425,7 @@ int req_first_non_nullable(rng_validation* v, const quorvel_rng_pattern* chain, 
 }
 
 int req_names(rng_validation* v, const quorvel_rng_pattern* p, const char** names, int depth) {
+    if (rng_spent(v)) return 0;
     if (depth >= 65 || !p) return 0;
     switch (p->kind) {
         case kRngElement:
@@ -488,6 +491,7 @@ bool name_in_chain(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_
 }
 
 bool name_in_tree(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e, int depth) {
+    if (rng_spent(v)) return false;
     if (depth >= 65) return false;
     if (p->kind == kRngRef) {
         const quorvel_rng_pattern* target = rng_ref_chain(p);
@@ -526,6 +530,7 @@ struct value_list {
 };
 
 void collect_value_leaves(rng_validation* v, const quorvel_rng_pattern* chain, value_list& out, int depth) {
+    if (rng_spent(v)) return;
     if (depth >= 33) return;
     for (const quorvel_rng_pattern* p = chain; p && out.count < kMaxValues; p = p->next) {
         switch (p->kind) {
@@ -638,6 +643,7 @@ struct attr_collection {
 
 void collect_attr_patterns(rng_validation* v, const quorvel_rng_pattern* chain, attr_collection& out, bool optional,
                            int depth) {
+    if (rng_spent(v)) return;
     if (rng_too_deep(v, depth, nullptr)) return;
     for (const quorvel_rng_pattern* p = chain; p && out.count < 64; p = p->next) {
         bool seen = false;
@@ -1157,6 +1163,7 @@ void diagnose_element_form(rng_validation* v, const quorvel_rng_pattern* p, quor
 }
 
 void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* q, element_finder* finder) {
+    if (rng_spent(v)) return;
     const quorvel_rng_pattern* found = nullptr;
     if (!finder->built) finder_build(*finder);
     if (finder->usable) chain = nullptr, found = finder_lookup(*finder, q);

@@ -25,6 +25,30 @@ __attribute__((format(printf, 2, 3))) void errf(char* err, const char* format, .
     va_end(ap);
 }
 
+// A datatype this library can check: the built-in library's string and
+// token, XML Schema's types (checked when read), the DTD compatibility
+// library's ID, IDREF and IDREFS. Any other library's types would take
+// any text, so a schema naming one is refused. False with a message in err.
+bool library_usable(const quorvel_rng_pattern* p, char* err) {
+    const char* library = p->datatype_library;
+    const char* type = p->datatype ? p->datatype : "token";
+    if (!library || !std::strcmp(library, kRngXsdLibrary)) return true;
+    if (!*library) {
+        if (!std::strcmp(type, "string") || !std::strcmp(type, "token")) return true;
+        errf(err, "%s: the built-in datatype library has no type \"%s\"", p->kind == kRngData ? "data" : "value", type);
+        return false;
+    }
+    if (!std::strcmp(library, kRngCompatibilityLibrary)) {
+        if (!std::strcmp(type, "ID") || !std::strcmp(type, "IDREF") || !std::strcmp(type, "IDREFS")) return true;
+        errf(err, "%s: the DTD compatibility datatype library has no type \"%s\"", p->kind == kRngData ? "data" : "value",
+             type);
+        return false;
+    }
+    errf(err, "%s: datatype library \"%s\" is not supported (only XML Schema's and the DTD compatibility library)",
+         p->kind == kRngData ? "data" : "value", library);
+    return false;
+}
+
 struct loader {
     unsigned scope_counter;  // numbers the definition scopes of external grammars
 };
@@ -478,6 +502,7 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
                 errf(err, "data: unknown datatype \"%s\" of the XML Schema library", p->datatype);
                 return fail(p, err, nullptr);
             }
+            if (!library_usable(p, err)) return fail(p, err, nullptr);
             parse_children_into(e, p, err);
             if (!err[0] && !check_params(p, err)) return fail(p, err, nullptr);
             if (!rng_build_xsd_type(p)) return fail(p, err, "out of memory");
@@ -488,6 +513,7 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
                 return fail(p, err, "out of memory");
             p->text = dup_text(e);
             if (!p->text) return fail(p, err, "out of memory");
+            if (p->datatype && !library_usable(p, err)) return fail(p, err, nullptr);
             if (!resolve_qname_value(e, p)) return fail(p, err, "out of memory");
             break;
         case kRngParam:
@@ -1272,6 +1298,7 @@ quorvel_rng* parse_doc(loader& L, quorvel_document* doc, const char* base, int d
 void rng_handle_free(quorvel_rng* h) {
     if (!h) return;
     quorvel_work_free(h->report);
+    rng_deriv_free(h->deriv);
     rng_grammar_free(h->grammar);
     quorvel_work_free(h->message);
     for (int32_t i = 0; i < h->diag_count; i++) std::free(h->diags[i].element);

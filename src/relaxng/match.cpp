@@ -629,7 +629,7 @@ bool chain_text_accepts(rng_validation* v, const quorvel_rng_pattern* chain, con
 }  // namespace
 
 bool rng_text_accepts(rng_validation* v, const quorvel_rng_pattern* p, const char* text, int depth) {
-    if (!p || rng_too_deep(v, depth, nullptr)) return false;
+    if (!p || rng_too_deep(v, depth, nullptr) || rng_spent(v)) return false;
     switch (p->kind) {
         case kRngText:
         case kRngMixed: return true;
@@ -776,6 +776,7 @@ bool attr_name_matches(const quorvel_rng_pattern* p, quorvel_attribute* a) { ret
 
 bool attr_allowed(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* e, quorvel_attribute* a,
                   int depth) {
+    if (rng_spent(v)) return true;
     if (rng_too_deep(v, depth, nullptr)) return false;
     for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
         switch (p->kind) {
@@ -935,6 +936,7 @@ quorvel_attribute* find_attribute(rng_validation* v, quorvel_element* e, const q
 bool required_ok(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* e, bool report, int depth);
 
 bool required_one(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e, bool report, int depth) {
+    if (rng_spent(v)) return true;
     if (rng_too_deep(v, depth, nullptr)) return true;
     switch (p->kind) {
         case kRngAttribute:
@@ -1060,6 +1062,7 @@ quorvel_element* match_interleave(rng_validation* v, const quorvel_rng_pattern* 
 }
 
 quorvel_element* match_seq(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* pos) {
+    if (rng_spent(v)) return RNG_FAIL;
     switch (p->kind) {
         case kRngEmpty:
         case kRngText:
@@ -1421,6 +1424,57 @@ bool ids_hold(rng_validation* v, quorvel_element* root) {
 
 }  // namespace
 
+namespace {
+
+void clear_records(rng_validation* v) {
+    quorvel_rng* h = v->handle;
+    for (int32_t i = 0; i < h->diag_count; i++) std::free(h->diags[i].element);
+    h->diag_count = 0;
+    clear_latch(v);
+}
+
+// Whether the diagnosis's first record is at the element where the
+// matcher stopped.
+bool diagnosis_agrees(const quorvel_rng* h, const rng_failure& f) {
+    if (h->diag_count == 0) return false;
+    quorvel_source_position pos{};
+    quorvel_node_source_position(&f.element->head, &pos);
+    return h->diags[0].line == pos.line && h->diags[0].column == pos.column;
+}
+
+// A record of the event at which the matcher stopped.
+void failure_record(rng_validation* v, const rng_failure& f) {
+    quorvel_element* e = f.element;
+    const char* name = quorvel_element_get_name(e);
+    if (!name) name = "";
+    switch (f.kind) {
+        case kRngFailOpen:
+            if (!quorvel_element_parent(e))
+                rng_diag(v, 1, &e->head, "element \"%s\" not allowed anywhere", name);
+            else
+                rng_diag(v, 2, &e->head, "element \"%s\" not allowed here", name);
+            break;
+        case kRngFailAttribute: {
+            const char* an = f.attribute && f.attribute->name ? f.attribute->name : "";
+            if (f.attribute && rng_derive_names_attribute(v->handle, f.pattern, f.attribute))
+                rng_diag(v, 7, &e->head, "value of attribute \"%s\" is invalid", an);
+            else
+                rng_diag(v, 6, &e->head, "attribute \"%s\" not allowed", an);
+            break;
+        }
+        case kRngFailClose: rng_diag(v, 5, &e->head, "element \"%s\" missing a required attribute", name); break;
+        case kRngFailText:
+            if (rng_first_child_element(e))
+                rng_diag(v, 8, &e->head, "element \"%s\": text not allowed at this place in its content", name);
+            else
+                rng_diag(v, 8, &e->head, "character content of element \"%s\" invalid", name);
+            break;
+        default: rng_diag(v, 4, &e->head, "element \"%s\" incomplete", name); break;
+    }
+}
+
+}  // namespace
+
 int rng_validate_document(quorvel_rng* h, quorvel_document* doc) {
     if (!h || !h->grammar || !h->grammar->start || !doc) return 0;
     rng_validation v{};
@@ -1440,16 +1494,17 @@ int rng_validate_document(quorvel_rng* h, quorvel_document* doc) {
         h->message = rng_strdup(v.first_message);
         return 0;
     }
-    bool valid = for_start_elements(start, 0, [&](const quorvel_rng_pattern* p) {
-        if (rng_element_ok(&v, p, root)) return true;
-        clear_latch(&v);
-        return false;
-    });
+    rng_failure failure{};
+    bool valid = rng_derive_document(&v, root, &failure) == 1;
     memo_free(&v);
     bool ids_faulty = false;
     if (valid) {
         v.quiet = 0;
-        if (ids_hold(&v, root)) return 1;
+        if (ids_hold(&v, root)) {
+            rng_deriv_free(h->deriv);
+            h->deriv = nullptr;
+            return 1;
+        }
         ids_faulty = true;
     }
     v.quiet = 0;
@@ -1465,15 +1520,33 @@ int rng_validate_document(quorvel_rng* h, quorvel_document* doc) {
             rng_diag(&v, 0, nullptr, "reference \"%s\" recursion too deep", rng_display_name(v.too_deep));
         else
             rng_diag(&v, 0, &root->head, "element \"%s\": patterns nested too deeply", root_name);
+    } else if (failure.out_of_memory) {
+        rng_diag(&v, 0, &root->head, "out of memory while matching element \"%s\"", root_name);
+    } else if (failure.too_many) {
+        rng_diag(&v, 0, failure.element ? &failure.element->head : &root->head,
+                 "matching needs more than %u patterns (the RELAX NG matcher's limit)", kRngMaxDerivNodes);
     } else {
+        // The diagnosis explains the failure with what was expected; it
+        // walks the content in its own way, so its records stand only when
+        // they begin where the matcher stopped.
+        // Its greedy walk can take long on grammars whose alternatives
+        // nest deeply: past a fixed budget of steps it stops, and the
+        // matcher's own record stands.
+        v.budget = 1000000;
         rng_diagnose_start(&v, start, root);
         rng_residuals_free(&v);
         memo_free(&v);
+        if (failure.element && (v.gave_up || !diagnosis_agrees(h, failure))) {
+            clear_records(&v);
+            failure_record(&v, failure);
+        }
         // An invalid verdict always comes with a record, even when the
         // diagnosis could not tell more.
         if (h->diag_count == 0 && !v.first_set)
             rng_diag(&v, 0, &root->head, "element \"%s\" does not match the schema", root_name);
     }
+    rng_deriv_free(h->deriv);
+    h->deriv = nullptr;
     if (h->diag_count > 0) {
         const quorvel_diag& d = h->diags[0];
         int column = (d.code == 4 || d.code == 8) ? d.third : d.column;

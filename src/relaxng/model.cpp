@@ -497,7 +497,7 @@ bool rng_build_xsd_type(quorvel_rng_pattern* p) {
     p->xsd_type = nullptr;
     if (p->kind != kRngData || !p->datatype) return true;
     const char* library = p->datatype_library;
-    bool xsd_library = library && !std::strcmp(library, kRngXsdLibrary);
+    bool xsd_library = library && (!std::strcmp(library, kRngXsdLibrary) || !std::strcmp(library, kRngCompatibilityLibrary));
     bool builtin = !std::strcmp(p->datatype, "string") || !std::strcmp(p->datatype, "token");
     // Without a library the built-in library's string and token stand as
     // they are; any other name is read as an XML Schema datatype.

@@ -165,8 +165,13 @@ struct quorvel_rng_grammar {
     uint32_t index_count;
 };
 
+struct rng_deriv;
+
 struct quorvel_rng {
     quorvel_rng_grammar* grammar;
+    // The derivative patterns and memo of the matcher, kept from one
+    // validation to the next (NULL until the first).
+    rng_deriv* deriv;
     char* message;
     quorvel_diag* diags;
     quorvel_rng_error_info* report;
@@ -203,6 +208,8 @@ void rng_index_drop(quorvel_rng_grammar* grammar);
 quorvel_rng_pattern* rng_group_of(quorvel_rng_pattern* chain, bool* failed);
 // The datatype library of XML Schema.
 constexpr const char* kRngXsdLibrary = "http://www.w3.org/2001/XMLSchema-datatypes";
+// The DTD compatibility library: ID, IDREF and IDREFS, checked as XML Schema's.
+constexpr const char* kRngCompatibilityLibrary = "http://relaxng.org/ns/compatibility/datatypes/1.0";
 // For a data pattern of an XML Schema datatype: builds p->xsd_type, the
 // built-in type restricted by p's params (all but pattern, which the
 // pattern's own program checks), so that values are checked by the schema
@@ -267,7 +274,18 @@ struct rng_validation {
     // The instance element whose text or attribute values are being
     // matched (for QName values), NULL outside an element.
     const quorvel_element* context;
+    // Steps the diagnosis may still take (0: no bound); when they run out
+    // it stops and gives_up is set, and the record comes from the matcher.
+    uint64_t budget;
+    bool gave_up;
 };
+
+// Counts one step of the diagnosis; true when its budget is spent.
+inline bool rng_spent(rng_validation* v) {
+    if (!v || !v->budget) return v && v->gave_up;
+    if (--v->budget == 0) v->gave_up = true;
+    return v->gave_up;
+}
 
 // Sentinel position: no match.
 extern const quorvel_element kRngFailMark;
@@ -325,6 +343,42 @@ bool rng_is_xmlns(const quorvel_attribute* a);
 const char* rng_attr_local(const quorvel_attribute* a);
 const char* rng_attr_ns(const quorvel_attribute* a);
 const char* rng_attr_value(quorvel_element* e, quorvel_attribute* a);
+
+// ---- The verdict by derivatives (derive.cpp) ---------------------------------------------
+
+// The event at which the document stopped matching.
+enum rng_fail_kind : int32_t {
+    kRngFailNone = 0,
+    kRngFailOpen = 1,       // the element's start tag
+    kRngFailAttribute = 2,  // the attribute
+    kRngFailClose = 3,      // the end of the element's attributes
+    kRngFailText = 4,       // text in the element's content
+    kRngFailEnd = 5,        // the element's end tag
+};
+
+// Derivative patterns past this many refuse the document rather than take
+// the memory: a grammar and document that need them are far from real ones.
+constexpr uint32_t kRngMaxDerivNodes = 1u << 22;
+
+struct rng_failure {
+    quorvel_element* element;
+    quorvel_attribute* attribute;
+    int32_t kind;      // rng_fail_kind
+    uint32_t pattern;  // what was expected before that event
+    bool out_of_memory;
+    bool too_many;  // the matcher's pattern limit was reached
+};
+
+// 1 when the document matches the grammar, else 0 with the place that
+// failed in *failure (or the out_of_memory / too_many / v->too_deep marks).
+int rng_derive_document(rng_validation* v, quorvel_element* root, rng_failure* failure);
+void rng_deriv_free(rng_deriv* d);
+// Whether some attribute pattern at the top of the pattern (as the failure
+// left it) takes the attribute's name.
+bool rng_derive_names_attribute(const quorvel_rng* h, uint32_t pattern, const quorvel_attribute* a);
+// Derivative patterns made on this thread, so that tests can tell how the
+// work grows with the grammar and the document.
+extern thread_local uint64_t rng_derive_steps;
 
 // Diagnosis after a failed quiet pass (diagnose.cpp).
 void rng_diagnose_start(rng_validation* v, const quorvel_rng_pattern* start, quorvel_element* root);

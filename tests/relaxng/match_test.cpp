@@ -307,9 +307,11 @@ TEST(RngMatch, DeepRefsValidateOrSaySo) {
         {"a document 150 deep", recursive, nested(150, "<x/>"), 1, ""},
         {"a document 240 deep", recursive, nested(240, "<x/>"), 1, ""},
         {"a document 900 deep", recursive, nested(900, "<x/>"), 1, ""},
-        {"a wrong leaf 900 deep", recursive, nested(900, "<y/>"), 0, "nested too deeply"},
+        {"a wrong leaf 900 deep", recursive, nested(900, "<y/>"), 0, "element \"y\" not allowed"},
         {"a wrong leaf 20 deep", recursive, nested(20, "<y/>"), 0, "element \"y\" not allowed"},
-        {"a document past the bound", recursive, nested(1500, "<x/>"), 0, "reference \"x\" recursion too deep"},
+        // Derivatives need no bound on how deep refs nest with the document.
+        {"a document 1,500 deep", recursive, nested(1500, "<x/>"), 1, ""},
+        {"a wrong leaf 1,500 deep", recursive, nested(1500, "<y/>"), 0, "element \"y\" not allowed"},
         {"5,000 refs in a row", chain, "<a k='5'>yes</a>", 1, ""},
         {"5,000 refs to a bad attribute value", chain, "<a k='five'>yes</a>", 0,
          "value of attribute \"k\" is invalid; must be an integer"},

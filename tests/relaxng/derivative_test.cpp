@@ -1,0 +1,246 @@
+// Matching as RELAX NG defines it: interleave in any order and any number
+// of runs, text checked at its place, attributes matched together with
+// elements, list tokens matched by derivatives; and how the work grows
+// with nested references (counted in derivative patterns made, not time).
+#include <string>
+#include <vector>
+
+#include "relaxng/rng.h"
+#include "relaxng/rng_support.h"
+
+namespace {
+
+using rngtest::element;
+using rngtest::grammar;
+using rngtest::validate;
+
+struct verdict_case {
+    const char* what;
+    std::string schema;
+    std::string document;
+    int valid;
+};
+
+std::string el(const std::string& name, const std::string& content = "<empty/>") {
+    return "<element name='" + name + "'>" + content + "</element>";
+}
+std::string many(const std::string& p) { return "<zeroOrMore>" + p + "</zeroOrMore>"; }
+std::string opt(const std::string& p) { return "<optional>" + p + "</optional>"; }
+
+void run_table(const std::vector<verdict_case>& cases) {
+    for (const auto& c : cases) EXPECT_EQ(validate(c.schema, c.document), c.valid) << c.what << "\n" << c.document;
+}
+
+TEST(RngDerivative, InterleaveInAnyOrderAndAnyNumberOfRuns) {
+    const std::string ab = element("p", "<interleave>" + many(el("a")) + many(el("b")) + "</interleave>");
+    const std::string abt = element("p", "<interleave>" + many(el("a")) + many(el("b")) + "<text/></interleave>");
+    const std::string mallard =
+        element("info", "<interleave>" + many(el("link")) + opt(el("desc")) + "</interleave>");
+    const std::string mixed = element("p", "<mixed>" + many("<choice>" + el("em") + el("code") + "</choice>") +
+                                               "</mixed>");
+    const std::string pairs = element(
+        "r", "<interleave><group>" + el("a") + el("b") + "</group><group>" + el("c") + el("d") + "</group></interleave>");
+    const std::string nested = element(
+        "r", "<interleave>" + many(el("a")) + "<interleave>" + opt(el("b")) + many(el("c")) + "</interleave></interleave>");
+    run_table({
+        {"a b a", ab, "<p><a/><b/><a/></p>", 1},
+        {"b a b a a", ab, "<p><b/><a/><b/><a/><a/></p>", 1},
+        {"nothing", ab, "<p/>", 1},
+        {"a stranger among runs", ab, "<p><a/><b/><c/><a/></p>", 0},
+        {"with text, text between", abt, "<p>x<a/>y<b/>z<a/>w</p>", 1},
+        {"with text, runs without text", abt, "<p><a/><b/><a/><b/></p>", 1},
+        {"without a text branch, text between", ab, "<p><a/>y<b/></p>", 0},
+        {"link desc link", mallard, "<info><link/><desc/><link/></info>", 1},
+        {"desc first", mallard, "<info><desc/><link/><link/></info>", 1},
+        {"two descs", mallard, "<info><link/><desc/><link/><desc/></info>", 0},
+        {"mixed content, runs", mixed, "<p>a<em/>b<code/>c<em/>d</p>", 1},
+        {"groups interleaved", pairs, "<r><a/><c/><b/><d/></r>", 1},
+        {"groups interleaved, one out of order", pairs, "<r><a/><d/><b/><c/></r>", 0},
+        {"groups, first one short", pairs, "<r><a/><c/><d/></r>", 0},
+        {"nested interleave", nested, "<r><c/><a/><b/><c/><a/></r>", 1},
+        {"nested interleave, two b", nested, "<r><b/><a/><b/></r>", 0},
+    });
+}
+
+TEST(RngDerivative, TextIsCheckedAtItsPlace) {
+    const std::string after_a = element("r", "<group>" + el("a") + "<text/></group>");
+    const std::string values = element("r", "<choice>" + el("a") + "<value>x</value></choice>");
+    const std::string typed = element("r", "<choice>" + el("a") + "<data type='integer'/></choice>");
+    const std::string inner_text = element("r", el("a") + el("b", "<text/>"));
+    run_table({
+        {"text after a", after_a, "<r><a/>tail</r>", 1},
+        {"text before a", after_a, "<r>head<a/></r>", 0},
+        {"text around a", after_a, "<r>head<a/>tail</r>", 0},
+        {"white space before a", after_a, "<r> \n <a/>tail</r>", 1},
+        {"value taken", values, "<r> x </r>", 1},
+        {"value refused", values, "<r>y</r>", 0},
+        {"the element instead", values, "<r><a/></r>", 1},
+        {"the element and the value", values, "<r><a/>x</r>", 0},
+        {"integer", typed, "<r>12</r>", 1},
+        {"not an integer", typed, "<r>twelve</r>", 0},
+        {"no text for an integer", typed, "<r/>", 0},
+        {"text only inside b", inner_text, "<r><a/><b>text</b></r>", 1},
+        {"text between a and b", inner_text, "<r><a/>text<b/></r>", 0},
+        {"CDATA and text joined", element("r", "<value>ab</value>"), "<r>a<![CDATA[b]]></r>", 1},
+        {"a comment does not split text", element("r", "<value>ab</value>"), "<r>a<!-- c -->b</r>", 1},
+    });
+}
+
+TEST(RngDerivative, AttributesAndElementsMatchedTogether) {
+    const std::string either = element("r", "<choice><attribute name='x'/>" + el("x") + "</choice>");
+    const std::string sets = element(
+        "r", "<choice><group><attribute name='a'/><attribute name='b'/></group><attribute name='c'/></choice>");
+    const std::string by_attr = element(
+        "r", "<choice><group><attribute name='k'><value>one</value></attribute>" + el("a") +
+                 "</group><group><attribute name='k'><value>two</value></attribute>" + el("b") + "</group></choice>");
+    const std::string repeated = element("r", "<oneOrMore><attribute><anyName/></attribute></oneOrMore>");
+    run_table({
+        {"neither", either, "<r/>", 0},
+        {"the attribute", either, "<r x='1'/>", 1},
+        {"the element", either, "<r><x/></r>", 1},
+        {"both", either, "<r x='1'><x/></r>", 0},
+        {"a and b", sets, "<r a='' b=''/>", 1},
+        {"c", sets, "<r c=''/>", 1},
+        {"a and c", sets, "<r a='' c=''/>", 0},
+        {"a alone", sets, "<r a=''/>", 0},
+        {"k one then a", by_attr, "<r k='one'><a/></r>", 1},
+        {"k two then b", by_attr, "<r k='two'><b/></r>", 1},
+        {"k one then b", by_attr, "<r k='one'><b/></r>", 0},
+        {"any attributes", repeated, "<r p='1' q='2'/>", 1},
+        {"at least one attribute", repeated, "<r/>", 0},
+    });
+}
+
+TEST(RngDerivative, ListTokensByDerivatives) {
+    const std::string tail = element(
+        "l", "<list><oneOrMore><data type='integer'/></oneOrMore><value>end</value></list>");
+    const std::string alternatives = element(
+        "l", "<list><choice><group><value>a</value><value>b</value></group>"
+             "<group><value>a</value><value>c</value></group></choice></list>");
+    const std::string optional_first = element(
+        "l", "<list><optional><data type='integer'/></optional><data type='integer'/></list>");
+    const std::string in_attr = element(
+        "l", "<attribute name='v'><list><zeroOrMore><value>x</value></zeroOrMore><value>y</value></list></attribute>");
+    run_table({
+        {"1 2 end", tail, "<l>1 2 end</l>", 1},
+        {"1 end end", tail, "<l>1 end end</l>", 0},
+        {"end alone", tail, "<l>end</l>", 0},
+        {"a c", alternatives, "<l> a  c </l>", 1},
+        {"a b", alternatives, "<l>a b</l>", 1},
+        {"a d", alternatives, "<l>a d</l>", 0},
+        {"one integer", optional_first, "<l>5</l>", 1},
+        {"two integers", optional_first, "<l>5 6</l>", 1},
+        {"three integers", optional_first, "<l>5 6 7</l>", 0},
+        {"attribute x x y", in_attr, "<l v='x x y'/>", 1},
+        {"attribute y x", in_attr, "<l v='y x'/>", 0},
+    });
+}
+
+// Definitions nested 26 deep, each reaching the next twice: expanded as a
+// tree they would be 2^26 patterns. The derivatives share them, so the
+// patterns made stay a small multiple of the grammar and the document.
+TEST(RngDerivative, NestedReferencesCostLinearWork) {
+    auto chain = [](const std::string& body) {
+        std::string defines;
+        for (int i = 0; i < 26; i++) {
+            std::string next = "<ref name='d" + std::to_string(i + 1) + "'/>";
+            std::string text = body;
+            for (size_t at; (at = text.find("NEXT")) != std::string::npos;) text.replace(at, 4, next);
+            defines += "<define name='d" + std::to_string(i) + "'>" + text + "</define>";
+        }
+        defines += "<define name='d26'><element name='x'><empty/></element></define>";
+        return grammar("<element name='r'><ref name='d0'/></element>", defines);
+    };
+    const std::vector<std::string> shapes = {
+        chain("<choice><group>NEXT NEXT</group><group>NEXT</group></choice>"),
+        chain("<group><optional>NEXT</optional><optional>NEXT</optional></group>"),
+        chain("<choice>NEXT<oneOrMore>NEXT</oneOrMore></choice>"),
+    };
+    std::string doc = "<r>";
+    for (int i = 0; i < 26; i++) doc += "<x/>";
+    doc += "</r>";
+    for (const std::string& schema : shapes) {
+        rng_derive_steps = 0;
+        EXPECT_EQ(validate(schema, doc), 1);
+        EXPECT_EQ(validate(schema, "<r><y/></r>"), 0);
+        EXPECT_LT(rng_derive_steps, 200000u) << schema;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A datatype the library cannot check refuses the schema instead of taking
+// any text; the DTD compatibility library's types are checked.
+TEST(RngDerivative, DatatypesTheLibraryCannotCheckAreRefused) {
+    struct load_case {
+        const char* what;
+        std::string schema;
+        bool loads;
+    };
+    const std::string compat = "http://relaxng.org/ns/compatibility/datatypes/1.0";
+    const std::vector<load_case> cases = {
+        {"another library", element("a", "<data type='date' datatypeLibrary='urn:some:library'/>"), false},
+        {"another library's value", element("a", "<value type='x' datatypeLibrary='urn:some:library'>1</value>"), false},
+        {"built-in library, integer", element("a", "<data type='integer' datatypeLibrary=''/>"), false},
+        {"built-in library, token", element("a", "<data type='token' datatypeLibrary=''/>"), true},
+        {"compatibility ID", element("a", "<attribute name='id'><data type='ID' datatypeLibrary='" + compat + "'/></attribute>"), true},
+        {"compatibility integer", element("a", "<data type='integer' datatypeLibrary='" + compat + "'/>"), false},
+    };
+    for (const auto& c : cases) {
+        int status = 0;
+        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
+        EXPECT_EQ(rng != nullptr, c.loads) << c.what;
+        if (!rng) {
+            std::string why = quorvel_last_error() ? quorvel_last_error() : "";
+            EXPECT_NE(why.find("type"), std::string::npos) << c.what << ": " << why;
+        }
+        quorvel_rng_free(rng);
+    }
+    const std::string ids = element(
+        "a", "<attribute name='id'><data type='ID' datatypeLibrary='" + compat + "'/></attribute>");
+    EXPECT_EQ(validate(ids, "<a id='x1'/>"), 1);
+    EXPECT_EQ(validate(ids, "<a id='two words'/>"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the matcher stops, the record is: at the element, attribute, text
+// or end tag that no pattern left could take, with its line.
+TEST(RngDerivative, RecordsNameTheFailingNode) {
+    struct record_case {
+        const char* what;
+        std::string schema;
+        std::string document;
+        int line;
+        const char* says;
+    };
+    const std::string ab = element("p", "<interleave>" + many(el("a")) + many(el("b")) + "</interleave>");
+    const std::vector<record_case> cases = {
+        {"a stranger after runs", ab, "<p>\n<a/>\n<b/>\n<a/>\n<c/>\n</p>", 5, "element \"c\" not allowed"},
+        {"text before the element", element("r", "<group>" + el("a") + "<text/></group>"), "<r>\nhead<a/></r>", 1,
+         "element \"r\": text not allowed at this place"},
+        {"attribute and element both", element("r", "<choice><attribute name='x'/>" + el("x") + "</choice>"),
+         "<r x='1'>\n<x/></r>", 2, "element \"x\" not allowed"},
+        {"a second desc", element("info", "<interleave>" + many(el("link")) + opt(el("desc")) + "</interleave>"),
+         "<info>\n<link/>\n<desc/>\n<link/>\n<desc/>\n</info>", 5, "element \"desc\" not allowed"},
+    };
+    for (const auto& c : cases) {
+        quorvel_rng* rng = rngtest::load(c.schema);
+        ASSERT_NE(rng, nullptr);
+        quorvel_document* doc = quorvel_parse_string(c.document.data(), c.document.size(), nullptr);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(quorvel_rng_validate(rng, doc), 0) << c.what;
+        ASSERT_GT(quorvel_rng_error_count(rng), 0) << c.what;
+        EXPECT_EQ(quorvel_rng_error_line(rng, 0), c.line) << c.what;
+        std::string message = quorvel_rng_error_message(rng, 0);
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
+        quorvel_document_free(doc);
+        quorvel_rng_free(rng);
+    }
+}
+
+}  // namespace

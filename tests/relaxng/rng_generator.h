@@ -1,0 +1,532 @@
+// Generated RELAX NG grammars and instances for the comparison with
+// libxml2: grammars of groups, choices, interleaves (also nested and
+// mixed), optional and repeated content, attributes among the elements,
+// values, data and lists; for each, instances written from the grammar
+// (valid by construction, interleaved branches merged in random runs) and
+// mutations of them that are mostly invalid. Grammars keep the schema
+// restrictions by construction: names split between interleave branches,
+// text on one side of an interleave only, attribute names not repeated
+// within a group or interleave, data only where a string may stand.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rng_gen {
+
+struct rng {
+    uint64_t s;
+    explicit rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+    uint64_t next() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+};
+
+enum class kind { empty, text, element, attribute, group, choice, interleave, optional, zero_or_more, one_or_more,
+                  mixed, value, data, list };
+
+struct node {
+    kind k;
+    std::string name;  // element, attribute; value's text; data's type
+    std::vector<std::unique_ptr<node>> children;
+};
+
+using node_ptr = std::unique_ptr<node>;
+
+// The names an element's content may still use, split between the
+// operands of interleaves (elements) and of groups and interleaves
+// (attributes).
+struct pools {
+    std::vector<std::string> elements;
+    std::vector<std::string> attributes;
+    bool text = true;
+};
+
+class generator {
+public:
+    explicit generator(uint64_t seed) : r_(seed) {}
+
+    // The grammar's root element and its text.
+    std::string grammar() {
+        root_ = std::make_unique<node>();
+        root_->k = kind::element;
+        root_->name = "r";
+        pools p{{"a", "b", "c", "d", "e"}, {"x", "y", "z", "w"}, true};
+        root_->children.push_back(content(p, 3));
+        return "<element name='r' xmlns='http://relaxng.org/ns/structure/1.0' "
+               "datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'>" +
+               write(*root_->children[0]) + "</element>";
+    }
+
+    // An instance valid by construction.
+    std::string instance() {
+        std::string out;
+        emit_element(*root_, out, 0);
+        return out;
+    }
+
+    // An instance changed at one place (often invalid, sometimes not).
+    std::string mutant() {
+        std::string s = instance();
+        for (int tries = 0; tries < 8; tries++) {
+            std::string m = mutate(s);
+            if (m != s) return m;
+        }
+        return s + "";
+    }
+
+    // Shapes on which libxml2's validator refuses valid documents (each
+    // reduced by hand to a case whose verdict the language's rules settle):
+    //  - interleave_name_reused: an element's content holds an interleave
+    //    (or mixed) and, outside it, an element pattern of a name that also
+    //    occurs inside it. libxml2 gives every child of such a name to the
+    //    interleave: group(interleave(a, b), a) refuses <r><a/><b/><a/></r>.
+    //  - repeated_interleave: an interleave (or mixed) under oneOrMore or
+    //    zeroOrMore in the same content. libxml2 refuses a second round:
+    //    oneOrMore(interleave(a, b)) refuses <r><a/><b/><b/><a/></r>.
+    //  - nested_interleave: an interleave (or mixed) inside an operand of
+    //    another in the same content. libxml2 refuses documents whose runs
+    //    cross the inner one: interleave(interleave(b, e), group(c, a))
+    //    refuses <r><b/><c/><e/><a/></r>, and interleave(mixed(interleave(e,
+    //    a)), oneOrMore(b)) refuses <r><e/><a/><b/>m<b/></r>.
+    bool nested_interleave() const {
+        return any_element(*root_, [&](const node& e) {
+            for (const auto& c : e.children)
+                if (interleave_in_interleave(*c, false)) return true;
+            return false;
+        });
+    }
+    bool interleave_name_reused() const { return any_element(*root_, [&](const node& e) { return name_reused(e); }); }
+    bool repeated_interleave() const {
+        return any_element(*root_, [&](const node& e) {
+            for (const auto& c : e.children)
+                if (interleave_under_repeat(*c, false)) return true;
+            return false;
+        });
+    }
+
+private:
+    rng r_;
+    node_ptr root_;
+
+    template <typename F>
+    static bool any_element(const node& n, F&& test) {
+        if (n.k == kind::element && test(n)) return true;
+        for (const auto& c : n.children)
+            if (any_element(*c, test)) return true;
+        return false;
+    }
+
+    // Element names of a content pattern, not entering elements' own content.
+    static void names(const node& n, std::vector<std::string>& out, const node* skip = nullptr) {
+        if (&n == skip) return;
+        if (n.k == kind::element) {
+            out.push_back(n.name);
+            return;
+        }
+        for (const auto& c : n.children) names(*c, out, skip);
+    }
+
+    static void interleaves(const node& n, std::vector<const node*>& out) {
+        if (n.k == kind::element) return;
+        if (n.k == kind::interleave || n.k == kind::mixed) out.push_back(&n);
+        for (const auto& c : n.children) interleaves(*c, out);
+    }
+
+    static bool name_reused(const node& element) {
+        std::vector<const node*> found;
+        for (const auto& c : element.children) interleaves(*c, found);
+        for (const node* i : found) {
+            std::vector<std::string> inside, outside;
+            for (const auto& c : i->children) names(*c, inside);
+            for (const auto& c : element.children) names(*c, outside, i);
+            for (const std::string& a : inside)
+                for (const std::string& b : outside)
+                    if (a == b) return true;
+        }
+        return false;
+    }
+
+    static bool interleave_in_interleave(const node& n, bool inside) {
+        if (n.k == kind::element) return false;
+        bool here = n.k == kind::interleave || n.k == kind::mixed;
+        if (here && inside) return true;
+        for (const auto& c : n.children)
+            if (interleave_in_interleave(*c, inside || here)) return true;
+        return false;
+    }
+
+    static bool interleave_under_repeat(const node& n, bool repeated) {
+        if (n.k == kind::element) return false;
+        if ((n.k == kind::interleave || n.k == kind::mixed) && repeated) return true;
+        bool r = repeated || n.k == kind::one_or_more || n.k == kind::zero_or_more;
+        for (const auto& c : n.children)
+            if (interleave_under_repeat(*c, r)) return true;
+        return false;
+    }
+
+    static node_ptr make(kind k, std::string name = "") {
+        auto n = std::make_unique<node>();
+        n->k = k;
+        n->name = std::move(name);
+        return n;
+    }
+
+    std::string take(std::vector<std::string>& pool) {
+        int i = r_.below(static_cast<int>(pool.size()));
+        std::string s = pool[static_cast<size_t>(i)];
+        pool.erase(pool.begin() + i);
+        return s;
+    }
+
+    // Splits a pool: each side gets some names, none shared.
+    std::pair<pools, pools> split(const pools& p) {
+        pools a, b;
+        for (const std::string& n : p.elements) (r_.chance(50) ? a : b).elements.push_back(n);
+        for (const std::string& n : p.attributes) (r_.chance(50) ? a : b).attributes.push_back(n);
+        a.text = p.text && r_.chance(50);
+        b.text = p.text && !a.text;
+        return {a, b};
+    }
+
+    node_ptr leaf_element(pools& p, int depth) {
+        std::string name = p.elements[static_cast<size_t>(r_.below(static_cast<int>(p.elements.size())))];
+        node_ptr e = make(kind::element, name);
+        int pick = r_.below(depth > 0 ? 7 : 5);
+        if (pick == 0) e->children.push_back(make(kind::empty));
+        else if (pick == 1) e->children.push_back(make(kind::text));
+        else if (pick == 2) {
+            node_ptr c = make(kind::choice);
+            c->children.push_back(make(kind::value, "v1"));
+            c->children.push_back(make(kind::value, "v2"));
+            e->children.push_back(std::move(c));
+        } else if (pick == 3) {
+            e->children.push_back(make(kind::data, r_.chance(50) ? "integer" : "NCName"));
+        } else if (pick == 4) {
+            node_ptr l = make(kind::list);
+            node_ptr m = make(kind::one_or_more);
+            m->children.push_back(make(kind::data, "integer"));
+            l->children.push_back(std::move(m));
+            if (r_.chance(50)) l->children.push_back(make(kind::value, "end"));
+            e->children.push_back(std::move(l));
+        } else {
+            pools inner{{"a", "b", "c", "d"}, {"x", "y", "z"}, true};
+            e->children.push_back(content(inner, depth - 1));
+        }
+        return e;
+    }
+
+    node_ptr attribute(pools& p) {
+        node_ptr a = make(kind::attribute, take(p.attributes));
+        int pick = r_.below(3);
+        if (pick == 0) {
+            node_ptr c = make(kind::choice);
+            c->children.push_back(make(kind::value, "v1"));
+            c->children.push_back(make(kind::value, "v2"));
+            a->children.push_back(std::move(c));
+        } else if (pick == 1) {
+            a->children.push_back(make(kind::data, "integer"));
+        } else {
+            a->children.push_back(make(kind::text));
+        }
+        return a;
+    }
+
+    // A content pattern using names of the pool. in_repeat: inside
+    // oneOrMore or zeroOrMore, where no attribute is put.
+    node_ptr content(pools p, int depth, bool in_repeat = false) {
+        if (p.elements.empty()) return p.text && r_.chance(50) ? make(kind::text) : make(kind::empty);
+        if (depth <= 0) return leaf_element(p, depth);
+        int pick = r_.below(12);
+        switch (pick) {
+            case 0:
+            case 1: {  // group, with attributes among its items
+                node_ptr g = make(kind::group);
+                int items = 2 + r_.below(2);
+                // Each item its own attribute names; element names shared.
+                std::vector<pools> parts(static_cast<size_t>(items), p);
+                for (auto& part : parts) part.attributes.clear();
+                for (const std::string& a : p.attributes)
+                    parts[static_cast<size_t>(r_.below(items))].attributes.push_back(a);
+                for (int i = 0; i < items; i++) {
+                    pools& part = parts[static_cast<size_t>(i)];
+                    if (!in_repeat && !part.attributes.empty() && r_.chance(25))
+                        g->children.push_back(attribute(part));
+                    else
+                        g->children.push_back(content(part, depth - 1, in_repeat));
+                }
+                return g;
+            }
+            case 2: {  // choice: the branches share the names
+                node_ptr c = make(kind::choice);
+                int items = 2 + r_.below(2);
+                for (int i = 0; i < items; i++) {
+                    if (!in_repeat && !p.attributes.empty() && r_.chance(25)) {
+                        // Taken from the pool: a later operand of an
+                        // enclosing group must not name it again.
+                        c->children.push_back(attribute(p));
+                    } else {
+                        c->children.push_back(content(p, depth - 1, in_repeat));
+                    }
+                }
+                return c;
+            }
+            case 3:
+            case 4: {  // interleave: the branches split the names
+                node_ptr n = make(kind::interleave);
+                auto [a, b] = split(p);
+                if (a.elements.empty() || b.elements.empty()) return leaf_element(p, depth);
+                n->children.push_back(content(a, depth - 1, in_repeat));
+                if (!in_repeat && !b.attributes.empty() && r_.chance(30)) {
+                    node_ptr g = make(kind::group);
+                    g->children.push_back(attribute(b));
+                    g->children.push_back(content(b, depth - 1, in_repeat));
+                    n->children.push_back(std::move(g));
+                } else {
+                    n->children.push_back(content(b, depth - 1, in_repeat));
+                }
+                return n;
+            }
+            case 5: {
+                node_ptr o = make(kind::optional);
+                o->children.push_back(content(p, depth - 1, in_repeat));
+                return o;
+            }
+            case 6:
+            case 7: {
+                node_ptr z = make(r_.chance(50) ? kind::zero_or_more : kind::one_or_more);
+                z->children.push_back(content(p, depth - 1, true));
+                return z;
+            }
+            case 8: {
+                if (!p.text) return leaf_element(p, depth);
+                node_ptr m = make(kind::mixed);
+                pools inner = p;
+                inner.text = false;
+                m->children.push_back(content(inner, depth - 1, in_repeat));
+                return m;
+            }
+            case 9: {  // an element or text
+                if (!p.text) return leaf_element(p, depth);
+                node_ptr c = make(kind::choice);
+                c->children.push_back(leaf_element(p, depth));
+                c->children.push_back(make(kind::text));
+                return c;
+            }
+            default: return leaf_element(p, depth);
+        }
+    }
+
+    static std::string write(const node& n) {
+        std::string inner;
+        for (const auto& c : n.children) inner += write(*c);
+        switch (n.k) {
+            case kind::empty: return "<empty/>";
+            case kind::text: return "<text/>";
+            case kind::element: return "<element name='" + n.name + "'>" + inner + "</element>";
+            case kind::attribute: return "<attribute name='" + n.name + "'>" + inner + "</attribute>";
+            case kind::group: return "<group>" + inner + "</group>";
+            case kind::choice: return "<choice>" + inner + "</choice>";
+            case kind::interleave: return "<interleave>" + inner + "</interleave>";
+            case kind::optional: return "<optional>" + inner + "</optional>";
+            case kind::zero_or_more: return "<zeroOrMore>" + inner + "</zeroOrMore>";
+            case kind::one_or_more: return "<oneOrMore>" + inner + "</oneOrMore>";
+            case kind::mixed: return "<mixed>" + inner + "</mixed>";
+            case kind::value: return "<value type='token' datatypeLibrary=''>" + n.name + "</value>";
+            case kind::data: return "<data type='" + n.name + "'/>";
+            case kind::list: return "<list>" + inner + "</list>";
+        }
+        return "";
+    }
+
+    // One item of an element's content: an attribute (name, value), a
+    // child element's text, or a piece of text.
+    struct item {
+        int type;  // 0 attribute, 1 element, 2 text
+        std::string a, b;
+    };
+    using items = std::vector<item>;
+
+    std::string sample_value(const node& n) {
+        switch (n.k) {
+            case kind::value: return n.name;
+            case kind::data: return n.name == "integer" ? std::to_string(r_.below(100)) : "nm" + std::to_string(r_.below(9));
+            case kind::text: return r_.chance(20) ? "" : "t" + std::to_string(r_.below(9));
+            case kind::choice: return sample_value(*n.children[static_cast<size_t>(r_.below(static_cast<int>(n.children.size())))]);
+            case kind::list: {
+                std::string out;
+                for (const auto& c : n.children) {
+                    if (c->k == kind::one_or_more) {
+                        int k = 1 + r_.below(3);
+                        for (int i = 0; i < k; i++) out += (out.empty() ? "" : " ") + sample_value(*c->children[0]);
+                    } else {
+                        out += (out.empty() ? "" : " ") + sample_value(*c);
+                    }
+                }
+                return out;
+            }
+            default: return "";
+        }
+    }
+
+    void emit(const node& n, items& out, int depth) {
+        switch (n.k) {
+            case kind::empty: break;
+            case kind::text: out.push_back({2, "t" + std::to_string(r_.below(9)), ""}); break;
+            case kind::element: {
+                std::string s;
+                emit_element(n, s, depth + 1);
+                out.push_back({1, s, ""});
+                break;
+            }
+            case kind::attribute: out.push_back({0, n.name, n.children.empty() ? "" : sample_value(*n.children[0])}); break;
+            case kind::group:
+                for (const auto& c : n.children) emit(*c, out, depth);
+                break;
+            case kind::choice:
+                emit(*n.children[static_cast<size_t>(r_.below(static_cast<int>(n.children.size())))], out, depth);
+                break;
+            case kind::interleave: {
+                items a, b;
+                emit(*n.children[0], a, depth);
+                emit(*n.children[1], b, depth);
+                size_t i = 0, j = 0;
+                while (i < a.size() || j < b.size()) {
+                    if (j == b.size() || (i < a.size() && r_.chance(50))) out.push_back(a[i++]);
+                    else
+                        out.push_back(b[j++]);
+                }
+                break;
+            }
+            case kind::optional:
+                if (r_.chance(50)) emit(*n.children[0], out, depth);
+                break;
+            case kind::zero_or_more:
+            case kind::one_or_more: {
+                int k = (n.k == kind::one_or_more ? 1 : 0) + r_.below(3);
+                for (int i = 0; i < k; i++) emit(*n.children[0], out, depth);
+                break;
+            }
+            case kind::mixed: {
+                items inner;
+                emit(*n.children[0], inner, depth);
+                for (auto& it : inner) {
+                    if (r_.chance(40)) out.push_back({2, "m" + std::to_string(r_.below(9)), ""});
+                    out.push_back(it);
+                }
+                if (r_.chance(40)) out.push_back({2, "m", ""});
+                break;
+            }
+            case kind::value:
+            case kind::data:
+            case kind::list: out.push_back({2, sample_value(n), ""}); break;
+        }
+    }
+
+    void emit_element(const node& e, std::string& out, int depth) {
+        items content;
+        for (const auto& c : e.children) emit(*c, content, depth);
+        std::string attrs, body;
+        for (const item& it : content) {
+            if (it.type == 0) attrs += " " + it.a + "='" + it.b + "'";
+            else
+                body += it.a;
+        }
+        out += "<" + e.name + attrs + (body.empty() ? "/>" : ">" + body + "</" + e.name + ">");
+    }
+
+    // One change: a child element dropped, doubled, moved or renamed, text
+    // put in, an attribute dropped, added or given another value.
+    std::string mutate(const std::string& s) {
+        std::vector<size_t> opens;
+        for (size_t i = 0; i + 1 < s.size(); i++)
+            if (s[i] == '<' && s[i + 1] != '/') opens.push_back(i);
+        if (opens.size() < 2 && r_.chance(50)) return s;
+        size_t at = opens[static_cast<size_t>(r_.below(static_cast<int>(opens.size())))];
+        size_t name_end = s.find_first_of(" />", at + 1);
+        std::string name = s.substr(at + 1, name_end - at - 1);
+        size_t tag_end = s.find('>', at);
+        bool self_closing = s[tag_end - 1] == '/';
+        size_t elem_end = self_closing ? tag_end + 1 : matching_end(s, at, name);
+        switch (r_.below(8)) {
+            case 0:  // drop the element
+                if (at == 0) return s;
+                return s.substr(0, at) + s.substr(elem_end);
+            case 1:  // double it
+                if (at == 0) return s;
+                return s.substr(0, elem_end) + s.substr(at, elem_end - at) + s.substr(elem_end);
+            case 2: {  // rename it
+                if (at == 0) return s;
+                std::string other = name == "a" ? "b" : name == "b" ? "c" : name == "c" ? "d" : "a";
+                std::string m = s.substr(at, elem_end - at);
+                m.replace(1, name.size(), other);
+                if (!self_closing) m.replace(m.size() - name.size() - 1, name.size(), other);
+                return s.substr(0, at) + m + s.substr(elem_end);
+            }
+            case 3: {  // text before it
+                if (at == 0) return s;
+                return s.substr(0, at) + "q" + s.substr(at);
+            }
+            case 4: {  // an attribute added
+                const char* names[] = {"x", "y", "z", "w"};
+                std::string an = names[r_.below(4)];
+                if (s.substr(at, tag_end - at).find(" " + an + "=") != std::string::npos) return s;
+                return s.substr(0, name_end) + " " + an + "='v1'" + s.substr(name_end);
+            }
+            case 5: {  // an attribute dropped
+                size_t a = s.find(' ', at);
+                if (a == std::string::npos || a > tag_end) return s;
+                size_t q1 = s.find('\'', a), q2 = s.find('\'', q1 + 1);
+                return s.substr(0, a) + s.substr(q2 + 1);
+            }
+            case 6: {  // an attribute value changed
+                size_t a = s.find(' ', at);
+                if (a == std::string::npos || a > tag_end) return s;
+                size_t q1 = s.find('\'', a), q2 = s.find('\'', q1 + 1);
+                const char* values[] = {"v3", "x1", "", "12"};
+                return s.substr(0, q1 + 1) + values[r_.below(4)] + s.substr(q2);
+            }
+            default: {  // move it before its previous sibling (or swap with the next)
+                if (at == 0) return s;
+                size_t after = elem_end;
+                if (after < s.size() && s[after] == '<' && s[after + 1] != '/') {
+                    size_t next_name_end = s.find_first_of(" />", after + 1);
+                    std::string next = s.substr(after + 1, next_name_end - after - 1);
+                    size_t next_tag_end = s.find('>', after);
+                    size_t next_end = s[next_tag_end - 1] == '/' ? next_tag_end + 1 : matching_end(s, after, next);
+                    return s.substr(0, at) + s.substr(after, next_end - after) + s.substr(at, elem_end - at) +
+                           s.substr(next_end);
+                }
+                return s;
+            }
+        }
+    }
+
+    // The end (one past '>') of the element whose start tag is at `at`.
+    static size_t matching_end(const std::string& s, size_t at, const std::string& name) {
+        int depth = 0;
+        for (size_t i = at; i < s.size(); i++) {
+            if (s[i] != '<') continue;
+            size_t tag_end = s.find('>', i);
+            if (s[i + 1] == '/') {
+                if (--depth == 0) return tag_end + 1;
+            } else if (s[tag_end - 1] != '/') {
+                depth++;
+            } else if (depth == 0) {
+                return tag_end + 1;
+            }
+        }
+        (void)name;
+        return s.size();
+    }
+};
+
+}  // namespace rng_gen
