@@ -9,25 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/encodings.h"
 #include "output/output.h"
-
-namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool same_ignoring_case(const char* a, const char* b) {
-    for (; *a && *b; a++, b++)
-        if (lower(*a) != lower(*b)) return false;
-    return *a == *b;
-}
-
-// windows-1252's bytes 0x80 to 0x9F (0 where the byte is unassigned).
-constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0};
-
-}  // namespace
 
 int ser_encoding_byte(ser_encoding e, uint32_t cp) {
     if (cp < 0x80) return static_cast<int>(cp);
@@ -36,7 +19,7 @@ int ser_encoding_byte(ser_encoding e, uint32_t cp) {
         case SER_ENC_CP1252:
             if (cp >= 0xA0 && cp < 0x100) return static_cast<int>(cp);
             for (int i = 0; i < 32; i++)
-                if (kCp1252High[i] == cp) return 0x80 + i;
+                if (kQuorvelCp1252High[i] == cp) return 0x80 + i;
             return -1;
         default: return -1;
     }
@@ -93,20 +76,18 @@ bool starts(const unsigned char* s, size_t i, size_t n, const char* what) {
 
 ser_encoding ser_encoding_of(const char* name) {
     if (!name || !name[0]) return SER_ENC_UTF8;
-    static const char* const kUnicode[] = {"UTF-8", "UTF8", "UTF-16", "UTF-16LE", "UTF-16BE", "UTF16"};
-    for (const char* n : kUnicode)
-        if (same_ignoring_case(name, n)) return SER_ENC_UTF8;
-    static const char* const kAscii[] = {"US-ASCII", "ASCII", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ISO646-US",
-                                         "ISO_646.IRV:1991", "US", "IBM367", "CP367", "csASCII", "ISO-IR-6"};
-    for (const char* n : kAscii)
-        if (same_ignoring_case(name, n)) return SER_ENC_ASCII;
-    static const char* const kLatin1[] = {"ISO-8859-1", "ISO8859-1", "ISO_8859-1", "ISO_8859-1:1987", "LATIN1",
-                                          "LATIN-1", "L1", "IBM819", "CP819", "csISOLatin1", "ISO-IR-100"};
-    for (const char* n : kLatin1)
-        if (same_ignoring_case(name, n)) return SER_ENC_LATIN1;
-    if (same_ignoring_case(name, "windows-1252") || same_ignoring_case(name, "cp1252") ||
-        same_ignoring_case(name, "x-cp1252"))
+    switch (quorvel_encoding_named(name, std::strlen(name))) {
+    case quorvel_byte_encoding::unicode:
+        return SER_ENC_UTF8;
+    case quorvel_byte_encoding::ascii:
+        return SER_ENC_ASCII;
+    case quorvel_byte_encoding::latin1:
+        return SER_ENC_LATIN1;
+    case quorvel_byte_encoding::cp1252:
         return SER_ENC_CP1252;
+    case quorvel_byte_encoding::other:
+        break;
+    }
     return SER_ENC_OTHER;
 }
 

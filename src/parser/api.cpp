@@ -6,6 +6,7 @@
 // the failures found here before it runs write their own.
 #include <cstdio>
 
+#include "core/encodings.h"
 #include "core/files.h"
 #include "parser/parser.h"
 #include "parser/strict_parse.h"
@@ -223,40 +224,21 @@ bool refuses_xml11_line_ends(const char* text, size_t length, int* status) {
 // bytes or the encoding its XML declaration names.
 enum class input_kind { utf8, utf16, latin1, cp1252, ascii, other };
 
-bool same_name(const char* name, size_t length, const char* known) {
-    size_t n = std::strlen(known);
-    if (n != length) return false;
-    for (size_t i = 0; i < n; i++) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (c != known[i]) return false;
-    }
-    return true;
-}
-
 input_kind kind_of_name(const char* name, size_t length) {
-    static const char* const kUtf[] = {"UTF-8", "UTF8", "UTF-16", "UTF-16LE", "UTF-16BE", "UTF16"};
-    static const char* const kLatin1[] = {"ISO-8859-1", "ISO8859-1", "ISO_8859-1", "ISO_8859-1:1987", "LATIN1",
-                                          "LATIN-1", "L1", "IBM819", "CP819", "CSISOLATIN1", "ISO-IR-100"};
-    static const char* const kAscii[] = {"US-ASCII", "ASCII", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ISO646-US",
-                                         "ISO_646.IRV:1991", "US", "IBM367", "CP367", "CSASCII", "ISO-IR-6"};
-    for (const char* n : kUtf)
-        if (same_name(name, length, n)) return input_kind::utf8;
-    for (const char* n : kLatin1)
-        if (same_name(name, length, n)) return input_kind::latin1;
-    for (const char* n : kAscii)
-        if (same_name(name, length, n)) return input_kind::ascii;
-    if (same_name(name, length, "WINDOWS-1252") || same_name(name, length, "CP1252") ||
-        same_name(name, length, "X-CP1252"))
+    switch (quorvel_encoding_named(name, length)) {
+    case quorvel_byte_encoding::unicode:
+        return input_kind::utf8;
+    case quorvel_byte_encoding::ascii:
+        return input_kind::ascii;
+    case quorvel_byte_encoding::latin1:
+        return input_kind::latin1;
+    case quorvel_byte_encoding::cp1252:
         return input_kind::cp1252;
+    case quorvel_byte_encoding::other:
+        break;
+    }
     return input_kind::other;
 }
-
-// windows-1252's bytes 0x80 to 0x9F (0: unassigned).
-constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0};
 
 // The first byte above 0x7F, or NULL.
 const char* first_high_byte(const char* text, size_t length) {
@@ -321,7 +303,7 @@ bool as_utf8(const char* text, size_t length, utf8_view* v, int* status) {
             auto c = static_cast<unsigned char>(text[i]);
             uint32_t cp = c;
             if (kind == input_kind::cp1252 && c >= 0x80 && c < 0xA0) {
-                cp = kCp1252High[c - 0x80];
+                cp = kQuorvelCp1252High[c - 0x80];
                 if (!cp) {
                     std::free(buffer);
                     int line, column;

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/encodings.h"
 #include "core/core.h"
 #include "dom/dom.h"
 #include "dtd/dtd.h"
@@ -330,19 +331,6 @@ size_t path_hash(const char* s) {
 // byte-order mark decides, else the name; plain "UTF-16" is big-endian),
 // ISO-8859-1 and windows-1252; US-ASCII holds no byte above 0x7F. NULL with
 // *why set for an encoding not read and for bytes not in it.
-constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0};
-
-bool same_name(const char* a, const char* b) {
-    for (; *a && *b; a++, b++) {
-        char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
-        if (x != *b) return false;
-    }
-    return *a == *b;
-}
-
 const char* text_in_encoding(const char* data, size_t length, const char* encoding, char** owned, const char** why) {
     *owned = nullptr;
     auto u = [data](size_t i) { return static_cast<unsigned char>(data[i]); };
@@ -360,16 +348,17 @@ const char* text_in_encoding(const char* data, size_t length, const char* encodi
             detected_le = u(0) == '<';
         }
         if (!detected) return plain();
-    } else if (same_name(encoding, "UTF-8") || same_name(encoding, "UTF8")) {
+    } else if (quorvel_ascii_iequal(encoding, "UTF-8") || quorvel_ascii_iequal(encoding, "UTF8")) {
         return plain();
     }
-    const bool utf16 = detected || same_name(encoding, "UTF-16"), le = detected_le || (!detected && same_name(encoding, "UTF-16LE")),
-               be = !detected && same_name(encoding, "UTF-16BE");
+    const bool utf16 = detected || quorvel_ascii_iequal(encoding, "UTF-16"),
+               le = detected_le || (!detected && quorvel_ascii_iequal(encoding, "UTF-16LE")),
+               be = !detected && quorvel_ascii_iequal(encoding, "UTF-16BE");
     const char* name = encoding ? encoding : "";
-    const bool latin1 = same_name(name, "ISO-8859-1") || same_name(name, "LATIN1") ||
-                        same_name(name, "ISO_8859-1") || same_name(name, "LATIN-1");
-    const bool cp1252 = same_name(name, "WINDOWS-1252") || same_name(name, "CP1252");
-    const bool ascii = same_name(name, "US-ASCII") || same_name(name, "ASCII");
+    const quorvel_byte_encoding named = quorvel_encoding_named(name, std::strlen(name));
+    const bool latin1 = named == quorvel_byte_encoding::latin1;
+    const bool cp1252 = named == quorvel_byte_encoding::cp1252;
+    const bool ascii = named == quorvel_byte_encoding::ascii;
     if (!(utf16 || le || be || latin1 || cp1252 || ascii)) {
         *why = "the encoding attribute names an encoding this library does not read (XInclude limit)";
         return nullptr;
@@ -428,7 +417,7 @@ const char* text_in_encoding(const char* data, size_t length, const char* encodi
         for (size_t i = 0; i < length && !bad; i++) {
             uint32_t cp = u(i);
             if (cp >= 0x80 && ascii) bad = "the text holds a byte above 0x7F, which is not US-ASCII";
-            if (cp >= 0x80 && cp < 0xA0 && cp1252 && !(cp = kCp1252High[cp - 0x80]))
+            if (cp >= 0x80 && cp < 0xA0 && cp1252 && !(cp = kQuorvelCp1252High[cp - 0x80]))
                 bad = "the text holds a byte that is no character in windows-1252";
             put(cp);
         }

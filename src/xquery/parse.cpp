@@ -393,19 +393,7 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
 char* uri_literal(const char* a, const char* b) {
     char* uri = xq_literal_value(a, b, a[-1]);
     if (!uri) return nullptr;
-    char* w = uri;
-    bool blank = true;
-    for (const char* r = uri; *r; r++) {
-        if (xq_is_space(*r)) {
-            if (!blank) *w++ = ' ';
-            blank = true;
-        } else {
-            *w++ = *r;
-            blank = false;
-        }
-    }
-    if (w > uri && w[-1] == ' ') w--;
-    *w = '\0';
+    *xq_collapse_blanks(uri, uri, uri + std::strlen(uri)) = '\0';
     return uri;
 }
 

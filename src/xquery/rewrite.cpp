@@ -538,19 +538,7 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
                     if (!uri || uri[std::strcspn(uri, "'\"&{}")]) scoped = false;
                     if (uri && scoped) {
                         // The URI's blanks collapse as a URI literal's do.
-                        char* w = uri;
-                        bool blank = true;
-                        for (const char* r = uri; *r; r++) {
-                            if (xq_is_space(*r)) {
-                                if (!blank) *w++ = ' ';
-                                blank = true;
-                            } else {
-                                *w++ = *r;
-                                blank = false;
-                            }
-                        }
-                        if (w > uri && w[-1] == ' ') w--;
-                        *w = '\0';
+                        *xq_collapse_blanks(uri, uri, uri + std::strlen(uri)) = '\0';
                         scope.append("'");
                         if (ane - an > 6) scope.append_range(an + 6, ane);
                         scope.append("', '");
@@ -1372,18 +1360,7 @@ void xq_normalize_braced_uris(char* text) {
         }
         const char* from = value ? value : uri;
         const char* from_end = value ? value + std::strlen(value) : close;
-        char* w = uri;
-        bool blank = true;
-        for (const char* r = from; r < from_end; r++) {
-            if (xq_is_space(*r)) {
-                if (!blank) *w++ = ' ';
-                blank = true;
-            } else {
-                *w++ = *r;
-                blank = false;
-            }
-        }
-        if (w > uri && w[-1] == ' ') w--;
+        char* w = xq_collapse_blanks(uri, from, from_end);
         std::free(value);
         if (w < close) {
             std::memmove(w, close, static_cast<size_t>(end - close) + 1);
@@ -1518,6 +1495,22 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
         return nullptr;
     }
     return xpath_tree_new(root);
+}
+
+char* xq_collapse_blanks(char* out, const char* from, const char* end) {
+    char* w = out;
+    bool blank = true;
+    for (const char* r = from; r < end; r++) {
+        if (xq_is_space(*r)) {
+            if (!blank) *w++ = ' ';
+            blank = true;
+        } else {
+            *w++ = *r;
+            blank = false;
+        }
+    }
+    if (w > out && w[-1] == ' ') w--;
+    return w;
 }
 
 char* xq_literal_value(const char* start, const char* end, char quote) {

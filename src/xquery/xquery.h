@@ -200,6 +200,10 @@ void xq_query_text(const char** start, const char** end);
 // The value of a literal's inner text: references decoded and the doubled
 // quote character standing for one (malloc'd; NULL when memory runs out).
 char* xq_literal_value(const char* start, const char* end, char quote);
+// Writes the text of [from, end) to out with each run of white space made
+// one space and none at either end, as a URI literal's value is read; out
+// may be from itself. Returns where the written text ends (no NUL added).
+char* xq_collapse_blanks(char* out, const char* from, const char* end);
 // Every braced URI of an expanded name ("Q{ urn:x }v") in NUL-terminated
 // text, outside literals and comments, as it names: references decoded and
 // blanks collapsed, in place.

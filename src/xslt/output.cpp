@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/encodings.h"
 #include "dom/dom.h"
 #include "output/output.h"
 #include "xslt/xslt.h"
@@ -14,12 +15,6 @@
 namespace {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool same_ignoring_case(const char* a, const char* b) {
-    for (; *a && *b; a++, b++)
-        if (lower(*a) != lower(*b)) return false;
-    return *a == *b;
-}
 
 // The encoding the output is written in: UTF-8 for every name the writers
 // do not encode (the declaration and the meta line then name UTF-8).
@@ -44,7 +39,7 @@ bool encoding_known(const char* e) {
         "LATIN1", "LATIN-1", "SHIFT_JIS", "SJIS", "EUC-JP", "ISO-2022-JP", "EUC-KR", "GB2312", "GBK", "GB18030",
         "BIG5", "KOI8-R", "KOI8-U", "TIS-620", "MACINTOSH"};
     for (const char* name : kNames)
-        if (same_ignoring_case(e, name)) return true;
+        if (quorvel_ascii_iequal(e, name)) return true;
     // ISO-8859-n (also written ISO8859-n or ISO_8859-n), windows-125n, cp125n.
     auto numbered = [e](const char* prefix, int low, int high) {
         size_t n = std::strlen(prefix);
@@ -230,7 +225,7 @@ bool write_doctype(ser_buffer* b, const quorvel_xslt_stylesheet* s, quorvel_elem
         const char* local = root ? quorvel_element_get_name(root) : nullptr;
         const char* uri = root ? quorvel_element_get_namespace_uri(root) : nullptr;
         bool xhtml_root = !uri || !uri[0] || !std::strcmp(uri, "http://www.w3.org/1999/xhtml");
-        if (html5_asked(s) && local && xhtml_root && same_ignoring_case(local, "html")) {
+        if (html5_asked(s) && local && xhtml_root && quorvel_ascii_iequal(local, "html")) {
             buffer_append(b, "<!DOCTYPE ");
             buffer_append(b, local);
             buffer_append(b, ">\n");
@@ -291,7 +286,7 @@ quorvel_element* first_child_named(quorvel_element* parent, const char* name) {
         if (n->kind != QUORVEL_NODE_ELEMENT) continue;
         auto* e = reinterpret_cast<quorvel_element*>(n);
         const char* local = quorvel_element_get_name(e);
-        if (local && same_ignoring_case(local, name)) return e;
+        if (local && quorvel_ascii_iequal(local, name)) return e;
     }
     return nullptr;
 }
@@ -306,7 +301,7 @@ void add_charset_meta(const quorvel_xslt_stylesheet* s, quorvel_document* doc, q
         if (n->kind != QUORVEL_NODE_ELEMENT) continue;
         auto* e = reinterpret_cast<quorvel_element*>(n);
         const char* local = quorvel_element_get_name(e);
-        if (local && same_ignoring_case(local, "meta") && (has_attribute(e, "charset") || has_attribute(e, "http-equiv")))
+        if (local && quorvel_ascii_iequal(local, "meta") && (has_attribute(e, "charset") || has_attribute(e, "http-equiv")))
             return;
     }
     quorvel_element* meta = quorvel_element_create(doc, "meta");
@@ -825,7 +820,7 @@ int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel
     const char* uri = quorvel_element_get_namespace_uri(root);
     if (uri && uri[0]) return 0;
     const char* local = quorvel_element_get_name(root);
-    return local && same_ignoring_case(local, "html") ? 1 : 0;
+    return local && quorvel_ascii_iequal(local, "html") ? 1 : 0;
 }
 
 namespace {
