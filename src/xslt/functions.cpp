@@ -289,22 +289,34 @@ quorvel_xpath_result* xslt_fn_current_real(quorvel_xpath_context* context, quorv
     return node_result(context, t ? t->current_item : nullptr);
 }
 
+namespace {
+
+// The local part of a name the XSLT namespace holds, as a call's string
+// argument gives it ("Q{...}local" or "prefix:local", the prefix bound where
+// the call is; without declarations in scope the usual prefix is taken at
+// its word), or NULL for a name in any other namespace or in none.
+const char* xsl_local_name(quorvel_xpath_context* context, const char* name) {
+    if (name[0] == 'Q' && name[1] == '{') {
+        static const char kBraced[] = "Q{http://www.w3.org/1999/XSL/Transform}";
+        return std::strncmp(name, kBraced, sizeof kBraced - 1) ? nullptr : name + sizeof kBraced - 1;
+    }
+    const char* colon = std::strchr(name, ':');
+    if (!colon) return nullptr;
+    const char* uri = xpath_expr_prefix_uri(context, name, static_cast<size_t>(colon - name));
+    bool bound = uri ? !std::strcmp(uri, kXslNamespace)
+                     : !context->namespaces && colon - name == 3 && !std::strncmp(name, "xsl", 3);
+    return bound ? colon + 1 : nullptr;
+}
+
+}  // namespace
+
 quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                               size_t count) {
     char* name = arg_text(context, arguments, count, 0);
     if (!name) return nullptr;
     // The properties of the XSLT namespace, whatever prefix names it where
     // the call is.
-    const char* local = nullptr;
-    if (name[0] == 'Q' && name[1] == '{') {
-        static const char kBraced[] = "Q{http://www.w3.org/1999/XSL/Transform}";
-        if (!std::strncmp(name, kBraced, sizeof kBraced - 1)) local = name + sizeof kBraced - 1;
-    } else if (const char* colon = std::strchr(name, ':')) {
-        const char* uri = xpath_expr_prefix_uri(context, name, static_cast<size_t>(colon - name));
-        bool bound = uri ? !std::strcmp(uri, kXslNamespace)
-                         : !context->namespaces && colon - name == 3 && !std::strncmp(name, "xsl", 3);
-        if (bound) local = colon + 1;
-    }
+    const char* local = xsl_local_name(context, name);
     const char* value = "";
     if (!local) value = "";
     else if (!std::strcmp(local, "version")) value = "1.0";
@@ -332,20 +344,8 @@ quorvel_xpath_result* xslt_fn_element_available(quorvel_xpath_context* context, 
                                                 size_t count) {
     char* name = arg_text(context, arguments, count, 0);
     if (!name) return nullptr;
-    // The name's namespace is the one its prefix is bound to where the call
-    // is (an unprefixed name is in no namespace here): only the XSLT
-    // namespace holds instructions.
-    const char* local = nullptr;
-    if (name[0] == 'Q' && name[1] == '{') {
-        static const char kBraced[] = "Q{http://www.w3.org/1999/XSL/Transform}";
-        if (!std::strncmp(name, kBraced, sizeof kBraced - 1)) local = name + sizeof kBraced - 1;
-    } else if (const char* colon = std::strchr(name, ':')) {
-        const char* uri = xpath_expr_prefix_uri(context, name, static_cast<size_t>(colon - name));
-        // Without declarations in scope the usual prefix is taken at its word.
-        bool bound = uri ? !std::strcmp(uri, kXslNamespace)
-                         : !context->namespaces && colon - name == 3 && !std::strncmp(name, "xsl", 3);
-        if (bound) local = colon + 1;
-    }
+    // Only the XSLT namespace holds instructions.
+    const char* local = xsl_local_name(context, name);
     quorvel_xslt_transform* t = transform_of(context);
     bool later = !t || (t->stylesheet && t->stylesheet->version >= 2);
     bool found = false;
