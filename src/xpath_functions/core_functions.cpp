@@ -896,8 +896,9 @@ namespace {
 bool is_token_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
 
 // Whether the DTD declares the attribute of an element ID. Declarations
-// name the element as written, prefix included.
-bool declared_id(quorvel_dtd* dtd, quorvel_element* e, const char* name) {
+// name the element as written, prefix included. *failed is set when memory
+// for a long prefixed name runs out.
+bool declared_id(quorvel_dtd* dtd, quorvel_element* e, const char* name, bool* failed) {
     const char* local = quorvel_element_name(e);
     const char* prefix = quorvel_element_prefix(e);
     quorvel_dtd_attribute_decl* d;
@@ -905,7 +906,10 @@ bool declared_id(quorvel_dtd* dtd, quorvel_element* e, const char* name) {
         size_t pn = std::strlen(prefix), ln = std::strlen(local);
         char small[128];
         char* qname = pn + ln + 2 <= sizeof small ? small : static_cast<char*>(quorvel_work_alloc(pn + ln + 2));
-        if (!qname) return false;
+        if (!qname) {
+            *failed = true;
+            return false;
+        }
         std::memcpy(qname, prefix, pn);
         qname[pn] = ':';
         std::memcpy(qname + pn + 1, local, ln + 1);
@@ -921,14 +925,14 @@ bool declared_id(quorvel_dtd* dtd, quorvel_element* e, const char* name) {
 // tokens (a run of tokens separated by blanks). An attribute is an ID by
 // its type, never by its name: xml:id, or one the document's DTD declares
 // ID (a plain "id" attribute is no ID without such a declaration).
-bool has_id_among(quorvel_document* doc, quorvel_element* e, const char* tokens) {
+bool has_id_among(quorvel_document* doc, quorvel_element* e, const char* tokens, bool* failed) {
     size_t count = quorvel_element_attribute_count(e);
     quorvel_dtd* dtd = doc && doc->dtd && doc->dtd->attribute_decl_count ? doc->dtd : nullptr;
     for (size_t i = 0; i < count; i++) {
         const char* name = quorvel_element_attribute_name_at(e, i);
         const char* value = quorvel_element_attribute_value_at(e, i);
         if (!name || !value || !value[0]) continue;
-        bool is_id = !std::strcmp(name, "xml:id") || (dtd && declared_id(dtd, e, name));
+        bool is_id = !std::strcmp(name, "xml:id") || (dtd && declared_id(dtd, e, name, failed));
         if (!is_id) continue;
         // An ID's value is read normalized, as xml:id and attribute types
         // other than CDATA say: blanks around it do not count.
@@ -988,7 +992,9 @@ quorvel_xpath_result* xpath_func_id(quorvel_xpath_context* c, quorvel_xpath_ast_
         while (node && ok) {
             if (node->kind == QUORVEL_NODE_ELEMENT) {
                 auto* e = reinterpret_cast<quorvel_element*>(node);
-                if (has_id_among(doc, e, tokens) && !xpath_nodeset_add_fast(out, node)) ok = false;
+                bool failed = false;
+                if (has_id_among(doc, e, tokens, &failed) && !xpath_nodeset_add_fast(out, node)) ok = false;
+                if (failed) ok = false;
                 if (quorvel_node* child = quorvel_node_first_child(node)) {
                     node = child;
                     continue;
