@@ -2204,9 +2204,9 @@ QUORVEL_API quorvel_document* quorvel_document_from_plan_result(const quorvel_pl
    (decoded values; sorted unless flag 2, repeated names counted once) and
    content, wherever they stand. The environment variable
    QUORVEL_DIGEST_ATTR_ORDER, read once per call, adds flag 2 when its first
-   character is set and not '0'. The document is not changed. 0 for NULL,
-   for doctype, document and entity-reference nodes, and when memory for a
-   walk deeper than 64 element levels runs out. */
+   character is set and not '0'. The document is not changed. 0 is never a digest (a hash of 0 becomes 1): 0 for NULL,
+   for doctype, document and entity-reference nodes, and for the failure when memory for a walk deeper than 64
+   element levels runs out, which sets quorvel_last_error; for an element, text, comment, CDATA or PI node 0 is that. */
 QUORVEL_API uint64_t quorvel_node_digest(const quorvel_node* node, unsigned flags);
 
 typedef enum quorvel_diff_op_kind {

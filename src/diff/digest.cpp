@@ -602,9 +602,24 @@ extern "C" {
 
 QUORVEL_API uint64_t quorvel_node_digest(const quorvel_node* node, unsigned flags) {
     if (!node) return 0;
+    switch (node->kind) {
+        case QUORVEL_NODE_ELEMENT:
+        case QUORVEL_NODE_TEXT:
+        case QUORVEL_NODE_COMMENT:
+        case QUORVEL_NODE_CDATA:
+        case QUORVEL_NODE_PI: break;
+        default: return 0;  // kinds without a digest
+    }
     bool failed = false;
     uint64_t h = digest_node(node, digest_flags_from_environment(flags), nullptr, &failed);
-    return failed ? 0 : h;
+    if (failed) {
+        // The value has no status beside it: 0, which no digest is, and the
+        // reason in the last error.
+        quorvel_set_last_error("node digest: out of memory for a tree deeper than 64 element levels");
+        return 0;
+    }
+    // 0 says "no digest"; the one hash in 2^64 that lands there moves to 1.
+    return h ? h : 1;
 }
 
 }  // extern "C"

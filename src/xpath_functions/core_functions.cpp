@@ -825,17 +825,46 @@ const char* name_text(quorvel_node* node, name_kind kind, char** made) {
     }
 }
 
-result* name_function(quorvel_xpath_context* c, ast** args, size_t n, name_kind kind, const char* message) {
+// The node an item stands for: itself, or the node a carrier refers to;
+// NULL for an atomic value or a function item.
+quorvel_node* as_node(quorvel_node* item) {
+    if (item->kind != kXpathCarrierNode) return item;
+    return xpath_carrier_referenced_node(item);
+}
+
+result* name_function(quorvel_xpath_context* c, ast** args, size_t n, name_kind kind, const char* function,
+                      const char* message) {
     if (!c) return nullptr;
     if (n > 1) return guard_fail(c, message);
+    // XPath 1.0 rules read a node set as its first node (the set is in
+    // document order); the later languages take node()?: several items, or
+    // an item that is not a node, are a type error.
+    const bool first_node = c->node_values_as_numbers != 0;
     quorvel_node* node = c->node;
     result* v = nullptr;
-    if (n == 1) {
+    if (n == 0) {
+        if (!first_node && is_item(node) && !(node = as_node(node))) {
+            fn_fail_code(c, "XPTY0004", "XPTY0004: the context item of %s is not a node", function);
+            return nullptr;
+        }
+    } else {
         v = argument(c, args, 0);
         if (!v) return nullptr;
         node = nullptr;
-        if (v->kind == XPATH_NODESET && v->value.nodeset && v->value.nodeset->count)
-            node = v->value.nodeset->items[0];
+        const quorvel_xpath_node_set* set = v->kind == XPATH_NODESET ? v->value.nodeset : nullptr;
+        if (first_node) {
+            if (set && set->count) node = set->items[0];
+        } else {
+            const quorvel_node* only = nullptr;
+            size_t items = v->kind == XPATH_NODESET ? fn_item_count(set, &only) : 1;
+            if (items == 1 && only) node = as_node(const_cast<quorvel_node*>(only));
+            if (items > 1 || (items == 1 && !node)) {
+                xpath_result_free(v);
+                fn_fail_code(c, "XPTY0004", "XPTY0004: %s takes one node at most, not %s", function,
+                             items > 1 ? "a sequence of several items" : "a value that is not a node");
+                return nullptr;
+            }
+        }
     }
     char* made = nullptr;
     const char* text = is_item(node) ? name_text(node, kind, &made) : "";
@@ -849,15 +878,15 @@ result* name_function(quorvel_xpath_context* c, ast** args, size_t n, name_kind 
 }  // namespace
 
 quorvel_xpath_result* xpath_func_name(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
-    return name_function(c, args, n, kName, "name() requires 0 or 1 argument");
+    return name_function(c, args, n, kName, "name()", "name() requires 0 or 1 argument");
 }
 
 quorvel_xpath_result* xpath_func_local_name(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
-    return name_function(c, args, n, kLocalName, "local-name() requires 0 or 1 argument");
+    return name_function(c, args, n, kLocalName, "local-name()", "local-name() requires 0 or 1 argument");
 }
 
 quorvel_xpath_result* xpath_func_namespace_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
-    return name_function(c, args, n, kNamespaceUri, "namespace-uri() requires 0 or 1 argument");
+    return name_function(c, args, n, kNamespaceUri, "namespace-uri()", "namespace-uri() requires 0 or 1 argument");
 }
 
 // ---- id --------------------------------------------------------------------------------------------
@@ -866,19 +895,44 @@ namespace {
 
 bool is_token_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
 
+// Whether the DTD declares the attribute of an element ID. Declarations
+// name the element as written, prefix included. *failed is set when memory
+// for a long prefixed name runs out.
+bool declared_id(quorvel_dtd* dtd, quorvel_element* e, const char* name, bool* failed) {
+    const char* local = quorvel_element_name(e);
+    const char* prefix = quorvel_element_prefix(e);
+    quorvel_dtd_attribute_decl* d;
+    if (prefix && prefix[0]) {
+        size_t pn = std::strlen(prefix), ln = std::strlen(local);
+        char small[128];
+        char* qname = pn + ln + 2 <= sizeof small ? small : static_cast<char*>(quorvel_work_alloc(pn + ln + 2));
+        if (!qname) {
+            *failed = true;
+            return false;
+        }
+        std::memcpy(qname, prefix, pn);
+        qname[pn] = ':';
+        std::memcpy(qname + pn + 1, local, ln + 1);
+        d = ttdtd_lookup_attribute(dtd, qname, name);
+        if (qname != small) quorvel_work_free(qname);
+    } else {
+        d = ttdtd_lookup_attribute(dtd, local, name);
+    }
+    return d && d->type && !std::strcmp(d->type, "ID");
+}
+
 // Whether an element carries an ID attribute whose value is one of the
-// tokens (a run of tokens separated by blanks).
-bool has_id_among(quorvel_document* doc, quorvel_element* e, const char* tokens) {
+// tokens (a run of tokens separated by blanks). An attribute is an ID by
+// its type, never by its name: xml:id, or one the document's DTD declares
+// ID (a plain "id" attribute is no ID without such a declaration).
+bool has_id_among(quorvel_document* doc, quorvel_element* e, const char* tokens, bool* failed) {
     size_t count = quorvel_element_attribute_count(e);
+    quorvel_dtd* dtd = doc && doc->dtd && doc->dtd->attribute_decl_count ? doc->dtd : nullptr;
     for (size_t i = 0; i < count; i++) {
         const char* name = quorvel_element_attribute_name_at(e, i);
         const char* value = quorvel_element_attribute_value_at(e, i);
         if (!name || !value || !value[0]) continue;
-        bool is_id = !std::strcmp(name, "id") || !std::strcmp(name, "xml:id");
-        if (!is_id && doc && doc->dtd) {
-            quorvel_dtd_attribute_decl* d = ttdtd_lookup_attribute(doc->dtd, quorvel_element_name(e), name);
-            is_id = d && d->type && !std::strcmp(d->type, "ID");
-        }
+        bool is_id = !std::strcmp(name, "xml:id") || (dtd && declared_id(dtd, e, name, failed));
         if (!is_id) continue;
         // An ID's value is read normalized, as xml:id and attribute types
         // other than CDATA say: blanks around it do not count.
@@ -938,7 +992,9 @@ quorvel_xpath_result* xpath_func_id(quorvel_xpath_context* c, quorvel_xpath_ast_
         while (node && ok) {
             if (node->kind == QUORVEL_NODE_ELEMENT) {
                 auto* e = reinterpret_cast<quorvel_element*>(node);
-                if (has_id_among(doc, e, tokens) && !xpath_nodeset_add_fast(out, node)) ok = false;
+                bool failed = false;
+                if (has_id_among(doc, e, tokens, &failed) && !xpath_nodeset_add_fast(out, node)) ok = false;
+                if (failed) ok = false;
                 if (quorvel_node* child = quorvel_node_first_child(node)) {
                     node = child;
                     continue;

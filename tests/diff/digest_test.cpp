@@ -183,6 +183,47 @@ doc_ptr chain(size_t depth, const char* leaf_text) {
     return d;
 }
 
+// The walk keeps 64 levels without allocating; deeper, each doubling of its
+// frames allocates. When that fails the digest is refused: 0, which no
+// digest is, and the reason in the last error (not a stale one).
+TEST(NodeDigest, DeepWalkWithoutMemoryIsRefused) {
+    struct row {
+        size_t depth;  // of the chain
+        size_t start;  // level the digest starts from (0: the root)
+        int allowed;   // allocations that succeed
+        bool refused;
+    };
+    const row rows[] = {
+        {64, 0, 0, false}, {65, 0, 0, true},   {1000, 0, 0, true},  {80, 20, 0, false},
+        {80, 10, 0, true}, {100, 0, 1, false}, {200, 0, 1, true},   {200, 0, 2, false},
+    };
+    for (const row& r : rows) {
+        doc_ptr d = chain(r.depth, "x");
+        quorvel_node* node = quorvel_element_as_node(quorvel_document_root(d.get()));
+        for (size_t i = 0; i < r.start; i++) node = quorvel_node_first_child(node);
+        const uint64_t expected = quorvel_node_digest(node, 0);
+        ASSERT_NE(expected, 0u);
+        int status = 0;
+        EXPECT_EQ(quorvel_parse_string("<", 1, &status), nullptr);  // leaves an unrelated last error
+        hooks::countdown = r.allowed;
+        hooks::live = 0;
+        quorvel_set_memory_management_functions(hooks::failing_alloc, hooks::counted_free);
+        const uint64_t starved = quorvel_node_digest(node, 0);
+        hooks::countdown = -1;
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        EXPECT_EQ(hooks::live, 0) << "depth " << r.depth;
+        const char* error = quorvel_last_error();
+        const bool named = error && std::string(error).find("node digest: out of memory") != std::string::npos;
+        if (r.refused) {
+            EXPECT_EQ(starved, 0u) << "depth " << r.depth << " from " << r.start << ", allowed " << r.allowed;
+            EXPECT_TRUE(named) << (error ? error : "(no error)");
+        } else {
+            EXPECT_EQ(starved, expected) << "depth " << r.depth << " from " << r.start << ", allowed " << r.allowed;
+            EXPECT_FALSE(named) << (error ? error : "(no error)");
+        }
+    }
+}
+
 // A sanitizer's run takes a third of the depth: still past what a recursive
 // walk's frames fit in an 8 MiB stack at 32 bytes a level.
 TEST(NodeDigest, MillionDeepChain) {

@@ -9,9 +9,6 @@
 //    no ordering comparison takes a string literal.
 //  - sum() passes over nodes whose text is empty (libxml2 gives NaN), so
 //    sums run over numeric attributes only.
-//  - id() also finds elements whose attribute is named "id" without any DTD
-//    declaration, so the ID-typed attribute of the documents is "key",
-//    declared in the internal subset, and no attribute is named "id".
 //  - lang() also reads an unprefixed "lang" attribute, so the documents
 //    carry xml:lang only.
 //  - Whole numbers print as integer digits; the generated numbers stay

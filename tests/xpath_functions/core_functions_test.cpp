@@ -134,7 +134,7 @@ TEST(XpathCoreFunctions, NamesLanguageAndIds) {
         {"local-name(//p:k/@p:at)", "at"},
         {"namespace-uri(//p:k/@p:at)", "urn:p"},
         {"name(//processing-instruction())", "pi"},
-        {"name(//text()[1])", ""},
+        {"name((//text())[1])", ""},
         {"name(//zz)", ""},
         {"name()", ""},
         {"name(/r/namespace::p)", "p"},
@@ -149,10 +149,11 @@ TEST(XpathCoreFunctions, NamesLanguageAndIds) {
         {"count(//p[lang('en-US')])", "0"},
         {"count(//w[lang('en')])", "0"},
         {"count(//e[lang('en')])", "0"},
-        {"id('2')", "[a]"},
-        {"id('2 1')", "[a a]"},
-        {"count(id('1 1'))", "1"},
-        {"id(//a/@id)", "[a a]"},
+        // The a elements' id attributes are declared nowhere: no IDs.
+        {"id('2')", "[]"},
+        {"id('2 1')", "[]"},
+        {"count(id('1 1'))", "0"},
+        {"id(//a/@id)", "[]"},
         {"id('k1')", "[q]"},
         {"id('nope')", "[]"},
         {"string(/r/n[1])", " 12 "},
@@ -166,6 +167,166 @@ TEST(XpathCoreFunctions, NamesLanguageAndIds) {
     };
     xpath_test::check_cases("<r><t xml:id=' t1 '/><u xml:id=' '/></r>", spaced, std::size(spaced),
                             xpath_test::node_set_form::names);
+}
+
+// An attribute is an ID by its type, not its name: xml:id, or one the
+// document's DTD declares ID for that element (prefix as written). A plain
+// "id" is no ID without a declaration, as in xsltproc and Saxon-HE.
+TEST(XpathCoreFunctions, IdFindsTypedIdsOnly) {
+    struct row {
+        const char* xml;
+        const char* expr;
+        const char* expected;
+    };
+    const row rows[] = {
+        {"<r><a id='x'/><b xml:id='y'/></r>", "id('x y')", "[b]"},
+        {"<r><a id='x'/></r>", "count(id('x'))", "0"},
+        {"<!DOCTYPE r [<!ATTLIST a id ID #IMPLIED>]><r><a id='x'/><d id='x2'/></r>", "id('x x2')", "[a]"},
+        {"<!DOCTYPE r [<!ATTLIST c key ID #IMPLIED>]><r><c key='k' id='i'/></r>", "id('k i')", "[c]"},
+        {"<!DOCTYPE r [<!ATTLIST a id CDATA #IMPLIED>]><r><a id='x'/></r>", "count(id('x'))", "0"},
+        {"<!DOCTYPE r [<!ATTLIST e id ID #IMPLIED>]><r><a id='x'/></r>", "count(id('x'))", "0"},
+        {"<!DOCTYPE r SYSTEM 'r.dtd'><r><a id='x'/></r>", "count(id('x'))", "0"},
+        {"<!DOCTYPE r [<!ATTLIST p:e ident ID #IMPLIED>]><r xmlns:p='u' xmlns:q='u'><p:e ident='v'/><q:e ident='v'/>"
+         "<e ident='v'/></r>",
+         "string-join(id('v')/name(), ',')", "p:e"},
+        {"<!DOCTYPE r [<!ATTLIST s id ID #IMPLIED>]><r><s id='a'/><s xml:id='b'/><t xml:id='c'/></r>",
+         "id('c b a')", "[s s t]"},
+        {"<!DOCTYPE r [<!ATTLIST a id ID #IMPLIED>]><r><a id=' x '/></r>", "id('x')", "[a]"},
+    };
+    for (const row& r : rows) {
+        const expr_case one[] = {{r.expr, r.expected}};
+        SCOPED_TRACE(r.xml);
+        xpath_test::check_cases(r.xml, one, 1, xpath_test::node_set_form::names);
+    }
+}
+
+// What the document keeps counts: declarations a caller adds to its DTD
+// after the parse (an external subset read by the caller) make IDs too.
+TEST(XpathCoreFunctions, IdReadsDeclarationsAddedToTheDocument) {
+    doc_ptr d("<!DOCTYPE r SYSTEM 'r.dtd'><r><a id='x'/><b id='y'/></r>");
+    ASSERT_NE(d.doc, nullptr);
+    EXPECT_EQ(xpath_test::eval_text(d.doc, "id('x y')", xpath_test::node_set_form::names), "[]");
+    const char decl[] = "<!ATTLIST b id ID #IMPLIED>";
+    ASSERT_EQ(quorvel_dtd_parse_external_subset(quorvel_document_get_dtd(d.doc), decl, sizeof decl - 1), 1);
+    EXPECT_EQ(xpath_test::eval_text(d.doc, "id('x y')", xpath_test::node_set_form::names), "[b]");
+}
+
+// An XSLT 1.0 stylesheet's id() over a source whose DTD declares the ID,
+// as DocBook's stylesheets use it, and over one that declares none.
+TEST(XpathCoreFunctions, IdInXslt) {
+    const char xsl[] =
+        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:output method='text'/><xsl:template match='/'><xsl:for-each select=\"id('s2 s1')\">"
+        "<xsl:value-of select='@id'/>,</xsl:for-each></xsl:template></xsl:stylesheet>";
+    struct row {
+        const char* xml;
+        const char* expected;
+    };
+    const row rows[] = {
+        {"<!DOCTYPE book [<!ATTLIST section id ID #IMPLIED>]><book><section id='s1'/><section id='s2'/></book>",
+         "s1,s2,"},
+        {"<book><section id='s1'/><section id='s2'/></book>", ""},
+    };
+    quorvel_xslt* x = quorvel_xslt_parse(xsl, sizeof xsl - 1);
+    ASSERT_NE(x, nullptr) << quorvel_last_error();
+    for (const row& r : rows) {
+        doc_ptr d(r.xml);
+        ASSERT_NE(d.doc, nullptr);
+        EXPECT_EQ(xpath_test::take(quorvel_xslt_apply_string(x, d.doc)), r.expected) << r.xml;
+    }
+    quorvel_xslt_free(x);
+}
+
+// name(), local-name() and namespace-uri() take node()?: several items, or
+// an item that is not a node, are XPTY0004; XPath 1.0 rules read a node set
+// as its first node in document order.
+TEST(XpathCoreFunctions, NameFunctionsTakeOneNode) {
+    const char* xml = "<r xmlns:p='urn:p' x='1' y='2'><p:b/><a/><a/></r>";
+    struct row {
+        const char* expr;
+        const char* v31;  // "XPTY0004": that error
+        const char* v10;
+    };
+    const row rows[] = {
+        {"name(/r/*)", "XPTY0004", "p:b"},
+        {"local-name(/r/*)", "XPTY0004", "b"},
+        {"namespace-uri(/r/*)", "XPTY0004", "urn:p"},
+        {"namespace-uri(//a | /r/*[1])", "XPTY0004", "urn:p"},
+        {"name(//a)", "XPTY0004", "a"},
+        {"local-name(/r/@*)", "XPTY0004", "x"},
+        {"name(/r/*[2] | /r/*[3])", "XPTY0004", "a"},
+        {"name(/r/*[1])", "p:b", "p:b"},
+        {"local-name(/r/*[2])", "a", "a"},
+        {"namespace-uri(/r/*[2])", "", ""},
+        {"name(//zz)", "", ""},
+        {"name(/r/@y)", "y", "y"},
+        {"string-length(name(/r/*[last()]))", "1", "1"},
+    };
+    doc_ptr d(xml);
+    ASSERT_NE(d.doc, nullptr);
+    for (const row& r : rows) {
+        for (int version : {QUORVEL_XPATH_31, QUORVEL_XPATH_10}) {
+            const char* expected = version == QUORVEL_XPATH_31 ? r.v31 : r.v10;
+            int status = 0;
+            quorvel_xpath_result* res = quorvel_xpath_eval_versioned(d.doc, nullptr, r.expr, version, &status);
+            std::string got = res ? xpath_test::take(quorvel_xpath_result_string(res))
+                                  : std::string("ERR:") + quorvel_document_last_error(d.doc);
+            quorvel_xpath_result_free(res);
+            if (!std::strcmp(expected, "XPTY0004"))
+                EXPECT_NE(got.find("ERR:XPTY0004"), std::string::npos) << r.expr << " version " << version << ": " << got;
+            else
+                EXPECT_EQ(got, expected) << r.expr << " version " << version;
+        }
+    }
+    // Forms only the later languages have: sequences, atomic values, an
+    // atomic context item.
+    const char* const errors[] = {
+        "name((/r/*[1], /r/*[2]))", "name((/r/*[3], /r/*[1]))", "local-name(1)", "namespace-uri('a')",
+        "(1 to 3)[local-name()]", "(1, 2)[namespace-uri() = '']", "'x' ! name()",
+    };
+    for (const char* e : errors) {
+        std::string got = xpath_test::eval_text(d.doc, e, xpath_test::node_set_form::names);
+        EXPECT_NE(got.find("ERR:XPTY0004"), std::string::npos) << e << ": " << got;
+    }
+    const expr_case fine[] = {
+        {"name(())", ""},
+        {"string-join(/r/* ! name(), ',')", "p:b,a,a"},
+        {"string-join(for $n in /r/* return local-name($n), ',')", "b,a,a"},
+        {"name(/r/*[1] treat as node())", "p:b"},
+    };
+    xpath_test::check_cases(xml, fine, std::size(fine), xpath_test::node_set_form::names);
+    EXPECT_NE(xpath_test::xquery_string(d.doc, "name(/r/*)").find("XPTY0004"), std::string::npos);
+    EXPECT_EQ(xpath_test::xquery_string(d.doc, "name(/r/*[1])"), "p:b");
+}
+
+// XSLT: a 1.0 stylesheet reads the first node; later versions refuse.
+TEST(XpathCoreFunctions, NameFunctionsInXslt) {
+    const char* xml = "<r><b/><a/></r>";
+    struct row {
+        const char* version;
+        const char* expected;  // NULL: the transformation fails with XPTY0004
+    };
+    const row rows[] = {{"1.0", "b:b:"}, {"2.0", nullptr}, {"3.0", nullptr}};
+    for (const row& r : rows) {
+        std::string xsl = std::string("<xsl:stylesheet version='") + r.version +
+                          "' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:output method='text'/>"
+                          "<xsl:template match='/'><xsl:value-of select='name(/r/*)'/>:<xsl:value-of "
+                          "select='local-name(/r/*)'/>:<xsl:value-of select='namespace-uri(/r/*)'/></xsl:template>"
+                          "</xsl:stylesheet>";
+        quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+        ASSERT_NE(x, nullptr) << quorvel_last_error();
+        doc_ptr d(xml);
+        char* out = quorvel_xslt_apply_string(x, d.doc);
+        if (r.expected) {
+            EXPECT_EQ(xpath_test::take(out), r.expected) << r.version;
+        } else {
+            EXPECT_EQ(out, nullptr) << r.version << ": " << (out ? out : "");
+            if (out) quorvel_free_string(out);
+            const char* err = quorvel_last_error();
+            EXPECT_NE(std::string(err ? err : "").find("XPTY0004"), std::string::npos) << r.version;
+        }
+        quorvel_xslt_free(x);
+    }
 }
 
 // A long map, as stylesheets fold accented letters with: every character
