@@ -22,17 +22,23 @@ namespace {
 // a URI it can parse: no XML rule asks a namespace name to be one, so that
 // report does not make a document not well-formed.
 bool namespace_fault = false;
+// libxml2 refuses a system identifier holding a fragment identifier ("#"),
+// which XML calls an error with undefined results, not a fatal one: the
+// document is well-formed, and strict mode reads it.
+bool fragment_in_system_id = false;
 
 void note_error(void*, xmlError* error) {
     if (error && error->domain == XML_FROM_NAMESPACE && error->code != XML_WAR_NS_URI &&
         error->code != XML_WAR_NS_URI_RELATIVE)
         namespace_fault = true;
+    if (error && error->code == XML_ERR_URI_FRAGMENT) fragment_in_system_id = true;
 }
 
 bool libxml2_reads(const std::string& text) {
     xmlParserCtxt* ctxt = xmlNewParserCtxt();
     if (!ctxt) return false;
     namespace_fault = false;
+    fragment_in_system_id = false;
     xmlSetStructuredErrorFunc(nullptr, note_error);
     xmlDoc* doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -93,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status == QUORVEL_ERR_MEMORY || sax == -1) return 0;
     if (!comparable(text)) return 0;
     bool theirs = libxml2_reads(text);
+    if (ours && !theirs && fragment_in_system_id) return 0;
     if (!ours && theirs && (libxml2_entity_namespace_leniency(error) || libxml2_attribute_default_leniency(error, text))) return 0;
     if (ours != theirs)
         fuzz::fail("strict verdict %s, libxml2 %s (%s)\n%s", ours ? "reads" : "refuses", theirs ? "reads" : "refuses",
