@@ -484,9 +484,17 @@ void xslt_write_message(const char* text) {
 }  // namespace
 
 int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    // A dynamic error while the message is made does not fail the run: the
+    // message then says what went wrong. Memory running out and a
+    // terminating message inside it still end the run.
+    const int32_t saved_failed = t->failed, saved_line = t->fail_line;
+    const char* const saved_file = t->fail_file;
+    char saved_message[kXsltMessageSize];
+    std::memcpy(saved_message, t->message, sizeof saved_message);
+    t->failed = 0;
     // The whole content runs (xsl:value-of, xsl:sequence, ...), or the select.
     char* s = xslt_instruction_text(t, instr, node);
-    if (s && instr->select && instr->children) {
+    if (s && instr->select && instr->children && !t->failed) {
         // Both given: the select's value, then what the content makes.
         char* more = xslt_own_text(xslt_capture_text(t, instr->children, node));
         size_t a = std::strlen(s), b = more ? std::strlen(more) : 0;
@@ -499,6 +507,25 @@ int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
         xslt_free(more);
         s = both;
     }
+    if (t->failed && !t->terminated && !strcasestr(t->message, "out of memory")) {
+        xslt_free(s);
+        static const char kLead[] = "error while making the message: ";
+        const size_t lead = sizeof kLead - 1, n = std::strlen(t->message);
+        s = static_cast<char*>(xslt_alloc(lead + n + 1));
+        if (s) {
+            std::memcpy(s, kLead, lead);
+            std::memcpy(s + lead, t->message, n + 1);
+        }
+        t->failed = 0;
+    }
+    if (t->failed) {
+        xslt_free(s);
+        return -1;
+    }
+    t->failed = saved_failed;
+    t->fail_line = saved_line;
+    t->fail_file = saved_file;
+    std::memcpy(t->message, saved_message, sizeof saved_message);
     // A message is written whole or the run fails.
     if (!s) {
         if (!t->failed) xslt_fail(t, "out of memory making a message");

@@ -475,6 +475,13 @@ int32_t xslt_no_match_rule(const quorvel_xslt_transform* t, const char* mode) {
     return rule;
 }
 
+bool xslt_fails_on_multiple_match(const quorvel_xslt_transform* t, const char* mode) {
+    if (!mode || !mode[0]) return t->stylesheet->fail_on_multiple != 0;
+    for (const quorvel_xslt_mode_decl* d = t->stylesheet->mode_decls; d; d = d->next)
+        if (!std::strcmp(d->name, mode)) return d->fail_on_multiple != 0;
+    return false;
+}
+
 int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
     bool element = node && node->kind == QUORVEL_NODE_ELEMENT;
     int32_t rule = xslt_no_match_rule(t, mode);

@@ -584,6 +584,9 @@ quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_n
     const quorvel_xslt_pattern* best_alternative = nullptr;
     double best_priority = 0;
     quorvel_document* doc = nullptr;
+    // Whether another template ties with the best one: the mode may make
+    // that an error instead of taking the last in stylesheet order.
+    bool tied = false;
     each_candidate(t, mode, node, [&](quorvel_xslt_template* tpl) {
         if (tpl->import_depth < min_import_depth) return;
         if (imported_by && (tpl->module_instance <= imported_by->import_root ||
@@ -594,12 +597,20 @@ quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_n
         double priority = 0;
         const quorvel_xslt_pattern* alternative = nullptr;
         if (!template_matches(t, tpl, node, &priority, doc, &alternative)) return;
+        bool tie = best && tpl != best && tpl->import_depth == best->import_depth && priority == best_priority;
         if (better(best, best_priority, tpl, priority)) {
+            tied = tie;
             best = tpl;
             best_priority = priority;
             best_alternative = alternative;
+        } else if (tie) {
+            tied = true;
         }
     });
+    if (tied && xslt_fails_on_multiple_match(t, mode_name)) {
+        xslt_fail(t, "XTDE0540: several template rules of the same precedence and priority match the node");
+        return nullptr;
+    }
     t->selected_alternative = best_alternative;
     return best;
 }

@@ -815,6 +815,8 @@ void compile_mode(quorvel_xslt_compiler* c, quorvel_element* element) {
     int32_t rule = XSLT_NO_MATCH_NOT_GIVEN;
     for (const auto& k : kinds)
         if (on_no_match && std::strcmp(on_no_match, k.text) == 0) rule = k.value;
+    const char* multiple = attr(element, "on-multiple-match");
+    const int32_t fail_on_multiple = multiple && std::strcmp(multiple, "fail") == 0;
     const char* name = attr(element, "name");
     quorvel_xslt_stylesheet* s = c->stylesheet;
     if (nonempty(name)) {
@@ -837,6 +839,7 @@ void compile_mode(quorvel_xslt_compiler* c, quorvel_element* element) {
         }
         d->name = key;
         d->on_no_match = rule;
+        d->fail_on_multiple = fail_on_multiple;
         d->next = s->mode_decls;
         s->mode_decls = d;
         return;
@@ -848,6 +851,7 @@ void compile_mode(quorvel_xslt_compiler* c, quorvel_element* element) {
         each_token(use, kListDelimiters,
                    [&](const char* token) { append_string(&s->use_accumulators, &s->use_accumulator_count, token); });
     if (rule != XSLT_NO_MATCH_NOT_GIVEN) s->on_no_match = rule;
+    if (fail_on_multiple) s->fail_on_multiple = 1;
 }
 
 // A NULL-terminated copy of the tokens; NULL only when memory runs out.

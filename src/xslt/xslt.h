@@ -211,6 +211,7 @@ struct quorvel_xslt_mode {
 struct quorvel_xslt_mode_decl {
     char* name;                  // as written
     int32_t on_no_match;         // xslt_on_no_match
+    int32_t fail_on_multiple;    // on-multiple-match="fail"
     quorvel_xslt_mode_decl* next;
 };
 
@@ -451,6 +452,7 @@ struct quorvel_xslt_stylesheet {
     size_t use_accumulator_count;
     int32_t use_all_accumulators;
     int32_t on_no_match;                   // xslt_on_no_match of the unnamed mode
+    int32_t fail_on_multiple;              // on-multiple-match="fail" on the unnamed mode
     quorvel_xslt_mode* all_modes;          // index of the mode="#all" rules, NULL when there are none
     quorvel_xslt_mode_decl* mode_decls;    // the named xsl:mode declarations
     char* initial_mode;                    // default-mode of the principal module; NULL the unnamed mode
@@ -1139,6 +1141,8 @@ int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 // The on-no-match rule of mode (XSLT_NO_MATCH_NOT_GIVEN: the built-in text-only-copy).
 int32_t xslt_no_match_rule(const quorvel_xslt_transform* t, const char* mode);
+// Whether the mode (NULL or "": the unnamed one) says on-multiple-match="fail".
+bool xslt_fails_on_multiple_match(const quorvel_xslt_transform* t, const char* mode);
 int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node);
 
 // ---- Literal text, xsl:value-of, literal result elements --------------------------------------

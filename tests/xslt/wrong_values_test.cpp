@@ -441,6 +441,43 @@ TEST(XsltWrongValues, NumberWordFormats) {
 
 // An empty atomic value is an item too: the values around it are parted
 // from it by spaces (Saxon-HE agrees).
+// A dynamic error while a message is made is written as the message and
+// the run goes on; a terminating message still ends it. A mode with
+// on-multiple-match="fail" refuses a node two rules of one rank match.
+TEST(XsltWrongValues, MessageErrorsAndRuleConflicts) {
+    const row rows[] = {
+        {"error in a message's content", "2.0",
+         "<xsl:param name='zero' select='0'/><xsl:template match='/'><o><xsl:message><m>"
+         "<xsl:value-of select='100 idiv $zero'/></m></xsl:message>x</o></xsl:template>",
+         "<a/>", "<o>x</o>"},
+        {"error in a message's select", "3.0",
+         "<xsl:template match='/'><o><xsl:message select='1 idiv 0'/>y</o></xsl:template>", "<a/>",
+         "<o>y</o>"},
+        {"a terminating message still ends the run", "3.0",
+         "<xsl:template match='/'><o><xsl:message terminate='yes' select='error()'/></o></xsl:template>", "<a/>",
+         "ERROR"},
+        {"two rules of one rank under fail", "3.0",
+         "<xsl:mode on-multiple-match='fail'/><xsl:template match='/'><o><xsl:apply-templates select='a'/></o>"
+         "</xsl:template><xsl:template match='a'>1</xsl:template><xsl:template match='*'>2</xsl:template>"
+         "<xsl:template match='a' priority='-0.5'>3</xsl:template>",
+         "<a/>", "<o>1</o>"},
+        {"same priority under fail", "3.0",
+         "<xsl:mode on-multiple-match='fail'/><xsl:template match='/'><o><xsl:apply-templates select='a'/></o>"
+         "</xsl:template><xsl:template match='a'>1</xsl:template><xsl:template match='b|a'>2</xsl:template>",
+         "<a/>", "ERROR"},
+        {"a named mode under fail", "3.0",
+         "<xsl:mode name='m' on-multiple-match='fail'/><xsl:template match='/'><o><xsl:apply-templates select='a' "
+         "mode='m'/><xsl:apply-templates select='a'/></o></xsl:template><xsl:template match='a' mode='m'>1</xsl:template>"
+         "<xsl:template match='a' mode='m'>2</xsl:template>",
+         "<a/>", "ERROR"},
+        {"without fail the last rule runs", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a'/></o></xsl:template>"
+         "<xsl:template match='a'>1</xsl:template><xsl:template match='b|a'>2</xsl:template>",
+         "<a/>", "<o>2</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XsltWrongValues, EmptyAtomicValuesArePartedToo) {
     const row rows[] = {
         {"between two", "3.0", "<xsl:template match='/'><o><xsl:sequence select=\"'a', '', 'b'\"/></o></xsl:template>",
