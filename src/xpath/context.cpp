@@ -764,11 +764,10 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
     }
     const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context, name);
     if (!entry) {
-        // fn:error raises FOER0000, or the code it names in the error
-        // namespace: that is all a handler can see of it. A code in
-        // another namespace is not served (the call stays unknown).
+        // fn:error raises FOER0000, or the code it names: one of the
+        // error namespace by its local name, another as Q{uri}local.
         if (n <= 2 && (!std::strcmp(name, "error") || !std::strcmp(name, "fn:error"))) {
-            char code[24] = "FOER0000";
+            char code[sizeof context->error_code] = "FOER0000";
             bool served = n == 0;
             if (n >= 1) {
                 quorvel_xpath_result* v = evaluate_expr(context, call->children[0]);
@@ -785,9 +784,13 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
                 const char* lexical = text ? xpath_qname_lexical(text) : "";
                 const char* colon = std::strchr(lexical, ':');
                 const char* local = colon ? colon + 1 : lexical;
-                if (text && xpath_qname_uri_length(text) == sizeof kErrors - 1 && !std::memcmp(text, kErrors, sizeof kErrors - 1) &&
+                const size_t uri_length = text ? xpath_qname_uri_length(text) : 0;
+                if (text && uri_length == sizeof kErrors - 1 && !std::memcmp(text, kErrors, sizeof kErrors - 1) &&
                     std::strlen(local) < sizeof code) {
                     std::snprintf(code, sizeof code, "%s", local);
+                    served = true;
+                } else if (text && uri_length + std::strlen(local) + 3 < sizeof code) {
+                    std::snprintf(code, sizeof code, "Q{%.*s}%s", static_cast<int>(uri_length), text, local);
                     served = true;
                 }
                 std::free(text);

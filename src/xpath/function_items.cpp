@@ -648,23 +648,41 @@ void failure_code(const quorvel_xpath_context* c, char* out, size_t size) {
     std::snprintf(out, size, "%.8s", m);
 }
 
-// test is one name test, or several joined by '|'.
+// test is one name test, or several joined by '|'; code is a local name of
+// the error namespace, or Q{uri}local for a code of another namespace.
 bool catch_matches(const char* test, size_t length, const char* code) {
     if (const char* bar = static_cast<const char*>(std::memchr(test, '|', length))) {
         size_t head = static_cast<size_t>(bar - test);
         return catch_matches(test, head, code) || catch_matches(bar + 1, length - head - 1, code);
     }
     if (length == 1 && test[0] == '*') return true;
-    // Every error the engine raises is in the error namespace, which only
-    // the prefix "err" (or a wildcard) names.
-    if (length > 2 && test[0] == 'Q' && test[1] == '{') return false;
+    static constexpr char kErrors[] = "http://www.w3.org/2005/xqt-errors";
+    const bool foreign = code[0] == 'Q' && code[1] == '{' && std::strchr(code, '}');
+    const char* code_local = foreign ? std::strchr(code, '}') + 1 : code;
+    auto local_matches = [&](const char* local, size_t local_length) {
+        if (local_length == 1 && local[0] == '*') return true;
+        return std::strlen(code_local) == local_length && !std::memcmp(code_local, local, local_length);
+    };
+    if (length > 2 && test[0] == 'Q' && test[1] == '{') {
+        const char* close = static_cast<const char*>(std::memchr(test, '}', length));
+        if (!close) return false;
+        const char* uri = test + 2;
+        size_t uri_length = static_cast<size_t>(close - uri);
+        const char* local = close + 1;
+        size_t local_length = length - static_cast<size_t>(local - test);
+        bool same_uri = foreign ? std::strncmp(code + 2, uri, uri_length) == 0 && code[2 + uri_length] == '}'
+                                : uri_length == sizeof kErrors - 1 && !std::memcmp(uri, kErrors, uri_length);
+        return same_uri && local_matches(local, local_length);
+    }
+    // Prefixes other than "err" (or a wildcard) are not bound to the error
+    // namespace here, and a code of another namespace is named by an
+    // expanded name or a wildcard only.
     const char* colon = static_cast<const char*>(std::memchr(test, ':', length));
-    if (colon && !(colon - test == 1 && test[0] == '*') && !(colon - test == 3 && !std::memcmp(test, "err", 3)))
-        return false;
+    const bool any_namespace = colon && colon - test == 1 && test[0] == '*';
+    if (colon && !any_namespace && !(colon - test == 3 && !std::memcmp(test, "err", 3))) return false;
+    if (foreign && !any_namespace) return false;
     const char* local = colon ? colon + 1 : test;
-    size_t local_length = length - static_cast<size_t>(local - test);
-    if (local_length == 1 && local[0] == '*') return true;
-    return std::strlen(code) == local_length && !std::memcmp(code, local, local_length);
+    return local_matches(local, length - static_cast<size_t>(local - test));
 }
 
 nodeset* one_string(const char* text) {
@@ -686,13 +704,22 @@ nodeset* empty_sequence() {
     return s;
 }
 
-// $err:code: the code as an xs:QName in the error namespace.
+// $err:code: the code as an xs:QName, in the error namespace or the one
+// its Q{uri}local form names.
 nodeset* error_qname(const char* code) {
-    char lexical[48];
-    int n = std::snprintf(lexical, sizeof lexical, "err:%s", code[0] ? code : "FOER0000");
+    char lexical[sizeof(quorvel_xpath_context::error_code) + 8];
+    char uri[sizeof(quorvel_xpath_context::error_code)] = "http://www.w3.org/2005/xqt-errors";
+    int n;
+    const char* close = code[0] == 'Q' && code[1] == '{' ? std::strchr(code, '}') : nullptr;
+    if (close) {
+        std::snprintf(uri, sizeof uri, "%.*s", static_cast<int>(close - code - 2), code + 2);
+        n = std::snprintf(lexical, sizeof lexical, "%s", close + 1);
+    } else {
+        n = std::snprintf(lexical, sizeof lexical, "err:%s", code[0] ? code : "FOER0000");
+    }
     quorvel_xpath_result* v = xpath_result_new(XPATH_STRING);
     if (!v) return nullptr;
-    v->value.string = xpath_qname_text(lexical, static_cast<size_t>(n), "http://www.w3.org/2005/xqt-errors");
+    v->value.string = xpath_qname_text(lexical, static_cast<size_t>(n), uri);
     v->type_name = "xs:QName";
     nodeset* s = v->value.string ? xpath_value_sequence(v) : nullptr;
     xpath_result_free(v);
@@ -715,7 +742,7 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     // them): a handler for the code that function would raise must not
     // take its place, so none runs.
     if (!c->error_code[0] && !std::strncmp(c->error, "Unknown function: ", 18)) return nullptr;
-    char code[32];
+    char code[sizeof c->error_code];
     failure_code(c, code, sizeof code);
     const char* tests = e->text ? e->text : "";
     size_t handler = 0;

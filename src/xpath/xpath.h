@@ -712,7 +712,7 @@ struct quorvel_xpath_context {
     quorvel_xpath_variable_set* variables;
     quorvel_xpath_ns_set* namespaces;
     void* function_user_data;
-    char error_code[32];
+    char error_code[256];  // a code of the error namespace by its local name, another as Q{uri}local
     int32_t registry_borrowed;
     quorvel_document** kept_documents;
     size_t kept_count;

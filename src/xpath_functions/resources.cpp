@@ -502,8 +502,8 @@ const char* uri_of_document(const quorvel_xpath_context* c, const quorvel_docume
 // Keeps the context's error text and code so a probe can discard its own.
 struct error_guard {
     quorvel_xpath_context* c;
-    char error[256];
-    char code[32];
+    char error[sizeof(quorvel_xpath_context::error)];
+    char code[sizeof(quorvel_xpath_context::error_code)];
     explicit error_guard(quorvel_xpath_context* context) : c(context) {
         std::memcpy(error, c->error, sizeof error);
         std::memcpy(code, c->error_code, sizeof code);

@@ -306,7 +306,7 @@ TEST(XqueryStandardAnswers, FormerLimitsAnswerAsTheStandard) {
         {"count(<w>{'abc', document {'def', <n/>, 'ghi'}, 'jkl'}</w>/node())", "3"},
         {"string(<w>{document {'def', <n/>, 'ghi'}}</w>)", "defghi"},
         {"document { attribute a { 1 } }", "ERROR XPTY0004"},
-        {"try { error(QName('urn:x', 'e')) } catch *:e { 1 } catch * { 2 }", "ERROR ?"},
+        {"try { error(QName('urn:x', 'e')) } catch *:e { 1 } catch * { 2 }", "1"},
         {"try { no-such-function() } catch * { 2 }", "ERROR XPST0017"},
         {"try { 1 div 0 } catch * { 2 }", "2"},
     };
@@ -338,8 +338,8 @@ TEST(XqueryStandardAnswers, DirectConstructorNamespaces) {
     check(kCases);
 }
 
-// fn:error raises FOER0000 or the code it names in the error namespace,
-// with its description; a code elsewhere is not served.
+// fn:error raises FOER0000 or the code it names, with its description; a
+// code of another namespace is caught by its expanded name or a wildcard.
 TEST(XqueryStandardAnswers, ErrorCodesReachTheHandlers) {
     constexpr answer kCases[] = {
         {"try { error() } catch err:FOER0000 { 'caught' }", "caught"},
@@ -349,7 +349,14 @@ TEST(XqueryStandardAnswers, ErrorCodesReachTheHandlers) {
          "1"},
         {"try { error(xs:QName('err:XPTY0004'), 'd') } catch err:XPTY0004 { $err:description }", "d"},
         {"try { error(xs:QName('err:XPTY0004')) } catch err:FOER0000 { 1 } catch * { 2 }", "2"},
-        {"try { error(QName('urn:x', 'e')) } catch *:e { 1 } catch * { 2 }", "ERROR ?"},
+        {"try { error(QName('urn:x', 'e')) } catch *:e { 1 } catch * { 2 }", "1"},
+        {"try { error(QName('urn:x', 'p:e')) } catch Q{urn:x}e { namespace-uri-from-QName($err:code), "
+         "local-name-from-QName($err:code) } catch * { 2 }",
+         "urn:x e"},
+        {"try { error(QName('urn:x', 'e')) } catch Q{urn:y}e { 1 } catch err:e { 2 } catch e { 3 } catch * { 4 }",
+         "4"},
+        {"try { error(QName('urn:x', 'e')) } catch Q{urn:x}f { 1 }", "ERROR ?"},
+        {"try { error(xs:QName('err:XPTY0004')) } catch Q{http://www.w3.org/2005/xqt-errors}XPTY0004 { 1 }", "1"},
     };
     check(kCases);
 }
