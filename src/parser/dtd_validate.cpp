@@ -203,216 +203,267 @@ int check_mixed(const char* model, const char* element, const char* const* names
 
 // ---- Element content ----------------------------------------------------------------
 //
-// The model text is parsed while it is matched, left to right, greedily and
-// without backtracking: a choice takes its first matching alternative, a
-// repetition stops when an iteration consumes nothing. A failing term or
-// expression consumes no child. Recursion follows the model's parentheses
-// only, and their nesting is capped.
+// A model is compiled once per validation into its syntax tree, nodes in
+// pre-order (a group before its parts), and matched completely, as the
+// position automaton of the model does: the state is the set of name
+// occurrences the children so far can end at, and each child moves it in
+// one pass over the tree. An ambiguous model ((b*, b), ((a, b) | (a, c)))
+// therefore accepts exactly the sequences it describes, and the cost is the
+// number of children times the model's size, whatever the model.
 
 constexpr int kMaxModelNesting = 128;
 
-struct cm_matcher {
-    const char* const* names;
-    size_t count;
-    size_t pos;        // next unmatched child
-    const char* cur;   // model cursor
-    const char* end;
-    const char* element;
-    char* message;     // kMessageBytes; the last message a term wrote
-    int depth;
-    bool too_deep;
+enum cm_kind : unsigned char { kCmName, kCmSeq, kCmChoice };
+
+struct cm_node {
+    cm_kind kind;
+    char sign;        // 0, '?', '*', '+'
+    bool nullable;    // matches no child
+    int first_part;   // groups: the first part, -1 for none
+    int next;         // the next part of the same group, -1 after the last
+    int name;         // names: index into cm_model::names
 };
 
-inline void cm_skip_space(cm_matcher& m) {
-    while (m.cur < m.end && is_space(static_cast<unsigned char>(*m.cur))) m.cur++;
+struct cm_name {
+    const char* text;  // in the model's text
+    size_t length;
+};
+
+// Every node and every name takes at least one byte of the model's text,
+// so arrays of its length hold them (in the validation's pool).
+struct cm_model {
+    cm_node* nodes;
+    size_t node_count;
+    cm_name* names;  // the distinct names of the model
+    size_t name_count;
+    char fault[kMessageBytes];  // why the model is malformed; empty when it compiled
+};
+
+inline bool cm_is(const cm_name& n, const char* name) {
+    return std::strncmp(name, n.text, n.length) == 0 && name[n.length] == '\0';
 }
 
-inline bool cm_name_start(unsigned char c) { return (c < 0x80 && std::isalpha(c)) || c == '_' || c == ':'; }
-inline bool cm_name_char(unsigned char c) {
-    return (c < 0x80 && std::isalnum(c)) || c == '-' || c == '.' || c == ':' || c == '_';
-}
+inline bool cm_repeats(const cm_node& n) { return n.sign == '*' || n.sign == '+'; }
 
-// The occurrence sign after a term, if any; the cursor moves past it.
-char cm_sign(cm_matcher& m) {
-    cm_skip_space(m);
-    if (m.cur < m.end && (*m.cur == '?' || *m.cur == '*' || *m.cur == '+')) return *m.cur++;
-    return 0;
-}
+struct cm_parser {
+    const char* cur;
+    const char* end;
+    const char* element;
+    cm_model& model;
 
-// The ')' that closes the group opening at open, nested groups counted.
-const char* cm_group_close(const char* open, const char* end) {
-    int depth = 0;
-    for (const char* p = open; p < end; p++) {
-        if (*p == '(') {
-            depth++;
-        } else if (*p == ')' && --depth == 0) {
-            return p;
-        }
+    void skip_space() {
+        while (cur < end && is_space(static_cast<unsigned char>(*cur))) cur++;
     }
-    return nullptr;
-}
-
-bool cm_match_expr(cm_matcher& m);
-
-// A group at the cursor ('('): its expression once, then the repetitions its
-// sign allows.
-bool cm_try_group_once(cm_matcher& m) {
-    const char* open = m.cur;
-    size_t pos_before = m.pos;
-    m.cur = open + 1;
-    bool ok = cm_match_expr(m);
-    if (m.too_deep) return false;
-    if (ok) {
-        cm_skip_space(m);
-        if (m.cur >= m.end || *m.cur != ')') {
-            format_message(m.message, kMessageBytes, "Content model of '%s' expected ')'", m.element);
-            m.pos = pos_before;
-            m.cur = open;
-            return false;
-        }
-        m.cur++;
-        char sign = cm_sign(m);
-        const char* after = m.cur;
-        if (sign == '*' || sign == '+') {
-            for (;;) {
-                size_t before = m.pos;
-                m.cur = open + 1;
-                bool again = cm_match_expr(m);
-                if (m.too_deep) return false;
-                if (again) {
-                    cm_skip_space(m);
-                    again = m.cur < m.end && *m.cur == ')';
-                }
-                if (!again) {
-                    m.pos = before;  // a failed iteration is undone
-                    break;
-                }
-                if (m.pos == before) break;
-            }
-        }
-        m.cur = after;
-        return true;
-    }
-    // Not matched: step over the group so that a following '|' can be seen.
-    const char* close = cm_group_close(open, m.end);
-    if (!close) {
-        format_message(m.message, kMessageBytes, "Content model of '%s' expected ')'", m.element);
-        m.cur = open;
-        return false;
-    }
-    m.cur = close + 1;
-    char sign = cm_sign(m);
-    return sign == '?' || sign == '*';
-}
-
-bool cm_match_term(cm_matcher& m) {
-    cm_skip_space(m);
-    if (m.cur < m.end && *m.cur == '(') return cm_try_group_once(m);
-    if (m.cur < m.end && *m.cur == '#') {
-        format_message(m.message, kMessageBytes, "Content model of '%s' mixes #PCDATA with element content",
-                       m.element);
-        return false;
-    }
-    if (m.cur >= m.end || !cm_name_start(static_cast<unsigned char>(*m.cur))) {
-        format_message(m.message, kMessageBytes, "Content model of '%s' expected a name", m.element);
-        return false;
-    }
-    const char* name = m.cur;
-    while (m.cur < m.end && cm_name_char(static_cast<unsigned char>(*m.cur))) m.cur++;
-    size_t length = static_cast<size_t>(m.cur - name);
-    while (m.cur < m.end && !is_space(static_cast<unsigned char>(*m.cur)) && !std::strchr("()*+,?|", *m.cur)) m.cur++;
-    char sign = cm_sign(m);
-    size_t limit = sign == '*' || sign == '+' ? m.count : 1;
-    size_t taken = 0;
-    while (m.pos < m.count && taken < limit && std::strncmp(m.names[m.pos], name, length) == 0 &&
-           m.names[m.pos][length] == '\0') {
-        m.pos++;
-        taken++;
-    }
-    if (taken) return true;
-    if (sign == '+') {
-        format_message(m.message, kMessageBytes, "Element '%s' content model requires one or more '%.*s'", m.element,
-                       static_cast<int>(length), name);
-        return false;
-    }
-    if (sign == 0) {
-        format_message(m.message, kMessageBytes, "Element '%s' content model requires '%.*s'", m.element,
-                       static_cast<int>(length), name);
-        return false;
-    }
-    return true;
-}
-
-// Terms joined by ',' (each must match in turn) or '|' (the first that
-// matches is taken). A failing expression puts position and cursor back.
-bool cm_match_expr(cm_matcher& m) {
-    if (++m.depth > kMaxModelNesting) {
-        m.too_deep = true;
-        format_message(m.message, kMessageBytes, "Content model of '%s' is malformed", m.element);
-        m.depth--;
-        return false;
-    }
-    size_t pos_start = m.pos;
-    const char* cur_start = m.cur;
-    bool ok = cm_match_term(m);
-    // An alternative that matched without taking a child is the choice's
-    // last resort: a later one may take the next child, and then it is the
-    // one the children follow.
-    bool empty_alternative = false;
-    while (!m.too_deep) {
-        cm_skip_space(m);
-        if (m.cur < m.end && *m.cur == ',') {
-            if (!ok) break;
-            m.cur++;
-            ok = cm_match_term(m);
-        } else if (m.cur < m.end && *m.cur == '|') {
-            if (ok && m.pos == pos_start) {
-                empty_alternative = true;
-                ok = false;
-            }
-            if (ok) {
-                // Taken: the other alternatives are passed over up to the
-                // ')' that closes the choice.
-                int depth = 0;
-                for (; m.cur < m.end; m.cur++) {
-                    if (*m.cur == '(') {
-                        depth++;
-                    } else if (*m.cur == ')') {
-                        if (depth == 0) break;
-                        depth--;
-                    }
-                }
-                break;
-            }
-            m.cur++;
-            ok = cm_match_term(m);
-        } else {
-            break;
-        }
-    }
-    if (!ok && empty_alternative && !m.too_deep) {
-        ok = true;
-        m.pos = pos_start;
-    }
-    if (m.too_deep) ok = false;
-    if (!ok) {
-        m.pos = pos_start;
-        m.cur = cur_start;
-    }
-    m.depth--;
-    return ok;
-}
-
-int check_element_content(const char* model, const char* element, const char* const* names, size_t count,
-                          char* message) {
-    cm_matcher m{names, count, 0, model, model + std::strlen(model), element, message, 0, false};
-    if (cm_match_expr(m)) {
-        if (m.pos == count) return 1;
-        format_message(message, kMessageBytes, "Element '%s' has %zu child(ren) but the content model accepts %zu",
-                       element, count, m.pos);
+    char sign() {
+        skip_space();
+        if (cur < end && (*cur == '?' || *cur == '*' || *cur == '+')) return *cur++;
         return 0;
     }
-    if (!message[0]) format_message(message, kMessageBytes, "Element '%s' does not match its content model", element);
+    // what: a message naming the element.
+    bool fail(const char* what) {
+        if (!model.fault[0]) std::snprintf(model.fault, sizeof model.fault, "Content model of '%s' %s", element, what);
+        return false;
+    }
+
+    // A name or a group at the cursor; *index receives its node.
+    bool particle(int depth, int* index) {
+        skip_space();
+        if (cur < end && *cur == '(') return group(depth + 1, index);
+        if (cur < end && *cur == '#') return fail("mixes #PCDATA with element content");
+        if (cur >= end || std::strchr("()*+,?|", *cur) || is_space(static_cast<unsigned char>(*cur)))
+            return fail("expected a name");
+        const char* name = cur;
+        while (cur < end && !is_space(static_cast<unsigned char>(*cur)) && !std::strchr("()*+,?|", *cur)) cur++;
+        auto length = static_cast<size_t>(cur - name);
+        size_t id = 0;
+        while (id < model.name_count &&
+               !(model.names[id].length == length && std::memcmp(model.names[id].text, name, length) == 0))
+            id++;
+        if (id == model.name_count) model.names[model.name_count++] = cm_name{name, length};
+        *index = static_cast<int>(model.node_count);
+        char s = sign();
+        model.nodes[model.node_count++] = cm_node{kCmName, s, s == '?' || s == '*', -1, -1, static_cast<int>(id)};
+        return true;
+    }
+
+    bool group(int depth, int* index) {
+        if (depth > kMaxModelNesting) return fail("is malformed");
+        cur++;  // '('
+        int self = static_cast<int>(model.node_count);
+        model.nodes[model.node_count++] = cm_node{kCmSeq, 0, false, -1, -1, -1};
+        char separator = 0;
+        int last = -1;
+        for (;;) {
+            int part = -1;
+            if (!particle(depth, &part)) return false;
+            if (last < 0)
+                model.nodes[static_cast<size_t>(self)].first_part = part;
+            else
+                model.nodes[static_cast<size_t>(last)].next = part;
+            last = part;
+            skip_space();
+            if (cur < end && *cur == ')') {
+                cur++;
+                break;
+            }
+            if (cur >= end || (*cur != ',' && *cur != '|')) return fail("expected ')'");
+            if (separator && *cur != separator) return fail("is malformed");
+            separator = *cur++;
+        }
+        cm_node& g = model.nodes[static_cast<size_t>(self)];
+        g.kind = separator == '|' ? kCmChoice : kCmSeq;
+        g.sign = sign();
+        // The parts come after the group: their nullability is known.
+        bool all = true, any = false;
+        for (int p = model.nodes[static_cast<size_t>(self)].first_part; p >= 0; p = model.nodes[static_cast<size_t>(p)].next) {
+            all = all && model.nodes[static_cast<size_t>(p)].nullable;
+            any = any || model.nodes[static_cast<size_t>(p)].nullable;
+        }
+        cm_node& done = model.nodes[static_cast<size_t>(self)];
+        done.nullable = done.sign == '?' || done.sign == '*' || (done.kind == kCmSeq ? all : any);
+        *index = self;
+        return true;
+    }
+};
+
+// A compiled model in pool, NULL when memory ran out.
+cm_model* cm_compile(quorvel_pool* pool, const char* text, const char* element) {
+    size_t length = std::strlen(text);
+    auto* compiled = static_cast<cm_model*>(quorvel_pool_alloc(pool, sizeof(cm_model)));
+    if (!compiled) return nullptr;
+    cm_model& model = *compiled;
+    model.nodes = static_cast<cm_node*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_node)));
+    model.names = static_cast<cm_name*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_name)));
+    if (!model.nodes || !model.names) return nullptr;
+    model.node_count = model.name_count = 0;
+    model.fault[0] = '\0';
+    cm_parser p{text, text + length, element, model};
+    p.skip_space();
+    int root = -1;
+    if (p.cur >= p.end || *p.cur != '(') {
+        p.fail("is malformed");
+    } else if (p.group(1, &root)) {
+        p.skip_space();
+        if (p.cur != p.end) p.fail("is malformed");
+    }
+    if (model.fault[0]) model.node_count = 0;
+    return compiled;
+}
+
+// The matcher's per-node scratch: at (the previous child matched that name
+// occurrence), ends (a match of the node can end at the previous child) and
+// enter (the node may begin at the next child).
+struct cm_scratch {
+    unsigned char* at = nullptr;  // malloc'd, with ends and enter after it
+    unsigned char* ends = nullptr;
+    unsigned char* enter = nullptr;
+    size_t capacity = 0;
+    cm_scratch() = default;
+    ~cm_scratch() { std::free(at); }
+    cm_scratch(const cm_scratch&) = delete;
+    cm_scratch& operator=(const cm_scratch&) = delete;
+    bool reserve(size_t n) {
+        if (n <= capacity) return true;
+        void* grown = quorvel_plain_realloc(at, 3 * n);
+        if (!grown) return false;
+        at = static_cast<unsigned char*>(grown);
+        ends = at + n;
+        enter = at + 2 * n;
+        capacity = n;
+        return true;
+    }
+};
+
+// Works out ends and enter for the state in s.at; start: no child yet.
+void cm_advance_flags(const cm_model& m, cm_scratch& s, bool start) {
+    const size_t n = m.node_count;
+    for (size_t i = n; i-- > 0;) {
+        const cm_node& node = m.nodes[i];
+        if (node.kind == kCmName) {
+            s.ends[i] = s.at[i];
+            continue;
+        }
+        bool e = false;
+        for (int p = node.first_part; p >= 0; p = m.nodes[static_cast<size_t>(p)].next) {
+            auto k = static_cast<size_t>(p);
+            e = node.kind == kCmSeq ? s.ends[k] || (e && m.nodes[k].nullable) : e || s.ends[k];
+        }
+        s.ends[i] = e;
+    }
+    s.enter[0] = start || (cm_repeats(m.nodes[0]) && s.ends[0]);
+    for (size_t i = 0; i < n; i++) {
+        const cm_node& node = m.nodes[i];
+        if (node.kind == kCmName) continue;
+        bool can = s.enter[i];
+        for (int p = node.first_part; p >= 0; p = m.nodes[static_cast<size_t>(p)].next) {
+            auto k = static_cast<size_t>(p);
+            const cm_node& part = m.nodes[k];
+            s.enter[k] = can || (cm_repeats(part) && s.ends[k]);
+            if (node.kind == kCmSeq)
+                can = s.ends[k] || (can && part.nullable);
+        }
+    }
+}
+
+// Why the children stop matching after the first matched ones: the
+// sequence could end there and more follow, or a name is still required
+// (the first the model could take next).
+void cm_refusal(const cm_model& m, const cm_scratch& s, bool accepting, const char* element, size_t count,
+                size_t matched, char* message) {
+    if (accepting) {
+        format_message(message, kMessageBytes, "Element '%s' has %zu child(ren) but the content model accepts %zu",
+                       element, count, matched);
+        return;
+    }
+    for (size_t i = 0; i < m.node_count; i++) {
+        const cm_node& node = m.nodes[i];
+        if (node.kind != kCmName || !s.enter[i]) continue;
+        const cm_name& name = m.names[static_cast<size_t>(node.name)];
+        int length = name.length > 200 ? 200 : static_cast<int>(name.length);
+        if (node.sign == '+')
+            format_message(message, kMessageBytes, "Element '%s' content model requires one or more '%.*s'", element,
+                           length, name.text);
+        else
+            format_message(message, kMessageBytes, "Element '%s' content model requires '%.*s'", element, length,
+                           name.text);
+        return;
+    }
+    format_message(message, kMessageBytes, "Element '%s' does not match its content model", element);
+}
+
+// 1 when the children match, 0 when not (message says why), -1 when the
+// scratch could not be had.
+int check_element_content(const cm_model& m, cm_scratch& s, const char* element, const char* const* names,
+                          size_t count, char* message) {
+    if (m.fault[0]) {
+        format_message(message, kMessageBytes, "%s", m.fault);
+        return 0;
+    }
+    const size_t n = m.node_count;
+    if (!s.reserve(n)) return -1;
+    std::memset(s.at, 0, n);
+    for (size_t c = 0; c <= count; c++) {
+        cm_advance_flags(m, s, c == 0);
+        bool accepting = c == 0 ? m.nodes[0].nullable : s.ends[0] != 0;
+        if (c == count) {
+            if (accepting) return 1;
+            cm_refusal(m, s, false, element, count, c, message);
+            return 0;
+        }
+        size_t found = 0;
+        while (found < m.name_count && !cm_is(m.names[found], names[c])) found++;
+        const int id = static_cast<int>(found);
+        bool any = false;
+        for (size_t i = 0; i < n; i++) {
+            const cm_node& node = m.nodes[i];
+            s.at[i] = node.kind == kCmName && node.name == id && s.enter[i];
+            any = any || s.at[i];
+        }
+        if (!any) {
+            cm_refusal(m, s, accepting, element, count, c, message);
+            return 0;
+        }
+    }
     return 0;
 }
 
@@ -439,6 +490,12 @@ struct validation {
     size_t names_capacity = 0;
     quorvel_element* at = nullptr;  // the element being checked, for the error's place
     bool standalone = false;        // the document declares standalone="yes"
+    // Element content models compiled by this call, by declaration, and
+    // the matcher's scratch.
+    quorvel_hash_table* models = nullptr;  // declaration name -> cm_model (pool)
+    cm_scratch scratch;
+    // Qualified names of prefixed elements, one copy each (in pool).
+    quorvel_hash_table* qnames = nullptr;
 
     validation(quorvel_dtd* d, quorvel_dtd_error* e)
         : dtd(d), error(e), pool(nullptr), ids(nullptr), required(nullptr) {}
@@ -506,8 +563,34 @@ bool has_char_content(const quorvel_element* e) {
     return false;
 }
 
-// The names of e's element children in v.names; false when the array
-// cannot be had (memory ran out: there is no verdict).
+// The element's name as written, prefix and all: DTD validity knows no
+// namespaces, and a DTD names element types (in declarations, content
+// models and the DOCTYPE) by these. A prefixed name is built once per call
+// and kept in its pool, so every element of that name gets the same copy;
+// NULL when memory ran out.
+const char* qualified_name(validation& v, const quorvel_element* e) {
+    const char* local = name_of(e);
+    const char* prefix = quorvel_element_prefix(e);
+    if (!prefix) return local;
+    if (!v.qnames && !(v.qnames = quorvel_hash_table_create(v.pool, 16))) return nullptr;
+    size_t p = std::strlen(prefix), l = std::strlen(local), n = p + 1 + l;
+    char buffer[256];
+    char* q = n < sizeof buffer ? buffer : static_cast<char*>(quorvel_plain_malloc(n + 1));
+    if (!q) return nullptr;
+    std::memcpy(q, prefix, p);
+    q[p] = ':';
+    std::memcpy(q + p + 1, local, l + 1);
+    auto* found = static_cast<const char*>(quorvel_hash_table_get(v.qnames, q, n));
+    if (!found) {
+        char* copy = quorvel_pool_strndup(v.pool, q, n);
+        if (copy && quorvel_hash_table_set(v.qnames, copy, n, copy, v.pool)) found = copy;
+    }
+    if (q != buffer) std::free(q);
+    return found;
+}
+
+// The qualified names of e's element children in v.names; false when the
+// array cannot be had (memory ran out: there is no verdict).
 bool collect_child_names(validation& v, const quorvel_element* e, size_t* count) {
     size_t n = 0;
     for (quorvel_element* c = first_child_element(e); c; c = next_element(quorvel_node_next_raw(&c->head))) {
@@ -518,7 +601,9 @@ bool collect_child_names(validation& v, const quorvel_element* e, size_t* count)
             v.names = static_cast<const char**>(grown);
             v.names_capacity = capacity;
         }
-        v.names[n++] = name_of(c);
+        const char* name = qualified_name(v, c);
+        if (!name) return false;
+        v.names[n++] = name;
     }
     *count = n;
     return true;
@@ -555,8 +640,20 @@ verdict check_content(validation& v, const quorvel_element* e, const char* eleme
     if (const content_cache_entry* hit = v.cache.find(model, v.names, count, hash))
         return hit->result ? verdict::valid : invalid(v, hit->message, element);
     char message[kMessageBytes] = "";
-    int result = std::strstr(model, "#PCDATA") ? check_mixed(model, element, v.names, count, message)
-                                               : check_element_content(model, element, v.names, count, message);
+    int result = 0;
+    if (std::strstr(model, "#PCDATA")) {
+        result = check_mixed(model, element, v.names, count, message);
+    } else {
+        if (!v.models && !(v.models = quorvel_hash_table_create(v.pool, 64))) return verdict::failed;
+        size_t key = std::strlen(element);
+        auto* compiled = static_cast<cm_model*>(quorvel_hash_table_get(v.models, element, key));
+        if (!compiled) {
+            compiled = cm_compile(v.pool, model, element);
+            if (!compiled || !quorvel_hash_table_set(v.models, element, key, compiled, v.pool)) return verdict::failed;
+        }
+        result = check_element_content(*compiled, v.scratch, element, v.names, count, message);
+        if (result < 0) return verdict::failed;
+    }
     v.cache.store(model, v.names, count, hash, result, message);
     return result ? verdict::valid : invalid(v, message, element);
 }
@@ -875,26 +972,10 @@ verdict check_attributes(validation& v, quorvel_element* e, const char* element)
     return verdict::valid;
 }
 
-// The declaration of e: under its qualified name, else under its local
-// name; NULL when the DTD declares neither.
-quorvel_dtd_element_decl* element_declaration(validation& v, const quorvel_element* e, const char* local) {
-    const char* prefix = quorvel_element_prefix(e);
-    if (prefix && *prefix) {
-        size_t p = std::strlen(prefix);
-        size_t l = std::strlen(local);
-        char buffer[256];
-        char* qname = p + 1 + l < sizeof buffer ? buffer : static_cast<char*>(quorvel_plain_malloc(p + l + 2));
-        if (qname) {
-            std::memcpy(qname, prefix, p);
-            qname[p] = ':';
-            std::memcpy(qname + p + 1, local, l + 1);
-            auto* decl =
-                static_cast<quorvel_dtd_element_decl*>(quorvel_hash_table_get(v.dtd->elements, qname, p + 1 + l));
-            if (qname != buffer) std::free(qname);
-            if (decl) return decl;
-        }
-    }
-    return static_cast<quorvel_dtd_element_decl*>(quorvel_hash_table_get(v.dtd->elements, local, std::strlen(local)));
+// The declaration of the element type named (qualified name as written);
+// NULL when the DTD has none.
+quorvel_dtd_element_decl* element_declaration(validation& v, const char* name) {
+    return static_cast<quorvel_dtd_element_decl*>(quorvel_hash_table_get(v.dtd->elements, name, std::strlen(name)));
 }
 
 // The root element's name must be the one the document type declaration
@@ -902,33 +983,28 @@ quorvel_dtd_element_decl* element_declaration(validation& v, const quorvel_eleme
 verdict check_root_name(validation& v, quorvel_document* doc, quorvel_element* root) {
     const quorvel_doctype* doctype = doc->doctype;
     if (!doctype || !doctype->name || !*doctype->name) return verdict::valid;
-    const char* local = name_of(root);
-    const char* prefix = quorvel_element_prefix(root);
-    size_t p = prefix && *prefix ? std::strlen(prefix) : 0;
-    const char* declared = doctype->name;
-    // As a declaration is, the name is found under the local name too.
-    bool same = std::strcmp(declared, local) == 0 ||
-                (p && std::strncmp(declared, prefix, p) == 0 && declared[p] == ':' && std::strcmp(declared + p + 1, local) == 0);
-    if (same) return verdict::valid;
+    const char* name = qualified_name(v, root);
+    if (!name) return verdict::failed;
+    if (std::strcmp(doctype->name, name) == 0) return verdict::valid;
     char message[kMessageBytes];
-    format_message(message, sizeof message, "Root element '%s%s%s' is not the DOCTYPE's '%s'", p ? prefix : "",
-                   p ? ":" : "", local, declared);
+    format_message(message, sizeof message, "Root element '%s' is not the DOCTYPE's '%s'", name, doctype->name);
     v.at = root;
-    return invalid(v, message, local);
+    return invalid(v, message, name);
 }
 
 verdict first_pass(validation& v, quorvel_element* root) {
     char message[kMessageBytes];
     for (quorvel_element* e = root; e; e = walk_next(e, root)) {
         v.at = e;
-        const char* local = name_of(e);
+        const char* name = qualified_name(v, e);
+        if (!name) return verdict::failed;
         // Every element needs a declaration, whatever its parent's model
         // (a child of an ANY element too); the declaration's name is the key
         // its attribute declarations are found under.
-        quorvel_dtd_element_decl* decl = element_declaration(v, e, local);
+        quorvel_dtd_element_decl* decl = element_declaration(v, name);
         if (!decl) {
-            format_message(message, sizeof message, "No declaration for element '%s'", local);
-            return invalid(v, message, local);
+            format_message(message, sizeof message, "No declaration for element '%s'", name);
+            return invalid(v, message, name);
         }
         const char* element = decl->name;
         verdict r = check_content(v, e, element, decl);
@@ -944,8 +1020,8 @@ verdict idref_pass(validation& v, quorvel_element* root) {
     for (quorvel_element* e = root; e; e = walk_next(e, root)) {
         v.at = e;
         // The first pass found every element declared.
-        quorvel_dtd_element_decl* declared = element_declaration(v, e, name_of(e));
-        const char* element = declared ? declared->name : name_of(e);
+        const char* element = qualified_name(v, e);
+        if (!element) return verdict::failed;
         for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
             if (!a->name || !a->name_length) continue;
             quorvel_dtd_attribute_decl* decl = ttdtd_lookup_attribute(v.dtd, element, a->name);

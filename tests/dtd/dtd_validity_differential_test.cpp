@@ -50,7 +50,7 @@ library_verdict library_validate(const std::string& text) {
 // kind of fault still among them).
 TEST(DtdValidityDifferential, GeneratedDocumentsAgreeWithLibxml2) {
     const uint64_t kDocuments = sanitizers::any() ? 1000 : 4000;
-    int compared = 0, invalid = 0, difference_applied = 0;
+    int compared = 0, invalid = 0, difference_applied = 0, ambiguous_valid = 0, prefixed = 0;
     std::vector<std::string> differences;
     for (uint64_t seed = 1; seed <= kDocuments; seed++) {
         dtd_gen::generator g(seed);
@@ -67,8 +67,17 @@ TEST(DtdValidityDifferential, GeneratedDocumentsAgreeWithLibxml2) {
                           << ")\n" << text;
             continue;
         }
-        if (dtd_oracle::validity_exemption(text, theirs)) continue;
+        if (const char* why = dtd_oracle::validity_exemption(text, theirs)) {
+            // libxml2 does not judge content under an ambiguous model; the
+            // generator's own documents are valid all the same.
+            if (std::string(why) == "content model not deterministic" && g.intended_valid()) {
+                ambiguous_valid++;
+                EXPECT_EQ(ours.result, 1) << "seed " << seed << ": " << ours.message << "\n" << text;
+            }
+            continue;
+        }
         compared++;
+        if (text.find("xmlns:p=") != std::string::npos) prefixed++;
         if (theirs.set_aside) difference_applied++;
         if ((ours.result == 1) != theirs.valid) {
             differences.push_back("seed " + std::to_string(seed) + " (" + dtd_gen::fault_name(f) + "): library " +
@@ -91,6 +100,122 @@ TEST(DtdValidityDifferential, GeneratedDocumentsAgreeWithLibxml2) {
     EXPECT_GT(invalid, 0);
     EXPECT_GT(compared - invalid, 0);
     EXPECT_GT(difference_applied, kDocuments / 100) << compared << " compared";
+    // Documents with prefixed element names are compared, and documents
+    // under ambiguous models are checked.
+    EXPECT_GT(prefixed, 0);
+    EXPECT_GT(ambiguous_valid, 0);
+}
+
+// Content models, deterministic or not, over names that share a local
+// name, against two judges: the model read as a set of positions (every
+// place each part can end, worked out part by part) for every model, and
+// libxml2 for the models it finds deterministic.
+struct model_node {
+    int name = -1;  // index into kModelNames; -1 for a group
+    bool seq = true;
+    char sign = 0;
+    std::vector<model_node> parts;
+};
+
+const char* const kModelNames[] = {"a", "p:a", "b", "q:b"};
+
+model_node random_model(dtd_gen::rng& r, int depth) {
+    const char signs[] = {0, '?', '*', '+'};
+    model_node m;
+    m.sign = signs[r.below(4)];
+    if (depth > 0 && (depth > 2 || r.chance(45))) {
+        m.name = static_cast<int>(r.below(4));
+        return m;
+    }
+    m.seq = r.chance(50);
+    for (size_t parts = 1 + r.below(3); parts > 0; parts--) m.parts.push_back(random_model(r, depth + 1));
+    return m;
+}
+
+std::string model_dtd(const model_node& m) {
+    std::string out;
+    if (m.name >= 0) {
+        out = kModelNames[m.name];
+    } else {
+        out = "(";
+        for (size_t i = 0; i < m.parts.size(); i++) out += (i ? (m.seq ? ", " : " | ") : "") + model_dtd(m.parts[i]);
+        out += ")";
+    }
+    return m.sign ? out + m.sign : out;
+}
+
+// Where a match of m that begins at each of from can end, over word.
+std::vector<bool> model_ends(const model_node& m, const std::vector<int>& word, const std::vector<bool>& from) {
+    auto once = [&](const std::vector<bool>& starts) {
+        std::vector<bool> out(word.size() + 1, false);
+        if (m.name >= 0) {
+            for (size_t i = 0; i < word.size(); i++)
+                if (starts[i] && word[i] == m.name) out[i + 1] = true;
+            return out;
+        }
+        if (m.seq) {
+            std::vector<bool> at = starts;
+            for (const model_node& part : m.parts) at = model_ends(part, word, at);
+            return at;
+        }
+        for (const model_node& part : m.parts) {
+            std::vector<bool> e = model_ends(part, word, starts);
+            for (size_t i = 0; i < out.size(); i++) out[i] = out[i] || e[i];
+        }
+        return out;
+    };
+    std::vector<bool> result = once(from);
+    if (m.sign == '*' || m.sign == '+') {
+        // Further rounds until nothing new is reached.
+        for (;;) {
+            std::vector<bool> more = once(result);
+            bool grew = false;
+            for (size_t i = 0; i < more.size(); i++)
+                if (more[i] && !result[i]) result[i] = grew = true;
+            if (!grew) break;
+        }
+    }
+    if (m.sign == '?' || m.sign == '*')
+        for (size_t i = 0; i < result.size(); i++) result[i] = result[i] || from[i];
+    return result;
+}
+
+TEST(DtdValidityDifferential, ContentModelsAgreeWithTheirPositions) {
+    dtd_gen::rng r(87);
+    int valid = 0, invalid = 0, libxml2_compared = 0;
+    const int kModels = sanitizers::any() ? 150 : 600;
+    for (int i = 0; i < kModels; i++) {
+        model_node model = random_model(r, 0);
+        std::string dtd = model_dtd(model);
+        for (int k = 0; k < 8; k++) {
+            std::string children;
+            std::vector<int> word;
+            for (size_t n = r.below(7); n > 0; n--) {
+                int pick = static_cast<int>(r.below(4));
+                children += std::string("<") + kModelNames[pick] + "/>";
+                word.push_back(pick);
+            }
+            std::string text = "<!DOCTYPE r [<!ELEMENT r " + dtd +
+                               "><!ATTLIST r xmlns:p CDATA #IMPLIED xmlns:q CDATA #IMPLIED>"
+                               "<!ELEMENT a EMPTY><!ELEMENT p:a EMPTY><!ELEMENT b EMPTY><!ELEMENT q:b EMPTY>]>"
+                               "<r xmlns:p='urn:p' xmlns:q='urn:q'>" + children + "</r>";
+            std::vector<bool> start(word.size() + 1, false);
+            start[0] = true;
+            bool expected = model_ends(model, word, start)[word.size()];
+            library_verdict ours = library_validate(text);
+            ASSERT_TRUE(ours.parsed) << text;
+            EXPECT_EQ(ours.result, expected ? 1 : 0) << text << ": " << ours.message;
+            (expected ? valid : invalid)++;
+            dtd_oracle::libxml2_verdict theirs = dtd_oracle::libxml2_validate(text);
+            if (theirs.well_formed && !dtd_oracle::validity_exemption(text, theirs)) {
+                libxml2_compared++;
+                EXPECT_EQ(ours.result == 1, theirs.valid) << text << "\nlibxml2: " << theirs.first_message;
+            }
+        }
+    }
+    EXPECT_GT(valid, 0);
+    EXPECT_GT(invalid, 0);
+    EXPECT_GT(libxml2_compared, 0);
 }
 
 // The documents of the XML conformance data that the comparison takes (a

@@ -145,6 +145,8 @@ public:
         std::string out;
         if (r_.chance(30)) out += "<?xml version=\"1.0\"?>\n";
         out += "<!DOCTYPE " + elements_[0].name + " [\n";
+        // The prefixes of the element names, declared on the root.
+        if (prefixed_) out += "<!ATTLIST " + elements_[0].name + " xmlns:p CDATA #IMPLIED xmlns:q CDATA #IMPLIED>\n";
         for (const std::string& n : notations_) out += "<!NOTATION " + n + " SYSTEM \"" + n + ".bin\">\n";
         for (const auto& e : entities_)
             out += "<!ENTITY " + e.first + " SYSTEM \"" + e.first + ".dat\" NDATA " + e.second + ">\n";
@@ -165,15 +167,35 @@ private:
     int next_id_ = 0;
     fault fault_ = fault::none;
     bool pretty_ = false;
+    // Element names with prefixes, the same local name under several
+    // (DTD validity reads qualified names as written).
+    bool prefixed_ = false;
+    // Content models may name an element more than once, which can make
+    // them ambiguous.
+    bool ambiguous_ = false;
+    bool unmet_reference_ = false;  // an IDREF that cannot be met was written
 
-    static std::string element_name(int i) {
+public:
+    // Whether the document is valid as generated: no fault, or one that
+    // keeps it valid, and every reference met.
+    bool intended_valid() const {
+        return !unmet_reference_ && (fault_ == fault::none || fault_ == fault::whitespace_in_element_content ||
+                                     fault_ == fault::padded_token_value);
+    }
+
+private:
+    std::string element_name(int i) const {
         static const char* const names[] = {"doc", "sec", "p", "item", "note", "ref", "img", "t", "ab", "x.y", "m-n", "q_r"};
-        return names[i];
+        static const char* const prefixed[] = {"doc", "p:sec", "item", "p:item", "q:item", "ref", "p:img", "q:t",
+                                               "t", "x.y", "p:m-n", "q_r"};
+        return prefixed_ ? prefixed[i] : names[i];
     }
 
     void declare() {
         int count = 3 + static_cast<int>(r_.below(8));
         pretty_ = r_.chance(50);
+        prefixed_ = r_.chance(40);
+        ambiguous_ = r_.chance(40);
         for (int i = 0; i < 1 + static_cast<int>(r_.below(2)); i++) notations_.push_back("n" + std::to_string(i));
         for (int i = 0; i < 1 + static_cast<int>(r_.below(3)); i++)
             entities_.push_back({"pic" + std::to_string(i), notations_[r_.below(notations_.size())]});
@@ -213,19 +235,29 @@ private:
         return pool;
     }
 
-    // A group over names taken from pool (each name once in the whole
-    // model, which keeps it deterministic), nested up to depth 3.
+    // A group over names taken from pool, nested up to depth 3. Each name
+    // comes once in the whole model, which keeps it deterministic, unless
+    // the document has ambiguous models: then a name may come again.
     particle model(std::vector<int>& pool, int depth) {
+        std::vector<int> used;
+        return model(pool, used, depth);
+    }
+    particle model(std::vector<int>& pool, std::vector<int>& used, int depth) {
         particle g;
         g.kind = r_.chance(50) ? particle::seq : particle::choice;
         size_t parts = 1 + r_.below(3);
-        for (size_t k = 0; k < parts && !pool.empty(); k++) {
+        for (size_t k = 0; k < parts && (!pool.empty() || (ambiguous_ && !used.empty())); k++) {
             if (depth < 3 && pool.size() > 1 && r_.chance(30)) {
-                g.parts.push_back(model(pool, depth + 1));
+                g.parts.push_back(model(pool, used, depth + 1));
             } else {
                 particle p;
-                p.element = pool.back();
-                pool.pop_back();
+                if (ambiguous_ && !used.empty() && (pool.empty() || r_.chance(35))) {
+                    p.element = used[r_.below(used.size())];
+                } else {
+                    p.element = pool.back();
+                    pool.pop_back();
+                    used.push_back(p.element);
+                }
                 p.sign = sign();
                 g.parts.push_back(p);
             }
@@ -370,8 +402,12 @@ private:
             for (auto& a : n.attributes) {
                 const attribute_decl* d = decl_of(n.element, a.first);
                 if (d && (d->type == "IDREF" || d->type == "IDREFS") && a.second.empty()) {
-                    if (d->default_kind == "#REQUIRED") a.second = "none";  // cannot be met: the generator's own fault
-                    else continue;
+                    if (d->default_kind == "#REQUIRED") {
+                        a.second = "none";  // cannot be met: the generator's own fault
+                        unmet_reference_ = true;
+                    } else {
+                        continue;
+                    }
                 }
                 kept.push_back(a);
             }
@@ -684,6 +720,7 @@ private:
             return;
         }
         out += "<" + n.name;
+        if (depth == 0 && prefixed_) out += " xmlns:p=\"urn:p\" xmlns:q=\"urn:q\"";
         for (const auto& a : n.attributes) out += " " + a.first + "=\"" + escape(a.second) + "\"";
         if (n.children.empty()) {
             out += "/>";

@@ -197,23 +197,45 @@ inline const char* validity_exemption(const std::string& text, const libxml2_ver
     // the white space element content may hold; libxml2 takes it as white
     // space.
     if (v.valid && holds_space_by_reference(text)) return "white space from a character reference taken as blank by libxml2";
-    // A prefixed element name: the library finds its declaration, and
-    // matches it in a content model and against the DOCTYPE name, under its
-    // qualified name and else under its local name (see the limits page);
-    // libxml2 only under the qualified name.
-    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
-        size_t i = at + 1;
-        if (i < text.size() && text[i] == '/') i++;
-        if (i >= text.size() || !(std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_')) continue;
-        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || std::strchr("_-.:", text[i]) ||
-                                   static_cast<unsigned char>(text[i]) >= 0x80))
-            if (text[i++] == ':') return "prefixed element name";
+    // A prefixed element whose qualified name the DTD does not declare, or
+    // a prefixed root under the DOCTYPE's local name: validity knows no
+    // namespaces, so the element type is undeclared (or not the DOCTYPE's);
+    // libxml2 takes the declaration of the local name instead. (Content
+    // models and attribute lists it reads by qualified name, as the
+    // library does: those are compared.)
+    if (v.valid) {
+        size_t subset_end = text.rfind("]>");
+        size_t doctype = text.find("<!DOCTYPE ");
+        std::string root_name;
+        if (doctype != std::string::npos) {
+            size_t from = doctype + 10, to = text.find_first_of(" [>", from);
+            root_name = text.substr(from, to - from);
+        }
+        bool first = true;
+        for (size_t at = text.find('<', subset_end == std::string::npos ? 0 : subset_end); at != std::string::npos;
+             at = text.find('<', at + 1)) {
+            size_t i = at + 1;
+            if (i >= text.size() || !(std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_')) continue;
+            size_t colon = std::string::npos;
+            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || std::strchr("_-.:", text[i]) ||
+                                       static_cast<unsigned char>(text[i]) >= 0x80)) {
+                if (text[i] == ':' && colon == std::string::npos) colon = i;
+                i++;
+            }
+            std::string name = text.substr(at + 1, i - at - 1);
+            bool root = first;
+            first = false;
+            if (colon == std::string::npos) continue;
+            std::string local = text.substr(colon + 1, i - colon - 1);
+            if (root && name != root_name && local == root_name) return "prefixed root named by its local name in libxml2";
+            if (text.find("<!ELEMENT " + name + " ") == std::string::npos)
+                return "prefixed element declared under its local name in libxml2";
+        }
     }
     // A content model in which one child could match two places: the rules
     // call it an error for compatibility only, not a validity constraint,
-    // and the library does not check it (it matches such a model taking
-    // the earliest place; see the limits page). libxml2 calls the document
-    // invalid whatever its children.
+    // and the library matches such a model completely (see the limits
+    // page). libxml2 reports it and then does not check the content.
     if (reported(v, XML_DTD_CONTENT_NOT_DETERMINIST)) return "content model not deterministic";
     for (size_t i = 0; i < v.codes.size(); i++) {
         // An ENTITY default naming no entity, when the name stands as no

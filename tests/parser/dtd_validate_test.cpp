@@ -96,8 +96,7 @@ TEST(DtdValidate, ContentModels) {
         {"optional group skipped", "<!ELEMENT a (b, (c)?, d)>", "<a><b/><d/></a>", 1, ""},
         {"plus without match", "<!ELEMENT a (b+)>", "<a><c/><c/><c/></a>", 0,
          "Element 'a' content model requires one or more 'b'"},
-        {"greedy star gives nothing back", "<!ELEMENT a (b*, b)>", "<a><b/><b/></a>", 0,
-         "Element 'a' content model requires 'b'"},
+        {"star gives one back", "<!ELEMENT a (b*, b)>", "<a><b/><b/></a>", 1, ""},
         {"repeated group", "<!ELEMENT a (b, c)+>", "<a><b/><c/><b/><c/></a>", 1, ""},
         {"repeated choice", "<!ELEMENT a (b | c)*>", "<a><c/><b/><c/></a>", 1, ""},
         {"'#' inside element content", "<!ELEMENT a (b, #x)>", "<a><b/></a>", 0,
@@ -118,10 +117,114 @@ TEST(DtdValidate, ContentModels) {
         {"ANY", "<!ELEMENT a ANY>", "<a>t<q/></a>", 1, ""},
         {"nested child checked", "<!ELEMENT a ANY><!ELEMENT b (c)>", "<a><b><d/></b></a>", 0,
          "Element 'b' content model requires 'c'"},
-        {"prefixed element by local name", "<!ELEMENT a (b)><!ATTLIST a xmlns:p CDATA #FIXED 'u'>",
-         "<p:a xmlns:p='u'><p:b/></p:a>", 1, ""},
+        {"prefixed element not by its local name", "<!ELEMENT a (b)><!ATTLIST a xmlns:p CDATA #FIXED 'u'>",
+         "<p:a xmlns:p='u'><p:b/></p:a>", 0, "No declaration for element 'p:a'"},
     };
     check_rows(rows);
+}
+
+// DTD validity knows no namespaces: an element type is named by the
+// qualified name as written, in its declaration, in content models, in
+// attribute-list declarations and in the DOCTYPE, and a prefixed element is
+// declared by that name only (its local name is another element type).
+TEST(DtdValidate, ElementTypesAreQualifiedNames) {
+    const char* const kNamespaces = "<!ATTLIST r xmlns:p CDATA #IMPLIED xmlns:q CDATA #IMPLIED>";
+    const struct {
+        const char* what;
+        const char* subset;  // besides kNamespaces
+        const char* children;
+        int result;
+        const char* message;
+    } rows[] = {
+        {"prefixed name in a model", "<!ELEMENT r (p:a)><!ELEMENT p:a EMPTY>", "<p:a/>", 1, ""},
+        {"prefixed names in a sequence", "<!ELEMENT r (p:a, q:a, a)><!ELEMENT p:a EMPTY><!ELEMENT q:a EMPTY><!ELEMENT a EMPTY>",
+         "<p:a/><q:a/><a/>", 1, ""},
+        {"prefixes swapped", "<!ELEMENT r (p:a, q:a, a)><!ELEMENT p:a EMPTY><!ELEMENT q:a EMPTY><!ELEMENT a EMPTY>",
+         "<q:a/><p:a/><a/>", 0, "Element 'r' content model requires 'p:a'"},
+        {"local name in the model, prefixed child", "<!ELEMENT r (a)><!ELEMENT p:a EMPTY><!ELEMENT a EMPTY>", "<p:a/>", 0,
+         "Element 'r' content model requires 'a'"},
+        {"prefixed name in the model, plain child", "<!ELEMENT r (p:a*)><!ELEMENT p:a EMPTY><!ELEMENT a EMPTY>", "<a/>", 0,
+         "Element 'r' has 1 child(ren) but the content model accepts 0"},
+        {"choice of prefixes", "<!ELEMENT r (p:a | q:a)+><!ELEMENT p:a EMPTY><!ELEMENT q:a EMPTY>", "<q:a/><p:a/>", 1, ""},
+        {"declared under the local name only", "<!ELEMENT r ANY><!ELEMENT a EMPTY>", "<p:a/>", 0,
+         "No declaration for element 'p:a'"},
+        {"declared under another prefix only", "<!ELEMENT r ANY><!ELEMENT q:a EMPTY>", "<p:a/>", 0,
+         "No declaration for element 'p:a'"},
+        {"mixed content by local name", "<!ELEMENT r (#PCDATA | a)*><!ELEMENT p:a EMPTY><!ELEMENT a EMPTY>", "t<p:a/>", 0,
+         "Element 'r' child 'p:a' is not allowed by the mixed content model"},
+        {"mixed content by qualified name", "<!ELEMENT r (#PCDATA | p:a)*><!ELEMENT p:a EMPTY>", "t<p:a/>u", 1, ""},
+        {"attributes under the qualified name", "<!ELEMENT r ANY><!ELEMENT p:a EMPTY><!ATTLIST p:a k CDATA #REQUIRED>",
+         "<p:a/>", 0, "Element 'p:a' missing #REQUIRED attribute 'k'"},
+        {"attributes of the local name do not apply", "<!ELEMENT r ANY><!ELEMENT p:a EMPTY><!ATTLIST a k CDATA #REQUIRED>",
+         "<p:a/>", 1, ""},
+        {"attribute declared for the local name", "<!ELEMENT r ANY><!ELEMENT p:a EMPTY><!ELEMENT a EMPTY><!ATTLIST a k CDATA #IMPLIED>",
+         "<p:a k='1'/>", 0, "No declaration for attribute 'k' of element 'p:a'"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        outcome o = validate("<!DOCTYPE r [" + std::string(r.subset) + kNamespaces +
+                             "]><r xmlns:p='urn:p' xmlns:q='urn:q'>" + r.children + "</r>");
+        EXPECT_EQ(o.result, r.result);
+        EXPECT_EQ(o.message, r.message);
+    }
+    // The DOCTYPE names the root by its qualified name too.
+    const struct {
+        const char* text;
+        int result;
+    } roots[] = {
+        {"<!DOCTYPE p:r [<!ELEMENT p:r EMPTY><!ATTLIST p:r xmlns:p CDATA #IMPLIED>]><p:r xmlns:p='u'/>", 1},
+        {"<!DOCTYPE r [<!ELEMENT r EMPTY><!ELEMENT p:r EMPTY><!ATTLIST p:r xmlns:p CDATA #IMPLIED>]><p:r xmlns:p='u'/>", 0},
+        {"<!DOCTYPE p:r [<!ELEMENT p:r EMPTY><!ELEMENT r EMPTY><!ATTLIST r xmlns:p CDATA #IMPLIED>]><r xmlns:p='u'/>", 0},
+    };
+    for (const auto& r : roots) EXPECT_EQ(validate(r.text).result, r.result) << r.text;
+}
+
+// A content model in which a child could match two places is matched
+// completely: the document is valid when some reading of the model takes
+// its children, whichever way the first names would go.
+TEST(DtdValidate, AmbiguousModelsMatchCompletely) {
+    const validation_row rows[] = {
+        {"optional then required, one", "<!ELEMENT r (a?, a)>", "<r><a/></r>", 1, ""},
+        {"optional then required, two", "<!ELEMENT r (a?, a)>", "<r><a/><a/></r>", 1, ""},
+        {"optional then required, three", "<!ELEMENT r (a?, a)>", "<r><a/><a/><a/></r>", 0,
+         "Element 'r' has 3 child(ren) but the content model accepts 2"},
+        {"optional then required, none", "<!ELEMENT r (a?, a)>", "<r/>", 0, "Element 'r' content model requires 'a'"},
+        {"star then required", "<!ELEMENT r (a*, a)>", "<r><a/><a/><a/></r>", 1, ""},
+        {"star then required, none", "<!ELEMENT r (a*, a)>", "<r/>", 0, "Element 'r' content model requires 'a'"},
+        {"plus then optional", "<!ELEMENT r (a+, a?)>", "<r><a/></r>", 1, ""},
+        {"two sequences with one start, second", "<!ELEMENT r ((a, b) | (a, c))>", "<r><a/><c/></r>", 1, ""},
+        {"two sequences with one start, first", "<!ELEMENT r ((a, b) | (a, c))>", "<r><a/><b/></r>", 1, ""},
+        {"two sequences with one start, neither", "<!ELEMENT r ((a, b) | (a, c))>", "<r><a/><d/></r>", 0,
+         "Element 'r' content model requires 'b'"},
+        {"two sequences with one start, cut short", "<!ELEMENT r ((a, b) | (a, c))>", "<r><a/></r>", 0,
+         "Element 'r' content model requires 'b'"},
+        {"three alternatives", "<!ELEMENT r (b | (a, b) | (a, c))>", "<r><a/><c/></r>", 1, ""},
+        {"repeated choice before its own names", "<!ELEMENT r ((a | b)*, a, b)>", "<r><b/><a/><a/><b/></r>", 1, ""},
+        {"repeated pair then its first", "<!ELEMENT r ((a, b)*, a)>", "<r><a/><b/><a/></r>", 1, ""},
+        {"repeated pair then its first, ending in the pair", "<!ELEMENT r ((a, b)*, a)>", "<r><a/><b/></r>", 0,
+         "Element 'r' content model requires 'a'"},
+        {"optional tail inside a repetition", "<!ELEMENT r ((a, b?)+, b)>", "<r><a/><a/><b/></r>", 1, ""},
+        {"optional tail inside a repetition, two b", "<!ELEMENT r ((a, b?)+, b)>", "<r><a/><b/><b/></r>", 1, ""},
+        {"star then optional pair", "<!ELEMENT r (a*, (a, b)?)>", "<r><a/><a/><b/></r>", 1, ""},
+        {"nested stars", "<!ELEMENT r ((a*)*, b)>", "<r><a/><a/><b/></r>", 1, ""},
+        {"empty choice branch first", "<!ELEMENT r ((a?) | (a, b))>", "<r><a/><b/></r>", 1, ""},
+        {"repetition of an optional name", "<!ELEMENT r (a?)+>", "<r><a/><a/></r>", 1, ""},
+        {"same name in both branches of a repeated choice", "<!ELEMENT r ((a, c) | (a, d))+>",
+         "<r><a/><d/><a/><c/></r>", 1, ""},
+    };
+    check_rows(rows);
+
+    // Ambiguity costs no backtracking: a model of stars nested deep, over
+    // many children that fail at the very end, is judged in one pass.
+    std::string model = "a";
+    for (int i = 0; i < 30; i++) model = "(" + model + "*, a?)";
+    std::string children;
+    for (int i = 0; i < 5000; i++) children += "<a/>";
+    outcome o = validate(with_subset("<!ELEMENT r (" + model + ", b)>" + std::string(kLeaves), "<r>" + children + "<c/></r>"));
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.message, "Element 'r' content model requires 'a'");  // the first name the model could take
+    o = validate(with_subset("<!ELEMENT r (" + model + ", b)>" + std::string(kLeaves), "<r>" + children + "<b/></r>"));
+    EXPECT_EQ(o.result, 1) << o.message;
 }
 
 // Every element and every attribute needs a declaration, wherever it
@@ -158,6 +261,9 @@ TEST(DtdValidate, InvalidNamesTheElementAndItsPlace) {
          "No declaration for attribute 'xmlns' of element 'r'", "r", 1, 52},
         {"prefixed element under its qualified name", "<!DOCTYPE p:r [<!ELEMENT p:r EMPTY>]><p:r xmlns:p='u'/>",
          "No declaration for attribute 'xmlns:p' of element 'p:r'", "p:r", 1, 56},
+        {"prefixed root under an unprefixed DOCTYPE name",
+         "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r xmlns:p CDATA #IMPLIED>]><p:r xmlns:p='u'/>",
+         "Root element 'p:r' is not the DOCTYPE's 'r'", "p:r", 1, 87},
         {"element before its attributes", "<!DOCTYPE r [<!ELEMENT r ANY>]><r><s z='1'/></r>",
          "No declaration for element 's'", "s", 1, 45},
         {"content on a later line", "<!DOCTYPE r [<!ELEMENT r (a)*><!ELEMENT a EMPTY>]>\n<r>\n  <a/>\n  <a>x</a></r>",
@@ -184,15 +290,14 @@ TEST(DtdValidate, InvalidNamesTheElementAndItsPlace) {
         EXPECT_EQ(line, r.line);
         EXPECT_EQ(column, r.column);
     }
-    // Declared the same names pass: by qualified name, by local name, with
-    // namespace declarations declared as attributes.
+    // Declared the same names pass: by qualified name, with namespace
+    // declarations declared as attributes.
     const char* valid[] = {
         "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT s ANY><!ELEMENT t EMPTY>]><r><s><t/></s></r>",
         "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r k CDATA #IMPLIED x CDATA #IMPLIED>]><r k='1' x='2'/>",
         "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r xml:lang CDATA #IMPLIED xmlns CDATA #FIXED 'urn:r'>]>"
         "<r xmlns='urn:r' xml:lang='en'/>",
         "<!DOCTYPE p:r [<!ELEMENT p:r EMPTY><!ATTLIST p:r xmlns:p CDATA #IMPLIED a CDATA #IMPLIED>]><p:r xmlns:p='u' a='1'/>",
-        "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r xmlns:p CDATA #IMPLIED>]><p:r xmlns:p='u'/>",
     };
     for (const char* text : valid) {
         SCOPED_TRACE(text);
