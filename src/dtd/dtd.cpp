@@ -80,6 +80,24 @@ quorvel_dtd_attribute_decl* ttdtd_lookup_attribute(quorvel_dtd* dtd, const char*
     return decl;
 }
 
+int ttdtd_declares_id(quorvel_dtd* dtd, const char* prefix, const char* local, const char* attribute_name) {
+    quorvel_dtd_attribute_decl* d;
+    if (prefix && prefix[0]) {
+        size_t pn = std::strlen(prefix), ln = std::strlen(local);
+        char small[128];
+        char* qname = pn + ln + 2 <= sizeof small ? small : static_cast<char*>(quorvel_work_alloc(pn + ln + 2));
+        if (!qname) return -1;
+        std::memcpy(qname, prefix, pn);
+        qname[pn] = ':';
+        std::memcpy(qname + pn + 1, local, ln + 1);
+        d = ttdtd_lookup_attribute(dtd, qname, attribute_name);
+        if (qname != small) quorvel_work_free(qname);
+    } else {
+        d = ttdtd_lookup_attribute(dtd, local, attribute_name);
+    }
+    return d && d->type && !std::strcmp(d->type, "ID") ? 1 : 0;
+}
+
 bool dtd_add_entity(quorvel_dtd* dtd, quorvel_dtd_entity* entity) {
     if (ttdtd_lookup_entity(dtd, entity->name)) return false;
     if (!quorvel_hash_table_set(dtd->entities, entity->name, std::strlen(entity->name), entity, dtd->pool)) {

@@ -154,6 +154,10 @@ void quorvel_dtd_release(quorvel_dtd* dtd);
 quorvel_dtd_entity* ttdtd_lookup_entity(quorvel_dtd* dtd, const char* name);
 quorvel_dtd_attribute_decl* ttdtd_lookup_attribute(quorvel_dtd* dtd, const char* element_name,
                                                    const char* attribute_name);
+// Whether the DTD declares the attribute ID on the element type named
+// prefix:local as written (no prefix: NULL or ""): 1 yes, 0 no, -1 when
+// memory for a long qualified name runs out.
+int ttdtd_declares_id(quorvel_dtd* dtd, const char* prefix, const char* local, const char* attribute_name);
 
 // Insertion keeping the first declaration of every key. They return false
 // when the key was taken already or memory ran out.

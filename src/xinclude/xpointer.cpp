@@ -138,23 +138,7 @@ bool is_id_attribute(quorvel_dtd* dtd, quorvel_element* element, quorvel_attribu
     const char* name = quorvel_attribute_get_name(attribute);
     if (!std::strcmp(name, "xml:id")) return true;
     if (!dtd || !dtd->attribute_decl_count) return false;
-    const char* local = quorvel_element_name(element);
-    const char* prefix = quorvel_element_prefix(element);
-    quorvel_dtd_attribute_decl* decl;
-    if (prefix && prefix[0]) {
-        size_t pn = std::strlen(prefix), ln = std::strlen(local);
-        char small[128];
-        char* qname = pn + ln + 2 <= sizeof small ? small : static_cast<char*>(quorvel_work_alloc(pn + ln + 2));
-        if (!qname) return false;
-        std::memcpy(qname, prefix, pn);
-        qname[pn] = ':';
-        std::memcpy(qname + pn + 1, local, ln + 1);
-        decl = ttdtd_lookup_attribute(dtd, qname, name);
-        if (qname != small) quorvel_work_free(qname);
-    } else {
-        decl = ttdtd_lookup_attribute(dtd, local, name);
-    }
-    return decl && decl->type && !std::strcmp(decl->type, "ID");
+    return ttdtd_declares_id(dtd, quorvel_element_prefix(element), quorvel_element_name(element), name) == 1;
 }
 
 // True when value, less surrounding white space, is name.

@@ -899,26 +899,9 @@ bool is_token_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || c
 // name the element as written, prefix included. *failed is set when memory
 // for a long prefixed name runs out.
 bool declared_id(quorvel_dtd* dtd, quorvel_element* e, const char* name, bool* failed) {
-    const char* local = quorvel_element_name(e);
-    const char* prefix = quorvel_element_prefix(e);
-    quorvel_dtd_attribute_decl* d;
-    if (prefix && prefix[0]) {
-        size_t pn = std::strlen(prefix), ln = std::strlen(local);
-        char small[128];
-        char* qname = pn + ln + 2 <= sizeof small ? small : static_cast<char*>(quorvel_work_alloc(pn + ln + 2));
-        if (!qname) {
-            *failed = true;
-            return false;
-        }
-        std::memcpy(qname, prefix, pn);
-        qname[pn] = ':';
-        std::memcpy(qname + pn + 1, local, ln + 1);
-        d = ttdtd_lookup_attribute(dtd, qname, name);
-        if (qname != small) quorvel_work_free(qname);
-    } else {
-        d = ttdtd_lookup_attribute(dtd, local, name);
-    }
-    return d && d->type && !std::strcmp(d->type, "ID");
+    int declared = ttdtd_declares_id(dtd, quorvel_element_prefix(e), quorvel_element_name(e), name);
+    if (declared < 0) *failed = true;
+    return declared == 1;
 }
 
 // Whether an element carries an ID attribute whose value is one of the
