@@ -21,6 +21,7 @@
 #include "core/resource_policy.h"
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -31,17 +32,14 @@ constexpr const char* kEnvName = "QUORVEL_POLICY_PROBE";
 // base/link.* and base/near.* are symbolic links to the outside and the
 // inside copy.
 struct tree {
+    scratch_dir scratch{"quorvel_policy"};
     std::string root, base, outside;
-    std::vector<std::string> files, links;
 
     tree() {
-        char pattern[] = "/tmp/quorvel_policy_XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        root = pattern;
-        base = root + "/base";
-        outside = root + "/outside";
-        mkdir(base.c_str(), 0700);
-        mkdir(outside.c_str(), 0700);
+        if (!scratch.ok()) return;
+        root = scratch.path;
+        base = scratch.folder("base");
+        outside = scratch.folder("outside");
         for (const char* where : {"in", "out"}) {
             const std::string dir = std::string(where) == "in" ? base : outside;
             const std::string v = where;
@@ -67,19 +65,10 @@ struct tree {
             link(base + "/r." + ext, base + "/near." + ext);
         }
     }
-    ~tree() {
-        for (const std::string& f : links) unlink(f.c_str());
-        for (const std::string& f : files) std::remove(f.c_str());
-        rmdir(base.c_str());
-        rmdir(outside.c_str());
-        rmdir(root.c_str());
-    }
-    void write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-        files.push_back(path);
-    }
+    void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     void link(const std::string& target, const std::string& path) {
-        if (symlink(target.c_str(), path.c_str()) == 0) links.push_back(path);
+        // A link that cannot be made makes the cases that use it fail on their own.
+        [[maybe_unused]] int made = symlink(target.c_str(), path.c_str());
     }
 };
 

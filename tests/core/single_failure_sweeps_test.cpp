@@ -14,6 +14,7 @@
 
 #include "quorvel.h"
 #include "support/single_failure.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -146,24 +147,14 @@ const char* const kOverriding = R"xsd(<xs:schema xmlns:xs="http://www.w3.org/200
 
 class SchemaSweep : public ::testing::Test {
 protected:
-    std::string dir;
+    scratch_dir scratch{"sweep"};
+    std::string dir = scratch.path;
     void SetUp() override {
-        char tmpl[] = "/tmp/sweepXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(scratch.ok());
         write("base.xsd", kBase);
         write("main.xsd", kOverriding);
     }
-    void TearDown() override {
-        for (const char* f : {"base.xsd", "main.xsd"}) std::remove((dir + "/" + f).c_str());
-        rmdir(dir.c_str());
-    }
-    void write(const char* name, const char* text) {
-        FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs(text, f);
-        std::fclose(f);
-    }
+    void write(const char* name, const char* text) { ASSERT_NE(scratch.write(name, text), ""); }
     outcome run(const char* instance) {
         outcome o;
         int status = 99;

@@ -11,6 +11,7 @@
 #include "output/output.h"
 #include "support/failing_realloc.h"
 #include "support/tree_builder.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -236,8 +237,9 @@ TEST_F(DocumentWriterTest, IntoProtocol) {
 }
 
 TEST_F(DocumentWriterTest, SaveFiles) {
-    char dir[] = "/tmp/quorvel_save_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    scratch_dir scratch("quorvel_save");
+    ASSERT_TRUE(scratch.ok());
+    const char* dir = scratch.path.c_str();
     const std::string path = std::string(dir) + "/out.xml";
     EXPECT_EQ(quorvel_document_save_file(doc, path.c_str(), nullptr), QUORVEL_ERR_INVALID_ARGUMENT);
     tree_builder t(doc);
@@ -252,8 +254,6 @@ TEST_F(DocumentWriterTest, SaveFiles) {
     EXPECT_EQ(quorvel_document_save_file(doc, (std::string(dir) + "/missing/out.xml").c_str(), nullptr),
               QUORVEL_ERR_IO);
     EXPECT_EQ(quorvel_document_save_file(doc, "/dev/full", nullptr), QUORVEL_ERR_IO);
-    unlink(path.c_str());
-    rmdir(dir);
 }
 
 // ---- Out of memory ---------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
 #include "xpath/xpath_test_support.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -177,28 +178,6 @@ TEST(XpathResourceFunctions, AnalyzeStringBuildsMatchTrees) {
     EXPECT_EQ(text_of(d.doc, "namespace-uri(analyze-string('a', 'a')/*)"), "http://www.w3.org/2005/xpath-functions");
     EXPECT_EQ(text_of(d.doc, "analyze-string('2024-03', '(\\d+)-(\\d+)')//fn:group[@nr = 2]"), "03");
 }
-
-// A scratch directory with files, removed at the end.
-struct scratch_dir {
-    std::string path;
-    scratch_dir() {
-        char templ[] = "/tmp/quorvel-res-XXXXXX";
-        const char* made = mkdtemp(templ);
-        path = made ? made : "";
-    }
-    std::string write(const std::string& name, const std::string& bytes) {
-        std::string file = path + "/" + name;
-        std::ofstream out(file, std::ios::binary);
-        out << bytes;
-        files.push_back(file);
-        return file;
-    }
-    ~scratch_dir() {
-        for (const std::string& f : files) std::remove(f.c_str());
-        rmdir(path.c_str());
-    }
-    std::vector<std::string> files;
-};
 
 // An evaluation with a static base URI (the public calls use the working
 // directory).

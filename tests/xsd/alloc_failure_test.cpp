@@ -14,6 +14,7 @@
 #include "quorvel.h"
 #include "xsd_support.h"
 #include "support/failing_alloc.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -182,25 +183,15 @@ const char* const kMain = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSche
 
 class XsdAllocFailureFiles : public ::testing::Test {
 protected:
-    std::string dir;
+    scratch_dir scratch{"xsdoom"};
+    std::string dir = scratch.path;
     void SetUp() override {
-        char tmpl[] = "/tmp/xsdoomXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(scratch.ok());
         write("main.xsd", kMain);
         write("inc.xsd", kIncluded);
         write("imp.xsd", kImported);
     }
-    void TearDown() override {
-        for (const char* f : {"main.xsd", "inc.xsd", "imp.xsd"}) std::remove((dir + "/" + f).c_str());
-        rmdir(dir.c_str());
-    }
-    void write(const char* name, const char* text) {
-        FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs(text, f);
-        std::fclose(f);
-    }
+    void write(const char* name, const char* text) { ASSERT_NE(scratch.write(name, text), ""); }
 };
 
 TEST_F(XsdAllocFailureFiles, EveryAllocationOfACompileWithIncludesAndOfValidations) {

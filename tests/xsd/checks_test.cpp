@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "quorvel.h"
 #include "xsd/xsd.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -459,28 +460,17 @@ TEST(XsdCheckDerivation, RestrictionAttributeWildcards) {
 // an import is never tested, and a schema compiled from text reads nothing.
 class XsdCheckInclude : public ::testing::Test {
 protected:
-    std::string dir;
+    scratch_dir scratch{"xsdincl"};
+    std::string dir = scratch.path;
     void SetUp() override {
-        char tmpl[] = "/tmp/xsdinclXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(scratch.ok());
         write("other.xsd", std::string(kHead) + " targetNamespace='urn:other'/>");
         write("same.xsd", std::string(kHead) + " targetNamespace='urn:t'/>");
         write("chameleon.xsd", std::string(kHead) + "/>");
         write("nested.xsd", std::string(kHead) + "><xs:include schemaLocation='other.xsd'/></xs:schema>");
         write("nested-same.xsd", std::string(kHead) + "><xs:include schemaLocation='same.xsd'/></xs:schema>");
     }
-    void TearDown() override {
-        for (const char* f : {"other.xsd", "same.xsd", "chameleon.xsd", "nested.xsd", "nested-same.xsd"})
-            unlink((dir + "/" + f).c_str());
-        rmdir(dir.c_str());
-    }
-    void write(const char* name, const std::string& text) {
-        FILE* f = fopen((dir + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(text.data(), 1, text.size(), f);
-        fclose(f);
-    }
+    void write(const char* name, const std::string& text) { ASSERT_NE(scratch.write(name, text), ""); }
     checked include(const char* attrs, const char* body, bool from_file = true) {
         return run(which::include, std::string(kHead) + attrs + ">" + body + "</xs:schema>",
                    from_file ? dir.c_str() : nullptr);

@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "quorvel.h"
 #include "support/failing_alloc.h"
+#include "support/scratch_dir.h"
 #include "xslt_run_support.h"
 
 namespace {
@@ -290,9 +291,7 @@ TEST(XsltAllocationFailure, ContentTextsComeFromTheHooks) {
 class XsltAllocationFailureModules : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-alloc-fail-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_TRUE(scratch_.ok());
         write("imported.xsl",
               "<xsl:template match='i[@g = \"y\"]' priority='2' mode='m'><y n='{position()}'>"
               "<xsl:number level='any' count='i' format='a'/></y></xsl:template>"
@@ -320,15 +319,12 @@ protected:
               "<n><xsl:number value='12' format='I'/>-<xsl:number value='3' format='01'/></n>"
               "</out></xsl:template>");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
     void write(const char* name, const std::string& body) {
         std::ofstream((root_ / name).string()) << sheet(body, "3.0",
                                                          " xmlns:xs='http://www.w3.org/2001/XMLSchema'");
     }
-    std::filesystem::path root_;
+    scratch_dir scratch_{"quorvel-alloc-fail"};
+    std::filesystem::path root_ = scratch_.path;
 };
 
 TEST_F(XsltAllocationFailureModules, EveryFailedAllocationFailsTheCompileOrTheRun) {

@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "support/scratch_dir.h"
 #include "xslt_run_support.h"
 
 namespace {
@@ -318,17 +317,9 @@ TEST(XsltFunctionsDocument, EveryNodeOfANodeSetNamesADocument) {
 // layout: main.xsl imports sub/lib.xsl; a data.xml beside each tells which
 // was read. xsltproc gives the same answers.
 TEST(XsltFunctionsDocument, RelativeNamesResolveAgainstTheRightBase) {
-    char folder[] = "/tmp/quorvel_xdoc_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string dir = folder;
-    auto put = [&](const std::string& name, const std::string& text) {
-        FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs(text.c_str(), f);
-        std::fclose(f);
-    };
-    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((dir + "/other").c_str(), 0700), 0);
+    scratch_dir dir("quorvel_xdoc");
+    ASSERT_TRUE(dir.ok());
+    auto put = [&](const std::string& name, const std::string& text) { ASSERT_NE(dir.write(name, text), ""); };
     put("data.xml", "<d>top</d>");
     put("sub/data.xml", "<d>sub</d>");
     put("other/data.xml", "<d>other</d>");
@@ -366,7 +357,7 @@ TEST(XsltFunctionsDocument, RelativeNamesResolveAgainstTheRightBase) {
         if (cases[i].main[0]) want_main += "<" + tag + ">" + cases[i].main + "</" + tag + ">";
         if (cases[i].lib[0]) want_lib += "<" + tag + ">" + cases[i].lib + "</" + tag + ">";
     }
-    quorvel_xslt* x = quorvel_xslt_parse_file((dir + "/main.xsl").c_str());
+    quorvel_xslt* x = quorvel_xslt_parse_file(dir.at("main.xsl").c_str());
     ASSERT_NE(x, nullptr) << quorvel_last_error();
     quorvel_document* src = quorvel_parse_string("<x/>", 4, nullptr);
     quorvel_document* out = quorvel_xslt_apply(x, src);
@@ -375,9 +366,6 @@ TEST(XsltFunctionsDocument, RelativeNamesResolveAgainstTheRightBase) {
     quorvel_document_free(out);
     quorvel_document_free(src);
     quorvel_xslt_free(x);
-    for (const char* name : {"data.xml", "sub/data.xml", "other/data.xml", "other/ref.xml", "main.xsl", "sub/lib.xsl"})
-        std::remove((dir + "/" + name).c_str());
-    for (const char* name : {"/sub", "/other", ""}) rmdir((dir + name).c_str());
 }
 
 TEST(XsltFunctionsGenerateId, StablePerNodeInOrderOfFirstRequest) {

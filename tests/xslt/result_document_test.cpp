@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "xslt_run_support.h"
 
 namespace {
@@ -23,17 +24,7 @@ using xslt_run_test::sheet;
 
 class XsltResultDocument : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorvel-result-doc-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        base_ = root_ / "base";
-        fs::create_directory(base_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
 
     // Runs a stylesheet whose template body is body with the base set (or
     // not); "" for success, else the last error.
@@ -70,7 +61,9 @@ protected:
         return ss.str();
     }
 
-    fs::path root_, base_;
+    scratch_dir scratch_{"quorvel-result-doc"};
+    fs::path root_ = scratch_.path;
+    fs::path base_ = scratch_.folder("base");
 };
 
 TEST_F(XsltResultDocument, WritesBelowTheBaseMakingFolders) {

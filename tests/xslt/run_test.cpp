@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/failing_alloc.h"
+#include "support/scratch_dir.h"
 #include "xslt_run_support.h"
 
 namespace {
@@ -139,23 +140,9 @@ TEST(XsltRunSelection, DefaultNamespaceDeclaredFirstOnTheRoot) {
 // back to the built-in rule of the node itself when none is left.
 class XsltRunImports : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/xslt_run_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        for (const std::string& f : files_) std::remove(f.c_str());
-        rmdir(dir_.c_str());
-    }
-    std::string write(const char* name, const std::string& text) {
-        std::string path = dir_ + "/" + name;
-        std::ofstream(path) << text;
-        files_.push_back(path);
-        return path;
-    }
-    std::string dir_;
-    std::vector<std::string> files_;
+    void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+    std::string write(const char* name, const std::string& text) { return dir_.write(name, text); }
+    scratch_dir dir_{"xslt_run"};
 };
 
 TEST_F(XsltRunImports, RunErrorsNameTheModuleFile) {
@@ -464,9 +451,9 @@ TEST(XsltRunWhitespace, StrippingPerModuleAndTheTreeAfterIt) {
          "<xsl:strip-space elements='a'/>", " xmlns='urn:two'", nullptr, "",
          "<r><a> <b/> </a><a xmlns='urn:two'> <b/> </a></r>", "r:2;a:1;b:0;a:3;b:0;"},
     };
-    char folder[] = "/tmp/quorvel_xspace_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string dir = folder;
+    scratch_dir scratch("quorvel_xspace");
+    ASSERT_TRUE(scratch.ok());
+    const std::string dir = scratch.path;
     auto put = [&](const char* name, const std::string& body, const char* ns) {
         std::ofstream(dir + "/" + name) << "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/"
                                            "Transform'" << ns << ">" << body << "</xsl:stylesheet>";
@@ -491,8 +478,6 @@ TEST(XsltRunWhitespace, StrippingPerModuleAndTheTreeAfterIt) {
         quorvel_document_free(src);
         quorvel_xslt_free(x);
     }
-    for (const char* name : {"main.xsl", "imported.xsl", "included.xsl"}) std::remove((dir + "/" + name).c_str());
-    rmdir(folder);
 }
 
 // A run sees its stripping and the source's attributes as parsed; the
