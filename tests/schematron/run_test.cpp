@@ -304,6 +304,10 @@ TEST(SchRun, ContextAlternativesMatchAnywhereAndLetsKeepTheirLevel) {
          schema("<sch:key name='k' match='a|b' use='@n'/>" +
                 rule("/doc", report_if("true()", "<sch:value-of select='count(key(&quot;k&quot;, &quot;3&quot;) | key(&quot;k&quot;, &quot;1&quot;))'/>"))),
          doc, {reported("true()", "/doc", "2")}},
+        {"a key no sch:key declares is an error of the call, not an empty answer",
+         schema("<sch:key name='k' match='a' use='@n'/>" +
+                rule("/doc", assert_that("count(key('other', '1')) = 0", "x") + report_if("count(key('other', '1')) = 0", "y"))),
+         doc, {failed("count(key('other', '1')) = 0", "/doc", "x")}},
     };
     for (const run_case& c : cases) {
         SCOPED_TRACE(c.what);
