@@ -520,3 +520,23 @@ TEST(HtmlTree, EndTagsInForeignContent) {
     };
     for (const auto& c : cases) check(c);
 }
+
+// A select's first selectedcontent element holds a copy of the selected
+// option's content: the last option with a selected attribute, else the
+// first one not disabled; none for a select with multiple.
+TEST(HtmlTree, SelectedcontentCopiesTheSelectedOption) {
+    const tree_case cases[] = {
+        {"<select><button><selectedcontent></button><option>X<option>Y</select>",
+         body("<select><button><selectedcontent>X</selectedcontent></button><option>X</option><option>Y</option></select>")},
+        {"<select><button><selectedcontent></button><option>X<option selected>Y<option>Z</select>",
+         body("<select><button><selectedcontent>Y</selectedcontent></button><option>X</option><option selected=\"\">Y</option><option>Z</option></select>")},
+        {"<select><button><selectedcontent></button><option disabled>X<optgroup><option>a<b>b</b></select>",
+         body("<select><button><selectedcontent>a<b>b</b></selectedcontent></button><option disabled=\"\">X</option><optgroup><option>a<b>b</b></option></optgroup></select>")},
+        {"<select multiple><button><selectedcontent></button><option>X</select>",
+         body("<select multiple=\"\"><button><selectedcontent></selectedcontent></button><option>X</option></select>")},
+        {"<select><button><selectedcontent>old</selectedcontent></button><datalist><option>D</option></datalist><option>X</select>",
+         body("<select><button><selectedcontent>X</selectedcontent></button><datalist><option>D</option></datalist><option>X</option></select>")},
+        {"<selectedcontent>x</selectedcontent><option>o", body("<selectedcontent>x</selectedcontent><option>o</option>")},
+    };
+    for (const auto& c : cases) check(c);
+}
