@@ -161,6 +161,84 @@ void keep_top_level_in_root(parse_state* s, hnode* root) {
     }
 }
 
+// ---- selectedcontent ----
+//
+// A select's first selectedcontent element shows a copy of the content of
+// the select's selected option: the last option with a selected attribute,
+// else the first one not disabled. The parser copies an option as it
+// closes; copying the final content of the selected one at the end gives
+// the same tree.
+
+bool is_html(const hnode* n, const char* name) {
+    return n->kind == kElement && n->ns == kNsHtml && ieq(n->data, n->length, name);
+}
+
+bool has_attr(const hnode* e, const char* name) { return find_attr(e, name, std::strlen(name)) != nullptr; }
+
+// The next node after n in tree order within top, not entering n's
+// children when skip is set.
+hnode* next_in(hnode* n, const hnode* top, bool skip) {
+    if (!skip && n->kind == kElement && n->first) return n->first;
+    while (n != top) {
+        if (n->next) return n->next;
+        n = n->parent;
+    }
+    return nullptr;
+}
+
+hnode* copy_node(parse_state* s, const hnode* from) {
+    hnode* n = new_node(s, from->kind);
+    if (!n) return nullptr;
+    n->data = from->data;
+    n->length = from->length;
+    n->ns = from->ns;
+    n->tag = from->tag;
+    if (from->kind == kText || from->kind == kComment) return n;
+    n->attrs = from->attrs;  // attribute lists are only read from here on
+    for (const hnode* c = from->first; c; c = c->next) {
+        hnode* copy = copy_node(s, c);
+        if (!copy) return nullptr;
+        tree_append(n, copy);
+    }
+    return n;
+}
+
+bool fill_selectedcontent(parse_state* s, hnode* select) {
+    if (has_attr(select, "multiple")) return true;
+    hnode* target = nullptr;
+    hnode* chosen = nullptr;
+    hnode* first_enabled = nullptr;
+    for (hnode* n = select->first; n;) {
+        bool skip = false;
+        if (n->kind == kElement && n->ns == kNsHtml) {
+            if (is_html(n, "select") || is_html(n, "datalist")) {
+                skip = true;  // their options are their own
+            } else if (is_html(n, "option")) {
+                if (has_attr(n, "selected")) chosen = n;
+                if (!first_enabled && !has_attr(n, "disabled")) first_enabled = n;
+            } else if (!target && is_html(n, "selectedcontent")) {
+                target = n;
+            }
+        }
+        n = next_in(n, select, skip);
+    }
+    if (!chosen) chosen = first_enabled;
+    if (!target || !chosen) return true;
+    target->first = target->last = nullptr;
+    for (const hnode* c = chosen->first; c; c = c->next) {
+        hnode* copy = copy_node(s, c);
+        if (!copy) return false;
+        tree_append(target, copy);
+    }
+    return true;
+}
+
+bool fill_selectedcontents(parse_state* s, hnode* top) {
+    for (hnode* n = top; n; n = next_in(n, top, false))
+        if (is_html(n, "select") && !fill_selectedcontent(s, n)) return false;
+    return true;
+}
+
 }  // namespace
 
 bool complete_tree(parse_state* s) {
@@ -221,6 +299,7 @@ bool complete_tree(parse_state* s) {
             }
         }
     }
+    if (s->selectedcontent_seen && root && !fill_selectedcontents(s, root)) return false;
     return !s->mem.failed;
 }
 

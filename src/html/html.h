@@ -184,8 +184,7 @@ inline constexpr tag_set kTableScopeEndTags = make_tag_set(kTag_table, kTag_tbod
 inline constexpr tag_set kHeadingTags = make_tag_set(kTag_h1, kTag_h2, kTag_h3, kTag_h4, kTag_h5, kTag_h6);
 inline constexpr tag_set kRubyTags = make_tag_set(kTag_rb, kTag_rp, kTag_rt, kTag_rtc);
 inline constexpr tag_set kPFenceTags = make_tag_set(kTag_applet, kTag_button, kTag_caption, kTag_marquee,
-                                                    kTag_object, kTag_select, kTag_table, kTag_td, kTag_template,
-                                                    kTag_th);
+                                                    kTag_object, kTag_table, kTag_td, kTag_template, kTag_th);
 // Open elements of these kinds make the current node a table context.
 inline constexpr tag_set kTableContextTags = make_tag_set(kTag_table, kTag_tbody, kTag_thead, kTag_tfoot, kTag_tr);
 
@@ -352,6 +351,10 @@ struct parse_state {
     // A top-level element other than html and the head-type ones, or
     // top-level text that is not blank, has been placed.
     bool top_has_content = false;
+
+    // A selectedcontent element was opened: at the end it gets a copy of
+    // its select's selected option.
+    bool selectedcontent_seen = false;
 
     // The document renders in quirks mode (no DOCTYPE, or a legacy one):
     // there a table start tag leaves an open p open.

@@ -97,6 +97,17 @@ long search_fenced(const parse_state* s, uint8_t id, const tag_set& fence) {
     return -1;
 }
 
+// The elements that bound an element's scope, and those an end tag closes
+// by implication.
+constexpr tag_set kScopeFence = make_tag_set(kTag_applet, kTag_caption, kTag_html, kTag_table, kTag_td, kTag_th,
+                                             kTag_marquee, kTag_object, kTag_template);
+constexpr tag_set kImpliedEndTags = make_tag_set(kTag_dd, kTag_dt, kTag_li, kTag_optgroup, kTag_option, kTag_p,
+                                                 kTag_rb, kTag_rp, kTag_rt, kTag_rtc);
+
+// Level of the select in scope, or -1: any content may stand in a select,
+// and a select start tag there (or an input) closes it.
+long select_in_scope(const parse_state* s) { return search_fenced(s, kTag_select, kScopeFence); }
+
 // The start-tag rule of li, dd and dt: search down for an open element of
 // id or id2 (HTML), stopping at any special element but address, div and p,
 // so that a list nested in an item or a definition keeps its own items.
@@ -462,12 +473,11 @@ void implied_closing(parse_state* s, uint8_t id) {
             }
         }
         if (!s->html5) return;
+        if (id == kTag_option || id == kTag_optgroup || id == kTag_hr) return;  // the start-tag rules close for these
         bool pop = false;
         if (kHeadingTags.has(cur) && kHeadingTags.has(id))
             pop = true;
         else if (cur == kTag_table && id == kTag_table)
-            pop = true;
-        else if (cur == kTag_optgroup && (id == kTag_hr || id == kTag_select) && find_open(s, kTag_select) >= 0)
             pop = true;
         else if (kRubyTags.has(id) && (cur == kTag_p || cur == kTag_rb || cur == kTag_rt || cur == kTag_rp))
             pop = true;
@@ -535,6 +545,7 @@ const char* insert_element(parse_state* s, tag_token* t, uint8_t ns) {
             case kTag_applet:
             case kTag_marquee:
             case kTag_object:
+            case kTag_select:
             case kTag_td:
             case kTag_th:
             case kTag_caption:
@@ -786,34 +797,13 @@ const char* start_rules(parse_state* s, tag_token* t) {
     }
     flush_pending(s);
     {
-        long sel = find_open(s, kTag_select);
-        if (sel >= 0) {
-            switch (id) {
-                case kTag_select: s->open_count = static_cast<size_t>(sel); return resume;
-                case kTag_input:
-                case kTag_keygen:
-                case kTag_textarea: s->open_count = static_cast<size_t>(sel); break;
-                case kTag_option:
-                case kTag_optgroup:
-                case kTag_script:
-                case kTag_template:
-                case kTag_hr: break;
-                case kTag_caption:
-                case kTag_table:
-                case kTag_tbody:
-                case kTag_td:
-                case kTag_tfoot:
-                case kTag_th:
-                case kTag_thead:
-                case kTag_tr: {
-                    bool table_below = false;
-                    for (long i = 0; i < sel; i++)
-                        if (name_is(s->open[i], "table")) table_below = true;
-                    if (!table_below) return resume;
-                    s->open_count = static_cast<size_t>(sel);
-                    break;
-                }
-                default: return resume;
+        if ((id == kTag_select || id == kTag_input) && s->open_count && !current_foreign_not_int(s)) {
+            long sel = select_in_scope(s);
+            if (sel >= 0) {
+                // The select's formatting elements stay listed: they are
+                // made again where the content goes on.
+                s->open_count = static_cast<size_t>(sel);
+                if (id == kTag_select) return resume;
             }
         }
         if (in_head_noscript(s)) {
@@ -852,7 +842,6 @@ const char* start_rules(parse_state* s, tag_token* t) {
             if (!found) return resume;
         }
         if (id == kTag_frame && (!s->frameset_seen || s->frameset_closed)) return resume;
-        if ((is(name, length, "svg") || is(name, length, "math")) && find_open(s, kTag_select) >= 0) return resume;
     }
     uint8_t ns = start_ns(s, name, length);
     if (ns == kNsHtml) {
@@ -874,6 +863,18 @@ const char* start_rules(parse_state* s, tag_token* t) {
     if (id != kTagNone && ((kTagInfos[id].closes_p & 1) || (id == kTag_table && !s->quirks))) {
         long l = search_fenced(s, kTag_p, kPFenceTags);
         if (l >= 0) s->open_count = static_cast<size_t>(l);
+    }
+    if (id == kTag_option || id == kTag_optgroup || id == kTag_hr) {
+        // Within a select an option, option group or rule ends the open
+        // options (and what they left open); elsewhere an option or option
+        // group ends only a current option.
+        if (select_in_scope(s) >= 0) {
+            while (s->open_count && s->open_ns[s->open_count - 1] == kNsHtml && kImpliedEndTags.has(current_id(s)) &&
+                   !(id == kTag_option && current_id(s) == kTag_optgroup))
+                s->open_count--;
+        } else if (id != kTag_hr && current_id(s) == kTag_option && s->open_ns[s->open_count - 1] == kNsHtml) {
+            s->open_count--;
+        }
     }
     size_t before = s->open_count;
     hnode* closed_top = s->open_count ? current(s) : nullptr;
@@ -953,13 +954,6 @@ const char* start_tag(parse_state* s, const char* lt) {
 
 // ---- End tags -------------------------------------------------------------------------------------
 
-// The elements that bound an element's scope, and those an end tag closes
-// by implication.
-constexpr tag_set kScopeFence = make_tag_set(kTag_applet, kTag_caption, kTag_html, kTag_table, kTag_td, kTag_th,
-                                             kTag_marquee, kTag_object, kTag_template);
-constexpr tag_set kImpliedEndTags = make_tag_set(kTag_dd, kTag_dt, kTag_li, kTag_optgroup, kTag_option, kTag_p,
-                                                 kTag_rb, kTag_rp, kTag_rt, kTag_rtc);
-
 void end_rules_html4(parse_state* s, const char* name, size_t length) {
     uint8_t id = tag_lookup(name, length);
     if (length == 0 || s->open_count == 0) return;
@@ -999,24 +993,26 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
     }
     if (length == 0) return;
     if (s->open_count && s->open_ns[s->open_count - 1] != kNsHtml) {
-        bool stopped = false;
-        for (size_t i = s->open_count; i > 0; i--) {
-            size_t l = i - 1;
-            if (s->open_ns[l] == kNsHtml) break;
-            const hnode* e = s->open[l];
-            bool same = e->length == length;
-            for (size_t k = 0; k < length && same; k++) same = ascii_lower(e->data[k]) == name[k];
-            if (same && id == kTag_html) {
-                // The foreign element an html start tag made there.
-                s->open_count = l;
-                return;
-            }
-            if (same || is_int_point(s, l)) {
-                stopped = true;
-                break;
+        // In foreign content an end tag closes the nearest foreign element
+        // of its name (any letter case) in the run of foreign elements on
+        // top of the stack, integration points included; past that run the
+        // HTML rules take it. A br or p end tag first leaves the foreign
+        // content.
+        if (is(name, length, "br") || is(name, length, "p")) {
+            pop_foreign(s);
+        } else {
+            for (size_t i = s->open_count; i > 0; i--) {
+                size_t l = i - 1;
+                const hnode* e = s->open[l];
+                bool same = e->length == length;
+                for (size_t k = 0; k < length && same; k++) same = ascii_lower(e->data[k]) == name[k];
+                if (same) {
+                    s->open_count = l;
+                    return;
+                }
+                if (l > 0 && s->open_ns[l - 1] == kNsHtml) break;
             }
         }
-        if (!stopped && (is(name, length, "br") || is(name, length, "p"))) pop_foreign(s);
     }
     if (is(name, length, "br")) {
         if (in_head_noscript(s)) s->open_count--;
@@ -1075,7 +1071,7 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
     }
     if (id == kTag_p && s->in_body) {
         static constexpr tag_set kFence = make_tag_set(kTag_button, kTag_applet, kTag_caption, kTag_table, kTag_td,
-                                                       kTag_th, kTag_marquee, kTag_object, kTag_select, kTag_template);
+                                                       kTag_th, kTag_marquee, kTag_object, kTag_template);
         if (search_fenced(s, kTag_p, kFence) < 0) {
             size_t depth = s->open_count;
             if (open_element(s, "p", 1, kTag_p, kNsHtml, nullptr) && s->open_count > depth) s->open_count--;
@@ -1083,12 +1079,6 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
         }
     }
     if (kFormattingTags.has(id) && adoption(s, name, length)) return;
-    long sel = find_open(s, kTag_select);
-    if (sel >= 0) {
-        if (id != kTag_table && id != kTag_option && id != kTag_optgroup && id != kTag_select && id != kTag_template)
-            return;
-        if (id == kTag_table) s->open_count = static_cast<size_t>(sel);
-    }
     if (id == kTag_html) {
         s->after_html = s->after_body = s->head_end_seen = true;
         s->text_after_body = false;
@@ -1125,21 +1115,16 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
     for (size_t i = s->open_count; i > 0; i--) {
         size_t l = i - 1;
         const hnode* e = s->open[l];
-        if (s->open_ns[l] == kNsHtml) {
-            if (e->length == length && std::memcmp(e->data, name, length) == 0) {
-                match = static_cast<long>(l);
-                break;
-            }
-        } else if (!is_template && e->length == length) {
-            bool same = true;
-            for (size_t k = 0; k < length && same; k++) same = ascii_lower(e->data[k]) == name[k];
-            if (same) {
-                match = static_cast<long>(l);
-                break;
-            }
+        // Only HTML elements match here; of the foreign ones, the
+        // integration points and annotation-xml are special.
+        bool html = s->open_ns[l] == kNsHtml;
+        if (html && e->length == length && std::memcmp(e->data, name, length) == 0) {
+            match = static_cast<long>(l);
+            break;
         }
-        uint8_t o = s->open_ids[l];
-        bool o_special = o != kTagNone && kTagInfos[o].special;
+        uint8_t o = html ? s->open_ids[l] : uint8_t(kTagNone);
+        bool o_special = html ? o != kTagNone && kTagInfos[o].special
+                              : is_int_point(s, l) || name_is(e, "annotation-xml");
         if (kFormattingTags.has(id)) {
             if (o_special && o != kTag_address && o != kTag_div && o != kTag_p) return;
         } else if (!info || !info->special) {
@@ -1157,7 +1142,8 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
         }
     }
     if (match < 0) return;
-    if (!is_template && s->open_ns[match] == kNsHtml)
+    // The integration points bound the general scope, not the table scope.
+    if (!is_template && !kTableScopeEndTags.has(id) && s->open_ns[match] == kNsHtml)
         for (size_t l = static_cast<size_t>(match) + 1; l < s->open_count; l++)
             if (is_int_point(s, l)) return;
     if (!is_template)
@@ -1167,8 +1153,8 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
     afe_close_cells_above(s, static_cast<size_t>(match) + 1);
     s->open_count = static_cast<size_t>(match);
     if (matched == kTag_table) afe_clear_to_table_marker(s);
-    if (matched == kTag_applet || matched == kTag_marquee || matched == kTag_object || matched == kTag_td ||
-        matched == kTag_th || matched == kTag_caption || matched == kTag_template)
+    if (matched == kTag_applet || matched == kTag_marquee || matched == kTag_object || matched == kTag_select ||
+        matched == kTag_td || matched == kTag_th || matched == kTag_caption || matched == kTag_template)
         afe_clear_to_marker(s);
     if (id == kTag_frameset && s->frameset_seen) s->frameset_closed = true;
     if (s->open_count && name_is(current(s), "template")) {

@@ -532,6 +532,7 @@ hnode* open_element(parse_state* s, const char* name, size_t length, uint8_t id,
     e->ns = ns;
     e->attrs = attrs;
     s->content_started = true;
+    if (length == 15 && ns == kNsHtml && std::memcmp(name, "selectedcontent", 15) == 0) s->selectedcontent_seen = true;
     place(s, e);
     if (s->open_count >= kMaxOpen) {
         // Deeper trees are refused: every start tag searches the stack, so

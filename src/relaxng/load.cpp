@@ -8,8 +8,10 @@
 
 #include "core/core.h"
 #include "core/resource_policy.h"
+#include "core/utf8.h"
 #include "dom/dom.h"
 #include "relaxng/rng.h"
+#include "xpath_functions/functions.h"
 
 namespace {
 
@@ -26,14 +28,23 @@ __attribute__((format(printf, 2, 3))) void errf(char* err, const char* format, .
 }
 
 // A datatype this library can check: the built-in library's string and
-// token, XML Schema's types (checked when read), the DTD compatibility
-// library's ID, IDREF and IDREFS. Any other library's types would take
-// any text, so a schema naming one is refused. False with a message in err.
+// token (the library of a pattern no datatypeLibrary is in force for), XML
+// Schema's types (checked when read), the DTD compatibility library's ID,
+// IDREF and IDREFS. Any other library's types would take any text, so a
+// schema naming one is refused. Only XML Schema's types take parameters.
+// False with a message in err.
 bool library_usable(const quorvel_rng_pattern* p, char* err) {
     const char* library = p->datatype_library;
     const char* type = p->datatype ? p->datatype : "token";
-    if (!library || !std::strcmp(library, kRngXsdLibrary)) return true;
-    if (!*library) {
+    if (library && !std::strcmp(library, kRngXsdLibrary)) return true;
+    if (p->kind == kRngData)
+        for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next)
+            if (c->kind == kRngParam) {
+                errf(err, "data: type \"%s\" of the %s datatype library takes no parameters", type,
+                     !library || !*library ? "built-in" : "DTD compatibility");
+                return false;
+            }
+    if (!library || !*library) {
         if (!std::strcmp(type, "string") || !std::strcmp(type, "token")) return true;
         errf(err, "%s: the built-in datatype library has no type \"%s\"", p->kind == kRngData ? "data" : "value", type);
         return false;
@@ -133,10 +144,37 @@ bool resolve_qname_value(quorvel_element* e, quorvel_rng_pattern* p) {
     return p->ns != nullptr;
 }
 
+// Whether a name part begins as RELAX NG reads names (by the name rule of
+// XML 1.0 before its fifth edition): with a letter or '_', never with a
+// combining mark, a digit or another character that only continues a name.
+bool letter_start(const char* s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    if (p[0] < 0x80) return p[0] == '_' || ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z');
+    size_t bad = 0;
+    size_t length = quorvel_utf8_sequence(p, std::strlen(s), &bad);
+    if (!length) return false;
+    const xre_category_range* r = xre_category_range_of(quorvel_utf8_decode(p, length));
+    if (!r) return false;
+    const char* category = kXreCategoryNames[r->category];
+    return category[0] == 'L' || (category[0] == 'N' && category[1] == 'l');
+}
+
+// Whether text is a QName as RELAX NG reads one.
+bool is_qname(const char* text) {
+    const char* colon = std::strchr(text, ':');
+    return colon ? xsd_is_ncname_n(text, static_cast<size_t>(colon - text)) && xsd_is_ncname(colon + 1) &&
+                       letter_start(text) && letter_start(colon + 1)
+                 : xsd_is_ncname(text) && letter_start(text);
+}
+
 // Splits a (possibly prefixed) name into its namespace and local part.
 // Element names take the inherited ns when unprefixed, attribute names
 // no namespace unless their own `ns` says otherwise.
 bool resolve_name(quorvel_element* e, quorvel_rng_pattern* p, bool is_element, char* err) {
+    if (!is_qname(p->name)) {
+        errf(err, "%s: name \"%s\" is not a QName", is_element ? "element" : "attribute", p->name);
+        return false;
+    }
     const char* colon = std::strchr(p->name, ':');
     if (colon) {
         size_t prefix_length = static_cast<size_t>(colon - p->name);
@@ -255,9 +293,7 @@ bool read_class_name(quorvel_element* e, rng_name_class* nc, char* err) {
     std::memmove(text, text + start, end - start + 1);
     nc->local = text;
     const char* colon = std::strchr(text, ':');
-    bool qname = colon ? xsd_is_ncname_n(text, static_cast<size_t>(colon - text)) && xsd_is_ncname(colon + 1)
-                       : xsd_is_ncname(text);
-    if (!qname) {
+    if (!is_qname(text)) {
         errf(err, "name: not a QName");
         return false;
     }
@@ -466,6 +502,8 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
             quorvel_element* class_element = p->name ? nullptr : first_name_class(e);
             if (p->name) {
                 if (!resolve_name(e, p, is_element, err)) return fail(p, err, nullptr);
+                if (!is_element && ((!p->ns[0] && !std::strcmp(p->name, "xmlns")) || !std::strcmp(p->ns, kXmlnsUri)))
+                    return fail(p, err, "attribute: a name class may not name a namespace declaration");
                 parse_children_into(e, p, err);
             } else if (class_element) {
                 // The first child is the name class, the rest the content.
@@ -502,8 +540,8 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
                 errf(err, "data: unknown datatype \"%s\" of the XML Schema library", p->datatype);
                 return fail(p, err, nullptr);
             }
-            if (!library_usable(p, err)) return fail(p, err, nullptr);
             parse_children_into(e, p, err);
+            if (!err[0] && !library_usable(p, err)) return fail(p, err, nullptr);
             if (!err[0] && !check_params(p, err)) return fail(p, err, nullptr);
             if (!rng_build_xsd_type(p)) return fail(p, err, "out of memory");
             break;
@@ -625,6 +663,39 @@ bool transfer_ns(quorvel_element* root, const char* ns) {
 int parse_grammar_body(loader& L, quorvel_rng_grammar* g, quorvel_element* e, const char* base, int depth, char* err);
 int handle_include(loader& L, quorvel_rng_grammar* g, quorvel_element* inc, const char* base, int depth, char* err);
 
+// Notes how a start (or the starts of an included grammar: combine as
+// they said, bare when one went without) combines with those before: at
+// most one goes without combine, and those with it agree. 0 with a message.
+int note_start_combine(quorvel_rng_grammar* g, uint32_t combine, bool bare, char* err) {
+    if (combine && g->start_combine && combine != g->start_combine) {
+        errf(err, "start: combined both by choice and by interleave");
+        return 0;
+    }
+    if (bare && g->start_bare) {
+        errf(err, "start: more than one start without combine");
+        return 0;
+    }
+    if (combine) g->start_combine = combine;
+    if (bare) g->start_bare = 1;
+    return 1;
+}
+
+// Reads the combine attribute of a start; 0 with a message when it is
+// neither choice nor interleave.
+int start_combine_of(quorvel_element* c, uint32_t* combine, char* err) {
+    const char* value = quorvel_element_attribute(c, "combine");
+    *combine = 0;
+    if (!value) return 1;
+    while (is_space(*value)) value++;
+    size_t n = std::strlen(value);
+    while (n && is_space(value[n - 1])) n--;
+    if (n == 6 && !std::strncmp(value, "choice", 6)) *combine = kRngChoice;
+    if (n == 10 && !std::strncmp(value, "interleave", 10)) *combine = kRngInterleave;
+    if (*combine) return 1;
+    errf(err, "start: combine \"%s\" is neither choice nor interleave", value);
+    return 0;
+}
+
 void add_start(quorvel_rng_grammar* g, quorvel_rng_pattern* group, char* err) {
     if (!group->first_child) {
         rng_pattern_free(group);
@@ -634,7 +705,7 @@ void add_start(quorvel_rng_grammar* g, quorvel_rng_pattern* group, char* err) {
         g->start = group;
         return;
     }
-    quorvel_rng_pattern* choice = rng_pattern_new(kRngChoice);
+    quorvel_rng_pattern* choice = rng_pattern_new(g->start_combine == kRngInterleave ? kRngInterleave : kRngChoice);
     if (!choice) {
         rng_pattern_free(group);
         errf(err, "out of memory");
@@ -699,6 +770,8 @@ int parse_grammar_items(loader& L, quorvel_rng_grammar* g, quorvel_element* e, c
     for (quorvel_element* c = first_child_element(e); c; c = next_element(c)) {
         if (!is_rng_element(c)) continue;
         if (is_rng(c, "start")) {
+            uint32_t combine = 0;
+            if (!start_combine_of(c, &combine, err) || !note_start_combine(g, combine, combine == 0, err)) return 0;
             quorvel_rng_pattern* group = parse_group_of(c, err);
             if (!group) return 0;
             add_start(g, group, err);
@@ -734,10 +807,16 @@ int apply_overrides(quorvel_rng_grammar* inc, quorvel_element* e, const char* hr
                 errf(err, "include %s: \"start\" does not override anything", href);
                 return 0;
             }
+            // The override's own combine governs the merge with the
+            // including grammar.
+            uint32_t combine = 0;
+            if (!start_combine_of(c, &combine, err)) return 0;
             quorvel_rng_pattern* group = parse_group_of(c, err);
             if (!group) return 0;
             rng_pattern_free(inc->start);
             inc->start = group;
+            inc->start_combine = combine;
+            inc->start_bare = combine == 0;
         } else if (is_rng(c, "define")) {
             char* name = dup_attr_trimmed(c, "name");
             if (!name) {
@@ -839,10 +918,12 @@ int handle_include(loader& L, quorvel_rng_grammar* g, quorvel_element* e, const 
     if (!apply_overrides(inc, e, href, err)) goto done;
     // Merge: start, then every definition.
     if (inc->start) {
+        if (!note_start_combine(g, inc->start_combine, inc->start_bare != 0, err)) goto done;
         if (!g->start) {
             g->start = inc->start;
         } else {
-            quorvel_rng_pattern* choice = rng_pattern_new(kRngChoice);
+            quorvel_rng_pattern* choice =
+                rng_pattern_new(g->start_combine == kRngInterleave ? kRngInterleave : kRngChoice);
             if (!choice) {
                 errf(err, "out of memory");
                 goto done;
@@ -1231,7 +1312,8 @@ int finish_grammar(quorvel_rng_grammar* g, char* err) {
         return 0;
     }
     quorvel_grow_array<quorvel_rng_define*> order;
-    int checked = check_ref_graph(g, order, err) && rng_check_restrictions(g, order.data, order.count, err);
+    int checked = check_ref_graph(g, order, err) && rng_check_restrictions(g, order.data, order.count, err) &&
+                  rng_check_placement(g, order.data, order.count, err);
     order.release();
     if (!checked) return 0;
     if (!rng_collect_id_attributes(g)) {
@@ -1265,7 +1347,8 @@ quorvel_rng* parse_doc(loader& L, quorvel_document* doc, const char* base, int d
     }
     quorvel_rng_grammar* g = h->grammar;
     char err[kRngErrorSize] = "";
-    if (is_rng(root, "element")) {
+    if (is_rng_element(root) && !is_rng(root, "grammar")) {
+        // A schema whose root is a pattern: that pattern is the start.
         quorvel_rng_pattern* p = parse_pattern(root, err);
         if (!p || err[0]) {
             rng_pattern_free(p);

@@ -252,6 +252,14 @@ const char* rng_display_name(const char* name) {
 
 int rng_add_define(quorvel_rng_grammar* grammar, char* name, char* combine, quorvel_rng_pattern* chain, char* err) {
     bool failed = false;
+    if (combine && std::strcmp(combine, "choice") != 0 && std::strcmp(combine, "interleave") != 0) {
+        std::snprintf(err, kRngErrorSize, "define %s: combine \"%s\" is neither choice nor interleave",
+                      rng_display_name(name), combine);
+        quorvel_work_free(name);
+        quorvel_work_free(combine);
+        rng_pattern_free(chain);
+        return 0;
+    }
     // Several patterns in one define form one group, so that each define
     // contributes one alternative (or one interleave branch) when combined.
     chain = rng_group_of(chain, &failed);
@@ -276,6 +284,7 @@ int rng_add_define(quorvel_rng_grammar* grammar, char* name, char* combine, quor
         }
         d->name = name;
         d->combine = combine;
+        d->bare = combine ? 0 : 1;
         d->pattern = chain;
         d->next = grammar->defines;
         grammar->defines = d;
@@ -283,13 +292,24 @@ int rng_add_define(quorvel_rng_grammar* grammar, char* name, char* combine, quor
         return 1;
     }
     quorvel_work_free(name);
+    // At most one of the definitions of a name goes without combine, and
+    // those with it agree on it.
+    if (combine && d->combine && std::strcmp(combine, d->combine) != 0) {
+        std::snprintf(err, kRngErrorSize, "define %s: combined both by choice and by interleave",
+                      rng_display_name(d->name));
+        quorvel_work_free(combine);
+        rng_pattern_free(chain);
+        return 0;
+    }
     if (combine) {
         quorvel_work_free(d->combine);
         d->combine = combine;
-    } else if (!d->combine) {
+    } else if (d->bare || !d->combine) {
         std::snprintf(err, kRngErrorSize, "define %s: redefined without combine", rng_display_name(d->name));
         rng_pattern_free(chain);
         return 0;
+    } else {
+        d->bare = 1;
     }
     uint32_t kind = std::strcmp(d->combine, "interleave") == 0 ? kRngInterleave : kRngChoice;
     quorvel_rng_pattern* node = rng_pattern_new(kind);
@@ -476,8 +496,7 @@ void rng_branch_index_build(quorvel_rng_pattern* p) {
 bool rng_datatype_known(const char* library, const char* type) {
     if (!type) return false;
     bool builtin = !std::strcmp(type, "string") || !std::strcmp(type, "token");
-    if (!library) return builtin || xsd_builtin_known(type);
-    if (!*library) return builtin;
+    if (!library || !*library) return builtin;
     if (!std::strcmp(library, kRngXsdLibrary)) return xsd_builtin_known(type);
     return false;
 }
@@ -498,10 +517,9 @@ bool rng_build_xsd_type(quorvel_rng_pattern* p) {
     if (p->kind != kRngData || !p->datatype) return true;
     const char* library = p->datatype_library;
     bool xsd_library = library && (!std::strcmp(library, kRngXsdLibrary) || !std::strcmp(library, kRngCompatibilityLibrary));
-    bool builtin = !std::strcmp(p->datatype, "string") || !std::strcmp(p->datatype, "token");
-    // Without a library the built-in library's string and token stand as
-    // they are; any other name is read as an XML Schema datatype.
-    if (!xsd_library && (library || builtin)) return true;
+    // The built-in library's string and token (no library in force) take
+    // any text as it is.
+    if (!xsd_library) return true;
     if (!xsd_builtin_known(p->datatype)) return true;
     auto* t = static_cast<xsd_simple_type*>(std::calloc(1, sizeof(xsd_simple_type)));
     if (!t) return false;

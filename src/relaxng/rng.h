@@ -130,6 +130,7 @@ struct quorvel_rng_define {
     int32_t mark;           // scratch of the load-time checks
     int8_t has_elements;    // 0 not worked out, 1 no, 2 yes (reachable element patterns)
     int8_t allows_text;     // the same for text
+    int8_t bare;            // one of its definitions was written without combine
     // Set after loading for the definitions the start reaches: the first
     // definition along the chain of definitions that are one ref each
     // (itself when it is not one), so that such chains are crossed in one
@@ -156,6 +157,10 @@ struct quorvel_rng_grammar {
     quorvel_rng_pattern* start;
     char* ns;
     char* datatype_library;
+    // How the start elements combine: 0 none said, else kRngChoice or
+    // kRngInterleave; start_bare: one start was written without combine.
+    uint32_t start_combine;
+    uint8_t start_bare;
     // Definitions by name (open addressing), so that lookups cost the same
     // whatever the number of definitions. NULL when not built (lookups then
     // walk the list); dropped whenever the list is changed other than by
@@ -217,8 +222,8 @@ constexpr const char* kRngCompatibilityLibrary = "http://relaxng.org/ns/compatib
 // False when memory runs out.
 bool rng_build_xsd_type(quorvel_rng_pattern* p);
 // Whether a data pattern of that library and type names a datatype this
-// library checks: string and token of the built-in library, every XML
-// Schema datatype. An absent library counts as either.
+// library checks: string and token of the built-in library (also when no
+// library is in force), every XML Schema datatype.
 bool rng_datatype_known(const char* library, const char* type);
 void rng_free_xsd_type(xsd_simple_type* type);
 // The name as written: scoped names of external grammars carry a prefix
@@ -238,6 +243,18 @@ extern thread_local uint64_t rng_compile_steps;
 // reaches, each after those it refers to outside elements; their marks
 // are used and left 0.
 int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, char* err);
+
+// ---- Placement (placement.cpp) -----------------------------------------------------------
+
+// Refuses, with a message in err (0), a grammar that puts a pattern where
+// RELAX NG forbids it once simplified: an attribute or element inside an
+// attribute, an attribute in a group or interleave inside oneOrMore, a
+// list, element, attribute, text or interleave inside a list, anything but
+// data, value and choice inside the except of data, anything but
+// elements, choices and notAllowed in the start, and element content that
+// sets data, value or list beside other content. `order` as for
+// rng_check_restrictions.
+int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, char* err);
 
 // ---- Loading (load.cpp) ----------------------------------------------------------------
 

@@ -514,9 +514,7 @@ struct compiler {
                 if (!text || !*text) continue;
                 use = sch_quote_literal(text);
             }
-            bool slashed = match[0] == '/' || match[0] == '(';
-            size_t mlen = std::strlen(match);
-            char* m = static_cast<char*>(std::malloc(mlen + 3));
+            char* m = sch_match_path(match);
             char* n = sch_dup(name);
             sch_key* slot = use && m && n ? append_slot(h->keys, h->key_count) : nullptr;
             if (!slot) {
@@ -525,7 +523,6 @@ struct compiler {
                 std::free(n);
                 return out_of_memory();
             }
-            std::snprintf(m, mlen + 3, "%s%s", slashed ? "" : "//", match);
             *slot = {n, m, use};
             if (!compiles(m, "key '%s': match '%s'", n, m) || !compiles(use, "key '%s': use '%s'", n, use)) return false;
         }
@@ -629,14 +626,10 @@ struct compiler {
         return true;
     }
 
-    // The context as the run evaluates it: anywhere in the instance unless
-    // it starts at the root or is parenthesized.
+    // The context as the run evaluates it (sch_match_path).
     bool context_compiles(const char* context) {
-        if (context[0] == '/' || context[0] == '(') return compiles(context, "rule context '%s'", context);
-        size_t n = std::strlen(context) + 3;
-        char* prefixed = static_cast<char*>(std::malloc(n));
+        char* prefixed = sch_match_path(context);
         if (!prefixed) return out_of_memory();
-        std::snprintf(prefixed, n, "//%s", context);
         bool ok = compiles(prefixed, "rule context '%s'", context);
         std::free(prefixed);
         return ok;
@@ -855,6 +848,79 @@ struct compiler {
 }  // namespace
 
 char* sch_dup(const char* text) { return text ? xsd_strdup(text) : nullptr; }
+
+namespace {
+
+// Appends the expression that selects what the pattern [p, end) matches
+// (see sch_match_path); false when memory runs out.
+bool append_match_path(quorvel_grow_array<char>& out, const char* p, const char* end, int depth) {
+    while (p < end) {
+        // One alternative of the union: up to a '|' outside brackets and
+        // string literals.
+        const char* branch = p;
+        int nesting = 0;
+        char quote = 0;
+        for (; p < end; p++) {
+            char c = *p;
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '\'' || c == '"') {
+                quote = c;
+            } else if (c == '(' || c == '[' || c == '{') {
+                nesting++;
+            } else if ((c == ')' || c == ']' || c == '}') && nesting > 0) {
+                nesting--;
+            } else if (c == '|' && nesting == 0) {
+                break;
+            }
+        }
+        const char* branch_end = p;
+        while (branch < branch_end && (*branch == ' ' || *branch == '\t' || *branch == '\n' || *branch == '\r'))
+            if (!out.push(*branch++)) return false;
+        if (branch < branch_end && *branch == '(' && depth < 32) {
+            // A parenthesized pattern: its alternatives each match anywhere,
+            // what follows the parenthesis applies to all of them.
+            const char* close = branch + 1;
+            int inner = 1;
+            char q = 0;
+            for (; close < branch_end; close++) {
+                char c = *close;
+                if (q) {
+                    if (c == q) q = 0;
+                } else if (c == '\'' || c == '"') {
+                    q = c;
+                } else if (c == '(') {
+                    inner++;
+                } else if (c == ')' && --inner == 0) {
+                    break;
+                }
+            }
+            if (close < branch_end) {
+                if (!out.push('(') || !append_match_path(out, branch + 1, close, depth + 1)) return false;
+                branch = close;
+            }
+        } else if (branch < branch_end && *branch != '/') {
+            if (!out.push('/') || !out.push('/')) return false;
+        }
+        for (; branch < branch_end; branch++)
+            if (!out.push(*branch)) return false;
+        if (p < end) {
+            if (!out.push('|')) return false;
+            p++;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+char* sch_match_path(const char* pattern) {
+    quorvel_grow_array<char> out;
+    bool ok = append_match_path(out, pattern, pattern + std::strlen(pattern), 0) && out.push('\0');
+    char* result = ok ? sch_dup(out.data) : nullptr;
+    out.release();
+    return result;
+}
 
 char* sch_quote_literal(const char* text) {
     size_t n = 2;

@@ -260,6 +260,15 @@ quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_a
     if (!no_memory && name[0])
         for (size_t i = 0; i < schema->key_count && k == schema->key_count; i++)
             if (!std::strcmp(schema->keys[i].name, name)) k = i;
+    if (!no_memory && k == schema->key_count) {
+        // A key no sch:key declares (xsl:key elements are not read) is an
+        // error of the call, as XSLT makes it, never an empty answer.
+        xpath_context_fail(context, "XTDE1260: no key named '%.80s' is declared", name);
+        std::free(name);
+        std::free(value);
+        xpath_result_free(result);
+        return nullptr;
+    }
     if (!no_memory && k < schema->key_count) {
         sch_key_table*& table = state->key_tables[k];
         if (!table) table = build_table(context, schema->keys[k], state->instance, schema->ns);

@@ -720,18 +720,11 @@ struct runner {
         quorvel_grow_array<quorvel_node*> nodes;
         for (size_t r = 0; r < pattern.rule_count && !out_of_memory; r++) {
             const sch_rule& rule = pattern.rules[r];
-            const char* context = rule.context;
-            char* prefixed = nullptr;
-            if (context[0] != '/' && context[0] != '(') {
-                size_t n = std::strlen(context) + 3;
-                prefixed = static_cast<char*>(std::malloc(n));
-                if (!prefixed) {
-                    out_of_memory = true;
-                    break;
-                }
-                std::snprintf(prefixed, n, "//%s", context);
+            char* text = sch_match_path(rule.context);
+            if (!text) {
+                out_of_memory = true;
+                break;
             }
-            const char* text = prefixed ? prefixed : context;
             // The instance's error text starts empty, so that a failure
             // reports its own message and never an older one; a context that
             // evaluates leaves the caller's text as it was.
@@ -739,7 +732,7 @@ struct runner {
             std::memcpy(saved, instance->error_text, sizeof saved);
             instance->error_text[0] = '\0';
             quorvel_xpath_result* result = evaluate(text, nullptr, pattern_level.set);
-            std::free(prefixed);
+            std::free(text);
             if (!result) {
                 if (failed_for_memory(instance)) out_of_memory = true;
                 else failure_entry(rule.context, "rule context failed");

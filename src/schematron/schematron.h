@@ -137,6 +137,11 @@ const char* sch_attr(quorvel_element* element, const char* name);
 char* sch_dup(const char* text);
 // text as an XPath string literal: in apostrophes, each apostrophe doubled.
 char* sch_quote_literal(const char* text);
+// The expression that selects the nodes a rule context or key match
+// pattern matches: each alternative of a union that does not start at the
+// root matches anywhere ("a|b" selects as "//a|//b"; a parenthesized
+// pattern's alternatives likewise). malloc'd; NULL when out of memory.
+char* sch_match_path(const char* pattern);
 
 // Runs schema over instance: the report, or NULL when it cannot be made.
 // *failed counts the failed asserts (and failed rule contexts).

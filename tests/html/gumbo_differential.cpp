@@ -285,7 +285,8 @@ std::string design_difference(const std::string& text) {
     // it) keeps the form open for what follows.
     size_t link = text.find("<a href=\"/n\">");
     if (link != std::string::npos && text.find("<form", link) != std::string::npos) return "form end tag";
-    // Inside a select only option, optgroup and a few other tags are kept.
+    // gumbo keeps the older content model of select (only option, optgroup
+    // and a few other tags kept inside it); the standard now keeps any content.
     size_t sel = text.find("<select");
     while (sel != std::string::npos) {
         size_t close = text.find("</select>", sel);

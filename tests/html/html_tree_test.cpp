@@ -465,3 +465,78 @@ TEST(HtmlTree, BlankTextAfterTheHtmlEndTagGoesIntoTheBody) {
     };
     for (const auto& c : cases) check(c);
 }
+
+// A select takes any content: foreign elements, blocks and formatting
+// elements stay in it, keygen and textarea too; it bounds the formatting
+// elements (a formatting end tag from outside does not reach across it, and
+// those opened inside end with it). A select or input start tag closes the
+// select in scope, and an option, option group or rule inside a select ends
+// the open options.
+TEST(HtmlTree, SelectTakesAnyContent) {
+    const tree_case cases[] = {
+        {"<select><svg><g/></svg></select>x", body("<select><svg:svg><svg:g></svg:g></svg:svg></select>x")},
+        {"<select><option><math><mi>1</mi></math></select>", body("<select><option><math:math><math:mi>1</math:mi></math:math></option></select>")},
+        {"<select><div>d</div><p>p</select>x", body("<select><div>d</div><p>p</p></select>x")},
+        {"<select><keygen>k</select>", body("<select><keygen></keygen>k</select>")},
+        {"<select><textarea>t</textarea></select>", body("<select><textarea>t</textarea></select>")},
+        {"<select><menuitem>m</select>", body("<select><menuitem>m</menuitem></select>")},
+        {"<font><select><option>a</option></font></select>b", body("<font><select><option>a</option></select>b</font>")},
+        {"<select><b>x</select>y", body("<select><b>x</b></select>y")},
+        {"<b><select><option>a</b>c</select>", body("<b><select><option>ac</option></select></b>")},
+        {"<select><i><option>o</i>p</select>", body("<select><i><option>o</option></i>p</select>")},
+        {"<select>a<select>b", body("<select>a</select>b")},
+        {"<select><button><select>x", body("<select><button></button></select>x")},
+        {"<select><input>x", body("<select></select><input></input>x")},
+        {"<select><table><tr><td><select>c</select></td></tr></table></select>",
+         body("<select><table><tbody><tr><td><select>c</select></td></tr></tbody></table></select>")},
+        {"<select><option>1<p>2<option>3</select>", body("<select><option>1<p>2</p></option><option>3</option></select>")},
+        {"<select><optgroup><option>1<option>2</select>",
+         body("<select><optgroup><option>1</option><option>2</option></optgroup></select>")},
+        {"<select><optgroup><option>1<optgroup>2</select>",
+         body("<select><optgroup><option>1</option></optgroup><optgroup>2</optgroup></select>")},
+        {"<select><optgroup><option>1<hr>2</select>", body("<select><optgroup><option>1</option></optgroup><hr></hr>2</select>")},
+        {"<div><option>1<option>2<optgroup>3</div>", body("<div><option>1</option><option>2</option><optgroup>3</optgroup></div>")},
+        {"<table><tr><td><select><option>a<tr><td>b", body("<table><tbody><tr><td><select><option>a</option></select></td></tr><tr><td>b</td></tr></tbody></table>")},
+        {"<table><select><option>a</table>b", body("<select><option>a</option></select><table></table>b")},
+        {"<p><select><option>a</select>b</p>", body("<p><select><option>a</option></select>b</p>")},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+// In foreign content an end tag closes the nearest foreign element of its
+// name among the foreign elements on top of the stack, integration points
+// included; past them the HTML rules match HTML elements only.
+TEST(HtmlTree, EndTagsInForeignContent) {
+    const tree_case cases[] = {
+        {"<svg><foreignObject></foreignObject><title></svg>foo", body("<svg:svg><svg:foreignObject></svg:foreignObject><svg:title></svg:title></svg:svg>foo")},
+        {"<svg><desc><svg><g></desc>x", body("<svg:svg><svg:desc><svg:svg><svg:g></svg:g></svg:svg></svg:desc>x</svg:svg>")},
+        {"<math><mi><b>x</math>y", body("<math:math><math:mi><b>xy</b></math:mi></math:math>")},
+        {"<table><tr><td><svg><td><foreignObject><span></td>Foo",
+         "<html><head></head><body>Foo<table><tbody><tr><td><svg:svg><svg:td><svg:foreignObject><span></span></svg:foreignObject></svg:td></svg:svg></td></tr></tbody></table></body></html>"},
+        {"<div><svg><div></div></svg>x</div>", body("<div><svg:svg></svg:svg><div></div>x</div>")},
+        {"<svg><foreignObject><div><svg><rect></div>x", body("<svg:svg><svg:foreignObject><div><svg:svg><svg:rect></svg:rect></svg:svg></div>x</svg:foreignObject></svg:svg>")},
+        {"<svg><g><a></G>x", body("<svg:svg><svg:g><svg:a></svg:a></svg:g>x</svg:svg>")},
+        {"<p><svg><title><p>x</title>y</svg>z", body("<p><svg:svg><svg:title><p>xyz</p></svg:title></svg:svg></p>")},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+// A select's first selectedcontent element holds a copy of the selected
+// option's content: the last option with a selected attribute, else the
+// first one not disabled; none for a select with multiple.
+TEST(HtmlTree, SelectedcontentCopiesTheSelectedOption) {
+    const tree_case cases[] = {
+        {"<select><button><selectedcontent></button><option>X<option>Y</select>",
+         body("<select><button><selectedcontent>X</selectedcontent></button><option>X</option><option>Y</option></select>")},
+        {"<select><button><selectedcontent></button><option>X<option selected>Y<option>Z</select>",
+         body("<select><button><selectedcontent>Y</selectedcontent></button><option>X</option><option selected=\"\">Y</option><option>Z</option></select>")},
+        {"<select><button><selectedcontent></button><option disabled>X<optgroup><option>a<b>b</b></select>",
+         body("<select><button><selectedcontent>a<b>b</b></selectedcontent></button><option disabled=\"\">X</option><optgroup><option>a<b>b</b></option></optgroup></select>")},
+        {"<select multiple><button><selectedcontent></button><option>X</select>",
+         body("<select multiple=\"\"><button><selectedcontent></selectedcontent></button><option>X</option></select>")},
+        {"<select><button><selectedcontent>old</selectedcontent></button><datalist><option>D</option></datalist><option>X</select>",
+         body("<select><button><selectedcontent>X</selectedcontent></button><datalist><option>D</option></datalist><option>X</option></select>")},
+        {"<selectedcontent>x</selectedcontent><option>o", body("<selectedcontent>x</selectedcontent><option>o</option>")},
+    };
+    for (const auto& c : cases) check(c);
+}

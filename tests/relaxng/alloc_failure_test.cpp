@@ -62,10 +62,10 @@ TEST(RngAllocFailure, EveryAllocationOfALoadAndAValidation) {
         "<element name='doc'><ref name='head'/><zeroOrMore><ref name='item'/></zeroOrMore></element>",
         "<define name='head'><ref name='head2'/></define>"
         "<define name='head2'><element name='head'><attribute name='v'><choice><value>a</value>"
-        "<value type='string'>b c</value></choice></attribute><text/></element></define>"
-        "<define name='item' combine='choice'><element name='num'><data type='integer'>"
+        "<value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='string'>b c</value></choice></attribute><text/></element></define>"
+        "<define name='item' combine='choice'><element name='num'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'>"
         "<param name='pattern'>[0-9]+</param><param name='maxLength'>5</param></data></element></define>"
-        "<define name='item' combine='choice'><element name='list'><list><oneOrMore><data type='token'/>"
+        "<define name='item' combine='choice'><element name='list'><list><oneOrMore><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'/>"
         "</oneOrMore></list></element></define>"
         "<define name='item' combine='choice'><element name='mix'><interleave><optional>"
         "<element name='p'><empty/></element></optional><element name='q'><empty/></element></interleave>"
@@ -76,8 +76,8 @@ TEST(RngAllocFailure, EveryAllocationOfALoadAndAValidation) {
     const std::vector<oom_case> cases = {
         {"a valid document", kinds, "<doc><head v='b c'>t</head><num>12</num><list>a b</list><mix><q/><p/></mix></doc>"},
         {"an invalid document", kinds, "<doc><head v='z'/><num>x</num><list/><mix><p/><p/></mix><zz/></doc>"},
-        {"a datatype", element("n", "<data type='integer'/>"), "<n>x</n>"},
-        {"a value's type", element("n", "<value type='string'> a</value>"), "<n>a</n>"},
+        {"a datatype", element("n", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/>"), "<n>x</n>"},
+        {"a value's type", element("n", "<value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='string'> a</value>"), "<n>a</n>"},
         {"wide, valid", wide_schema, wide_doc(20)},
         {"wide, invalid", wide_schema, wide_doc(19)},
         {"a schema that does not load", grammar("<ref name='a'/>", "<define name='a'><ref name='a'/></define>"), "<a/>"},

@@ -65,7 +65,7 @@ TEST(RngDerivative, InterleaveInAnyOrderAndAnyNumberOfRuns) {
 TEST(RngDerivative, TextIsCheckedAtItsPlace) {
     const std::string after_a = element("r", "<group>" + el("a") + "<text/></group>");
     const std::string values = element("r", "<choice>" + el("a") + "<value>x</value></choice>");
-    const std::string typed = element("r", "<choice>" + el("a") + "<data type='integer'/></choice>");
+    const std::string typed = element("r", "<choice>" + el("a") + "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></choice>");
     const std::string inner_text = element("r", el("a") + el("b", "<text/>"));
     run_table({
         {"text after a", after_a, "<r><a/>tail</r>", 1},
@@ -113,12 +113,12 @@ TEST(RngDerivative, AttributesAndElementsMatchedTogether) {
 
 TEST(RngDerivative, ListTokensByDerivatives) {
     const std::string tail = element(
-        "l", "<list><oneOrMore><data type='integer'/></oneOrMore><value>end</value></list>");
+        "l", "<list><oneOrMore><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></oneOrMore><value>end</value></list>");
     const std::string alternatives = element(
         "l", "<list><choice><group><value>a</value><value>b</value></group>"
              "<group><value>a</value><value>c</value></group></choice></list>");
     const std::string optional_first = element(
-        "l", "<list><optional><data type='integer'/></optional><data type='integer'/></list>");
+        "l", "<list><optional><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></optional><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></list>");
     const std::string in_attr = element(
         "l", "<attribute name='v'><list><zeroOrMore><value>x</value></zeroOrMore><value>y</value></list></attribute>");
     run_table({

@@ -93,56 +93,56 @@ TEST(RngMatch, Verdicts) {
          "<s> b </s>", 1},
         {"ref to integer data, bad",
          grammar("<element name='s'><ref name='n'/></element>",
-                 "<define name='n'><data type='integer'/></define>"),
+                 "<define name='n'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></define>"),
          "<s>12x</s>", 0},
         {"ref to integer data, good",
          grammar("<element name='s'><ref name='n'/></element>",
-                 "<define name='n'><data type='integer'/></define>"),
+                 "<define name='n'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></define>"),
          "<s>-12</s>", 1},
         {"optional value absent", element("s", "<optional><value>on</value></optional>"), "<s/>", 1},
         {"optional value wrong", element("s", "<optional><value>on</value></optional>"), "<s>off</s>", 0},
-        {"integer with white space around", element("n", "<data type='integer'/>"), "<n> 5 </n>", 1},
-        {"integer with space inside", element("n", "<data type='integer'/>"), "<n>5 6</n>", 0},
-        {"empty integer", element("n", "<data type='integer'/>"), "<n/>", 0},
+        {"integer with white space around", element("n", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/>"), "<n> 5 </n>", 1},
+        {"integer with space inside", element("n", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/>"), "<n>5 6</n>", 0},
+        {"empty integer", element("n", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/>"), "<n/>", 0},
         {"text in element content", element("a", kEmptyB), "<a>x<b/></a>", 0},
         {"mixed allows text", element("a", "<mixed>" + kEmptyB + "</mixed>"), "<a>x<b/>y</a>", 1},
         {"text in CDATA", element("a", kEmptyB), "<a><![CDATA[x]]><b/></a>", 0},
         // Facets of types other than string apply to the collapsed value.
         {"token pattern, value written with white space",
-         element("s", "<data type='token'><param name='pattern'>[a-z]+ [a-z]+</param></data>"), "<s>\n  ab\t  cd\n</s>", 1},
+         element("s", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'><param name='pattern'>[a-z]+ [a-z]+</param></data>"), "<s>\n  ab\t  cd\n</s>", 1},
         // Patterns take whole characters and Unicode categories; an empty
         // pattern allows only the empty value.
-        {"letters of any script", element("s", "<data type='token'><param name='pattern'>\\p{L}+</param></data>"),
+        {"letters of any script", element("s", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'><param name='pattern'>\\p{L}+</param></data>"),
          "<s>h\xC3\xA9llo</s>", 1},
-        {"a digit is no letter", element("s", "<data type='token'><param name='pattern'>\\p{L}+</param></data>"),
+        {"a digit is no letter", element("s", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'><param name='pattern'>\\p{L}+</param></data>"),
          "<s>a1</s>", 0},
-        {"three characters in four bytes", element("s", "<data type='token'><param name='pattern'>.{3}</param></data>"),
+        {"three characters in four bytes", element("s", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'><param name='pattern'>.{3}</param></data>"),
          "<s>a\xC3\xA9" "b</s>", 1},
-        {"empty pattern, empty value", element("s", "<data type='token'><param name='pattern'></param></data>"),
+        {"empty pattern, empty value", element("s", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'><param name='pattern'></param></data>"),
          "<s/>", 1},
-        {"empty pattern, a value", element("s", "<data type='token'><param name='pattern'></param></data>"),
+        {"empty pattern, a value", element("s", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'><param name='pattern'></param></data>"),
          "<s>a</s>", 0},
         {"string pattern sees the white space",
-         element("s", "<data type='string'><param name='pattern'>[a-z]+</param></data>"), "<s> ab </s>", 0},
-        {"token length after collapsing", element("s", "<data type='token'><param name='maxLength'>3</param></data>"),
+         element("s", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='string'><param name='pattern'>[a-z]+</param></data>"), "<s> ab </s>", 0},
+        {"token length after collapsing", element("s", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'><param name='maxLength'>3</param></data>"),
          "<s>   abc   </s>", 1},
-        {"data except", element("s", "<data type='token'><except><value>no</value></except></data>"), "<s> no </s>", 0},
+        {"data except", element("s", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'><except><value>no</value></except></data>"), "<s> no </s>", 0},
         // Values of the default type compare with white space collapsed.
         {"token value", element("s", "<value>a  b</value>"), "<s>\n a b </s>", 1},
-        {"string value", element("s", "<value type='string'>a  b</value>"), "<s>a b</s>", 0},
-        {"string value exact", element("s", "<value type='string'>a  b</value>"), "<s>a  b</s>", 1},
+        {"string value", element("s", "<value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='string'>a  b</value>"), "<s>a b</s>", 0},
+        {"string value exact", element("s", "<value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='string'>a  b</value>"), "<s>a  b</s>", 1},
         // Lists.
-        {"list of integers", element("l", "<list><oneOrMore><data type='integer'/></oneOrMore></list>"),
+        {"list of integers", element("l", "<list><oneOrMore><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></oneOrMore></list>"),
          "<l> 1 2\t3 </l>", 1},
-        {"list with a bad token", element("l", "<list><oneOrMore><data type='integer'/></oneOrMore></list>"),
+        {"list with a bad token", element("l", "<list><oneOrMore><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></oneOrMore></list>"),
          "<l>1 x</l>", 0},
-        {"list of 40 items", element("l", "<list>" + repeat("<data type='token'/>", 40) + "</list>"),
+        {"list of 40 items", element("l", "<list>" + repeat("<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'/>", 40) + "</list>"),
          "<l>" + repeat("t ", 40) + "</l>", 1},
-        {"list of 40 items, one short", element("l", "<list>" + repeat("<data type='token'/>", 40) + "</list>"),
+        {"list of 40 items, one short", element("l", "<list>" + repeat("<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'/>", 40) + "</list>"),
          "<l>" + repeat("t ", 39) + "</l>", 0},
-        {"long token", element("l", "<list><data type='token'><param name='minLength'>300</param></data></list>"),
+        {"long token", element("l", "<list><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'><param name='minLength'>300</param></data></list>"),
          "<l>" + std::string(300, 'q') + "</l>", 1},
-        {"empty list of optional items", element("l", "<list><zeroOrMore><data type='token'/></zeroOrMore></list>"),
+        {"empty list of optional items", element("l", "<list><zeroOrMore><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'/></zeroOrMore></list>"),
          "<l/>", 1},
         {"list of a choice", element("l", "<list><oneOrMore><choice><value>x</value><value>y</value></choice></oneOrMore></list>"),
          "<l>x y x</l>", 1},
@@ -161,13 +161,13 @@ TEST(RngMatch, Verdicts) {
         {"attribute value choice",
          element("r", "<attribute name='k'><choice><value>x</value><value>y</value></choice></attribute>"),
          "<r k='z'/>", 0},
-        {"attribute integer", element("r", "<attribute name='n'><data type='integer'/></attribute>"),
+        {"attribute integer", element("r", "<attribute name='n'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></attribute>"),
          "<r n='+7'/>", 1},
         {"attribute pattern",
-         element("r", "<attribute name='n'><data type='string'><param name='pattern'>[0-9]+</param></data></attribute>"),
+         element("r", "<attribute name='n'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='string'><param name='pattern'>[0-9]+</param></data></attribute>"),
          "<r n='12a'/>", 0},
         {"attribute list content",
-         element("r", "<attribute name='n'><list><oneOrMore><data type='integer'/></oneOrMore></list></attribute>"),
+         element("r", "<attribute name='n'><list><oneOrMore><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></oneOrMore></list></attribute>"),
          "<r n='1 2 x'/>", 0},
         // Names are namespace and local name.
         {"grammar ns, element in no namespace",
@@ -293,7 +293,7 @@ TEST(RngMatch, DeepRefsValidateOrSaySo) {
                       std::to_string(i + 1) + "'/></define>";
     chains += "<define name='d5000'><element name='a'><attribute name='k'><ref name='t0'/></attribute>"
               "<ref name='c0'/></element></define>"
-              "<define name='t5000'><data type='integer'/></define>"
+              "<define name='t5000'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></define>"
               "<define name='c5000'><choice><value>yes</value><value>no</value></choice></define>";
     const std::string chain = grammar("<ref name='d0'/>", chains);
     // Refs inside groups, 400 levels.
@@ -394,7 +394,7 @@ std::string many_attributes() {
     std::string patterns;
     for (int i = 0; i < 30; i++) {
         std::string a = "<attribute name='a" + std::to_string(i) + "'>" +
-                        (i % 3 == 0 ? "<data type='integer'/>" : "<text/>") + "</attribute>";
+                        (i % 3 == 0 ? "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/>" : "<text/>") + "</attribute>";
         patterns += i % 4 == 1 ? "<optional>" + a + "</optional>" : a;
     }
     return element("r", patterns);
@@ -535,11 +535,11 @@ TEST(RngMatch, XmlSchemaDatatypesAndTheirParams) {
         {"totalDigits", data("decimal", "<param name='totalDigits'>3</param>"), "12.34", 0},
         {"pattern with a type", data("NMTOKEN", "<param name='pattern'>[a-z]+</param>"), "abc1", 0},
         {"library inherited from the element pattern",
-         std::string("<element name='v' xmlns='") + rngtest::kNs + "'" + lib + "><data type='int'/></element>", "x", 0},
+         std::string("<element name='v' xmlns='") + rngtest::kNs + "'" + lib + "><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='int'/></element>", "x", 0},
         {"value of a datatype compares in its value space",
-         element("v", "<value type='integer'" + lib + ">1</value>"), "01", 1},
-        {"value of a datatype refuses another value", element("v", "<value type='integer'" + lib + ">1</value>"), "2", 0},
-        {"string of the built-in library accepts anything", element("v", "<data type='string'/>"), "anything", 1},
+         element("v", "<value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'" + lib + ">1</value>"), "01", 1},
+        {"value of a datatype refuses another value", element("v", "<value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'" + lib + ">1</value>"), "2", 0},
+        {"string of the built-in library accepts anything", element("v", "<data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='string'/>"), "anything", 1},
         // Base64 as it is written, wrapped with CR LF or LF, with spaces.
         {"base64 with single spaces", data("base64Binary"), "YW Jj", 1},
         {"base64 wrapped with CR LF", data("base64Binary"),
@@ -549,7 +549,7 @@ TEST(RngMatch, XmlSchemaDatatypesAndTheirParams) {
         {"base64 length counts octets across lines", data("base64Binary", "<param name='length'>8</param>"),
          "QUJD\nQUJD\nQUI=", 1},
         {"base64 values compare without the line breaks",
-         element("v", "<value type='base64Binary'" + lib + ">QUJDQUJD</value>"), "QUJD\r\nQUJD", 1},
+         element("v", "<value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='base64Binary'" + lib + ">QUJDQUJD</value>"), "QUJD\r\nQUJD", 1},
     };
     for (const typed_case& c : cases)
         EXPECT_EQ(validate(c.schema, std::string("<v>") + c.value + "</v>"), c.valid) << c.what;
@@ -563,13 +563,13 @@ TEST(RngMatch, QNameValuesCompareNamespaceAndLocalName) {
     const std::string lib = " datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'";
     const std::string schema = std::string("<element name='r' xmlns='") + rngtest::kNs + "'" + lib +
                                " xmlns:q='urn:two'><zeroOrMore><choice>"
-                               "<element name='v'><value type='QName' ns='urn:two'>xyzzy</value></element>"
-                               "<element name='w'><value type='QName'>q:abc</value></element>"
-                               "<element name='n'><value type='QName'>plain</value></element>"
-                               "<element name='x'><attribute name='a'><value type='QName' ns='urn:two'>xyzzy</value>"
+                               "<element name='v'><value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='QName' ns='urn:two'>xyzzy</value></element>"
+                               "<element name='w'><value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='QName'>q:abc</value></element>"
+                               "<element name='n'><value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='QName'>plain</value></element>"
+                               "<element name='x'><attribute name='a'><value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='QName' ns='urn:two'>xyzzy</value>"
                                "</attribute></element>"
-                               "<element name='y'><list><value type='QName' ns='urn:two'>xyzzy</value></list></element>"
-                               "<element name='t'><value type='NOTATION'>q:gif</value></element>"
+                               "<element name='y'><list><value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='QName' ns='urn:two'>xyzzy</value></list></element>"
+                               "<element name='t'><value datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='NOTATION'>q:gif</value></element>"
                                "</choice></zeroOrMore></element>";
     struct row {
         const char* instance;
@@ -639,7 +639,7 @@ TEST(RngMatch, NameClassesOfElementsAndAttributes) {
         "<element name='doc'><oneOrMore><ref name='item'/></oneOrMore></element>",
         "<define name='item'><element><choice><name>item</name><choice><name>entry</name><nsName ns='urn:p'/></choice>"
         "</choice>"
-        "<attribute><choice><name>id</name><name>key</name></choice><data type='token'/></attribute>"
+        "<attribute><choice><name>id</name><name>key</name></choice><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'/></attribute>"
         "<oneOrMore><attribute><nsName ns='urn:p'/><choice><value>a</value><value>b</value></choice></attribute>"
         "</oneOrMore>"
         "<zeroOrMore><attribute xmlns:q='urn:q'><anyName><except><nsName ns=''/><nsName ns='urn:p'/><name>q:z</name>"
@@ -698,9 +698,9 @@ TEST(RngMatch, IdsAreUniqueAndReferencesResolve) {
     // cross-checked once the document matches.
     const std::string lib = " datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'";
     const std::string schema = element(
-        "doc", "<zeroOrMore><element name='item'" + lib + "><attribute name='id'><data type='ID'/></attribute>"
-               "<optional><attribute name='ref'><data type='IDREF'/></attribute></optional>"
-               "<optional><attribute name='refs'><data type='IDREFS'/></attribute></optional></element></zeroOrMore>");
+        "doc", "<zeroOrMore><element name='item'" + lib + "><attribute name='id'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='ID'/></attribute>"
+               "<optional><attribute name='ref'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='IDREF'/></attribute></optional>"
+               "<optional><attribute name='refs'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='IDREFS'/></attribute></optional></element></zeroOrMore>");
     const std::vector<verdict_case> cases = {
         {"unique ids, resolved refs", schema, "<doc><item id='a' ref='b'/><item id='b' refs=' a  b '/></doc>", 1},
         {"duplicate id", schema, "<doc><item id='a'/><item id='a'/></doc>", 0},
@@ -711,7 +711,7 @@ TEST(RngMatch, IdsAreUniqueAndReferencesResolve) {
     // An attribute that is an ID in one place and a string in another is
     // not cross-checked.
     const std::string mixed = element(
-        "doc", "<element name='x'><attribute name='id'><data type='ID'" + lib + "/></attribute></element>"
+        "doc", "<element name='x'><attribute name='id'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='ID'" + lib + "/></attribute></element>"
                "<element name='y'><attribute name='id'><text/></attribute></element>");
     EXPECT_EQ(validate(mixed, "<doc><x id='a'/><y id='a'/></doc>"), 1);
 }

@@ -171,3 +171,98 @@ TEST(RngRestrictions, CheckGrowsLinearly) {
 }
 
 }  // namespace
+
+// Where each pattern may stand once the grammar is simplified: refs to
+// definitions expanded, optional and zeroOrMore read as choices with
+// empty, empty operands dropped and notAllowed taking its holders along.
+// An empty message means the grammar loads.
+TEST(RngRestrictions, PlacesOfPatterns) {
+    const std::vector<restriction_case> cases = {
+        {"attribute in attribute", element("e", "<attribute name='a'><attribute name='b'/></attribute>"), "element e: attribute inside an attribute (RELAX NG 7.1.1)"},
+        {"element in attribute, in a choice", element("e", "<attribute name='a'><choice><element name='b'><empty/></element><text/></choice></attribute>"), "element e: element inside an attribute (RELAX NG 7.1.1)"},
+        {"element in attribute through a ref", grammar("<element name='e'><attribute name='a'><ref name='v'/></attribute></element>", "<define name='v'><choice><value>x</value><ref name='b'/></choice></define><define name='b'><element name='b'><empty/></element></define>"), "element e: element inside an attribute (RELAX NG 7.1.1)"},
+        {"element in attribute under notAllowed", element("e", "<choice><attribute name='a'><group><element name='b'><empty/></element><notAllowed/></group></attribute><empty/></choice>"), ""},
+        {"attribute in group in oneOrMore", element("e", "<oneOrMore><group><attribute name='a'/><element name='b'><empty/></element></group></oneOrMore>"), "element e: attribute inside a group or interleave inside oneOrMore (RELAX NG 7.1.2)"},
+        {"attribute in interleave in zeroOrMore through a ref", grammar("<element name='e'><zeroOrMore><ref name='g'/></zeroOrMore></element>", "<define name='g'><interleave><attribute name='a'/><text/></interleave></define>"), "element e: attribute inside a group or interleave inside oneOrMore (RELAX NG 7.1.2)"},
+        {"attribute in oneOrMore beside an empty operand", element("e", "<oneOrMore><group><attribute name='a'/><empty/></group></oneOrMore>"), ""},
+        {"attribute in choice in oneOrMore", element("e", "<oneOrMore><choice><attribute name='a'/><element name='b'><empty/></element></choice></oneOrMore>"), ""},
+        {"list in list", element("e", "<list><list><data type='token'/></list></list>"), "element e: list inside a list (RELAX NG 7.1.3)"},
+        {"text in list through mixed", element("e", "<list><mixed><value>a</value></mixed></list>"), "element e: interleave inside a list (RELAX NG 7.1.3)"},
+        {"element in list", element("e", "<list><element name='b'><empty/></element></list>"), "element e: element inside a list (RELAX NG 7.1.3)"},
+        {"group and oneOrMore in list", element("e", "<list><oneOrMore><data type='token'/></oneOrMore><optional><value>x</value></optional></list>"), ""},
+        {"attribute in except", element("e", "<data type='string'><except><attribute name='a'/></except></data>"), "element e: attribute inside the except of data (RELAX NG 7.1.4)"},
+        {"optional in except", element("e", "<data type='string'><except><optional><value>a</value></optional></except></data>"), "element e: empty inside the except of data (RELAX NG 7.1.4)"},
+        {"group in except", element("e", "<data type='string'><except><group><value>a</value><value>b</value></group></except></data>"), "element e: group inside the except of data (RELAX NG 7.1.4)"},
+        {"choice of values and data in except", element("e", "<data type='string'><except><choice><value>a</value><data type='token'/></choice></except></data>"), ""},
+        {"attribute in start", grammar("<attribute name='a'/>"), "start: attribute in the start (only elements, choices and notAllowed) (RELAX NG 7.1.5)"},
+        {"optional element in start", grammar("<optional><element name='e'><empty/></element></optional>"), "start: empty in the start (only elements, choices and notAllowed) (RELAX NG 7.1.5)"},
+        {"group in start through a ref", grammar("<ref name='g'/>", "<define name='g'><element name='a'><empty/></element><element name='b'><empty/></element></define>"), "start: group in the start (only elements, choices and notAllowed) (RELAX NG 7.1.5)"},
+        {"choice of elements and notAllowed in start", grammar("<choice><element name='a'><empty/></element><notAllowed/><ref name='b'/></choice>", "<define name='b'><element name='b'><empty/></element></define>"), ""},
+        {"empty start", grammar("<empty/>"), "start: empty in the start (only elements, choices and notAllowed) (RELAX NG 7.1.5)"},
+        {"notAllowed start", grammar("<notAllowed/>"), ""},
+        {"a schema whose root is a choice of elements", "<choice xmlns='" + std::string(rngtest::kNs) + "'><element name='a'><empty/></element><element name='b'><text/></element></choice>", ""},
+        {"a schema whose root is an attribute", "<attribute name='a' xmlns='" + std::string(rngtest::kNs) + "'/>", "start: attribute in the start (only elements, choices and notAllowed) (RELAX NG 7.1.5)"},
+        {"two starts without combine", "<grammar xmlns='" + std::string(rngtest::kNs) + "'><start><element name='a'><empty/></element></start><start><element name='b'><empty/></element></start></grammar>", "start: more than one start without combine"},
+        {"starts combined by choice and interleave", "<grammar xmlns='" + std::string(rngtest::kNs) + "'><start combine='choice'><element name='a'><empty/></element></start><start combine='interleave'><element name='b'><empty/></element></start></grammar>", "start: combined both by choice and by interleave"},
+        {"a bare start and one with combine", "<grammar xmlns='" + std::string(rngtest::kNs) + "'><start><element name='a'><empty/></element></start><start combine='choice'><element name='b'><empty/></element></start></grammar>", ""},
+        {"two bare definitions among combined ones", grammar("<element name='e'><ref name='x'/></element>", "<define name='x'><element name='a'><empty/></element></define><define name='x' combine='choice'><element name='b'><empty/></element></define><define name='x'><element name='c'><empty/></element></define>"), "define x: redefined without combine"},
+        {"definitions combined both ways", grammar("<element name='e'><ref name='x'/></element>", "<define name='x' combine='choice'><element name='a'><empty/></element></define><define name='x' combine='interleave'><element name='b'><empty/></element></define>"), "define x: combined both by choice and by interleave"},
+        {"an attribute named xmlns", element("e", "<attribute name=' xmlns'/>"), "attribute: a name class may not name a namespace declaration"},
+        {"empty beside an element in start", grammar("<group><empty/><element name='a'><empty/></element></group>"), ""},
+        {"two data in a group", element("e", "<group><data type='token'/><data type='token'/></group>"), "element e: its content sets data, value or list beside other content or repeats them (RELAX NG 7.2)"},
+        {"data beside an element", element("e", "<data type='token'/><element name='b'><empty/></element>"), "element e: its content sets data, value or list beside other content or repeats them (RELAX NG 7.2)"},
+        {"oneOrMore of data", element("e", "<oneOrMore><data type='token'/></oneOrMore>"), "element e: its content sets data, value or list beside other content or repeats them (RELAX NG 7.2)"},
+        {"value beside text through mixed", element("e", "<mixed><value>a</value></mixed>"), "element e: its content sets data, value or list beside other content or repeats them (RELAX NG 7.2)"},
+        {"element with notAllowed content is kept", element("foo", "<choice><group><element name='bar'><notAllowed/></element><data type='token'/><data type='token'/></group><element name='baz'><empty/></element></choice>"), "element foo: its content sets data, value or list beside other content or repeats them (RELAX NG 7.2)"},
+        {"data beside attributes, choice of data and element", element("e", "<attribute name='a'/><choice><data type='token'/><element name='b'><empty/></element></choice>"), ""},
+        {"optional data", element("e", "<optional><data type='int' datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'/></optional><attribute name='a'><list><oneOrMore><value>x</value></oneOrMore></list></attribute>"), ""},
+        {"unreachable define breaking a rule", grammar("<element name='e'><empty/></element>", "<define name='u'><attribute name='a'><attribute name='b'/></attribute></define>"), ""},
+        {"define breaking a rule on its own", grammar("<element name='e'><ref name='d'/></element>", "<define name='d'><list><list><value>a</value></list></list></define>"), "define d: list inside a list (RELAX NG 7.1.3)"},
+    };
+    for (const auto& c : cases) {
+        int status = 0;
+        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
+        if (c.message.empty()) {
+            EXPECT_NE(rng, nullptr) << c.what << ": " << (quorvel_last_error() ? quorvel_last_error() : "");
+        } else {
+            EXPECT_EQ(rng, nullptr) << c.what;
+            const char* last = quorvel_last_error();
+            EXPECT_EQ(std::string(last ? last : ""), "RELAX NG: " + c.message) << c.what;
+        }
+        quorvel_rng_free(rng);
+    }
+}
+
+// Without a datatypeLibrary a data or value pattern is of the built-in
+// library, which has string and token only (and no parameters); a name
+// given to a QName element is read by the XML name rule, which no
+// combining mark or digit may begin.
+TEST(RngRestrictions, BuiltInLibraryAndNames) {
+    const std::string xsd = " datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'";
+    const std::vector<restriction_case> cases = {
+        {"int without a library", element("e", "<data type='int'/>"), "data: the built-in datatype library has no type \"int\""},
+        {"value of integer without a library", element("e", "<value type='integer'>1</value>"), "value: the built-in datatype library has no type \"integer\""},
+        {"int of an outer library", "<element name='e' xmlns='" + std::string(rngtest::kNs) + "'" + xsd + "><data type='int'/></element>", ""},
+        {"token and string without a library", element("e", "<attribute name='a'><data type='token'/></attribute><data type='string'/>"), ""},
+        {"a parameter of a built-in type", element("e", "<data type='string'><param name='minLength'>1</param></data>"), "data: type \"string\" of the built-in datatype library takes no parameters"},
+        {"a parameter of an XML Schema type", element("e", "<data type='string'" + xsd + "><param name='minLength'>1</param></data>"), ""},
+        {"name starting with a combining mark", element("e", "<element><name>\xe0\xb8\xb5</name><empty/></element>"), "name: not a QName"},
+        {"name starting with a combining acute", element("e", "<element><name>\xcc\x81x</name><empty/></element>"), "name: not a QName"},
+        {"name attribute starting with a combining mark", element("e", "<element name='\xe0\xb8\xb5'><empty/></element>"), "element: name \"\xe0\xb8\xb5\" is not a QName"},
+        {"name with a combining mark inside", element("e", "<element><name>a\xe0\xb8\xb5</name><empty/></element>"), ""},
+        {"name starting with a Thai letter", element("e", "<element><name>\xe0\xb8\x81</name><empty/></element>"), ""},
+        {"prefixed local part starting with a digit", "<element name='e' xmlns='" + std::string(rngtest::kNs) + "' xmlns:p='urn:p'><element><name>p:\xd9\xa1</name><empty/></element></element>", "name: not a QName"},
+    };
+    for (const auto& c : cases) {
+        int status = 0;
+        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
+        if (c.message.empty()) {
+            EXPECT_NE(rng, nullptr) << c.what << ": " << (quorvel_last_error() ? quorvel_last_error() : "");
+        } else {
+            EXPECT_EQ(rng, nullptr) << c.what;
+            const char* last = quorvel_last_error();
+            EXPECT_EQ(std::string(last ? last : ""), "RELAX NG: " + c.message) << c.what;
+        }
+        quorvel_rng_free(rng);
+    }
+}

@@ -11,9 +11,9 @@ namespace {
 std::string schema() {
     return rngtest::grammar(
         "<element name='r'><zeroOrMore><ref name='item'/></zeroOrMore></element>",
-        "<define name='item'><element name='item'><attribute name='n'><data type='integer'/></attribute>"
+        "<define name='item'><element name='item'><attribute name='n'><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></attribute>"
         "<optional><attribute name='k'><choice><value>x</value><value>y</value></choice></attribute></optional>"
-        "<element name='tokens'><list><oneOrMore><data type='token'><param name='pattern'>[a-z]+[0-9]*</param>"
+        "<element name='tokens'><list><oneOrMore><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='token'><param name='pattern'>[a-z]+[0-9]*</param>"
         "</data></oneOrMore></list></element></element></define>");
 }
 

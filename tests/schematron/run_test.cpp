@@ -267,3 +267,50 @@ TEST(SchRun, DocbookRulesFireOnDocbookDocuments) {
                   .size(),
               0u);
 }
+
+// A rule context is a pattern: each alternative of a union, and each
+// inside parentheses, matches its nodes anywhere unless it starts at the
+// root. A pattern-level let is evaluated on the document node, a rule let on
+// each node the rule fires on; either is bound as a value, so a relative
+// let means what it means at its own level.
+TEST(SchRun, ContextAlternativesMatchAnywhereAndLetsKeepTheirLevel) {
+    const std::string doc = "<doc><a n='1'/><sec><a n='2'/><b n='3'/></sec><b n='4'/></doc>";
+    const std::vector<run_case> cases = {
+        {"a union of names", schema(rule("a|b", report_if("true()", "<sch:value-of select='@n'/>"))), doc,
+         {reported("true()", "/doc/a", "1"), reported("true()", "/doc/sec/a", "2"), reported("true()", "/doc/sec/b", "3"),
+          reported("true()", "/doc/b", "4")}},
+        {"a union with a root path and a step path",
+         schema(rule("/doc/a | sec/b", report_if("true()", "<sch:value-of select='@n'/>"))), doc,
+         {reported("true()", "/doc/a", "1"), reported("true()", "/doc/sec/b", "3")}},
+        {"a parenthesized union followed by a predicate-free step",
+         schema(rule("(sec|doc)/b", report_if("true()", "<sch:value-of select='@n'/>"))), doc,
+         {reported("true()", "/doc/sec/b", "3"), reported("true()", "/doc/b", "4")}},
+        {"a bar inside a predicate or a string is no union",
+         schema(rule("a[(@n|@m) = 1 or @n = '|']", report_if("true()", "<sch:value-of select='@n'/>"))),
+         "<doc><a n='1'/><a n='|'/><x><a n='3'/></x></doc>",
+         {reported("true()", "/doc/a[1]", "1"), reported("true()", "/doc/a[2]", "|")}},
+        {"a relative pattern-level let is read at the document node",
+         schema("<sch:pattern><sch:let name='count' value='count(doc/b)'/><sch:rule context='sec'>" +
+                report_if("true()", "<sch:value-of select='$count'/>") + "</sch:rule></sch:pattern>"),
+         doc, {reported("true()", "/doc/sec", "1")}},
+        {"a relative rule let is read at each node the rule fires on",
+         schema(rule("sec|doc", "<sch:let name='count' value='count(b)'/>" +
+                                    report_if("true()", "<sch:value-of select='$count'/>"))),
+         doc, {reported("true()", "/doc", "1"), reported("true()", "/doc/sec", "1")}},
+        {"a let holding a relative path is a value, not text pasted into a predicate",
+         schema(rule("sec", "<sch:let name='n' value='a/@n'/>" + report_if("//b[@n &gt; $n]", "<sch:value-of select='count(//b[@n &gt; $n])'/>"))),
+         doc, {reported("//b[@n > $n]", "/doc/sec", "2")}},
+        {"a key's match pattern likewise",
+         schema("<sch:key name='k' match='a|b' use='@n'/>" +
+                rule("/doc", report_if("true()", "<sch:value-of select='count(key(&quot;k&quot;, &quot;3&quot;) | key(&quot;k&quot;, &quot;1&quot;))'/>"))),
+         doc, {reported("true()", "/doc", "2")}},
+        {"a key no sch:key declares is an error of the call, not an empty answer",
+         schema("<sch:key name='k' match='a' use='@n'/>" +
+                rule("/doc", assert_that("count(key('other', '1')) = 0", "x") + report_if("count(key('other', '1')) = 0", "y"))),
+         doc, {failed("count(key('other', '1')) = 0", "/doc", "x")}},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run(c.schema, c.instance), c.expected);
+    }
+}
