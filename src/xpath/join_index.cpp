@@ -36,6 +36,7 @@ using result = quorvel_xpath_result;
 thread_local uint64_t t_keys_filed = 0;
 thread_local uint64_t t_lookups = 0;
 thread_local uint64_t t_bucket_steps = 0;
+thread_local bool t_tables_off = false;
 
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
 
@@ -352,10 +353,14 @@ int file_item_keys(quorvel_xpath_context* c, xpath_join_site& s, const ast* key,
 
 // Evaluates the sequence and files the keys of its items: false when the
 // site cannot be indexed (declined) or *failed when an evaluation failed.
-bool build_site(quorvel_xpath_context* c, xpath_join_site& s, const ast* sequence, const ast* key, bool* failed) {
+bool build_site(quorvel_xpath_context* c, xpath_join_site& s, const ast* sequence, quorvel_xpath_tree* sequence_tree,
+                const ast* key, quorvel_xpath_tree* key_tree, bool* failed) {
     quorvel_node* saved_node = c->node;
     size_t saved_position = c->position, saved_size = c->size;
+    quorvel_xpath_tree* saved_tree = c->tree;
+    c->tree = sequence_tree;
     result* r = evaluate_expr(c, sequence);
+    c->tree = key_tree;
     bool ok = r != nullptr;
     if (!r) *failed = true;
     if (ok && (r->kind != XPATH_NODESET || !r->value.nodeset || r->value.nodeset->count >= UINT32_MAX)) ok = false;
@@ -370,6 +375,7 @@ bool build_site(quorvel_xpath_context* c, xpath_join_site& s, const ast* sequenc
     c->node = saved_node;
     c->position = saved_position;
     c->size = saved_size;
+    c->tree = saved_tree;
     if (ok && !make_buckets(s)) ok = false;
     if (!ok) {
         site_clear(s);
@@ -496,16 +502,48 @@ int pick(xpath_join_site& s, const result* probe, pick_list& out) {
 // plain loop must run (*failed: an evaluation failed, the context holds
 // its message).
 xpath_join_site* ready_site(quorvel_xpath_context* c, const ast* site, const ast* sequence, const ast* key,
-                            bool* failed) {
+                            bool* failed, quorvel_xpath_tree* sequence_tree = nullptr,
+                            quorvel_xpath_tree* key_tree = nullptr) {
     *failed = false;
-    if (c->node_type) return nullptr;  // schema types may make node values other than untyped
+    if (c->node_type || t_tables_off) return nullptr;  // schema types may make node values other than untyped
     quorvel_node* root = xpath_context_root(c);
     if (!root) return nullptr;
     bool fresh;
     xpath_join_site* s = find_site(c, site, root, &fresh);
     if (!s || fresh || s->state == SITE_DECLINED) return nullptr;
-    if (s->state == SITE_SEEN && !build_site(c, *s, sequence, key, failed)) return nullptr;
+    if (s->state == SITE_SEEN &&
+        !build_site(c, *s, sequence, sequence_tree ? sequence_tree : c->tree, key, key_tree ? key_tree : c->tree, failed))
+        return nullptr;
     return s;
+}
+
+// The items of the site's sequence whose keys may meet a value of probe
+// (evaluated now): 1 with *domain and the positions picked, 0 the plain
+// loop must answer, -1 failed.
+int pick_from(quorvel_xpath_context* c, xpath_join_site& s, const ast* probe_side, const nodeset** domain,
+              uint32_t** picks, size_t* pick_count, bool* by_text) {
+    const nodeset* items = s.sequence->value.nodeset;
+    if (!items->count) {
+        *domain = items;
+        *by_text = true;
+        return 1;
+    }
+    result* probe = evaluate_expr(c, probe_side);
+    if (!probe) return -1;
+    pick_list picked;
+    int verdict = pick(s, probe, picked);
+    xpath_result_free(probe);
+    if (verdict < 0) {
+        xpath_context_fail(c, "Out of memory");
+        return -1;
+    }
+    if (verdict == 0) return 0;
+    *by_text = !picked.by_number;
+    *domain = items;
+    *picks = picked.items;
+    *pick_count = picked.count;
+    picked.items = nullptr;
+    return 1;
 }
 
 }  // namespace
@@ -668,29 +706,56 @@ int xpath_join_for(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, co
     xpath_join_site* s = ready_site(c, eq, sequence, key, &failed);
     if (failed) return -1;
     if (!s) return 0;
-    const nodeset* items = s->sequence->value.nodeset;
-    if (!items->count) {
-        *domain = items;
-        return 1;
-    }
-    result* probe = evaluate_expr(c, eq->children[1 - side]);
-    if (!probe) return -1;
-    pick_list picked;
-    int verdict = pick(*s, probe, picked);
-    xpath_result_free(probe);
-    if (verdict < 0) {
-        xpath_context_fail(c, "Out of memory");
-        return -1;
-    }
-    if (verdict == 0) return 0;
+    bool by_text = false;
+    int verdict = pick_from(c, *s, eq->children[1 - side], domain, picks, pick_count, &by_text);
     // The condition is the comparison alone and every value was looked up
     // by its text: the items picked are those whose keys equal a value,
     // which is what the comparison answers (text against untyped text
     // cannot fail), so it need not run again for them.
-    *exact = eq == body->children[0] && !picked.by_number;
-    *domain = items;
-    *picks = picked.items;
-    *pick_count = picked.count;
-    picked.items = nullptr;
-    return 1;
+    *exact = verdict == 1 && eq == body->children[0] && by_text;
+    return verdict;
 }
+
+bool xpath_join_fixed_sequence(quorvel_xpath_context* c, const quorvel_xpath_ast_node* sequence) {
+    return sequence && sequence->type == AST_ABSOLUTE_PATH && reads_tree_only(c, sequence);
+}
+
+bool xpath_join_plain_key(quorvel_xpath_context* c, const quorvel_xpath_ast_node* key) {
+    return !key || ((key->type == AST_RELATIVE_PATH || key->type == AST_STEP) && reads_tree_only(c, key) &&
+                    !xpath_mentions_position(key));
+}
+
+int xpath_join_pick(quorvel_xpath_context* c, const xpath_join_request& request, const quorvel_xpath_node_set** domain,
+                    uint32_t** picks, size_t* pick_count, bool* by_text) {
+    *domain = nullptr;
+    *picks = nullptr;
+    *pick_count = 0;
+    *by_text = false;
+    quorvel_xpath_tree* saved = c->tree;
+    // The site's record keeps the tree that holds the equality alive.
+    c->tree = request.site_tree;
+    bool failed = false;
+    xpath_join_site* s =
+        ready_site(c, request.site, request.sequence, request.key, &failed, request.sequence_tree, request.key_tree);
+    int verdict = failed ? -1 : 0;
+    if (s) {
+        bool clean = !c->error[0];
+        verdict = pick_from(c, *s, request.probe, domain, picks, pick_count, by_text);
+        if (verdict < 0 && clean) {
+            // The probe is evaluated before the loop would evaluate it, and
+            // the loop may never do so (no item passes a clause after the
+            // for clause, another condition is false first): the loop
+            // answers, and fails itself where it must.
+            c->error[0] = '\0';
+            c->error_code[0] = '\0';
+            c->vm_failed = 0;
+            verdict = 0;
+        }
+    }
+    c->tree = saved;
+    return verdict;
+}
+
+void xpath_join_tables_off(bool off) { t_tables_off = off; }
+
+bool xpath_join_tables_are_off() { return t_tables_off; }
