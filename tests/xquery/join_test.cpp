@@ -366,89 +366,100 @@ std::string shop_document(size_t customers, size_t orders, uint64_t seed) {
 // keys read through functions, a side read from a later binding) must
 // answer as the loop does too.
 TEST(XqueryJoin, NestedFlworJoinsAnswerAsTheLoopDoes) {
-    const char* queries[] = {
+    const struct {
+        const char* query;
+        bool looked_up;  // the table answers (else the loop)
+    } rows[] = {
         // let before the where, order by; an element constructor around.
-        "for $c in //customer return <c>{ for $o in //order let $t := $o/total where $o/@cust = $c/@id "
-        "order by number($t) return string($o/@id) }</c>",
-        "for $c in //customer let $os := (for $o in //order let $d := $o/@date where $o/@cust = $c/@id "
-        "order by $d return $o) return string-join($os/@id, ',')",
+        {"for $c in //customer return <c>{ for $o in //order let $t := $o/total where $o/@cust = $c/@id "
+        "order by number($t) return string($o/@id) }</c>", true},
+        {"for $c in //customer let $os := (for $o in //order let $d := $o/@date where $o/@cust = $c/@id "
+        "order by $d return $o) return string-join($os/@id, ',')", true},
         // let after the where, the comparison reversed, two sort keys.
-        "for $c in //customer return string-join(for $o in //order where $c/@id = $o/@cust "
-        "let $t := number($o/total) order by $t descending, string($o/@id) return $o/@id, ',')",
+        {"for $c in //customer return string-join(for $o in //order where $c/@id = $o/@cust "
+        "let $t := number($o/total) order by $t descending, string($o/@id) return $o/@id, ',')", true},
         // The key in a let, and in a let of a let.
-        "for $c in //customer return string-join(for $o in //order let $k := $o/@cust where $k = $c/@id "
-        "order by $o/@date return $o/@id, ',')",
-        "for $c in //customer return string-join(for $o in //order let $k := $o/@cust let $k2 := $k "
-        "where $c/@id = $k2 order by $o/@date descending return $o/@id || $k2, ',')",
-        // The join as a predicate of the for clause.
-        "for $c in //customer return string-join(for $o in //order[@cust = $c/@id] let $t := $o/total "
-        "order by number($t) return $o/@id, ',')",
+        {"for $c in //customer return string-join(for $o in //order let $k := $o/@cust where $k = $c/@id "
+        "order by $o/@date return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $k := $o/@cust let $k2 := $k "
+        "where $c/@id = $k2 order by $o/@date descending return $o/@id || $k2, ',')", true},
+        // The join as a predicate of the for clause (the bytecode
+        // machine's lookup answers it).
+        {"for $c in //customer return string-join(for $o in //order[@cust = $c/@id] let $t := $o/total "
+        "order by number($t) return $o/@id, ',')", false},
         // In a function body called per customer.
-        "declare function local:orders($c) { for $o in //order let $t := $o/total where $o/@cust = $c/@id "
-        "order by number($t) return string($o/@id) }; for $c in //customer return string-join(local:orders($c), ',')",
+        {"declare function local:orders($c) { for $o in //order let $t := $o/total where $o/@cust = $c/@id "
+        "order by number($t) return string($o/@id) }; for $c in //customer return string-join(local:orders($c), ',')", true},
         // More conditions, the join first or not.
-        "for $c in //customer return string-join(for $o in //order let $t := number($o/total) "
-        "where $o/@cust = $c/@id and $t > 20 order by $t return $o/@id, ',')",
-        "for $c in //customer return string-join(for $o in //order let $t := number($o/total) "
-        "where $t > 20 and $c/@id = $o/@cust order by $t return $o/@id, ',')",
-        "for $c in //customer return string-join(for $o in //order where $o/@cust = $c/@id "
-        "where $o/@date = $c/@since order by $o/@id descending return $o/@id, ',')",
+        {"for $c in //customer return string-join(for $o in //order let $t := number($o/total) "
+        "where $o/@cust = $c/@id and $t > 20 order by $t return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $t := number($o/total) "
+        "where $t > 20 and $c/@id = $o/@cust order by $t return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order where $o/@cust = $c/@id "
+        "where $o/@date = $c/@since order by $o/@id descending return $o/@id, ',')", true},
         // Several keys on either side.
-        "for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/c = $c/@id "
-        "order by number($t) return $o/@id, ',')",
-        "for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/@cust = $c/alt "
-        "order by number($t) return $o/@id, ',')",
-        "for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/c = ($c/alt, $c/@id) "
-        "order by number($t) return $o/@id, ',')",
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/c = $c/@id "
+        "order by number($t) return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/@cust = $c/alt "
+        "order by number($t) return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/c = ($c/alt, $c/@id) "
+        "order by number($t) return $o/@id, ',')", true},
         // Values of other kinds: strings, numbers (untyped keys that are
         // numbers meet them; others are FORG0001), typed and read through
         // functions.
-        "for $c in //customer return string-join(for $o in //order let $t := $o/total "
-        "where $o/@cust = string($c/@id) order by number($t) return $o/@id, ',')",
-        "for $c in //customer return string-join(for $o in //order let $t := $o/total "
-        "where $o/@cust = count($c/preceding-sibling::customer) order by number($t) return $o/@id, ',')",
-        "for $c in //customer return string-join(for $o in //order[matches(@cust, '^ ?[0-9.]+$')] let $t := $o/total "
-        "where $o/@cust = count($c/preceding-sibling::customer) order by number($t) return $o/@id, ',')",
-        "for $c in //customer return string-join(for $o in //order let $t := $o/total "
-        "where number($o/@cust) = number($c/@id) order by number($t) return $o/@id, ',')",
-        "for $c in //customer return string-join(for $o in //order let $t := $o/total "
-        "where string($o/@cust) = string($c/@id) order by number($t) return $o/@id, ',')",
-        "for $c in //customer[@since] return string-join(for $o in //order let $d := xs:date($o/@date) "
-        "where $d = xs:date($c/@since) order by $o/@id return $o/@id, ',')",
-        "for $c in //customer return string-join(for $o in //order let $t := $o/total "
-        "where $o/@cust = xs:untypedAtomic($c/@id) order by number($t) return $o/@id, ',')",
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where $o/@cust = string($c/@id) order by number($t) return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where $o/@cust = count($c/preceding-sibling::customer) order by number($t) return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order[matches(@cust, '^ ?[0-9.]+$')] let $t := $o/total "
+        "where $o/@cust = count($c/preceding-sibling::customer) order by number($t) return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where number($o/@cust) = number($c/@id) order by number($t) return $o/@id, ',')", false},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where string($o/@cust) = string($c/@id) order by number($t) return $o/@id, ',')", false},
+        {"for $c in //customer[@since] return string-join(for $o in //order let $d := xs:date($o/@date) "
+        "where $d = xs:date($c/@since) order by $o/@id return $o/@id, ',')", false},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where $o/@cust = xs:untypedAtomic($c/@id) order by number($t) return $o/@id, ',')", true},
         // A further for clause after the join's, and one before it.
-        "for $c in //customer return string-join(for $o in //order, $k in $o/c let $t := $o/total "
-        "where $o/@cust = $c/@id order by number($t), string($k) return $o/@id || $k, ',')",
-        "for $c in //customer return string-join(for $x in (1, 2), $o in //order let $t := $o/total "
-        "where $o/@cust = $c/@id order by number($t) return $x || $o/@id, ',')",
+        {"for $c in //customer return string-join(for $o in //order, $k in $o/c let $t := $o/total "
+        "where $o/@cust = $c/@id order by number($t), string($k) return $o/@id || $k, ',')", true},
+        {"for $c in //customer return string-join(for $x in (1, 2), $o in //order let $t := $o/total "
+        "where $o/@cust = $c/@id order by number($t) return $x || $o/@id, ',')", true},
         // The join clause with a position, and a side read from a later
         // binding: the loop.
-        "for $c in //customer return string-join(for $o at $i in //order let $t := $o/total "
-        "where $o/@cust = $c/@id order by number($t) return $i, ',')",
-        "for $c in //customer return string-join(for $o in //order let $id := $c/@id, $t := $o/total "
-        "where $o/@cust = $id order by number($t) return $o/@id, ',')",
+        {"for $c in //customer return string-join(for $o at $i in //order let $t := $o/total "
+        "where $o/@cust = $c/@id order by number($t) return $i, ',')", false},
+        {"for $c in //customer return string-join(for $o in //order let $id := $c/@id, $t := $o/total "
+        "where $o/@cust = $id order by number($t) return $o/@id, ',')", false},
         // A side that fails for some customers, behind a condition that
         // is never true: the loop never evaluates it.
-        "for $c in //customer return string-join(for $o in //order let $t := $o/total "
-        "where number($t) > 1000 and $o/@cust = xs:date($c/@id) order by $t return $o/@id, ',')",
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where number($t) > 1000 and $o/@cust = xs:date($c/@id) order by $t return $o/@id, ',')", false},
         // The outer for and the joined for in one FLWOR, with a let and
         // an order by after them; a group by on the joined tuples.
-        "for $c in //customer, $o in //order let $t := $o/total where $o/@cust = $c/@id "
-        "order by number($t), string($o/@id) return $c/@n || '-' || $o/@id",
-        "for $c in //customer return string-join(for $o in //order where $o/@cust = $c/@id "
-        "group by $d := string($o/@date) order by $d return $d || ':' || count($o), ',')",
+        {"for $c in //customer, $o in //order let $t := $o/total where $o/@cust = $c/@id "
+        "order by number($t), string($o/@id) return $c/@n || '-' || $o/@id", true},
+        {"for $c in //customer return string-join(for $o in //order where $o/@cust = $c/@id "
+        "group by $d := string($o/@date) order by $d return $d || ':' || count($o), ',')", true},
         // Joins nested twice.
-        "for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/@cust = $c/@id "
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/@cust = $c/@id "
         "order by number($t) return (for $p in //order let $u := $p/total where $p/@cust = $o/c "
-        "order by $u return $p/@id), ',')",
+        "order by $u return $p/@id), ',')", true},
     };
     for (uint64_t seed : {1, 2, 3}) {
         std::string document = shop_document(40, 160, seed);
-        for (const char* q : queries) {
-            SCOPED_TRACE(std::string(q) + " (seed " + std::to_string(seed) + ")");
-            std::string got = run(q, document.c_str());
-            EXPECT_EQ(got, run_loop(q, document.c_str()));
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.query) + " (seed " + std::to_string(seed) + ")");
+            uint64_t before = 0, after = 0;
+            xpath_join_counters(nullptr, &before);
+            std::string got = run(row.query, document.c_str());
+            xpath_join_counters(nullptr, &after);
+            EXPECT_EQ(got, run_loop(row.query, document.c_str()));
+            EXPECT_NE(got, "ERROR");
+            if (row.looked_up) {
+                EXPECT_GT(after - before, 0u);
+            }
         }
     }
     // Pinned: the matched orders in the order by's order, a customer
@@ -457,7 +468,7 @@ TEST(XqueryJoin, NestedFlworJoinsAnswerAsTheLoopDoes) {
         "<shop><customer id='a'/><customer id='b'/><customer/><customer id='a'/>"
         "<order id='1' cust='a'><total>5</total></order><order id='2' cust='b'><total>3</total></order>"
         "<order id='3' cust='a'><total>1</total></order><order id='4'><total>0</total></order></shop>";
-    EXPECT_EQ(run(queries[0], small), "<c>3 1</c> <c>2</c> <c/> <c>3 1</c>");
+    EXPECT_EQ(run(rows[0].query, small), "<c>3 1</c> <c>2</c> <c/> <c>3 1</c>");
 }
 
 // The join nested in a let or return clause (a FLWOR of one for clause
