@@ -482,14 +482,11 @@ const char* const kNestedJoinForms[] = {
     "order by $t return string($o/@id))",
     "for $c in //customer return (for $o in //order let $t := number($o/@total) "
     "where $c/@id = $o/@customer and $t >= 0 order by $t return string($o/@id))",
-    // A function body reads the context item here (BaseX refuses that:
-    // XPDY0002), so this form has no BaseX row.
-    "declare function local:orders($c) { for $o in //order let $t := number($o/@total) "
+    "declare function local:orders($c, $shop) { for $o in $shop//order let $t := number($o/@total) "
     "where $o/@customer = $c/@id order by $t return string($o/@id) }; "
-    "for $c in //customer return local:orders($c)",
+    "for $c in //customer return local:orders($c, /)",
 };
 constexpr int kNestedJoinFormCount = sizeof kNestedJoinForms / sizeof kNestedJoinForms[0];
-constexpr int kNestedJoinFunctionForm = 5;
 
 const input& nested_join_input(size_t customers) {
     static std::unique_ptr<input> held[2];
@@ -717,12 +714,11 @@ int register_sizes() {
                     ->Args({customers, form})
                     ->Iterations(1)
                     ->Unit(benchmark::kMillisecond);
-            if (form != kNestedJoinFunctionForm)
-                benchmark::RegisterBenchmark("BM_basex_nested_join", BM_basex_nested_join)
-                    ->Args({customers, form})
-                    ->Iterations(1)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_basex_nested_join", BM_basex_nested_join)
+                ->Args({customers, form})
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
         }
     benchmark::RegisterBenchmark("BM_xpath_following_sibling_first", BM_xpath_following_sibling_first)
         ->Arg(10000)

@@ -503,10 +503,10 @@ int pick(xpath_join_site& s, const result* probe, pick_list& out) {
 // its message).
 xpath_join_site* ready_site(quorvel_xpath_context* c, const ast* site, const ast* sequence, const ast* key,
                             bool* failed, quorvel_xpath_tree* sequence_tree = nullptr,
-                            quorvel_xpath_tree* key_tree = nullptr) {
+                            quorvel_xpath_tree* key_tree = nullptr, quorvel_node* start = nullptr) {
     *failed = false;
     if (c->node_type || t_tables_off) return nullptr;  // schema types may make node values other than untyped
-    quorvel_node* root = xpath_context_root(c);
+    quorvel_node* root = start ? start : xpath_context_root(c);
     if (!root) return nullptr;
     bool fresh;
     xpath_join_site* s = find_site(c, site, root, &fresh);
@@ -716,8 +716,18 @@ int xpath_join_for(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, co
     return verdict;
 }
 
-bool xpath_join_fixed_sequence(quorvel_xpath_context* c, const quorvel_xpath_ast_node* sequence) {
-    return sequence && sequence->type == AST_ABSOLUTE_PATH && reads_tree_only(c, sequence);
+bool xpath_join_fixed_sequence(quorvel_xpath_context* c, const quorvel_xpath_ast_node* sequence, const char** head) {
+    *head = nullptr;
+    if (!sequence) return false;
+    if (sequence->type == AST_ABSOLUTE_PATH) return reads_tree_only(c, sequence);
+    // $v//x, $v/a/b: the steps after the variable read the tree alone.
+    if (sequence->type != AST_FILTER_PATH || sequence->count < 2 || sequence->children[0]->type != AST_VARIABLE ||
+        !sequence->children[0]->text)
+        return false;
+    for (size_t i = 1; i < sequence->count; i++)
+        if (!reads_tree_only(c, sequence->children[i])) return false;
+    *head = sequence->children[0]->text;
+    return true;
 }
 
 bool xpath_join_plain_key(quorvel_xpath_context* c, const quorvel_xpath_ast_node* key) {
@@ -735,8 +745,8 @@ int xpath_join_pick(quorvel_xpath_context* c, const xpath_join_request& request,
     // The site's record keeps the tree that holds the equality alive.
     c->tree = request.site_tree;
     bool failed = false;
-    xpath_join_site* s =
-        ready_site(c, request.site, request.sequence, request.key, &failed, request.sequence_tree, request.key_tree);
+    xpath_join_site* s = ready_site(c, request.site, request.sequence, request.key, &failed, request.sequence_tree,
+                                    request.key_tree, request.start);
     int verdict = failed ? -1 : 0;
     if (s) {
         bool clean = !c->error[0];

@@ -1129,12 +1129,16 @@ struct xpath_join_request {
     const quorvel_xpath_ast_node* key;  // read at each item; NULL: the item itself
     quorvel_xpath_tree* key_tree;
     const quorvel_xpath_ast_node* probe;  // the side evaluated now
+    // The document node a sequence $v/... starts from ($v's value, which
+    // names the table with site); NULL for a path from the root.
+    quorvel_node* start;
 };
-// Whether a sequence is the same at every evaluation on one document (an
-// absolute path that reads the tree alone), and whether a key reads each
-// item alone (a relative path without positions, or NULL): what
-// xpath_join_pick needs.
-bool xpath_join_fixed_sequence(quorvel_xpath_context* context, const quorvel_xpath_ast_node* sequence);
+// Whether a sequence is the same at every evaluation from one node (an
+// absolute path that reads the tree alone, or such steps after a variable,
+// whose name is then *head), and whether a key reads each item alone (a
+// relative path without positions, or NULL): what xpath_join_pick needs.
+bool xpath_join_fixed_sequence(quorvel_xpath_context* context, const quorvel_xpath_ast_node* sequence,
+                               const char** head);
 bool xpath_join_plain_key(quorvel_xpath_context* context, const quorvel_xpath_ast_node* key);
 // The items of the sequence whose keys may equal a value of the probe, as
 // positions in *domain ascending (the array is the caller's to free); the

@@ -849,7 +849,8 @@ struct kept_join {
     const quorvel_xpath_ast_node* key = nullptr;  // read at the item; NULL: the item itself
     quorvel_xpath_tree* key_tree = nullptr;
     const quorvel_xpath_ast_node* probe = nullptr;  // the side the table is searched with
-    bool whole_condition = false;                   // the where clause is the comparison alone
+    const char* head = nullptr;  // the variable a sequence $v/... starts from; NULL: a path from the root
+    bool whole_condition = false;  // the where clause is the comparison alone
 };
 
 // The clause whose variable name is as seen from clause `before` on
@@ -914,12 +915,13 @@ bool plan_kept_join(const flwor& f, kept_join& p) {
             kept_join k;
             if (!key_of_item(f, eqs[e]->children[side], q->where, q->clause_count, 0, k)) continue;
             const quorvel_xquery_clause& cl = q->clauses[k.clause];
-            if (!xpath_join_fixed_sequence(f.c, cl.expr->root) || !xpath_join_plain_key(f.c, k.key)) continue;
+            if (!xpath_join_fixed_sequence(f.c, cl.expr->root, &k.head) || !xpath_join_plain_key(f.c, k.key))
+                continue;
             // The other side holds still while the for clause runs: it
             // reads no variable bound there or later (nor calls a nested
-            // FLWOR, which may read any).
+            // FLWOR, which may read any). So does the sequence's start.
             const quorvel_xpath_ast_node* probe = eqs[e]->children[1 - side];
-            bool still = true;
+            bool still = !k.head || clause_binding(f, k.head, k.clause) == SIZE_MAX;
             for (size_t s = slot_of(f, k.clause); s < f.clause_slots && still; s++)
                 if (f.slots[s] && refers_to(probe, f.slots[s])) still = false;
             if (!still) continue;
@@ -937,7 +939,17 @@ bool plan_kept_join(const flwor& f, kept_join& p) {
 // up).
 int run_kept_join(flwor& f, const kept_join& p, size_t depth, size_t base) {
     const quorvel_xquery_clause& cl = f.q->clauses[p.clause];
-    xpath_join_request request{p.eq, f.q->where, cl.expr->root, cl.expr, p.key, p.key_tree, p.probe};
+    quorvel_node* start = nullptr;
+    if (p.head) {
+        // The table is named by the node the sequence starts from: only a
+        // document node, so that a start that changes with every
+        // evaluation (an element of the enclosing loop) makes no tables.
+        const quorvel_xpath_variable_binding* b = xpath_variable_find(f.c->variables, p.head);
+        if (!b || b->kind != XPATH_BIND_NODESET || !b->value.nodeset || b->value.nodeset->count != 1) return -1;
+        start = b->value.nodeset->items[0];
+        if (!is_item(start) || start->kind != QUORVEL_NODE_DOCUMENT) return -1;
+    }
+    xpath_join_request request{p.eq, f.q->where, cl.expr->root, cl.expr, p.key, p.key_tree, p.probe, start};
     const quorvel_xpath_node_set* domain = nullptr;
     uint32_t* picks = nullptr;
     size_t pick_count = 0;

@@ -390,6 +390,15 @@ TEST(XqueryJoin, NestedFlworJoinsAnswerAsTheLoopDoes) {
         // In a function body called per customer.
         {"declare function local:orders($c) { for $o in //order let $t := $o/total where $o/@cust = $c/@id "
         "order by number($t) return string($o/@id) }; for $c in //customer return string-join(local:orders($c), ',')", true},
+        // The orders searched from a variable holding the document (a
+        // global variable, a parameter); from an element, the loop.
+        {"declare variable $d := /; for $c in //customer return string-join(for $o in $d//order "
+         "let $t := $o/total where $o/@cust = $c/@id order by number($t) return $o/@id, ',')", true},
+        {"declare function local:orders($c, $shop) { for $o in $shop/shop/order let $t := $o/total "
+         "where $c/@id = $o/@cust order by number($t) return $o/@id }; "
+         "for $c in //customer return string-join(local:orders($c, /), ',')", true},
+        {"for $c in //customer return string-join(for $o in $c/..//order let $t := $o/total "
+         "where $o/@cust = $c/@id order by number($t) return $o/@id, ',')", false},
         // More conditions, the join first or not.
         {"for $c in //customer return string-join(for $o in //order let $t := number($o/total) "
         "where $o/@cust = $c/@id and $t > 20 order by $t return $o/@id, ',')", true},
