@@ -1,9 +1,9 @@
 // Equality joins in a where clause (for $a in ..., $b in ... where A = B)
 // run on a table of the inner sequence's keys. Every row is run twice: as
-// written, and with the condition behind "true() and", which keeps it from
-// being read as a join, so the plain loop over every pair answers. Both
-// must give the same items in the same order; the rows with an expected
-// text pin the answer itself too.
+// written, and with the condition behind "true() and" and every join table
+// off, so the plain loop over every pair answers. Both must give the same
+// items in the same order; the rows with an expected text pin the answer
+// itself too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,8 +255,9 @@ TEST(XqueryJoin, PredicateLookupAnswersAsTheLoopDoes) {
 // The join in other places: a nested FLWOR (in a function argument, in a
 // let clause, in the return clause), a path predicate on a path that is not
 // a descendant search, a for clause over its own key. Each row runs as
-// written and with the condition behind "true() and", which keeps it from
-// being read as a join; the answers must agree, item for item and in order.
+// written and with the condition behind "true() and" and the join tables
+// off, as the plain loop; the answers must agree, item for item and in
+// order.
 TEST(XqueryJoin, NestedAndPredicateJoinsAnswerAsTheLoopDoes) {
     const char* forms[] = {
         "string-join(for $a in //a, $b in /r/b where {C} return concat(count($a/preceding-sibling::a), ':', $b/@n), ' ')",
