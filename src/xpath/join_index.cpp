@@ -10,7 +10,9 @@
 // steps and predicates read no variable and call no function outside a
 // set of plain ones. The key is read from each item alone (no variable, no
 // position). A table is made on the second search of a place, so a search
-// that runs once costs what it did.
+// that runs once costs what it did; a FLWOR's for clause (xpath_join_pick)
+// makes it on the first, where the loop it replaces reads every item's
+// key anyway.
 //
 // The table only files keys by their text (node values are untyped, and an
 // untyped value equals an untyped value or a string when their code points
@@ -503,14 +505,15 @@ int pick(xpath_join_site& s, const result* probe, pick_list& out) {
 // its message).
 xpath_join_site* ready_site(quorvel_xpath_context* c, const ast* site, const ast* sequence, const ast* key,
                             bool* failed, quorvel_xpath_tree* sequence_tree = nullptr,
-                            quorvel_xpath_tree* key_tree = nullptr, quorvel_node* start = nullptr) {
+                            quorvel_xpath_tree* key_tree = nullptr, quorvel_node* start = nullptr,
+                            bool at_once = false) {
     *failed = false;
     if (c->node_type || t_tables_off) return nullptr;  // schema types may make node values other than untyped
     quorvel_node* root = start ? start : xpath_context_root(c);
     if (!root) return nullptr;
     bool fresh;
     xpath_join_site* s = find_site(c, site, root, &fresh);
-    if (!s || fresh || s->state == SITE_DECLINED) return nullptr;
+    if (!s || (fresh && !at_once) || s->state == SITE_DECLINED) return nullptr;
     if (s->state == SITE_SEEN &&
         !build_site(c, *s, sequence, sequence_tree ? sequence_tree : c->tree, key, key_tree ? key_tree : c->tree, failed))
         return nullptr;
@@ -746,7 +749,7 @@ int xpath_join_pick(quorvel_xpath_context* c, const xpath_join_request& request,
     c->tree = request.site_tree;
     bool failed = false;
     xpath_join_site* s = ready_site(c, request.site, request.sequence, request.key, &failed, request.sequence_tree,
-                                    request.key_tree, request.start);
+                                    request.key_tree, request.start, true);
     int verdict = failed ? -1 : 0;
     if (s) {
         bool clean = !c->error[0];
