@@ -914,6 +914,9 @@ bool plan_kept_join(const flwor& f, kept_join& p) {
         for (int side = 0; side < 2; side++) {
             kept_join k;
             if (!key_of_item(f, eqs[e]->children[side], q->where, q->clause_count, 0, k)) continue;
+            // The query's own FLWOR reaches its first clause once: no
+            // table pays for itself there.
+            if (!q->prolog && k.clause == 0) continue;
             const quorvel_xquery_clause& cl = q->clauses[k.clause];
             if (!xpath_join_fixed_sequence(f.c, cl.expr->root, &k.head) || !xpath_join_plain_key(f.c, k.key))
                 continue;
