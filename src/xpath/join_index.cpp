@@ -322,9 +322,34 @@ bool node_value_text(const quorvel_node* n, char** owned) {
     return *owned != nullptr;
 }
 
+// The name of a key written @name (an attribute in no namespace), else
+// NULL: such a key is read from the element without evaluating anything.
+const char* attribute_step_name(const ast* key) {
+    if (!key || key->type != AST_RELATIVE_PATH || key->count != 1) return nullptr;
+    const ast* step = key->children[0];
+    if (step->type != AST_STEP || !step->text || std::strcmp(step->text, "attribute") || step->count != 1)
+        return nullptr;
+    const ast* test = step->children[0];
+    if (test->type != AST_NAME_TEST || test->prefix || !test->text || !test->local_name ||
+        std::strcmp(test->text, test->local_name) || !std::strcmp(test->local_name, "xmlns"))
+        return nullptr;
+    return test->local_name;
+}
+
 // Evaluates key at item (the item itself when key is NULL) and files the
 // node values it gives. 1 filed, 0 the site cannot be indexed, -1 failed.
 int file_item_keys(quorvel_xpath_context* c, xpath_join_site& s, const ast* key, uint32_t index, quorvel_node* item) {
+    if (const char* name = attribute_step_name(key); name && item->kind == QUORVEL_NODE_ELEMENT) {
+        auto* e = reinterpret_cast<quorvel_element*>(item);
+        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+            const char* written = quorvel_attribute_get_name(a);
+            if (!written || std::strcmp(written, name) != 0) continue;
+            const char* value = quorvel_attribute_get_value(e, a);
+            if (!value) value = "";
+            return file_text(s, index, value, std::strlen(value)) ? 1 : 0;
+        }
+        return 1;
+    }
     if (!key) {
         char* text;
         if (!node_value_text(item, &text)) return 0;
