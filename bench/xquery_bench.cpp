@@ -358,8 +358,21 @@ void run_basex(benchmark::State& state, const std::string& text, const char* nam
     std::string file = "/tmp/quorvel-bench-" + std::string(name) + ".xml";
     bench_basex::write_file(file, text);
     state.SetLabel(query);
-    // One line of output, items separated as result_text separates them.
-    std::string joined = "string-join((" + std::string(query) + "), ' ')";
+    // One line of output, items separated as result_text separates them;
+    // a prolog (declarations ending in ";" outside braces) stays in front.
+    std::string body = query, prolog;
+    if (body.rfind("declare ", 0) == 0) {
+        size_t end = 0;
+        int depth = 0;
+        for (size_t i = 0; i < body.size(); i++) {
+            if (body[i] == '{') depth++;
+            if (body[i] == '}') depth--;
+            if (body[i] == ';' && depth == 0) end = i + 1;
+        }
+        prolog = body.substr(0, end);
+        body = body.substr(end);
+    }
+    std::string joined = prolog + "string-join((" + body + "), ' ')";
     for (auto _ : state) {
         bench_basex::timing t = bench_basex::run(file, joined, 3);
         if (!t.ran()) {
