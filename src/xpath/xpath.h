@@ -1142,7 +1142,8 @@ bool xpath_join_fixed_sequence(quorvel_xpath_context* context, const quorvel_xpa
 bool xpath_join_plain_key(quorvel_xpath_context* context, const quorvel_xpath_ast_node* key);
 // The items of the sequence whose keys may equal a value of the probe, as
 // positions in *domain ascending (the array is the caller's to free); the
-// table is made on the second search of the site. *by_text: every value was
+// table is made on the first search of the site (filing the keys costs
+// less than the loop that reads them for one value). *by_text: every value was
 // looked up by its text, so the items picked are exactly those whose keys
 // equal one. 1 answered, 0 the plain loop must run, -1 failed.
 int xpath_join_pick(quorvel_xpath_context* context, const xpath_join_request& request,
