@@ -358,8 +358,21 @@ void run_basex(benchmark::State& state, const std::string& text, const char* nam
     std::string file = "/tmp/quorvel-bench-" + std::string(name) + ".xml";
     bench_basex::write_file(file, text);
     state.SetLabel(query);
-    // One line of output, items separated as result_text separates them.
-    std::string joined = "string-join((" + std::string(query) + "), ' ')";
+    // One line of output, items separated as result_text separates them;
+    // a prolog (declarations ending in ";" outside braces) stays in front.
+    std::string body = query, prolog;
+    if (body.rfind("declare ", 0) == 0) {
+        size_t end = 0;
+        int depth = 0;
+        for (size_t i = 0; i < body.size(); i++) {
+            if (body[i] == '{') depth++;
+            if (body[i] == '}') depth--;
+            if (body[i] == ';' && depth == 0) end = i + 1;
+        }
+        prolog = body.substr(0, end);
+        body = body.substr(end);
+    }
+    std::string joined = prolog + "string-join((" + body + "), ' ')";
     for (auto _ : state) {
         bench_basex::timing t = bench_basex::run(file, joined, 3);
         if (!t.ran()) {
@@ -460,6 +473,96 @@ void BM_xquery_join_keys(benchmark::State& state) {
 void BM_basex_join_keys(benchmark::State& state) {
     const input& in = collide_input(state.range(0) != 0);
     run_basex(state, in.text, "keys", kCollideQueries[state.range(1)], join_by_hand(in.doc));
+}
+
+// A FLWOR nested in another's return or let clause (or in a function body
+// called per customer) with clauses of its own around the join: a let
+// before or after the where, order by, a further condition, the key in a
+// let, the join as a predicate. Each form gives every customer's orders by
+// rising total, customers in document order. Rows: the library with its
+// join tables (now), the same binary with them off (the nested loop, which
+// these forms ran before the tables reached them), and BaseX on the same
+// file and text. 5,000 customers and 25,000 orders is the size; the
+// loop runs at 1,000 customers (at 5,000 it takes minutes a form).
+const char* const kNestedJoinForms[] = {
+    "for $c in //customer return <c>{ for $o in //order let $t := $o/@total where $o/@customer = $c/@id "
+    "order by number($t) return <o>{string($o/@id)}</o> }</c>/o/string()",
+    "for $c in //customer let $os := (for $o in //order let $t := number($o/@total) where $o/@customer = $c/@id "
+    "order by $t return $o) return $os ! string(@id)",
+    "for $c in //customer return (for $o in //order let $k := $o/@customer where $k = $c/@id "
+    "let $t := number($o/@total) order by $t return string($o/@id))",
+    "for $c in //customer return (for $o in //order[@customer = $c/@id] let $t := number($o/@total) "
+    "order by $t return string($o/@id))",
+    "for $c in //customer return (for $o in //order let $t := number($o/@total) "
+    "where $c/@id = $o/@customer and $t >= 0 order by $t return string($o/@id))",
+    "declare function local:orders($c, $shop) { for $o in $shop//order let $t := number($o/@total) "
+    "where $o/@customer = $c/@id order by $t return string($o/@id) }; "
+    "for $c in //customer return local:orders($c, /)",
+};
+constexpr int kNestedJoinFormCount = sizeof kNestedJoinForms / sizeof kNestedJoinForms[0];
+
+const input& nested_join_input(size_t customers) {
+    static std::unique_ptr<input> held[2];
+    std::unique_ptr<input>& in = held[customers > 1000 ? 1 : 0];
+    if (in) return *in;
+    in = std::make_unique<input>();
+    in->text = make_shop(customers);
+    in->doc = quorvel_parse_string(in->text.data(), in->text.size(), nullptr);
+    return *in;
+}
+
+// Each customer's order ids by rising total (ties in document order),
+// customers in document order.
+std::string nested_join_by_hand(quorvel_document* doc) {
+    quorvel_element* shop = quorvel_document_root(doc);
+    std::unordered_map<std::string, std::vector<std::pair<double, std::string>>> by_customer;
+    for (quorvel_element* o = quorvel_element_first_child(quorvel_element_first_child(shop, "orders"), nullptr); o;
+         o = quorvel_element_next_sibling(o, nullptr))
+        by_customer[attribute(o, "customer")].emplace_back(std::atof(attribute(o, "total").c_str()), attribute(o, "id"));
+    std::string out;
+    for (quorvel_element* c = quorvel_element_first_child(quorvel_element_first_child(shop, "customers"), nullptr); c;
+         c = quorvel_element_next_sibling(c, nullptr)) {
+        auto it = by_customer.find(attribute(c, "id"));
+        if (it == by_customer.end()) continue;
+        std::vector<std::pair<double, std::string>> rows = it->second;
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& row : rows) out += (out.empty() ? "" : " ") + row.second;
+    }
+    return out;
+}
+
+// The library's internal switch of its join tables (off: every join runs
+// as the nested loop).
+}  // namespace
+void xpath_join_tables_off(bool off);
+namespace {
+
+void run_nested_join(benchmark::State& state, bool tables) {
+    const input& in = nested_join_input(static_cast<size_t>(state.range(0)));
+    const char* query = kNestedJoinForms[state.range(1)];
+    state.SetLabel(std::string(tables ? "" : "loop: ") + query);
+    xpath_join_tables_off(!tables);
+    quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
+    quorvel_xpath_result* first = q ? quorvel_xquery_eval(q, in.doc, nullptr) : nullptr;
+    if (!first || result_text(first) != nested_join_by_hand(in.doc))
+        state.SkipWithError("answer differs from the hand loop");
+    quorvel_xpath_result_free(first);
+    for (auto _ : state) {
+        if (state.error_occurred()) break;
+        quorvel_xpath_result* r = quorvel_xquery_eval(q, in.doc, nullptr);
+        benchmark::DoNotOptimize(r);
+        quorvel_xpath_result_free(r);
+    }
+    xpath_join_tables_off(false);
+    quorvel_xquery_free(q);
+}
+
+void BM_xquery_nested_join(benchmark::State& state) { run_nested_join(state, true); }
+void BM_xquery_nested_join_loop(benchmark::State& state) { run_nested_join(state, false); }
+
+void BM_basex_nested_join(benchmark::State& state) {
+    const input& in = nested_join_input(static_cast<size_t>(state.range(0)));
+    run_basex(state, in.text, "nested", kNestedJoinForms[state.range(1)], nested_join_by_hand(in.doc));
 }
 
 // Whether some order names a customer that exists, against the same test
@@ -610,6 +713,22 @@ int register_sizes() {
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_basex_join_keys", BM_basex_join_keys)
                 ->Args({collide, query})
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    for (int64_t customers : {1000, 5000})
+        for (int form = 0; form < kNestedJoinFormCount; form++) {
+            benchmark::RegisterBenchmark("BM_xquery_nested_join", BM_xquery_nested_join)
+                ->Args({customers, form})
+                ->Unit(benchmark::kMillisecond);
+            if (customers == 1000)
+                benchmark::RegisterBenchmark("BM_xquery_nested_join_loop", BM_xquery_nested_join_loop)
+                    ->Args({customers, form})
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_basex_nested_join", BM_basex_nested_join)
+                ->Args({customers, form})
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);

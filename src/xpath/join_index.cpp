@@ -10,7 +10,9 @@
 // steps and predicates read no variable and call no function outside a
 // set of plain ones. The key is read from each item alone (no variable, no
 // position). A table is made on the second search of a place, so a search
-// that runs once costs what it did.
+// that runs once costs what it did; a FLWOR's for clause (xpath_join_pick)
+// makes it on the first, where the loop it replaces reads every item's
+// key anyway.
 //
 // The table only files keys by their text (node values are untyped, and an
 // untyped value equals an untyped value or a string when their code points
@@ -36,6 +38,7 @@ using result = quorvel_xpath_result;
 thread_local uint64_t t_keys_filed = 0;
 thread_local uint64_t t_lookups = 0;
 thread_local uint64_t t_bucket_steps = 0;
+thread_local bool t_tables_off = false;
 
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
 
@@ -319,9 +322,34 @@ bool node_value_text(const quorvel_node* n, char** owned) {
     return *owned != nullptr;
 }
 
+// The name of a key written @name (an attribute in no namespace), else
+// NULL: such a key is read from the element without evaluating anything.
+const char* attribute_step_name(const ast* key) {
+    if (!key || key->type != AST_RELATIVE_PATH || key->count != 1) return nullptr;
+    const ast* step = key->children[0];
+    if (step->type != AST_STEP || !step->text || std::strcmp(step->text, "attribute") || step->count != 1)
+        return nullptr;
+    const ast* test = step->children[0];
+    if (test->type != AST_NAME_TEST || test->prefix || !test->text || !test->local_name ||
+        std::strcmp(test->text, test->local_name) || !std::strcmp(test->local_name, "xmlns"))
+        return nullptr;
+    return test->local_name;
+}
+
 // Evaluates key at item (the item itself when key is NULL) and files the
 // node values it gives. 1 filed, 0 the site cannot be indexed, -1 failed.
 int file_item_keys(quorvel_xpath_context* c, xpath_join_site& s, const ast* key, uint32_t index, quorvel_node* item) {
+    if (const char* name = attribute_step_name(key); name && item->kind == QUORVEL_NODE_ELEMENT) {
+        auto* e = reinterpret_cast<quorvel_element*>(item);
+        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+            const char* written = quorvel_attribute_get_name(a);
+            if (!written || std::strcmp(written, name) != 0) continue;
+            const char* value = quorvel_attribute_get_value(e, a);
+            if (!value) value = "";
+            return file_text(s, index, value, std::strlen(value)) ? 1 : 0;
+        }
+        return 1;
+    }
     if (!key) {
         char* text;
         if (!node_value_text(item, &text)) return 0;
@@ -352,10 +380,14 @@ int file_item_keys(quorvel_xpath_context* c, xpath_join_site& s, const ast* key,
 
 // Evaluates the sequence and files the keys of its items: false when the
 // site cannot be indexed (declined) or *failed when an evaluation failed.
-bool build_site(quorvel_xpath_context* c, xpath_join_site& s, const ast* sequence, const ast* key, bool* failed) {
+bool build_site(quorvel_xpath_context* c, xpath_join_site& s, const ast* sequence, quorvel_xpath_tree* sequence_tree,
+                const ast* key, quorvel_xpath_tree* key_tree, bool* failed) {
     quorvel_node* saved_node = c->node;
     size_t saved_position = c->position, saved_size = c->size;
+    quorvel_xpath_tree* saved_tree = c->tree;
+    c->tree = sequence_tree;
     result* r = evaluate_expr(c, sequence);
+    c->tree = key_tree;
     bool ok = r != nullptr;
     if (!r) *failed = true;
     if (ok && (r->kind != XPATH_NODESET || !r->value.nodeset || r->value.nodeset->count >= UINT32_MAX)) ok = false;
@@ -370,6 +402,7 @@ bool build_site(quorvel_xpath_context* c, xpath_join_site& s, const ast* sequenc
     c->node = saved_node;
     c->position = saved_position;
     c->size = saved_size;
+    c->tree = saved_tree;
     if (ok && !make_buckets(s)) ok = false;
     if (!ok) {
         site_clear(s);
@@ -496,16 +529,49 @@ int pick(xpath_join_site& s, const result* probe, pick_list& out) {
 // plain loop must run (*failed: an evaluation failed, the context holds
 // its message).
 xpath_join_site* ready_site(quorvel_xpath_context* c, const ast* site, const ast* sequence, const ast* key,
-                            bool* failed) {
+                            bool* failed, quorvel_xpath_tree* sequence_tree = nullptr,
+                            quorvel_xpath_tree* key_tree = nullptr, quorvel_node* start = nullptr,
+                            bool at_once = false) {
     *failed = false;
-    if (c->node_type) return nullptr;  // schema types may make node values other than untyped
-    quorvel_node* root = xpath_context_root(c);
+    if (c->node_type || t_tables_off) return nullptr;  // schema types may make node values other than untyped
+    quorvel_node* root = start ? start : xpath_context_root(c);
     if (!root) return nullptr;
     bool fresh;
     xpath_join_site* s = find_site(c, site, root, &fresh);
-    if (!s || fresh || s->state == SITE_DECLINED) return nullptr;
-    if (s->state == SITE_SEEN && !build_site(c, *s, sequence, key, failed)) return nullptr;
+    if (!s || (fresh && !at_once) || s->state == SITE_DECLINED) return nullptr;
+    if (s->state == SITE_SEEN &&
+        !build_site(c, *s, sequence, sequence_tree ? sequence_tree : c->tree, key, key_tree ? key_tree : c->tree, failed))
+        return nullptr;
     return s;
+}
+
+// The items of the site's sequence whose keys may meet a value of probe
+// (evaluated now): 1 with *domain and the positions picked, 0 the plain
+// loop must answer, -1 failed.
+int pick_from(quorvel_xpath_context* c, xpath_join_site& s, const ast* probe_side, const nodeset** domain,
+              uint32_t** picks, size_t* pick_count, bool* by_text) {
+    const nodeset* items = s.sequence->value.nodeset;
+    if (!items->count) {
+        *domain = items;
+        *by_text = true;
+        return 1;
+    }
+    result* probe = evaluate_expr(c, probe_side);
+    if (!probe) return -1;
+    pick_list picked;
+    int verdict = pick(s, probe, picked);
+    xpath_result_free(probe);
+    if (verdict < 0) {
+        xpath_context_fail(c, "Out of memory");
+        return -1;
+    }
+    if (verdict == 0) return 0;
+    *by_text = !picked.by_number;
+    *domain = items;
+    *picks = picked.items;
+    *pick_count = picked.count;
+    picked.items = nullptr;
+    return 1;
 }
 
 }  // namespace
@@ -668,29 +734,66 @@ int xpath_join_for(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, co
     xpath_join_site* s = ready_site(c, eq, sequence, key, &failed);
     if (failed) return -1;
     if (!s) return 0;
-    const nodeset* items = s->sequence->value.nodeset;
-    if (!items->count) {
-        *domain = items;
-        return 1;
-    }
-    result* probe = evaluate_expr(c, eq->children[1 - side]);
-    if (!probe) return -1;
-    pick_list picked;
-    int verdict = pick(*s, probe, picked);
-    xpath_result_free(probe);
-    if (verdict < 0) {
-        xpath_context_fail(c, "Out of memory");
-        return -1;
-    }
-    if (verdict == 0) return 0;
+    bool by_text = false;
+    int verdict = pick_from(c, *s, eq->children[1 - side], domain, picks, pick_count, &by_text);
     // The condition is the comparison alone and every value was looked up
     // by its text: the items picked are those whose keys equal a value,
     // which is what the comparison answers (text against untyped text
     // cannot fail), so it need not run again for them.
-    *exact = eq == body->children[0] && !picked.by_number;
-    *domain = items;
-    *picks = picked.items;
-    *pick_count = picked.count;
-    picked.items = nullptr;
-    return 1;
+    *exact = verdict == 1 && eq == body->children[0] && by_text;
+    return verdict;
 }
+
+bool xpath_join_fixed_sequence(quorvel_xpath_context* c, const quorvel_xpath_ast_node* sequence, const char** head) {
+    *head = nullptr;
+    if (!sequence) return false;
+    if (sequence->type == AST_ABSOLUTE_PATH) return reads_tree_only(c, sequence);
+    // $v//x, $v/a/b: the steps after the variable read the tree alone.
+    if (sequence->type != AST_FILTER_PATH || sequence->count < 2 || sequence->children[0]->type != AST_VARIABLE ||
+        !sequence->children[0]->text)
+        return false;
+    for (size_t i = 1; i < sequence->count; i++)
+        if (!reads_tree_only(c, sequence->children[i])) return false;
+    *head = sequence->children[0]->text;
+    return true;
+}
+
+bool xpath_join_plain_key(quorvel_xpath_context* c, const quorvel_xpath_ast_node* key) {
+    return !key || ((key->type == AST_RELATIVE_PATH || key->type == AST_STEP) && reads_tree_only(c, key) &&
+                    !xpath_mentions_position(key));
+}
+
+int xpath_join_pick(quorvel_xpath_context* c, const xpath_join_request& request, const quorvel_xpath_node_set** domain,
+                    uint32_t** picks, size_t* pick_count, bool* by_text) {
+    *domain = nullptr;
+    *picks = nullptr;
+    *pick_count = 0;
+    *by_text = false;
+    quorvel_xpath_tree* saved = c->tree;
+    // The site's record keeps the tree that holds the equality alive.
+    c->tree = request.site_tree;
+    bool failed = false;
+    xpath_join_site* s = ready_site(c, request.site, request.sequence, request.key, &failed, request.sequence_tree,
+                                    request.key_tree, request.start, true);
+    int verdict = failed ? -1 : 0;
+    if (s) {
+        bool clean = !c->error[0];
+        verdict = pick_from(c, *s, request.probe, domain, picks, pick_count, by_text);
+        if (verdict < 0 && clean) {
+            // The probe is evaluated before the loop would evaluate it, and
+            // the loop may never do so (no item passes a clause after the
+            // for clause, another condition is false first): the loop
+            // answers, and fails itself where it must.
+            c->error[0] = '\0';
+            c->error_code[0] = '\0';
+            c->vm_failed = 0;
+            verdict = 0;
+        }
+    }
+    c->tree = saved;
+    return verdict;
+}
+
+void xpath_join_tables_off(bool off) { t_tables_off = off; }
+
+bool xpath_join_tables_are_off() { return t_tables_off; }

@@ -1116,6 +1116,42 @@ quorvel_xpath_result* xpath_join_path(quorvel_xpath_context* context, const quor
 int xpath_join_for(quorvel_xpath_context* context, const quorvel_xpath_ast_node* for_expression, const char* name,
                    size_t length, const quorvel_xpath_node_set** domain, uint32_t** picks, size_t* pick_count,
                    bool* exact);
+// A join whose sequence and key come from elsewhere (a FLWOR's for clause
+// and where clause): the table is named by site and kept, as the others
+// are, for the whole evaluation, so a FLWOR evaluated again for each item
+// of an enclosing one files its sequence once. Each part is evaluated in
+// the tree that holds it.
+struct xpath_join_request {
+    const quorvel_xpath_ast_node* site;  // the equality
+    quorvel_xpath_tree* site_tree;       // holds site and probe
+    const quorvel_xpath_ast_node* sequence;
+    quorvel_xpath_tree* sequence_tree;
+    const quorvel_xpath_ast_node* key;  // read at each item; NULL: the item itself
+    quorvel_xpath_tree* key_tree;
+    const quorvel_xpath_ast_node* probe;  // the side evaluated now
+    // The document node a sequence $v/... starts from ($v's value, which
+    // names the table with site); NULL for a path from the root.
+    quorvel_node* start;
+};
+// Whether a sequence is the same at every evaluation from one node (an
+// absolute path that reads the tree alone, or such steps after a variable,
+// whose name is then *head), and whether a key reads each item alone (a
+// relative path without positions, or NULL): what xpath_join_pick needs.
+bool xpath_join_fixed_sequence(quorvel_xpath_context* context, const quorvel_xpath_ast_node* sequence,
+                               const char** head);
+bool xpath_join_plain_key(quorvel_xpath_context* context, const quorvel_xpath_ast_node* key);
+// The items of the sequence whose keys may equal a value of the probe, as
+// positions in *domain ascending (the array is the caller's to free); the
+// table is made on the first search of the site (filing the keys costs
+// less than the loop that reads them for one value). *by_text: every value was
+// looked up by its text, so the items picked are exactly those whose keys
+// equal one. 1 answered, 0 the plain loop must run, -1 failed.
+int xpath_join_pick(quorvel_xpath_context* context, const xpath_join_request& request,
+                    const quorvel_xpath_node_set** domain, uint32_t** picks, size_t* pick_count, bool* by_text);
+// Turns this thread's join tables off (every join then runs as the plain
+// loop), for comparing the two and timing the loop.
+void xpath_join_tables_off(bool off);
+bool xpath_join_tables_are_off();
 // Work done by the tables of this thread so far: keys filed, values looked up.
 void xpath_join_counters(uint64_t* keys_filed, uint64_t* lookups);
 // Filed keys a lookup of this thread's tables has stepped over so far: as

@@ -138,6 +138,7 @@ struct flwor {
     size_t order_count;
     sort_key* key_block;     // the keys of every tuple, order_count per tuple
     join_plan* join;         // the where clause's equality join, when it has one
+    struct kept_join* kept;  // or the join whose table the evaluation keeps
     bool where_holds;        // the join's table has already decided the where clause
     struct value_block* blocks;  // where the tuples' value arrays lie
     size_t block_slots;          // slots of the next block
@@ -560,7 +561,7 @@ bool is_operator(const quorvel_xpath_ast_node* n, int op) {
 // other side does not read the inner variable.
 bool plan_join(const flwor& f, join_plan& p) {
     const quorvel_xquery* q = f.q;
-    if (q->clause_count < 2 || !q->where || !q->where->root) return false;
+    if (q->clause_count < 2 || !q->where || !q->where->root || xpath_join_tables_are_off()) return false;
     size_t last = q->clause_count - 1;
     const quorvel_xquery_clause& cl = q->clauses[last];
     if (cl.kind != XQ_CLAUSE_FOR || cl.pos_var || cl.allowing_empty || !cl.var || !cl.expr || !cl.expr->root)
@@ -831,6 +832,163 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     return ok ? 1 : 0;
 }
 
+// ---- Joins whose table outlives the FLWOR -------------------------------------------------------------
+
+// A FLWOR evaluated again and again (nested in another's return or let
+// clause, or in a function body called per item) whose where clause
+// compares a key of a for clause's item with a value of the bindings before
+// it: the for clause runs over a fixed path (//order), so its table is
+// named by the where clause's comparison and kept for the whole evaluation
+// of the query, and each evaluation of the FLWOR looks up its value instead
+// of comparing at every item. The table only picks the items: every clause
+// after the for clause, the whole where clause, order by and return then
+// run on those alone, in the path's order, as the loop would on them.
+struct kept_join {
+    size_t clause = 0;  // the for clause
+    const quorvel_xpath_ast_node* eq = nullptr;
+    const quorvel_xpath_ast_node* key = nullptr;  // read at the item; NULL: the item itself
+    quorvel_xpath_tree* key_tree = nullptr;
+    const quorvel_xpath_ast_node* probe = nullptr;  // the side the table is searched with
+    const char* head = nullptr;  // the variable a sequence $v/... starts from; NULL: a path from the root
+    bool whole_condition = false;  // the where clause is the comparison alone
+};
+
+// The clause whose variable name is as seen from clause `before` on
+// (SIZE_MAX: none of this stage's).
+size_t clause_binding(const flwor& f, const char* name, size_t before) {
+    for (size_t i = before; i-- > 0;) {
+        size_t from = slot_of(f, i), to = slot_of(f, i + 1);
+        for (size_t s = from; s < to; s++)
+            if (f.slots[s] && !std::strcmp(f.slots[s], name)) return s == from ? i : SIZE_MAX - 1;
+    }
+    return SIZE_MAX;
+}
+
+// Reads a side of the comparison as a key of a for clause's item: the
+// for variable itself, a relative path from it ($o/@cust), or a let
+// variable bound to either (let $k := $o/@cust), through lets of lets.
+// False when the side is anything else.
+bool key_of_item(const flwor& f, const quorvel_xpath_ast_node* n, quorvel_xpath_tree* tree, size_t before, int depth,
+                 kept_join& p) {
+    if (!n || depth > 8) return false;
+    if (n->type == AST_VARIABLE && n->text) {
+        size_t i = clause_binding(f, n->text, before);
+        if (i >= f.q->clause_count) return false;
+        const quorvel_xquery_clause& cl = f.q->clauses[i];
+        if (!cl.expr || !cl.expr->root) return false;
+        if (cl.kind == XQ_CLAUSE_LET) return key_of_item(f, cl.expr->root, cl.expr, i, depth + 1, p);
+        if (cl.kind != XQ_CLAUSE_FOR || cl.pos_var || cl.allowing_empty) return false;
+        p.clause = i;
+        p.key = nullptr;
+        p.key_tree = nullptr;
+        return true;
+    }
+    if (n->type == AST_FILTER_PATH && n->count == 2 && n->children[0]->type == AST_VARIABLE &&
+        n->children[1]->type == AST_RELATIVE_PATH) {
+        if (!key_of_item(f, n->children[0], tree, before, depth + 1, p) || p.key) return false;
+        p.key = n->children[1];
+        p.key_tree = tree;
+        return true;
+    }
+    return false;
+}
+
+// The comparisons the where clause requires: its "and" operands, down.
+void conjuncts(const quorvel_xpath_ast_node* n, const quorvel_xpath_ast_node** out, size_t* count, size_t room) {
+    if (is_operator(n, OP_AND)) {
+        conjuncts(n->children[0], out, count, room);
+        conjuncts(n->children[1], out, count, room);
+    } else if (*count < room && is_operator(n, OP_EQ)) {
+        out[(*count)++] = n;
+    }
+}
+
+bool plan_kept_join(const flwor& f, kept_join& p) {
+    const quorvel_xquery* q = f.q;
+    if (!q->where || !q->where->root || xpath_join_tables_are_off()) return false;
+    constexpr size_t kRoom = 16;
+    const quorvel_xpath_ast_node* eqs[kRoom];
+    size_t eq_count = 0;
+    conjuncts(q->where->root, eqs, &eq_count, kRoom);
+    for (size_t e = 0; e < eq_count; e++)
+        for (int side = 0; side < 2; side++) {
+            kept_join k;
+            if (!key_of_item(f, eqs[e]->children[side], q->where, q->clause_count, 0, k)) continue;
+            // The query's own FLWOR reaches its first clause once: no
+            // table pays for itself there.
+            if (!q->prolog && k.clause == 0) continue;
+            const quorvel_xquery_clause& cl = q->clauses[k.clause];
+            if (!xpath_join_fixed_sequence(f.c, cl.expr->root, &k.head) || !xpath_join_plain_key(f.c, k.key))
+                continue;
+            // The other side holds still while the for clause runs: it
+            // reads no variable bound there or later (nor calls a nested
+            // FLWOR, which may read any). So does the sequence's start.
+            const quorvel_xpath_ast_node* probe = eqs[e]->children[1 - side];
+            bool still = !k.head || clause_binding(f, k.head, k.clause) == SIZE_MAX;
+            for (size_t s = slot_of(f, k.clause); s < f.clause_slots && still; s++)
+                if (f.slots[s] && refers_to(probe, f.slots[s])) still = false;
+            if (!still) continue;
+            k.eq = eqs[e];
+            k.probe = probe;
+            k.whole_condition = eqs[e] == q->where->root;
+            p = k;
+            return true;
+        }
+    return false;
+}
+
+// The kept join's for clause: 1 done, 0 failed, -1 the plain loop must run
+// (the table is made on the second search, or the values cannot be looked
+// up).
+int run_kept_join(flwor& f, const kept_join& p, size_t depth, size_t base) {
+    const quorvel_xquery_clause& cl = f.q->clauses[p.clause];
+    quorvel_node* start = nullptr;
+    if (p.head) {
+        // The table is named by the node the sequence starts from: only a
+        // document node, so that a start that changes with every
+        // evaluation (an element of the enclosing loop) makes no tables.
+        const quorvel_xpath_variable_binding* b = xpath_variable_find(f.c->variables, p.head);
+        if (!b || b->kind != XPATH_BIND_NODESET || !b->value.nodeset || b->value.nodeset->count != 1) return -1;
+        start = b->value.nodeset->items[0];
+        if (!is_item(start) || start->kind != QUORVEL_NODE_DOCUMENT) return -1;
+    }
+    xpath_join_request request{p.eq, f.q->where, cl.expr->root, cl.expr, p.key, p.key_tree, p.probe, start};
+    const quorvel_xpath_node_set* domain = nullptr;
+    uint32_t* picks = nullptr;
+    size_t pick_count = 0;
+    bool by_text = false;
+    int verdict = xpath_join_pick(f.c, request, &domain, &picks, &pick_count, &by_text);
+    if (verdict <= 0) return verdict < 0 ? 0 : -1;
+    bool ok = true;
+    for (size_t i = 0; ok && i < pick_count; i++) {
+        quorvel_node* item = domain->items[picks[i]];
+        xq_value* v;
+        if (is_synthetic(item)) {
+            quorvel_xpath_node_set* one = xpath_nodeset_new();
+            quorvel_node* copy = one ? xpath_synthetic_duplicate(item) : nullptr;
+            if (copy && !xpath_nodeset_add_fast(one, copy)) {
+                xpath_nodeset_dispose_node(copy);
+                copy = nullptr;
+            }
+            if (one) one->owns_attributes = one->owns_namespaces = one->owns_carriers = 1;
+            v = copy ? xq_value_new(one) : nullptr;
+            if (!copy) xpath_nodeset_free(one);
+        } else {
+            v = as_lone(item);
+        }
+        // The where clause is the comparison alone and its values were
+        // looked up by their text: the items picked are its answer.
+        f.where_holds = by_text && p.whole_condition;
+        ok = bind_new(f, base, v) && enumerate(f, depth + 1);
+        f.where_holds = false;
+        release_slot(f, base);
+    }
+    std::free(picks);
+    unbind_slot(f, base + 1);
+    unbind_slot(f, base);
+    return ok ? 1 : 0;
+}
+
 // The return of the tuple bound now, added to the streamed answer.
 bool stream_return(flwor& f) {
     quorvel_xpath_result* r = xq_eval_tree(f.c, f.q->body);
@@ -880,6 +1038,10 @@ bool enumerate(flwor& f, size_t depth) {
     if (cl.kind == XQ_CLAUSE_WINDOW) return run_window(f, depth, base);
     if (f.join && depth == f.join->clause) {
         int joined = run_join(f, *f.join, depth, base);
+        if (joined >= 0) return joined == 1;
+    }
+    if (f.kept && depth == f.kept->clause) {
+        int joined = run_kept_join(f, *f.kept, depth, base);
         if (joined >= 0) return joined == 1;
     }
     xq_value* seq = evaluate_items(f, cl.expr);
@@ -1798,11 +1960,19 @@ quorvel_xpath_result* run_stage(const quorvel_xquery* q, quorvel_xpath_context* 
                 if (cl.kind == XQ_CLAUSE_FOR) f.slots[s + 1] = cl.pos_var;
             }
         }
+        // A FLWOR nested in the query may be evaluated many times: its
+        // join keeps its table for the whole evaluation when it can. The
+        // query's own FLWOR runs once, and its join's table need not be
+        // kept.
         join_plan plan;
-        if (!input && plan_join(f, plan)) f.join = &plan;
+        kept_join kept;
+        if (!input && q->prolog && plan_kept_join(f, kept)) f.kept = &kept;
+        else if (!input && plan_join(f, plan)) f.join = &plan;
+        else if (!input && plan_kept_join(f, kept)) f.kept = &kept;
         f.streaming = !q->group_count && !q->group_where && !q->order_count && !q->after;
         bool ok = input ? feed(f, *input) : enumerate(f, 0);
         f.join = nullptr;
+        f.kept = nullptr;
         join_plan_free(plan);
         if (f.streaming) {
             if (ok) result = streamed_result(f);

@@ -2,7 +2,8 @@
 // over a small document and freed. A failed evaluation always leaves a
 // message, and a second evaluation of the same handle succeeds or fails
 // alike, with a result of the same type and length (clocks, random numbers
-// and the identities of constructed nodes may differ between the two).
+// and the identities of constructed nodes may differ between the two); a
+// third with the join tables off, as the nested loop, gives the same.
 //
 // Input: one option byte (bits 0-1: the context element, the root or one of
 // the elements below it; bit 2: evaluate with values for the external
@@ -14,6 +15,10 @@
 #include <string>
 
 #include "fuzz_input.h"
+
+// The library's internal switch of its join tables (off: every join runs
+// as the nested loop).
+void xpath_join_tables_off(bool off);
 
 namespace {
 
@@ -70,6 +75,13 @@ void run_one(const uint8_t* data, size_t size) {
         bool params = options & 4;
         const std::string first = answer(q, doc, context, params);
         if (answer(q, doc, context, params) != first) fuzz::fail("second evaluation differs");
+        // Join tables only pick the items the nested loop would meet: an
+        // answer the loop gives (it may fail where the tables skip an
+        // item that meets nothing) is the one the tables gave.
+        xpath_join_tables_off(true);
+        const std::string loop = answer(q, doc, context, params);
+        xpath_join_tables_off(false);
+        if (loop != "error" && loop != first) fuzz::fail("the join tables' answer differs from the loop's");
         quorvel_document_free(doc);
     }
     quorvel_xquery_free(q);

@@ -1,9 +1,9 @@
 // Equality joins in a where clause (for $a in ..., $b in ... where A = B)
 // run on a table of the inner sequence's keys. Every row is run twice: as
-// written, and with the condition behind "true() and", which keeps it from
-// being read as a join, so the plain loop over every pair answers. Both
-// must give the same items in the same order; the rows with an expected
-// text pin the answer itself too.
+// written, and with the condition behind "true() and" and every join table
+// off, so the plain loop over every pair answers. Both must give the same
+// items in the same order; the rows with an expected text pin the answer
+// itself too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,15 @@
 namespace {
 
 using xquery_test::run;
+
+// The answer of the plain loop: every table off, so each comparison runs
+// for every pair.
+std::string run_loop(const std::string& query, const char* document) {
+    xpath_join_tables_off(true);
+    std::string out = run(query, document);
+    xpath_join_tables_off(false);
+    return out;
+}
 
 constexpr const char* kJoinDocument =
     "<r><a k='1'/><a k='01'/><a k='x'/><a k='NaN'/><a k=''/><a/><a k='P1Y'/><a k='10:00:00Z'/><a k='x'/>"
@@ -89,7 +98,7 @@ TEST(XqueryJoin, TableAnswersAsTheLoopDoes) {
         std::string joined = query(r, false);
         SCOPED_TRACE(joined);
         std::string got = run(joined, kJoinDocument);
-        EXPECT_EQ(got, run(query(r, true), kJoinDocument));
+        EXPECT_EQ(got, run_loop(query(r, true), kJoinDocument));
         if (r.expected) {
             EXPECT_EQ(got, r.expected);
         }
@@ -140,7 +149,7 @@ TEST(XqueryJoin, AttributeKeysAnswerAsTheLoopDoes) {
         std::string joined = query(r, false);
         SCOPED_TRACE(joined);
         std::string got = run(joined, kDocument);
-        EXPECT_EQ(got, run(query(r, true), kDocument));
+        EXPECT_EQ(got, run_loop(query(r, true), kDocument));
         if (r.expected) {
             EXPECT_EQ(got, r.expected);
         }
@@ -246,8 +255,9 @@ TEST(XqueryJoin, PredicateLookupAnswersAsTheLoopDoes) {
 // The join in other places: a nested FLWOR (in a function argument, in a
 // let clause, in the return clause), a path predicate on a path that is not
 // a descendant search, a for clause over its own key. Each row runs as
-// written and with the condition behind "true() and", which keeps it from
-// being read as a join; the answers must agree, item for item and in order.
+// written and with the condition behind "true() and" and the join tables
+// off, as the plain loop; the answers must agree, item for item and in
+// order.
 TEST(XqueryJoin, NestedAndPredicateJoinsAnswerAsTheLoopDoes) {
     const char* forms[] = {
         "string-join(for $a in //a, $b in /r/b where {C} return concat(count($a/preceding-sibling::a), ':', $b/@n), ' ')",
@@ -308,7 +318,7 @@ TEST(XqueryJoin, NestedAndPredicateJoinsAnswerAsTheLoopDoes) {
             std::string loop = fill(form, "true() and (" + b + ")", "true() and (" + x + ")",
                                     std::string("true() and (") + cond.predicate + ")");
             SCOPED_TRACE(joined);
-            EXPECT_EQ(run(joined, document), run(loop, document));
+            EXPECT_EQ(run(joined, document), run_loop(loop, document));
         }
     // Pinned answers: the loop's order, duplicates kept, 1 meeting 1.0
     // and " 1 " only as numbers.
@@ -317,6 +327,158 @@ TEST(XqueryJoin, NestedAndPredicateJoinsAnswerAsTheLoopDoes) {
     EXPECT_EQ(run("for $i in (1, 2) return string-join(/r/b[@k = $i]/@n, ',')", document), "b1,b2,b11 ");
     EXPECT_EQ(run("for $a in //a[@k = 'x'] return count(for $b in /r/b where $b/@k = $a/@k return $b)", document),
               "3 3");
+}
+
+// A shop of customers and orders whose keys repeat, are missing, are
+// empty, read alike as numbers but not as text ("1", "01", " 1", "1.0"), or
+// are several (an order's <c> children, a customer's <alt> children).
+std::string shop_document(size_t customers, size_t orders, uint64_t seed) {
+    auto next = [&seed](uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % n;
+    };
+    const char* keys[] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "1", "01", " 1", "1.0", "", "P1Y", "P12M", "c1 "};
+    const size_t key_count = sizeof keys / sizeof keys[0];
+    std::string d = "<shop>";
+    for (size_t i = 0; i < customers; i++) {
+        d += "<customer n='" + std::to_string(i) + "'";
+        if (next(8)) d += std::string(" id='") + keys[next(key_count)] + "'";
+        if (next(3) == 0) d += std::string(" since='2024-0") + std::to_string(1 + next(3)) + "-01'";
+        d += ">";
+        for (uint64_t a = next(4) == 0 ? 1 + next(2) : 0; a > 0; a--) d += std::string("<alt>") + keys[next(key_count)] + "</alt>";
+        d += "</customer>";
+    }
+    for (size_t j = 0; j < orders; j++) {
+        d += "<order id='o" + std::to_string(j) + "'";
+        if (next(10)) d += std::string(" cust='") + keys[next(key_count)] + "'";
+        d += " date='2024-0" + std::to_string(1 + next(3)) + "-01'><total>" + std::to_string(next(50)) + "</total>";
+        for (uint64_t c = next(5) == 0 ? 1 + next(2) : 0; c > 0; c--) d += std::string("<c>") + keys[next(key_count)] + "</c>";
+        d += "</order>";
+    }
+    return d + "</shop>";
+}
+
+// A FLWOR nested in another (in its return clause, in a let clause, in a
+// function body called per item) whose where clause joins, with clauses of
+// its own around the join (let before and after the where, order by, a
+// further for, more conditions): its table is kept across its
+// evaluations, and its answer must be the plain loop's, item for item and
+// in order. Conditions the table cannot decide (typed values, numbers,
+// keys read through functions, a side read from a later binding) must
+// answer as the loop does too.
+TEST(XqueryJoin, NestedFlworJoinsAnswerAsTheLoopDoes) {
+    const struct {
+        const char* query;
+        bool looked_up;  // the table answers (else the loop)
+    } rows[] = {
+        // let before the where, order by; an element constructor around.
+        {"for $c in //customer return <c>{ for $o in //order let $t := $o/total where $o/@cust = $c/@id "
+        "order by number($t) return string($o/@id) }</c>", true},
+        {"for $c in //customer let $os := (for $o in //order let $d := $o/@date where $o/@cust = $c/@id "
+        "order by $d return $o) return string-join($os/@id, ',')", true},
+        // let after the where, the comparison reversed, two sort keys.
+        {"for $c in //customer return string-join(for $o in //order where $c/@id = $o/@cust "
+        "let $t := number($o/total) order by $t descending, string($o/@id) return $o/@id, ',')", true},
+        // The key in a let, and in a let of a let.
+        {"for $c in //customer return string-join(for $o in //order let $k := $o/@cust where $k = $c/@id "
+        "order by $o/@date return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $k := $o/@cust let $k2 := $k "
+        "where $c/@id = $k2 order by $o/@date descending return $o/@id || $k2, ',')", true},
+        // The join as a predicate of the for clause (the bytecode
+        // machine's lookup answers it).
+        {"for $c in //customer return string-join(for $o in //order[@cust = $c/@id] let $t := $o/total "
+        "order by number($t) return $o/@id, ',')", false},
+        // In a function body called per customer.
+        {"declare function local:orders($c) { for $o in //order let $t := $o/total where $o/@cust = $c/@id "
+        "order by number($t) return string($o/@id) }; for $c in //customer return string-join(local:orders($c), ',')", true},
+        // The orders searched from a variable holding the document (a
+        // global variable, a parameter); from an element, the loop.
+        {"declare variable $d := /; for $c in //customer return string-join(for $o in $d//order "
+         "let $t := $o/total where $o/@cust = $c/@id order by number($t) return $o/@id, ',')", true},
+        {"declare function local:orders($c, $shop) { for $o in $shop/shop/order let $t := $o/total "
+         "where $c/@id = $o/@cust order by number($t) return $o/@id }; "
+         "for $c in //customer return string-join(local:orders($c, /), ',')", true},
+        {"for $c in //customer return string-join(for $o in $c/..//order let $t := $o/total "
+         "where $o/@cust = $c/@id order by number($t) return $o/@id, ',')", false},
+        // More conditions, the join first or not.
+        {"for $c in //customer return string-join(for $o in //order let $t := number($o/total) "
+        "where $o/@cust = $c/@id and $t > 20 order by $t return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $t := number($o/total) "
+        "where $t > 20 and $c/@id = $o/@cust order by $t return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order where $o/@cust = $c/@id "
+        "where $o/@date = $c/@since order by $o/@id descending return $o/@id, ',')", true},
+        // Several keys on either side.
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/c = $c/@id "
+        "order by number($t) return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/@cust = $c/alt "
+        "order by number($t) return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/c = ($c/alt, $c/@id) "
+        "order by number($t) return $o/@id, ',')", true},
+        // Values of other kinds: strings, numbers (untyped keys that are
+        // numbers meet them; others are FORG0001), typed and read through
+        // functions.
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where $o/@cust = string($c/@id) order by number($t) return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where $o/@cust = count($c/preceding-sibling::customer) order by number($t) return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order[matches(@cust, '^ ?[0-9.]+$')] let $t := $o/total "
+        "where $o/@cust = count($c/preceding-sibling::customer) order by number($t) return $o/@id, ',')", true},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where number($o/@cust) = number($c/@id) order by number($t) return $o/@id, ',')", false},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where string($o/@cust) = string($c/@id) order by number($t) return $o/@id, ',')", false},
+        {"for $c in //customer[@since] return string-join(for $o in //order let $d := xs:date($o/@date) "
+        "where $d = xs:date($c/@since) order by $o/@id return $o/@id, ',')", false},
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where $o/@cust = xs:untypedAtomic($c/@id) order by number($t) return $o/@id, ',')", true},
+        // A further for clause after the join's, and one before it.
+        {"for $c in //customer return string-join(for $o in //order, $k in $o/c let $t := $o/total "
+        "where $o/@cust = $c/@id order by number($t), string($k) return $o/@id || $k, ',')", true},
+        {"for $c in //customer return string-join(for $x in (1, 2), $o in //order let $t := $o/total "
+        "where $o/@cust = $c/@id order by number($t) return $x || $o/@id, ',')", true},
+        // The join clause with a position, and a side read from a later
+        // binding: the loop.
+        {"for $c in //customer return string-join(for $o at $i in //order let $t := $o/total "
+        "where $o/@cust = $c/@id order by number($t) return $i, ',')", false},
+        {"for $c in //customer return string-join(for $o in //order let $id := $c/@id, $t := $o/total "
+        "where $o/@cust = $id order by number($t) return $o/@id, ',')", false},
+        // A side that fails for some customers, behind a condition that
+        // is never true: the loop never evaluates it.
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+        "where number($t) > 1000 and $o/@cust = xs:date($c/@id) order by $t return $o/@id, ',')", false},
+        // The outer for and the joined for in one FLWOR, with a let and
+        // an order by after them; a group by on the joined tuples.
+        {"for $c in //customer, $o in //order let $t := $o/total where $o/@cust = $c/@id "
+        "order by number($t), string($o/@id) return $c/@n || '-' || $o/@id", true},
+        {"for $c in //customer return string-join(for $o in //order where $o/@cust = $c/@id "
+        "group by $d := string($o/@date) order by $d return $d || ':' || count($o), ',')", true},
+        // Joins nested twice.
+        {"for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/@cust = $c/@id "
+        "order by number($t) return (for $p in //order let $u := $p/total where $p/@cust = $o/c "
+        "order by $u return $p/@id), ',')", true},
+    };
+    for (uint64_t seed : {1, 2, 3}) {
+        std::string document = shop_document(40, 160, seed);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.query) + " (seed " + std::to_string(seed) + ")");
+            uint64_t before = 0, after = 0;
+            xpath_join_counters(nullptr, &before);
+            std::string got = run(row.query, document.c_str());
+            xpath_join_counters(nullptr, &after);
+            EXPECT_EQ(got, run_loop(row.query, document.c_str()));
+            EXPECT_NE(got, "ERROR");
+            if (row.looked_up) {
+                EXPECT_GT(after - before, 0u);
+            }
+        }
+    }
+    // Pinned: the matched orders in the order by's order, a customer
+    // without orders giving an empty element.
+    const char* small =
+        "<shop><customer id='a'/><customer id='b'/><customer/><customer id='a'/>"
+        "<order id='1' cust='a'><total>5</total></order><order id='2' cust='b'><total>3</total></order>"
+        "<order id='3' cust='a'><total>1</total></order><order id='4'><total>0</total></order></shop>";
+    EXPECT_EQ(run(rows[0].query, small), "<c>3 1</c> <c>2</c> <c/> <c>3 1</c>");
 }
 
 // The join nested in a let or return clause (a FLWOR of one for clause
@@ -444,6 +606,15 @@ TEST(XqueryJoin, JoinWorkGrowsLinearly) {
         "for $a in /r/a let $m := (for $b in /r/b where $b/@k = $a/@k return $b) return count($m)",
         "for $a in /r/a, $b in /r/b[@k = $a/@k] return string($b/@n)",
         "/r/a/@k = (/r/b/@k ! concat(., '-'))",
+        // Nested FLWORs with clauses of their own around the join.
+        "for $a in /r/a return <x>{ for $b in /r/b let $n := $b/@n where $b/@k = $a/@k order by $n return $b }</x>",
+        "for $a in /r/a let $m := (for $b in //b let $n := number($b/@n) where $a/@k = $b/@k order by $n descending "
+        "return $b) return count($m)",
+        "for $a in /r/a return count(for $b in /r/b let $k := $b/@k where $k = $a/@k and $b/@n != '' "
+        "order by $b/@n return $b)",
+        "for $a in /r/a return count(for $b in //b[@k = $a/@k] let $n := $b/@n order by $n return $b)",
+        "declare function local:f($a) { for $b in /r/b let $n := $b/@n where $b/@k = $a/@k order by $n return $b }; "
+        "for $a in /r/a return count(local:f($a))",
     };
     for (const char* q : queries) {
         SCOPED_TRACE(q);
