@@ -39,6 +39,9 @@ bool expansion_refused(dp_state* s) {
         case dtd_expand_status::too_large:
             std::snprintf(s->message, sizeof s->message, "entity expansion exceeds the size limit");
             return true;
+        case dtd_expand_status::too_deep:
+            std::snprintf(s->message, sizeof s->message, "entity references nested more than 10 entities deep");
+            return true;
         case dtd_expand_status::lt_in_attribute: {
             const char* name = dtd_last_expand_entity();
             std::snprintf(s->message, sizeof s->message,

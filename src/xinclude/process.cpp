@@ -252,6 +252,17 @@ void fail(run* r, int status, const char* message) {
 
 void out_of_memory(run* r) { fail(r, QUORVEL_ERR_MEMORY, "XInclude: out of memory; the document is unchanged"); }
 
+// A pointer selected several nodes, or one that is no element: the call
+// is refused rather than include part of what it selects.
+void pointer_beyond(run* r, const char* href) {
+    char message[400];
+    std::snprintf(message, sizeof message,
+                  "XInclude: the pointer of the include of \"%.200s\" selects several nodes or a node that is no "
+                  "element, and a pointer includes one element here (XInclude limit); the document is unchanged",
+                  href ? href : "");
+    fail(r, QUORVEL_ERR_IO, message);
+}
+
 // Room for n more journal entries for a change in frame index (only frame
 // 0, the caller's document, is journaled); false, and the call failed,
 // without.
@@ -1015,7 +1026,7 @@ bool within_limits(run* r, size_t includes, size_t bytes) {
 }
 
 void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quorvel_element* s, bool whole,
-             bool take);
+             bool take, const char* source);
 
 // Whether this include and the `ahead` includes of the same resource after
 // it, each costing includes and bytes, stay within the limits. When not,
@@ -1066,10 +1077,16 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
     const char* xpointer = quorvel_element_attribute(e, "xpointer");
     if (xpointer && !xpointer[0]) xpointer = nullptr;
     bool xml = !std::strcmp(parse, "xml");
-    if (!xml && std::strcmp(parse, "text") != 0) return resource_error(r, index, e, href, "unknown parse value");
-    if (fragment && xpointer) return resource_error(r, index, e, href, "a pointer both in href and in xpointer");
-    if (!xml && (fragment || xpointer)) return resource_error(r, index, e, href, "a pointer on a text include");
-    if (!resource_length) return resource_error(r, index, e, href, "same-document includes are not supported");
+    // Faults of the include itself are fatal errors, not resource errors:
+    // no fallback stands in for them, and the include stays.
+    auto fatal = [&](const char* why) {
+        stays(r, href, why);
+        f.current = skip(e, f.root);
+    };
+    if (!xml && std::strcmp(parse, "text") != 0) return fatal("unknown parse value");
+    if (fragment && xpointer) return fatal("a pointer both in href and in xpointer");
+    if (!xml && (fragment || xpointer)) return fatal("a pointer on a text include");
+    if (!resource_length) return fatal("same-document includes are not supported (XInclude limit)");
 
     char* resource = copy_of(href, resource_length);
     char* base = resource ? base_of(f, e) : nullptr;
@@ -1127,13 +1144,18 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
         }
     }
     if (cached && xml) {
-        quorvel_element* s = pointer ? xpointer_select(cached->doc, pointer, std::strlen(pointer))
+        bool beyond = false;
+        quorvel_element* s = pointer ? xpointer_select(cached->doc, pointer, std::strlen(pointer), &beyond)
                                      : quorvel_document_root(cached->doc);
         size_t bytes = s ? (pointer ? element_bytes(s) : cached->bytes) : 0;
-        if (!s) {
+        if (beyond) {
+            pointer_beyond(r, href);
+            f.current = nullptr;
+            return release_strings();
+        } else if (!s) {
             why = "the pointer selects nothing";
         } else if (ahead_fits(r, ahead, cached->includes, bytes) && within_limits(r, cached->includes, bytes)) {
-            install(r, index, e, cached->doc, s, !pointer, false);
+            install(r, index, e, cached->doc, s, !pointer, false, resolved);
             return release_strings();
         } else {
             f.current = nullptr;
@@ -1273,6 +1295,110 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
     release_strings();
 }
 
+// ---- Fix-ups of an included element ----------------------------------------------------
+// The top-level included element keeps what it had where it came from:
+// its base URI, given by an xml:base attribute when it differs from the
+// base URI of the include element's parent (the value relative to that
+// base), and its language, given by xml:lang when it differs from the
+// language of the include element's parent ("" for none).
+
+// The base URI of s in its own document read from source: source with the
+// xml:base attributes of s and its ancestors applied, outermost first.
+char* base_in_source(quorvel_element* s, const char* source) {
+    frame f{};
+    f.root = nullptr;
+    f.base = const_cast<char*>(source ? source : "");
+    return base_of(f, s);
+}
+
+// The xml:lang in scope at e (its own or its nearest ancestor's), NULL for none.
+const char* language_at(quorvel_element* e) {
+    for (; e; e = quorvel_element_parent(e))
+        if (const char* lang = quorvel_element_attribute(e, "xml:lang")) return lang;
+    return nullptr;
+}
+
+// A reference to target that, read against base, gives target: the path
+// from base's folder when both are paths of one kind (relative, absolute,
+// or URIs of one scheme and authority), else target itself.
+char* relative_to(const char* base, const char* target) {
+    if (!base || !base[0]) return copy_of(target);
+    const char* slash = std::strrchr(base, '/');
+    size_t folder = slash ? static_cast<size_t>(slash - base) + 1 : 0;
+    // Scheme and authority must be the same: what they hold counts as one.
+    size_t fixed = 0;
+    if (has_scheme(base) || has_scheme(target)) {
+        const char* colon = std::strchr(base, ':');
+        size_t at = colon ? static_cast<size_t>(colon - base) + 1 : 0;
+        if (base[at] == '/' && base[at + 1] == '/') {
+            const char* end = std::strchr(base + at + 2, '/');
+            at = end ? static_cast<size_t>(end - base) + 1 : std::strlen(base);
+        }
+        fixed = at;
+    } else if ((base[0] == '/') != (target[0] == '/')) {
+        return copy_of(target);
+    }
+    size_t common = 0;
+    for (size_t i = 0; i < folder && base[i] == target[i]; i++)
+        if (base[i] == '/') common = i + 1;
+    if (common < fixed || std::strncmp(base, target, fixed) != 0) return copy_of(target);
+    size_t ups = 0;
+    for (size_t i = common; i < folder; i++) {
+        if (base[i] != '/') continue;
+        // A ".." left in base's folder names a folder no path down can undo.
+        size_t start = i;
+        while (start > common && base[start - 1] != '/') start--;
+        if (i - start == 2 && base[start] == '.' && base[start + 1] == '.') return copy_of(target);
+        ups++;
+    }
+    const char* rest = target + common;
+    size_t n = std::strlen(rest);
+    char* out = static_cast<char*>(quorvel_work_alloc(3 * ups + n + 1));
+    if (!out) return nullptr;
+    for (size_t i = 0; i < ups; i++) std::memcpy(out + 3 * i, "../", 3);
+    std::memcpy(out + 3 * ups, rest, n + 1);
+    return out;
+}
+
+// What the included element s brings from its own document: its base URI
+// (against source, its document's base) and its language.
+struct origin {
+    char* base = nullptr;
+    char* lang = nullptr;  // NULL: no language
+    bool ok = false;
+    origin(quorvel_element* s, const char* source) {
+        base = base_in_source(s, source);
+        const char* l = language_at(s);
+        lang = l ? copy_of(l) : nullptr;
+        ok = base && (!l || lang);
+    }
+    ~origin() {
+        quorvel_work_free(base);
+        quorvel_work_free(lang);
+    }
+    origin(const origin&) = delete;
+    origin& operator=(const origin&) = delete;
+};
+
+// Sets xml:base and xml:lang on installed, which took the place of the
+// include element e of frame f, where they differ; false when memory ran out.
+bool fix_up(const frame& f, quorvel_element* e, quorvel_element* installed, const origin& from) {
+    quorvel_element* parent = quorvel_element_parent(e);
+    char* here = base_of(f, parent);
+    if (!here) return false;
+    bool ok = true;
+    if (!same(here, from.base)) {
+        char* value = relative_to(here, from.base);
+        ok = value && quorvel_element_set_attribute(installed, "xml:base", value) == QUORVEL_OK;
+        quorvel_work_free(value);
+    }
+    quorvel_work_free(here);
+    const char* lang = language_at(parent);
+    if (ok && !same(lang, from.lang))
+        ok = quorvel_element_set_attribute(installed, "xml:lang", from.lang ? from.lang : "") == QUORVEL_OK;
+    return ok;
+}
+
 // Places a top-level comment or processing instruction n of an included
 // document after *last in frame index (moved, or copied when n's document
 // stays apart), which then is what was placed; answers the node that
@@ -1296,8 +1422,16 @@ quorvel_node* place_top_level(run* r, size_t index, quorvel_node* n, quorvel_nod
 // d lives on with the including document; otherwise d stays as it is and
 // copies go in.
 void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quorvel_element* s, bool whole,
-             bool take) {
+             bool take, const char* source) {
     frame& f = r->frames[index];
+    // Read before s leaves its document.
+    origin from(s, source);
+    if (!from.ok) {
+        if (take) release_later(r, d);
+        out_of_memory(r);
+        f.current = nullptr;
+        return;
+    }
     // A moved element takes its bindings along before it leaves; a copy gets
     // them once it is made.
     bool ok = !take || carry_namespaces(r, s, s, nullptr, false, kNoFrame);
@@ -1347,6 +1481,7 @@ void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quor
     if (!had_default && !empty_uri(quorvel_element_namespace_for_prefix(installed, nullptr)) &&
         quorvel_element_set_default_namespace(installed, "") != QUORVEL_OK)
         out_of_memory(r);
+    if (!fix_up(f, e, installed, from)) out_of_memory(r);
     if (!set_add(r->islands, r->island_count, installed)) out_of_memory(r);
     f.current = after_node(last, f.root);
     retire(r, f, e);
@@ -1371,12 +1506,17 @@ void finish(run* r) {
             keep = cache_put(r, done.path, true, done.doc, nullptr, done.length, r->includes - done.start_includes,
                              r->bytes - done.start_bytes, r->count);
     }
-    quorvel_element* s = done.pointer ? xpointer_select(done.doc, done.pointer, std::strlen(done.pointer)) : done.root;
-    if (!s) {
+    bool beyond = false;
+    quorvel_element* s =
+        done.pointer ? xpointer_select(done.doc, done.pointer, std::strlen(done.pointer), &beyond) : done.root;
+    if (beyond) {
+        if (!keep) release_later(r, done.doc);
+        pointer_beyond(r, done.href);
+    } else if (!s) {
         if (!keep) release_later(r, done.doc);
         resource_error(r, below, e, done.href, "the pointer selects nothing");
     } else {
-        install(r, below, e, done.doc, s, !done.pointer, !keep);
+        install(r, below, e, done.doc, s, !done.pointer, !keep, done.base);
     }
     frame_release(&done);
 }

@@ -46,8 +46,10 @@ bool xml_characters(const char* text, size_t length);
 
 // The element of doc that the pointer selects, or NULL. Only elements of
 // doc itself are selected, and the document, resource and environment
-// functions are not available to the expressions.
-quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length);
+// functions are not available to the expressions. An expression that
+// selects several nodes, or one that is no element, selects nothing and
+// sets *beyond (when given): including those is beyond this library.
+quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond = nullptr);
 
 // The first element of doc with an ID attribute (declared ID in the
 // document's DTD, or xml:id) whose value is name; NULL for none.

@@ -101,8 +101,11 @@ quorvel_xpath_function_registry* confined_registry(const quorvel_xpath_function_
 }
 
 // Evaluates expression on doc (the document node as context) and answers
-// its first item when that is an element of doc.
-quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns) {
+// its item when that is one element of doc. *beyond is set when it selects
+// what a pointer here cannot include: more than one item, or one that is
+// no element of doc (a text, comment or attribute node, a value).
+quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns,
+                          bool* beyond) {
     char* text = static_cast<char*>(quorvel_work_alloc(length + 1));
     if (!text) return nullptr;
     std::memcpy(text, expression, length);
@@ -122,10 +125,15 @@ quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t 
             context.registry_borrowed = 0;
             context.namespaces = ns;
             quorvel_xpath_result* result = evaluate_expr(&context, compiled->tree->root);
+            size_t count = quorvel_xpath_result_count(result);
             quorvel_element* first = quorvel_xpath_result_get(result, 0);
             // Only an element of the included document itself: anything an
             // expression made or found elsewhere goes with the evaluation.
             if (first && quorvel_element_get_document(first) == doc) selected = first;
+            if (count > 1 || (count == 1 && !selected)) {
+                selected = nullptr;
+                *beyond = true;
+            }
             quorvel_xpath_result_free(result);
         }
         xpath_context_cleanup(&context);
@@ -232,7 +240,10 @@ quorvel_element* find_by_id(quorvel_document* doc, const char* name, size_t leng
     return nullptr;
 }
 
-quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length) {
+quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond) {
+    bool unused = false;
+    if (!beyond) beyond = &unused;
+    *beyond = false;
     if (!doc || !pointer) return nullptr;
     part parts[kMaxParts];
     size_t count = 0;
@@ -240,10 +251,10 @@ quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, siz
     if (count > kMaxParts) count = kMaxParts;
     quorvel_xpath_ns_set* ns = nullptr;
     quorvel_element* selected = nullptr;
-    for (size_t i = 0; i < count && !selected; i++) {
+    for (size_t i = 0; i < count && !selected && !*beyond; i++) {
         const part& x = parts[i];
         if (!x.parens) {
-            selected = needs_xpath(x.name, x.name_length) ? evaluate(doc, x.name, x.name_length, ns)
+            selected = needs_xpath(x.name, x.name_length) ? evaluate(doc, x.name, x.name_length, ns, beyond)
                                                           : find_by_id(doc, x.name, x.name_length);
         } else if (equals(x.name, x.name_length, "xmlns")) {
             char* binding = trimmed_copy(x.body, x.body_length);
@@ -262,7 +273,7 @@ quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, siz
             }
             quorvel_work_free(binding);
         } else if (equals(x.name, x.name_length, "xpointer")) {
-            selected = evaluate(doc, x.body, x.body_length, ns);
+            selected = evaluate(doc, x.body, x.body_length, ns, beyond);
         } else if (equals(x.name, x.name_length, "element")) {
             selected = element_scheme(doc, x.body, x.body_length);
         }

@@ -493,3 +493,99 @@ TEST_F(XincludeFiles, TextIncludesReadTheirEncodingAttribute) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace xinclude_test;
+
+std::string Rx(const std::string& body) { return std::string("<r ") + kXi + ">" + body + "</r>"; }
+std::string incx(const std::string& attrs) { return "<xi:include " + attrs + "/>"; }
+
+// The top-level included element keeps its base URI and its language: an
+// xml:base where its base differs from the include parent's (relative to
+// it, replacing one it had), an xml:lang where its language differs (""
+// for none).
+TEST_F(XincludeFiles, IncludedElementsKeepTheirBaseAndLanguage) {
+    write("sub/b.xml", "<b><c/></b>");
+    write("c.xml", "<c xml:lang='fr'/>");
+    write("sub/d.xml", "<d xml:base='../e/' xml:lang='en'/>");
+    write("sub/n.xml", "<n xml:lang='de'><m/></n>");
+    write("sub/a2.xml", std::string("<a2 ") + kXi + "><xi:include href='deeper/x.xml'/></a2>");
+    write("sub/deeper/x.xml", "<x/>");
+    write("sub/en.xml", "<en xml:lang='EN'/>");
+    struct {
+        std::string body;
+        std::string expected;
+    } cases[] = {
+        {"<p>" + incx("href='sub/b.xml'") + "</p>", "<p><b xml:base=\"sub/b.xml\"><c/></b></p>"},
+        {"<q xml:lang='de'>" + incx("href='sub/b.xml'") + "</q>",
+         "<q xml:lang=\"de\"><b xml:base=\"sub/b.xml\" xml:lang=\"\"><c/></b></q>"},
+        {"<q xml:lang='fr'>" + incx("href='c.xml'") + "</q>", "<q xml:lang=\"fr\"><c xml:lang=\"fr\" xml:base=\"c.xml\"/></q>"},
+        {"<q xml:lang='de'><i>" + incx("href='c.xml'") + "</i></q>",
+         "<q xml:lang=\"de\"><i><c xml:lang=\"fr\" xml:base=\"c.xml\"/></i></q>"},
+        // Its own xml:base is replaced by the base it gives, relative to here.
+        {incx("href='sub/d.xml'"), "<d xml:base=\"e/\" xml:lang=\"en\"/>"},
+        // What a pointer selects keeps what it had in scope where it was.
+        {incx("href='sub/n.xml' xpointer='element(/1/1)'"), "<m xml:base=\"sub/n.xml\" xml:lang=\"de\"/>"},
+        // Under an xml:base of the including document.
+        {"<s xml:base='sub/'>" + incx("href='b.xml'") + "</s>", "<s xml:base=\"sub/\"><b xml:base=\"b.xml\"><c/></b></s>"},
+        {"<s xml:base='sub/deeper/'>" + incx("href='../b.xml'") + "</s>",
+         "<s xml:base=\"sub/deeper/\"><b xml:base=\"../b.xml\"><c/></b></s>"},
+        // Nested documents: each level relative to the one that includes it.
+        {incx("href='sub/a2.xml'"),
+         "<a2 xmlns:xi=\"http://www.w3.org/2001/XInclude\" xml:base=\"sub/a2.xml\"><x xml:base=\"deeper/x.xml\"/></a2>"},
+        // Languages compare as written (no case folding).
+        {"<q xml:lang='EN'>" + incx("href='sub/en.xml'") + "</q>", "<q xml:lang=\"EN\"><en xml:lang=\"EN\" xml:base=\"sub/en.xml\"/></q>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(Rx(c.body)), 0) << c.body << ": " << last_error();
+        EXPECT_EQ(serialize(doc.get()), "<r " + std::string(kXi) + ">" + c.expected + "</r>") << c.body;
+    }
+    // The fix-ups give what the included document had: base-uri() and lang().
+    EXPECT_EQ(run(Rx("<q xml:lang='de'>" + incx("href='sub/b.xml'") + "</q>")), 0) << last_error();
+    quorvel_xpath_result* r = quorvel_xpath_eval(doc.get(), nullptr, "string(base-uri(//c))");
+    std::string base = take(quorvel_xpath_result_string(r));
+    quorvel_xpath_result_free(r);
+    EXPECT_EQ(base.substr(base.size() < 9 ? 0 : base.size() - 9), "sub/b.xml") << base;
+    r = quorvel_xpath_eval(doc.get(), nullptr, "count(//c[lang('de')])");
+    EXPECT_EQ(quorvel_xpath_result_number(r), 0);
+    quorvel_xpath_result_free(r);
+}
+
+// A pointer is applied to the included document once its own includes are
+// processed; one that selects several nodes, or a node that is no element,
+// is refused with an error naming the limit, the document unchanged.
+TEST_F(XincludeFiles, PointersSelectAfterIncludesAndRefuseWhatTheyCannotInclude) {
+    write("part.xml", "<part xml:id='p'/>");
+    write("inc.xml", std::string("<t ") + kXi + "><xi:include href='part.xml'/></t>");
+    write("two.xml", "<t><c/><c/>text</t>");
+    const struct {
+        std::string attrs;
+        std::string expected;  // the include's replacement, "" for a refusal
+    } cases[] = {
+        {"href='inc.xml' xpointer='element(/1/1)'", "<part xml:id=\"p\" xml:base=\"part.xml\"/>"},
+        {"href='inc.xml' xpointer='p'", "<part xml:id=\"p\" xml:base=\"part.xml\"/>"},
+        {"href='inc.xml' xpointer='xpointer(//part)'", "<part xml:id=\"p\" xml:base=\"part.xml\"/>"},
+        {"href='two.xml' xpointer='xpointer(//c[2])'", "<c xml:base=\"two.xml\"/>"},
+        {"href='two.xml' xpointer='xpointer(//c)'", ""},
+        {"href='two.xml' xpointer='xpointer(/t/text())'", ""},
+        {"href='two.xml' xpointer='xpointer(/t/node())'", ""},
+        // A part that selects nothing leaves the choice to the next.
+        {"href='two.xml' xpointer='xpointer(//none) xpointer(//c)'", ""},
+        {"href='two.xml' xpointer='xpointer(//none) element(/1/2)'", "<c xml:base=\"two.xml\"/>"},
+    };
+    for (const auto& c : cases) {
+        std::string text = Rx("<k/>" + incx(c.attrs) + "<k/>");
+        int status = run(text);
+        if (c.expected.empty()) {
+            EXPECT_EQ(status, QUORVEL_ERR_IO) << c.attrs;
+            EXPECT_NE(std::string(last_error()).find("XInclude limit"), std::string::npos) << last_error();
+            EXPECT_EQ(serialize(doc.get()), serialize(parse(text).get())) << c.attrs;
+        } else {
+            EXPECT_EQ(status, 0) << c.attrs << ": " << last_error();
+            EXPECT_EQ(serialize(doc.get()), "<r " + std::string(kXi) + "><k/>" + c.expected + "<k/></r>") << c.attrs;
+        }
+    }
+}
+
+}  // namespace
