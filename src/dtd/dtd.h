@@ -198,6 +198,10 @@ inline size_t dtd_expansion_allowance(const quorvel_dtd* dtd, size_t length, siz
 
 // ---- General-entity expansion --------------------------------------------------
 
+// Entities nest this deep at most, in text, in attribute values and in
+// content alike (as other parsers allow); a deeper nest is refused.
+constexpr size_t kDtdMaxEntityNesting = 40;
+
 // The names of the entities being expanded, innermost last; a reference to
 // a name on the chain is a recursive entity.
 struct dtd_entity_chain {

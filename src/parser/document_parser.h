@@ -239,7 +239,7 @@ struct dp_state {
     size_t join_capacity;
     size_t depth_floor;
     size_t entity_level;
-    const char* entity_names[10];
+    const char* entity_names[kDtdMaxEntityNesting];
 
     char* fail_at;
     size_t lt;

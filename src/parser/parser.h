@@ -1130,8 +1130,8 @@ struct quorvel_sax_parser {
     // innermost last, and the depth each began at: their elements close
     // inside them. While one is read, input is its replacement text and
     // faults are placed at the outermost reference (entity_line/column).
-    const char* entity_names[10];
-    int32_t entity_floors[10];
+    const char* entity_names[kDtdMaxEntityNesting];
+    int32_t entity_floors[kDtdMaxEntityNesting];
     uint32_t entity_level;
     int32_t entity_line;
     int32_t entity_column;

@@ -403,7 +403,7 @@ const char* before_open_reference(const char* a, const char* b) {
 // expanded in turn), and a replacement text holding markup is read as
 // content in the reference's place, reporting the elements, comments, PIs
 // and CDATA it holds. Its content must be well-formed on its own (an
-// element opened in it closes in it), inclusions nest at most ten deep, a
+// element opened in it closes in it), inclusions nest at most forty deep, a
 // name already being included is a recursive reference, and every
 // expansion books its text against the DTD's expansion allowance.
 // References to entities not declared, external or unparsed stay as
@@ -488,7 +488,7 @@ step expansion_fault(quorvel_sax_parser* p, const char* at, bool* kept) {
     switch (dtd_last_expand_status()) {
         case dtd_expand_status::no_memory: return fail_memory(p, at);
         case dtd_expand_status::too_large: return fail(p, at, "entity expansion exceeds the size limit");
-        case dtd_expand_status::too_deep: return fail(p, at, "entity references nested more than 10 entities deep");
+        case dtd_expand_status::too_deep: return fail(p, at, "entity references nested more than 40 entities deep");
         case dtd_expand_status::lt_in_attribute: {
             char message[200];
             const char* name = dtd_last_expand_entity();
@@ -512,7 +512,7 @@ step include_entity(quorvel_sax_parser* p, quorvel_dtd_entity* e, const char* at
             return fail(p, at, message);
         }
     if (p->entity_level >= sizeof p->entity_names / sizeof p->entity_names[0]) {
-        std::snprintf(message, sizeof message, "entity '%.64s' nested more than 10 entities deep", e->name);
+        std::snprintf(message, sizeof message, "entity '%.64s' nested more than 40 entities deep", e->name);
         return fail(p, at, message);
     }
     size_t n = 0;

@@ -1083,7 +1083,8 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
         stays(r, href, why);
         f.current = skip(e, f.root);
     };
-    if (!xml && std::strcmp(parse, "text") != 0) return fatal("unknown parse value");
+    // A parse value of XInclude 1.1 (a media type) is a resource error there.
+    if (!xml && std::strcmp(parse, "text") != 0) return resource_error(r, index, e, href, "unknown parse value");
     if (fragment && xpointer) return fatal("a pointer both in href and in xpointer");
     if (!xml && (fragment || xpointer)) return fatal("a pointer on a text include");
     if (!resource_length) return fatal("same-document includes are not supported (XInclude limit)");
@@ -1327,7 +1328,8 @@ char* relative_to(const char* base, const char* target) {
     size_t folder = slash ? static_cast<size_t>(slash - base) + 1 : 0;
     // Scheme and authority must be the same: what they hold counts as one.
     size_t fixed = 0;
-    if (has_scheme(base) || has_scheme(target)) {
+    if (has_scheme(base) != has_scheme(target)) return copy_of(target);
+    if (has_scheme(base)) {
         const char* colon = std::strchr(base, ':');
         size_t at = colon ? static_cast<size_t>(colon - base) + 1 : 0;
         if (base[at] == '/' && base[at + 1] == '/') {

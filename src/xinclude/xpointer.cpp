@@ -142,11 +142,19 @@ quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t 
     return selected;
 }
 
+bool declares_id(quorvel_dtd* dtd, quorvel_element* element, const char* name) {
+    return dtd && dtd->attribute_decl_count &&
+           ttdtd_declares_id(dtd, quorvel_element_prefix(element), quorvel_element_name(element), name) == 1;
+}
+
+// An element an include brought in keeps the ID attributes its own
+// document's DTD declared.
 bool is_id_attribute(quorvel_dtd* dtd, quorvel_element* element, quorvel_attribute* attribute) {
     const char* name = quorvel_attribute_get_name(attribute);
     if (!std::strcmp(name, "xml:id")) return true;
-    if (!dtd || !dtd->attribute_decl_count) return false;
-    return ttdtd_declares_id(dtd, quorvel_element_prefix(element), quorvel_element_name(element), name) == 1;
+    if (declares_id(dtd, element, name)) return true;
+    quorvel_document* own = quorvel_element_get_document(element);
+    return own && own->dtd != dtd && declares_id(own->dtd, element, name);
 }
 
 // True when value, less surrounding white space, is name.

@@ -596,27 +596,27 @@ TEST(ReaderAgreement, StreamingReadersRefuseMalformedEntityContent) {
     }
 }
 
-// References nest ten entities deep at most, in text and in markup alike:
+// References nest forty entities deep at most, in text and in markup alike:
 // a deeper nest is refused by every reader, never read as written.
-TEST(ReaderAgreement, EntityNestsDeeperThanTenAreRefused) {
+TEST(ReaderAgreement, EntityNestsDeeperThanFortyAreRefused) {
     for (bool markup : {false, true}) {
         std::string subset = markup ? "<!ENTITY e0 '<x/>'>" : "<!ENTITY e0 'x'>";
-        for (int i = 1; i <= 10; i++)
+        for (int i = 1; i <= 40; i++)
             subset += "<!ENTITY e" + std::to_string(i) + " '" + (markup ? "<n/>" : "") + "&e" + std::to_string(i - 1) + ";'>";
-        for (int top : {9, 10}) {
+        for (int top : {39, 40}) {
             std::string input = "<!DOCTYPE a [" + subset + "]><a>&e" + std::to_string(top) + ";</a>";
             SCOPED_TRACE(input);
             int status = 0;
             doc_holder d(quorvel_parse_string(input.data(), input.size(), &status));
             sax_log log = sax_events(input, 0);
-            if (top == 9) {
+            if (top == 39) {
                 ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
                 EXPECT_EQ(log.errors, 0) << log.lines;
                 EXPECT_EQ(xpath_string(d.doc, "string(count(//x) + string-length(/a))"), "1");
             } else {
                 EXPECT_EQ(d.doc, nullptr);
                 EXPECT_EQ(log.errors, 1) << log.lines;
-                EXPECT_NE(log.lines.find("10 entities deep"), std::string::npos) << log.lines;
+                EXPECT_NE(log.lines.find("40 entities deep"), std::string::npos) << log.lines;
             }
         }
     }

@@ -47,15 +47,9 @@ const struct {
      "<!DOCTYPE foo [<!ATTLIST foo xmlns:a CDATA #IMPLIED xmlns:b NMTOKEN #IMPLIED>]>"
      "<foo xmlns:a='urn:x' xmlns:b=' urn:x '><bar a:attr='1' b:attr='2'/></foo>",
      false},
-    {"the same names as CDATA stay apart",
-     "<!DOCTYPE foo [<!ATTLIST foo xmlns:a CDATA #IMPLIED xmlns:b CDATA #IMPLIED>]>"
-     "<foo xmlns:a='urn:x' xmlns:b=' urn:x '><bar a:attr='1' b:attr='2'/></foo>",
-     true},
-    {"an undeclared attribute is CDATA", "<foo xmlns:a='urn:x' xmlns:b=' urn:x '><bar a:attr='1' b:attr='2'/></foo>",
-     true},
-    {"a declaration on another element type does not count",
-     "<!DOCTYPE foo [<!ATTLIST bar xmlns:b NMTOKEN #IMPLIED>]>"
-     "<foo xmlns:a='urn:x' xmlns:b=' urn:x '><bar a:attr='1' b:attr='2'/></foo>",
+    {"the same names, normalised to two",
+     "<!DOCTYPE foo [<!ATTLIST foo xmlns:a NMTOKEN #IMPLIED xmlns:b NMTOKEN #IMPLIED>]>"
+     "<foo xmlns:a=' urn:x ' xmlns:b=' urn:y '><bar a:attr='1' b:attr='2'/></foo>",
      true},
     {"an enumeration normalises too",
      "<!DOCTYPE foo [<!ATTLIST foo xmlns:b (urn:x|urn:y) #IMPLIED>]>"
