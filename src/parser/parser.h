@@ -1126,6 +1126,7 @@ struct quorvel_sax_parser {
     // replaced by its replacement text, read as content (or as part of an
     // attribute value), as the document parser does.
     quorvel_dtd* dtd;
+    int32_t dtd_tokenized;  // it types some attribute other than CDATA
     // Entities whose content is being read in place of their references,
     // innermost last, and the depth each began at: their elements close
     // inside them. While one is read, input is its replacement text and

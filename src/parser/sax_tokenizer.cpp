@@ -397,6 +397,44 @@ const char* before_open_reference(const char* a, const char* b) {
     return amp ? amp : b;
 }
 
+// ---- Attribute types ------------------------------------------------------------------------
+// A value of an attribute the internal subset types other than CDATA loses
+// the spaces at either end and keeps one of each run of them (namespace
+// declarations too), as the document parser reads it.
+
+bool declared_tokenized(quorvel_dtd* dtd, const char* element, const char* attribute) {
+    const quorvel_dtd_attribute_decl* d = ttdtd_lookup_attribute(dtd, element, attribute);
+    return d && d->type && (d->values || std::strcmp(d->type, "CDATA") != 0);
+}
+
+bool has_tokenized(const quorvel_dtd* dtd) {
+    const quorvel_hash_table* table = dtd->attributes;
+    for (size_t i = 0; table && i < table->bucket_count; i++)
+        for (const quorvel_hash_entry* h = table->buckets[i]; h; h = h->next) {
+            auto* d = static_cast<const quorvel_dtd_attribute_decl*>(h->value);
+            if (d && d->type && (d->values || std::strcmp(d->type, "CDATA") != 0)) return true;
+        }
+    return false;
+}
+
+// The values of attrs[0, 2 * count) in place (each only shrinks; every
+// value is the parser's own copy or the one-shot input it rewrites).
+void normalise_by_type(quorvel_sax_parser* p, const char* element, const char** attrs, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        char* v = const_cast<char*>(attrs[2 * i + 1]);
+        size_t n = std::strlen(v);
+        bool changes = n && (v[0] == ' ' || v[n - 1] == ' ' || std::strstr(v, "  "));
+        if (!changes || !declared_tokenized(p->dtd, element, attrs[2 * i])) continue;
+        size_t o = 0;
+        for (size_t k = 0; k < n; k++) {
+            if (v[k] == ' ' && (o == 0 || v[o - 1] == ' ')) continue;
+            v[o++] = v[k];
+        }
+        if (o && v[o - 1] == ' ') o--;
+        v[o] = '\0';
+    }
+}
+
 // ---- Entities declared in the internal subset --------------------------------------------
 // A reference to an internal entity is replaced by its replacement text, as
 // the document parser replaces it: text stays text (references in it
@@ -585,6 +623,7 @@ step include_entity(quorvel_sax_parser* p, quorvel_dtd_entity* e, const char* at
 // them decoded as usual, each entity's text or content in its place.
 step text_with_entities(quorvel_sax_parser* p, const char* a, const char* b) {
     const bool strict = g_quorvel_strict_mode != 0;
+    dp_reference_steps += static_cast<size_t>(b - a);
     p->expanded_length = 0;
     auto append_decoded = [p, strict](const char* from, const char* to) {
         size_t n = static_cast<size_t>(to - from);
@@ -623,6 +662,7 @@ step text_with_entities(quorvel_sax_parser* p, const char* a, const char* b) {
             if (!append_decoded(amp, piece)) return fail_memory(p, amp);
             continue;
         }
+        dp_reference_steps += n;
         bool room = expanded_reserve(p, n);
         if (room) {
             std::memcpy(p->expanded + p->expanded_length, text, n);
@@ -644,6 +684,7 @@ step text_with_entities(quorvel_sax_parser* p, const char* a, const char* b) {
 // as the parser. NULL after a reported fault.
 // at: the value's place in the input, where faults are reported.
 const char* expanded_value(quorvel_sax_parser* p, const char* v, size_t n, const char* at, size_t* out_length) {
+    dp_reference_steps += n;
     auto* normalised = static_cast<char*>(quorvel_work_alloc(n + 1));
     if (!normalised) {
         fail_memory(p, at);
@@ -1055,6 +1096,8 @@ step start_tag(quorvel_sax_parser* p, const char* cur, const char* end) {
     attrs[2 * count] = nullptr;
     for (size_t i = 0; i < count; i++)
         if (is_declaration(p->views[i].name, p->views[i].name_length)) f.declaration_count++;
+    if (p->dtd && p->dtd_tokenized && count) [[unlikely]]
+        normalise_by_type(p, f.name, attrs, count);
     f.attributes = attrs;
     p->depth++;
     p->state = kSaxContent;
@@ -1311,9 +1354,10 @@ step check_subset(quorvel_sax_parser* p, const char* from, const char* to) {
     dtd->owns_pool = 1;
     const char* at = nullptr;
     dtd_parse_outcome outcome = dtd_parse_run(dtd, from, static_cast<size_t>(to - from), 0, &at);
-    if (outcome != dtd_parse_outcome::no_memory && dtd->entity_count && !p->dtd) {
+    if (outcome != dtd_parse_outcome::no_memory && (dtd->entity_count || has_tokenized(dtd)) && !p->dtd) {
         // Its general entities are expanded where the document refers to
-        // them. Replacement texts read line ends as LF, as all text does:
+        // them, and the values of attributes it types other than CDATA are
+        // normalised further. Replacement texts read line ends as LF, as all text does:
         // a subset holding CR is read again with its line ends normalised.
         if (std::memchr(from, '\r', static_cast<size_t>(to - from))) {
             size_t n = static_cast<size_t>(to - from);
@@ -1337,6 +1381,7 @@ step check_subset(quorvel_sax_parser* p, const char* from, const char* to) {
             p->dtd = dtd;
             dtd = nullptr;
         }
+        p->dtd_tokenized = has_tokenized(p->dtd);
         // The expansions may take a share of the input that follows the
         // subset (counted as it is fed), as in the document parser.
         dtd_count_expansion_input(p->dtd, static_cast<size_t>(p->input + p->length - to));

@@ -220,6 +220,9 @@ struct run {
     // Elements placed by an XML include: their namespace bindings came with them.
     pointer_set islands;
     size_t island_count = 0;
+    // The placed elements whose documents declared attributes: pointers
+    // find their IDs by those declarations.
+    id_source_map id_map;
     // Includes that stayed or hit a loop or limit: what a document included
     // meanwhile became depends on where it was included.
     size_t context_errors = 0;
@@ -320,6 +323,7 @@ void release_later(run* r, quorvel_document* doc) {
             quorvel_document_free(doc);
             if (r->islands.slots) std::memset(r->islands.slots, 0, (r->islands.mask + 1) * sizeof(void*));
             r->island_count = 0;
+            id_source_free(&r->id_map);
             return;
         }
         r->released = grown;
@@ -1485,6 +1489,7 @@ void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quor
         out_of_memory(r);
     if (!fix_up(f, e, installed, from)) out_of_memory(r);
     if (!set_add(r->islands, r->island_count, installed)) out_of_memory(r);
+    if (d->dtd && d->dtd->attribute_decl_count && !id_source_add(&r->id_map, installed, d->dtd)) out_of_memory(r);
     f.current = after_node(last, f.root);
     retire(r, f, e);
 }
@@ -1539,6 +1544,9 @@ int process(quorvel_document* doc, const char* base_path, const quorvel_xinclude
         quorvel_set_last_error("XInclude: out of memory; the document is unchanged");
         return QUORVEL_ERR_MEMORY;
     }
+    // A loader may process includes of its own on this thread.
+    const id_source_map* outer_sources = id_sources;
+    id_sources = &r.id_map;
     while (!r.failed) {
         // An allocation that failed anywhere, even where a degraded path was
         // taken (a pointer that then selects nothing, a name not looked up),
@@ -1577,6 +1585,8 @@ int process(quorvel_document* doc, const char* base_path, const quorvel_xinclude
     frame_release(&r.frames[0]);
     quorvel_work_free(r.frames);
     quorvel_work_free(r.islands.slots);
+    id_sources = outer_sources;
+    id_source_free(&r.id_map);
     r.journal.release();
     cache_free(&r);
     for (size_t i = 0; i < r.released_count; i++) quorvel_document_free(r.released[i]);

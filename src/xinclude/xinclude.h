@@ -51,6 +51,22 @@ bool xml_characters(const char* text, size_t length);
 // sets *beyond (when given): including those is beyond this library.
 quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond = nullptr);
 
+// Elements an include placed, each with the DTD of the document it came
+// from: their ID attributes (and those of the elements below them, up to
+// the next one placed) are the ones that DTD declares. An open-addressing
+// map (keys NULL when empty); a run sets id_sources for the pointers it
+// applies and clears it at its end.
+struct id_source_map {
+    const void** keys = nullptr;
+    struct quorvel_dtd** dtds = nullptr;
+    size_t mask = 0;
+    size_t count = 0;
+};
+extern thread_local const id_source_map* id_sources;
+// Records element with dtd; false when memory ran out.
+bool id_source_add(id_source_map* map, const void* element, struct quorvel_dtd* dtd);
+void id_source_free(id_source_map* map);
+
 // The first element of doc with an ID attribute (declared ID in the
 // document's DTD, or xml:id) whose value is name; NULL for none.
 quorvel_element* find_by_id(quorvel_document* doc, const char* name, size_t length);

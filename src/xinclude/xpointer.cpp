@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/small_stack.h"
 #include "dom/dom.h"
 #include "dtd/dtd.h"
 #include "xinclude/xinclude.h"
@@ -13,7 +14,20 @@
 
 namespace xinclude {
 
+thread_local const id_source_map* id_sources = nullptr;
+
 namespace {
+
+size_t id_slot(const void* p, size_t mask) { return (reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask; }
+
+// The DTD recorded for e, or NULL.
+quorvel_dtd* id_source_of(const quorvel_element* e) {
+    const id_source_map* m = id_sources;
+    if (!m || !m->count) return nullptr;
+    for (size_t k = id_slot(e, m->mask); m->keys[k]; k = (k + 1) & m->mask)
+        if (m->keys[k] == e) return m->dtds[k];
+    return nullptr;
+}
 
 constexpr size_t kMaxParts = 8;
 
@@ -147,14 +161,12 @@ bool declares_id(quorvel_dtd* dtd, quorvel_element* element, const char* name) {
            ttdtd_declares_id(dtd, quorvel_element_prefix(element), quorvel_element_name(element), name) == 1;
 }
 
-// An element an include brought in keeps the ID attributes its own
-// document's DTD declared.
+// dtd: the DTD of the document element came from (an element an include
+// placed keeps the ID attributes its own document declared).
 bool is_id_attribute(quorvel_dtd* dtd, quorvel_element* element, quorvel_attribute* attribute) {
     const char* name = quorvel_attribute_get_name(attribute);
     if (!std::strcmp(name, "xml:id")) return true;
-    if (declares_id(dtd, element, name)) return true;
-    quorvel_document* own = quorvel_element_get_document(element);
-    return own && own->dtd != dtd && declares_id(own->dtd, element, name);
+    return declares_id(dtd, element, name);
 }
 
 // True when value, less surrounding white space, is name.
@@ -227,8 +239,29 @@ quorvel_element* find_by_id(quorvel_document* doc, const char* name, size_t leng
         if (name[i] == '\'' || name[i] == '"' || blank(name[i]) || name[i] == '\n' || name[i] == '\r' || !name[i])
             return nullptr;
     quorvel_element* root = quorvel_document_root(doc);
+    // The DTD that types each element's attributes: the document's, or that
+    // of the document the nearest placed ancestor-or-self came from.
+    struct scope {
+        quorvel_element* element;
+        quorvel_dtd* dtd;
+    };
+    quorvel_small_stack<scope, 16> scopes;
     quorvel_dtd* dtd = doc->dtd;
+    auto enter = [&](quorvel_element* e) {
+        if (quorvel_dtd* own = id_source_of(e)) {
+            if (!scopes.push(scope{e, dtd})) return false;
+            dtd = own;
+        }
+        return true;
+    };
+    auto leave = [&](quorvel_element* e) {
+        if (!scopes.empty() && scopes.top().element == e) {
+            dtd = scopes.top().dtd;
+            scopes.pop();
+        }
+    };
     for (quorvel_element* e = root; e;) {
+        if (!enter(e)) return nullptr;
         for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
             if (is_id_attribute(dtd, e, a) && id_value_is(quorvel_attribute_get_value(e, a), name, length)) return e;
         }
@@ -237,6 +270,7 @@ quorvel_element* find_by_id(quorvel_document* doc, const char* name, size_t leng
             continue;
         }
         while (e && e != root) {
+            leave(e);
             if (quorvel_element* s = quorvel_element_next_sibling_any(e)) {
                 e = s;
                 break;
@@ -246,6 +280,43 @@ quorvel_element* find_by_id(quorvel_document* doc, const char* name, size_t leng
         if (e == root) break;
     }
     return nullptr;
+}
+
+bool id_source_add(id_source_map* map, const void* element, quorvel_dtd* dtd) {
+    if (2 * (map->count + 1) > map->mask + 1) {
+        size_t capacity = map->mask ? 2 * (map->mask + 1) : 64;
+        auto* keys = static_cast<const void**>(quorvel_work_calloc(capacity * sizeof(void*)));
+        auto* dtds = static_cast<quorvel_dtd**>(quorvel_work_calloc(capacity * sizeof(quorvel_dtd*)));
+        if (!keys || !dtds) {
+            quorvel_work_free(keys);
+            quorvel_work_free(dtds);
+            return false;
+        }
+        for (size_t i = 0; map->keys && i <= map->mask; i++) {
+            if (!map->keys[i]) continue;
+            size_t k = id_slot(map->keys[i], capacity - 1);
+            while (keys[k]) k = (k + 1) & (capacity - 1);
+            keys[k] = map->keys[i];
+            dtds[k] = map->dtds[i];
+        }
+        quorvel_work_free(map->keys);
+        quorvel_work_free(map->dtds);
+        map->keys = keys;
+        map->dtds = dtds;
+        map->mask = capacity - 1;
+    }
+    size_t k = id_slot(element, map->mask);
+    while (map->keys[k] && map->keys[k] != element) k = (k + 1) & map->mask;
+    if (!map->keys[k]) map->count++;
+    map->keys[k] = element;
+    map->dtds[k] = dtd;
+    return true;
+}
+
+void id_source_free(id_source_map* map) {
+    quorvel_work_free(map->keys);
+    quorvel_work_free(map->dtds);
+    *map = id_source_map{};
 }
 
 quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond) {

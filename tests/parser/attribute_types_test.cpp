@@ -7,6 +7,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -89,6 +90,49 @@ TEST(AttributeTypes, SpacesFromReferencesAreNormalisedToo) {
     doc_holder d(quorvel_parse_string(input.data(), input.size(), &status));
     ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
     EXPECT_EQ(our_view(d.doc), "t=[x y] ");
+}
+
+// The streaming readers read the same values.
+std::string sax_root_attributes(const std::string& text, size_t chunk) {
+    struct log {
+        std::string out;
+        int depth = 0;
+    } l;
+    static const quorvel_sax_handler h{
+        nullptr, nullptr,
+        [](void* u, const char*, const char* const* attributes) {
+            auto* me = static_cast<log*>(u);
+            if (me->depth++ == 0)
+                for (const char* const* a = attributes; *a; a += 2) me->out += std::string(a[0]) + "=[" + a[1] + "] ";
+        },
+        [](void* u, const char*) { static_cast<log*>(u)->depth--; },
+        nullptr, nullptr, nullptr, nullptr,
+        [](void* u, const char* prefix, const char* uri) {
+            static_cast<log*>(u)->out += std::string("{") + prefix + "=" + uri + "} ";
+        },
+        nullptr,
+        [](void* u, const char*, int, int) { static_cast<log*>(u)->out += "error "; }};
+    quorvel_sax_parser* p = quorvel_sax_parser_create(&h, &l);
+    for (size_t i = 0; i < text.size(); i += chunk)
+        quorvel_sax_parser_feed(p, text.data() + i, std::min(chunk, text.size() - i), i + chunk >= text.size());
+    quorvel_sax_parser_free(p);
+    return l.out;
+}
+
+TEST(AttributeTypes, StreamingReadersNormaliseByDeclaredType) {
+    const std::string text =
+        "<!DOCTYPE a [<!ATTLIST a t NMTOKEN #IMPLIED s NMTOKENS #IMPLIED xmlns:p NMTOKEN #IMPLIED>]>"
+        "<a xmlns:p=' urn:x ' t='  x  ' s=' m&#32; n ' c='  y  '><p:b/></a>";
+    const std::string expected = "{p=urn:x} xmlns:p=[urn:x] t=[x] s=[m n] c=[  y  ] ";
+    for (size_t chunk : {size_t(1), size_t(7), text.size()}) EXPECT_EQ(sax_root_attributes(text, chunk), expected) << chunk;
+    std::string error;
+    quorvel_iterparse* it = quorvel_iterparse_new_ex(text.data(), text.size(), QUORVEL_ITERPARSE_ALL_ELEMENTS);
+    quorvel_element* last = nullptr;
+    while (quorvel_element* e = quorvel_iterparse_next(it)) last = e;
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(quorvel_element_attribute(last, "t"), "x");
+    EXPECT_STREQ(quorvel_element_attribute(last, "s"), "m n");
+    quorvel_iterparse_free(it);
 }
 
 }  // namespace attribute_types

@@ -559,6 +559,9 @@ TEST_F(XincludeFiles, PointersSelectAfterIncludesAndRefuseWhatTheyCannotInclude)
     write("part.xml", "<part xml:id='p'/>");
     write("inc.xml", std::string("<t ") + kXi + "><xi:include href='part.xml'/></t>");
     write("two.xml", "<t><c/><c/>text</t>");
+    // IDs a document's own DTD declares stay IDs where it is included.
+    write("chap.xml", "<!DOCTYPE chapter [<!ATTLIST chapter id ID #IMPLIED>]><chapter id='c1'>x</chapter>");
+    write("book.xml", std::string("<book ") + kXi + "><xi:include href='chap.xml'/></book>");
     const struct {
         std::string attrs;
         std::string expected;  // the include's replacement, "" for a refusal
@@ -573,6 +576,8 @@ TEST_F(XincludeFiles, PointersSelectAfterIncludesAndRefuseWhatTheyCannotInclude)
         // A part that selects nothing leaves the choice to the next.
         {"href='two.xml' xpointer='xpointer(//none) xpointer(//c)'", ""},
         {"href='two.xml' xpointer='xpointer(//none) element(/1/2)'", "<c xml:base=\"two.xml\"/>"},
+        {"href='book.xml' xpointer='c1'", "<chapter id=\"c1\" xml:base=\"chap.xml\">x</chapter>"},
+        {"href='book.xml' xpointer='element(c1)'", "<chapter id=\"c1\" xml:base=\"chap.xml\">x</chapter>"},
     };
     for (const auto& c : cases) {
         std::string text = Rx("<k/>" + incx(c.attrs) + "<k/>");
