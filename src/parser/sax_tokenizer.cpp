@@ -1082,8 +1082,10 @@ step start_tag(quorvel_sax_parser* p, const char* cur, const char* end) {
         const char* expanded = nullptr;
         if ((a.flags & kSeenAmp) && p->dtd && names_declared_entity(p, value, value + n)) [[unlikely]] {
             // From the bytes as written (a's own quote still follows them).
+            // A fault is placed past the tag, where one-shot input has
+            // counted its lines to already, so every chunking places it alike.
             size_t length = 0;
-            if (!(expanded = expanded_value(p, value, n, a.value, &length))) return step::fail;
+            if (!(expanded = expanded_value(p, value, n, q, &length))) return step::fail;
         } else if (a.flags & kSeenDecode) {
             n = decode_run(value, n, value, true, strict);
         }
