@@ -1212,6 +1212,30 @@ struct default_slot {
     char* prefix;
 };
 
+// A default of a type other than CDATA as an element holds it: no space at
+// either end, one for each run (in *owned, made or reused; NULL when memory
+// ran out).
+const char* tokenized_default(const quorvel_dtd_attribute_decl* decl, const char* value, char** owned) {
+    if (!value || !decl->type || (!decl->values && std::strcmp(decl->type, "CDATA") == 0)) return value;
+    size_t n = std::strlen(value);
+    if (!n || (value[0] != ' ' && value[n - 1] != ' ' && !std::strstr(value, "  "))) return value;
+    char* out = *owned;
+    if (!out) {
+        out = static_cast<char*>(quorvel_plain_malloc(n + 1));
+        if (!out) return nullptr;
+        std::memcpy(out, value, n + 1);
+        *owned = out;
+    }
+    size_t o = 0;
+    for (size_t k = 0; k < n; k++) {
+        if (out[k] == ' ' && (o == 0 || out[o - 1] == ' ')) continue;
+        out[o++] = out[k];
+    }
+    if (o && out[o - 1] == ' ') o--;
+    out[o] = '\0';
+    return out;
+}
+
 // Makes the shared copies of a slot once its value is known. False when
 // memory ran out.
 bool share_slot(quorvel_pool* pool, default_slot& slot) {
@@ -1365,6 +1389,7 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
             if (!applies(slot.decl, name)) continue;
             if (!slot.ready) {
                 slot.value = declared_value(dtd, slot.decl->default_value, &slot.expanded);
+                slot.value = tokenized_default(slot.decl, slot.value, &slot.expanded);
                 slot.ready = true;
             }
             if (!slot.value) {

@@ -92,6 +92,15 @@ TEST(AttributeTypes, SpacesFromReferencesAreNormalisedToo) {
     EXPECT_EQ(our_view(d.doc), "t=[x y] ");
 }
 
+// A default of such a type is applied normalised.
+TEST(AttributeTypes, AppliedDefaultsAreNormalisedToo) {
+    const std::string input = "<!DOCTYPE a [<!ENTITY s ' '><!ATTLIST a t NMTOKENS '&s; x  y&s;' c CDATA ' z '>]><a/>";
+    int status = 0;
+    doc_holder d(quorvel_parse_string_flags(input.data(), input.size(), QUORVEL_PARSE_DTD_DEFAULTS, &status));
+    ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+    EXPECT_EQ(our_view(d.doc), "t=[x y] c=[ z ] ");
+}
+
 // The streaming readers read the same values.
 std::string sax_root_attributes(const std::string& text, size_t chunk) {
     struct log {
