@@ -994,7 +994,9 @@ struct written_attributes {
 
 void read_written(quorvel_element* e, written_attributes* w) {
     w->count = quorvel_element_attributes_raw(e, w->names, w->values, 64);
-    w->known = w->count > 0 && w->count < 64;
+    // A parsed element (it has a place in the source) whose tag gave no
+    // attribute keeps no list of them.
+    w->known = w->count < 64 && (w->count > 0 || e->head.source_pos != 0);
 }
 
 // Whether the tag specified attribute name (not a default added since).

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "parser/parser.h"
 #include "quorvel.h"
 
 namespace dtd_standalone {
@@ -122,6 +123,25 @@ TEST(DtdStandalone, ReferencesToEntitiesDeclaredOutside) {
         text = document("no", "<!-- -->", body);
         EXPECT_EQ(ours(text, &message), 1) << message;
     }
+}
+
+// Defaults applied to the tree before validation are still told from the
+// attributes the tags specified.
+TEST(DtdStandalone, DefaultsAppliedBeforehandAreNotSpecified) {
+    const std::string text = document("yes", "<!ATTLIST r x CDATA 'i'>", "<r><a f='v'/></r>");
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_DTD_DEFAULTS, &status);
+    ASSERT_NE(doc, nullptr);
+    quorvel_dtd* dtd = quorvel_document_get_dtd(doc);
+    ASSERT_EQ(quorvel_dtd_parse_external_subset(dtd, kExternal, std::strlen(kExternal)), 1);
+    ASSERT_TRUE(quorvel_dtd_apply_attribute_defaults(doc));
+    ASSERT_STREQ(quorvel_element_attribute(quorvel_element_first_child_any(quorvel_document_root(doc)), "d"), "x");
+    quorvel_dtd_error error{};
+    EXPECT_EQ(quorvel_dtd_validate(doc, dtd, &error), 0);
+    ASSERT_NE(error.message, nullptr);
+    EXPECT_NE(std::string(error.message).find("attribute 'd'"), std::string::npos) << error.message;
+    quorvel_dtd_error_free(&error);
+    quorvel_document_free(doc);
 }
 
 }  // namespace dtd_standalone
