@@ -255,14 +255,15 @@ void fail(run* r, int status, const char* message) {
 
 void out_of_memory(run* r) { fail(r, QUORVEL_ERR_MEMORY, "XInclude: out of memory; the document is unchanged"); }
 
-// A pointer selected several nodes, or one that is no element: the call
-// is refused rather than include part of what it selects.
-void pointer_beyond(run* r, const char* href) {
+// A pointer selected what no include can place (why): the call is
+// refused rather than include part of what it selects.
+void pointer_beyond(run* r, const char* href, const char* why) {
+    if (why && !std::strcmp(why, "out of memory")) return out_of_memory(r);
     char message[400];
     std::snprintf(message, sizeof message,
-                  "XInclude: the pointer of the include of \"%.200s\" selects several nodes or a node that is no "
-                  "element, and a pointer includes one element here (XInclude limit); the document is unchanged",
-                  href ? href : "");
+                  "XInclude: the pointer of the include of \"%.200s\" selects %s, which an include cannot place; "
+                  "the document is unchanged",
+                  href ? href : "", why ? why : "nothing it can place");
     fail(r, QUORVEL_ERR_IO, message);
 }
 
@@ -1031,6 +1032,8 @@ bool within_limits(run* r, size_t includes, size_t bytes) {
 
 void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quorvel_element* s, bool whole,
              bool take, const char* source);
+void install_selection(run* r, size_t index, quorvel_element* e, quorvel_document* d, const char* pointer,
+                       const char* source, const char* href);
 
 // Whether this include and the `ahead` includes of the same resource after
 // it, each costing includes and bytes, stay within the limits. When not,
@@ -1154,8 +1157,10 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
                                      : quorvel_document_root(cached->doc);
         size_t bytes = s ? (pointer ? element_bytes(s) : cached->bytes) : 0;
         if (beyond) {
-            pointer_beyond(r, href);
-            f.current = nullptr;
+            if (ahead_fits(r, ahead, cached->includes, cached->bytes) && within_limits(r, cached->includes, cached->bytes))
+                install_selection(r, index, e, cached->doc, pointer, resolved, href);
+            else
+                f.current = nullptr;
             return release_strings();
         } else if (!s) {
             why = "the pointer selects nothing";
@@ -1494,6 +1499,74 @@ void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quor
     retire(r, f, e);
 }
 
+// Replaces e (frame index) by copies of the nodes a pointer selected in d,
+// in document order: each element with the namespaces it had and the base
+// and language fix-ups, text, comments and processing instructions as they
+// are. source: d's base.
+void install_nodes(run* r, size_t index, quorvel_element* e, quorvel_document* d, quorvel_node** nodes, size_t count,
+                   const char* source) {
+    frame& f = r->frames[index];
+    quorvel_node* last = reinterpret_cast<quorvel_node*>(e);
+    for (size_t i = 0; i < count && !r->failed; i++) {
+        quorvel_node* n = nodes[i];
+        if (!journal_reserve(r, index, 1)) break;
+        int type = quorvel_node_get_type(n);
+        if (type == QUORVEL_NODE_ELEMENT) {
+            quorvel_element* s = quorvel_node_as_element(n);
+            origin from(s, source);
+            bool had_default = !empty_uri(quorvel_element_namespace_for_prefix(s, nullptr));
+            quorvel_element* installed = from.ok ? quorvel_element_insert_copy_after(last, s) : nullptr;
+            if (!installed) {
+                out_of_memory(r);
+                break;
+            }
+            journal_add(r, index, change::kInserted, reinterpret_cast<quorvel_node*>(installed));
+            if (!carry_namespaces(r, installed, s, nullptr, false, kNoFrame) ||
+                (!had_default && !empty_uri(quorvel_element_namespace_for_prefix(installed, nullptr)) &&
+                 quorvel_element_set_default_namespace(installed, "") != QUORVEL_OK) ||
+                !fix_up(f, e, installed, from) || !set_add(r->islands, r->island_count, installed) ||
+                (d->dtd && d->dtd->attribute_decl_count && !id_source_add(&r->id_map, installed, d->dtd)))
+                out_of_memory(r);
+            last = reinterpret_cast<quorvel_node*>(installed);
+            continue;
+        }
+        quorvel_node* made = nullptr;
+        if (type == QUORVEL_NODE_TEXT)
+            made = quorvel_text_node_create(f.doc, quorvel_text_node_get_content(n));
+        else if (type == QUORVEL_NODE_CDATA)
+            made = quorvel_cdata_node_create(f.doc, quorvel_cdata_node_get_content(n));
+        else if (type == QUORVEL_NODE_COMMENT)
+            made = quorvel_comment_node_create(f.doc, quorvel_comment_node_get_content(n));
+        else if (type == QUORVEL_NODE_PI)
+            made = quorvel_pi_node_create(f.doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n));
+        if (!made || quorvel_element_insert_after(last, made) != QUORVEL_OK) {
+            out_of_memory(r);
+            break;
+        }
+        journal_add(r, index, change::kInserted, made);
+        last = made;
+    }
+    if (r->failed) {
+        f.current = nullptr;
+        return;
+    }
+    f.current = after_node(last, f.root);
+    retire(r, f, e);
+}
+
+// The nodes pointer selects in d replace e, or the call is refused.
+void install_selection(run* r, size_t index, quorvel_element* e, quorvel_document* d, const char* pointer,
+                       const char* source, const char* href) {
+    quorvel_node** nodes = nullptr;
+    size_t count = 0;
+    const char* why = nullptr;
+    if (xpointer_select_nodes(d, pointer, std::strlen(pointer), &nodes, &count, &why) && count)
+        install_nodes(r, index, e, d, nodes, count, source);
+    else
+        pointer_beyond(r, href, why);
+    quorvel_work_free(nodes);
+}
+
 // The frame on top is done: its selection replaces its include element in
 // the frame below, which goes on after it. The first include of a path
 // moves its selection out of the document; a document read again for a
@@ -1517,8 +1590,8 @@ void finish(run* r) {
     quorvel_element* s =
         done.pointer ? xpointer_select(done.doc, done.pointer, std::strlen(done.pointer), &beyond) : done.root;
     if (beyond) {
+        install_selection(r, below, e, done.doc, done.pointer, done.base, done.href);
         if (!keep) release_later(r, done.doc);
-        pointer_beyond(r, done.href);
     } else if (!s) {
         if (!keep) release_later(r, done.doc);
         resource_error(r, below, e, done.href, "the pointer selects nothing");

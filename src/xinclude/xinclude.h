@@ -51,6 +51,15 @@ bool xml_characters(const char* text, size_t length);
 // sets *beyond (when given): including those is beyond this library.
 quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond = nullptr);
 
+// What a pointer that selects beyond one element selects: its nodes of doc
+// in document order (elements, text, comments, processing instructions),
+// in a working-memory array in *nodes (the caller frees it) of *count.
+// False when it selects what no document can include (an attribute, a
+// namespace or document node, a value, a node of another document) or
+// memory ran out; *why then says which.
+bool xpointer_select_nodes(quorvel_document* doc, const char* pointer, size_t length, quorvel_node*** nodes,
+                           size_t* count, const char** why);
+
 // Elements an include placed, each with the DTD of the document it came
 // from: their ID attributes (and those of the elements below them, up to
 // the next one placed) are the ones that DTD declares. An open-addressing

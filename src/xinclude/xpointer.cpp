@@ -319,6 +319,134 @@ void id_source_free(id_source_map* map) {
     *map = id_source_map{};
 }
 
+namespace {
+
+// Whether n is a node of doc: an element of its tree, or a child of one, or
+// one of its top-level nodes.
+bool node_of(quorvel_document* doc, quorvel_node* n) {
+    if (quorvel_element* e = quorvel_node_as_element(n)) return quorvel_element_get_document(e) == doc;
+    if (quorvel_element* parent = quorvel_node_parent(n)) return quorvel_element_get_document(parent) == doc;
+    for (quorvel_node* t = quorvel_document_first_child(doc); t; t = quorvel_node_next_sibling(t))
+        if (t == n) return true;
+    return false;
+}
+
+// The nodes expression selects in doc (see xpointer_select_nodes); false
+// with *why when it cannot be included.
+bool evaluate_nodes(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns,
+                    quorvel_node*** nodes, size_t* count, const char** why) {
+    *nodes = nullptr;
+    *count = 0;
+    char* text = static_cast<char*>(quorvel_work_alloc(length + 1));
+    if (!text) return *why = "out of memory", false;
+    std::memcpy(text, expression, length);
+    text[length] = '\0';
+    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    quorvel_work_free(text);
+    if (!compiled) return true;  // selects nothing: the next part decides
+    bool ok = true;
+    quorvel_node* start = xpath_document_node(doc);
+    if (start && compiled->tree && compiled->tree->root) {
+        quorvel_xpath_context context;
+        xpath_context_init(&context, doc, start);
+        quorvel_xpath_function_registry* confined = confined_registry(context.registry);
+        if (confined) {
+            if (!context.registry_borrowed) xpath_function_registry_free(context.registry);
+            context.registry = confined;
+            context.registry_borrowed = 0;
+            context.namespaces = ns;
+            quorvel_xpath_result* result = evaluate_expr(&context, compiled->tree->root);
+            size_t n = quorvel_xpath_result_count(result);
+            if (n) *nodes = static_cast<quorvel_node**>(quorvel_work_alloc(n * sizeof(quorvel_node*)));
+            if (n && !*nodes) {
+                ok = false;
+                *why = "out of memory";
+            }
+            for (size_t i = 0; ok && i < n; i++) {
+                int kind = quorvel_xpath_result_node_kind(result, i);
+                quorvel_node* node = kind == QUORVEL_XPATH_ITEM_ATTRIBUTE ? nullptr : quorvel_xpath_result_get_node(result, i);
+                int type = node ? quorvel_node_get_type(node) : -1;
+                bool includable = type == QUORVEL_NODE_ELEMENT || type == QUORVEL_NODE_TEXT ||
+                                  type == QUORVEL_NODE_CDATA || type == QUORVEL_NODE_COMMENT || type == QUORVEL_NODE_PI;
+                if (!includable || !node_of(doc, node)) {
+                    ok = false;
+                    *why = kind == QUORVEL_XPATH_ITEM_ATTRIBUTE ? "an attribute" : "a node that no include can place";
+                    break;
+                }
+                (*nodes)[(*count)++] = node;
+            }
+            if (!ok) {
+                quorvel_work_free(*nodes);
+                *nodes = nullptr;
+                *count = 0;
+            }
+            quorvel_xpath_result_free(result);
+        } else {
+            ok = false;
+            *why = "out of memory";
+        }
+        xpath_context_cleanup(&context);
+    }
+    quorvel_xpath_compiled_free(compiled);
+    return ok;
+}
+
+}  // namespace
+
+bool xpointer_select_nodes(quorvel_document* doc, const char* pointer, size_t length, quorvel_node*** nodes,
+                           size_t* count, const char** why) {
+    *nodes = nullptr;
+    *count = 0;
+    *why = nullptr;
+    part parts[kMaxParts];
+    size_t n = 0;
+    if (!read_parts(pointer, length, parts, &n)) return true;
+    if (n > kMaxParts) n = kMaxParts;
+    quorvel_xpath_ns_set* ns = nullptr;
+    bool ok = true;
+    // The parts in turn, as xpointer_select reads them, up to the first
+    // that selects something.
+    for (size_t i = 0; i < n && ok && !*count; i++) {
+        const part& x = parts[i];
+        if (!x.parens) {
+            if (needs_xpath(x.name, x.name_length)) {
+                ok = evaluate_nodes(doc, x.name, x.name_length, ns, nodes, count, why);
+            } else if (quorvel_element* e = find_by_id(doc, x.name, x.name_length)) {
+                if ((*nodes = static_cast<quorvel_node**>(quorvel_work_alloc(sizeof(quorvel_node*)))))
+                    (*nodes)[(*count)++] = quorvel_element_as_node(e);
+                else
+                    ok = false, *why = "out of memory";
+            }
+        } else if (equals(x.name, x.name_length, "xmlns")) {
+            char* binding = trimmed_copy(x.body, x.body_length);
+            if (!binding) continue;
+            if (char* eq = std::strchr(binding, '=')) {
+                *eq = '\0';
+                char* prefix = trimmed_copy(binding, std::strlen(binding));
+                char* uri = trimmed_copy(eq + 1, std::strlen(eq + 1));
+                if (prefix && uri && prefix[0]) {
+                    if (!ns) ns = quorvel_xpath_ns_set_new();
+                    if (ns) quorvel_xpath_ns_set_add(ns, prefix, uri);
+                }
+                quorvel_work_free(prefix);
+                quorvel_work_free(uri);
+            }
+            quorvel_work_free(binding);
+        } else if (equals(x.name, x.name_length, "xpointer")) {
+            ok = evaluate_nodes(doc, x.body, x.body_length, ns, nodes, count, why);
+        } else if (equals(x.name, x.name_length, "element")) {
+            if (quorvel_element* e = element_scheme(doc, x.body, x.body_length)) {
+                if ((*nodes = static_cast<quorvel_node**>(quorvel_work_alloc(sizeof(quorvel_node*)))))
+                    (*nodes)[(*count)++] = quorvel_element_as_node(e);
+                else
+                    ok = false, *why = "out of memory";
+            }
+        }
+    }
+    quorvel_xpath_ns_set_free(ns);
+    return ok;
+}
+
 quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond) {
     bool unused = false;
     if (!beyond) beyond = &unused;

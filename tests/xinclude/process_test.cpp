@@ -553,15 +553,17 @@ TEST_F(XincludeFiles, IncludedElementsKeepTheirBaseAndLanguage) {
 }
 
 // A pointer is applied to the included document once its own includes are
-// processed; one that selects several nodes, or a node that is no element,
-// is refused with an error naming the limit, the document unchanged.
-TEST_F(XincludeFiles, PointersSelectAfterIncludesAndRefuseWhatTheyCannotInclude) {
+// processed; every node it selects is included, in document order; one
+// that selects an attribute is refused, the document unchanged.
+TEST_F(XincludeFiles, PointersSelectAfterIncludesAndIncludeAllTheySelect) {
     write("part.xml", "<part xml:id='p'/>");
     write("inc.xml", std::string("<t ") + kXi + "><xi:include href='part.xml'/></t>");
     write("two.xml", "<t><c/><c/>text</t>");
     // IDs a document's own DTD declares stay IDs where it is included.
     write("chap.xml", "<!DOCTYPE chapter [<!ATTLIST chapter id ID #IMPLIED>]><chapter id='c1'>x</chapter>");
     write("book.xml", std::string("<book ") + kXi + "><xi:include href='chap.xml'/></book>");
+    write("notes.xml", "<t xmlns:q='urn:q'><!--n--><q:e>1</q:e><?p d?><q:e>2</q:e></t>");
+    write("attr.xml", "<t k='v'><b/></t>");
     const struct {
         std::string attrs;
         std::string expected;  // the include's replacement, "" for a refusal
@@ -570,11 +572,17 @@ TEST_F(XincludeFiles, PointersSelectAfterIncludesAndRefuseWhatTheyCannotInclude)
         {"href='inc.xml' xpointer='p'", "<part xml:id=\"p\" xml:base=\"part.xml\"/>"},
         {"href='inc.xml' xpointer='xpointer(//part)'", "<part xml:id=\"p\" xml:base=\"part.xml\"/>"},
         {"href='two.xml' xpointer='xpointer(//c[2])'", "<c xml:base=\"two.xml\"/>"},
-        {"href='two.xml' xpointer='xpointer(//c)'", ""},
-        {"href='two.xml' xpointer='xpointer(/t/text())'", ""},
-        {"href='two.xml' xpointer='xpointer(/t/node())'", ""},
+        {"href='two.xml' xpointer='xpointer(//c)'", "<c xml:base=\"two.xml\"/><c xml:base=\"two.xml\"/>"},
+        {"href='two.xml' xpointer='xpointer(/t/text())'", "text"},
+        {"href='two.xml' xpointer='xpointer(/t/node())'", "<c xml:base=\"two.xml\"/><c xml:base=\"two.xml\"/>text"},
+        {"href='notes.xml' xpointer='xpointer(//comment() | //processing-instruction())'", "<!--n--><?p d?>"},
+        {"href='notes.xml' xpointer='xmlns(q=urn:q) xpointer(//q:e)'",
+         "<q:e xmlns:q=\"urn:q\" xml:base=\"notes.xml\">1</q:e><q:e xmlns:q=\"urn:q\" xml:base=\"notes.xml\">2</q:e>"},
         // A part that selects nothing leaves the choice to the next.
-        {"href='two.xml' xpointer='xpointer(//none) xpointer(//c)'", ""},
+        {"href='two.xml' xpointer='xpointer(//none) xpointer(//c)'", "<c xml:base=\"two.xml\"/><c xml:base=\"two.xml\"/>"},
+        // Attributes are no content.
+        {"href='attr.xml' xpointer='xpointer(//@k)'", ""},
+        {"href='attr.xml' xpointer='xpointer(//b | //@k)'", ""},
         {"href='two.xml' xpointer='xpointer(//none) element(/1/2)'", "<c xml:base=\"two.xml\"/>"},
         {"href='book.xml' xpointer='c1'", "<chapter id=\"c1\" xml:base=\"chap.xml\">x</chapter>"},
         {"href='book.xml' xpointer='element(c1)'", "<chapter id=\"c1\" xml:base=\"chap.xml\">x</chapter>"},
@@ -584,7 +592,7 @@ TEST_F(XincludeFiles, PointersSelectAfterIncludesAndRefuseWhatTheyCannotInclude)
         int status = run(text);
         if (c.expected.empty()) {
             EXPECT_EQ(status, QUORVEL_ERR_IO) << c.attrs;
-            EXPECT_NE(std::string(last_error()).find("XInclude limit"), std::string::npos) << last_error();
+            EXPECT_NE(std::string(last_error()).find("an attribute"), std::string::npos) << last_error();
             EXPECT_EQ(serialize(doc.get()), serialize(parse(text).get())) << c.attrs;
         } else {
             EXPECT_EQ(status, 0) << c.attrs << ": " << last_error();
