@@ -47,6 +47,9 @@ struct quorvel_dtd_entity {
     // reference (itself or through an entity it references): as markup.
     int char_ref;
     uint32_t char_ref_generation;
+    // Declared outside a document's internal subset (as element
+    // declarations' `external`): a standalone document may not refer to it.
+    int external;
 };
 
 enum dtd_content_kind : int {
@@ -80,6 +83,10 @@ struct quorvel_dtd_attribute_decl {
     int default_kind;     // dtd_default_kind
     char* default_value;  // kinds 2 and 3 only, else NULL
     char* values;         // an enumeration's or NOTATION type's list with its parentheses, else NULL
+    // Declared outside a document's internal subset (as element
+    // declarations' `external`): a standalone document may not rest on its
+    // default nor on the normalisation its type asks for.
+    int external;
 };
 
 struct quorvel_dtd_notation {
@@ -191,6 +198,10 @@ inline size_t dtd_expansion_allowance(const quorvel_dtd* dtd, size_t length, siz
 
 // ---- General-entity expansion --------------------------------------------------
 
+// Entities nest this deep at most, in text, in attribute values and in
+// content alike (as other parsers allow); a deeper nest is refused.
+constexpr size_t kDtdMaxEntityNesting = 40;
+
 // The names of the entities being expanded, innermost last; a reference to
 // a name on the chain is a recursive entity.
 struct dtd_entity_chain {
@@ -216,6 +227,7 @@ enum class dtd_expand_status : int {
     recursive_entity,
     too_large,
     lt_in_attribute,  // a replacement text holding '<' met where markup cannot be (an attribute value)
+    too_deep,         // references nest past the ten entities an expansion follows
 };
 // Entity references followed and bytes of text scanned by general-entity
 // expansion on this thread, refused expansions included: the cost tests

@@ -1,7 +1,7 @@
 // General-entity expansion against a DTD, used by entity decoding for text
 // and attribute values of documents with a DTD. One rule set drives a
 // measuring pass and a copying pass. Expansion is bounded three ways:
-// nesting (a chain of at most ten entities is expanded), recursion (a name
+// nesting (a chain of at most kDtdMaxEntityNesting entities is expanded), recursion (a name
 // already on the chain fails), and size: the bytes of replacement text
 // scanned may not pass dtd_expansion_limit of the text expanded, both
 // summed over every expansion against the DTD. That bounds the output,
@@ -16,7 +16,7 @@
 
 // Sizes of one entity's expansion at each chain depth, valid while the
 // DTD's entity generation is unchanged.
-constexpr size_t kExpandedDepths = 10;  // chains of 0..9 names expand further
+constexpr size_t kExpandedDepths = kDtdMaxEntityNesting;  // chains of fewer names expand further; deeper fails
 struct dtd_entity_memo {
     uint32_t generation[kExpandedDepths];
     size_t length[kExpandedDepths];
@@ -154,10 +154,8 @@ bool expansion::entity(quorvel_dtd_entity* e) {
         return fail(dtd_expand_status::lt_in_attribute);
     }
     size_t depth = chain->count;
-    if (depth >= kExpandedDepths) {
-        // Nested too deep: the replacement text goes in as written.
-        return charge(n) && emit_literal(text_of, n, true);
-    }
+    // Nested too deep: refused, as the content of entities nested so deep is.
+    if (depth >= kExpandedDepths) return fail(dtd_expand_status::too_deep);
     dtd_entity_memo* memo = out ? nullptr : memo_of(dtd, e);
     if (memo && memo->generation[depth] == dtd->entity_generation) {
         length = add_saturating(length, memo->length[depth]);
@@ -247,6 +245,8 @@ void report(const expansion& x, size_t total) {
         quorvel_set_last_errorf("Entity expansion exceeds the limit of %zu bytes", total);
     else if (x.status == dtd_expand_status::recursive_entity)
         quorvel_set_last_error("Recursive entity reference in entity expansion");
+    else if (x.status == dtd_expand_status::too_deep)
+        quorvel_set_last_errorf("entity references nested more than %zu entities deep", kDtdMaxEntityNesting);
     else if (x.status == dtd_expand_status::lt_in_attribute)
         quorvel_set_last_errorf("the replacement text of entity '%.64s' holds '<', which an attribute value may not",
                                 x.bad_entity ? x.bad_entity : "");

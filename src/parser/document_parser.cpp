@@ -39,6 +39,9 @@ bool expansion_refused(dp_state* s) {
         case dtd_expand_status::too_large:
             std::snprintf(s->message, sizeof s->message, "entity expansion exceeds the size limit");
             return true;
+        case dtd_expand_status::too_deep:
+            std::snprintf(s->message, sizeof s->message, "entity references nested more than %zu entities deep", kDtdMaxEntityNesting);
+            return true;
         case dtd_expand_status::lt_in_attribute: {
             const char* name = dtd_last_expand_entity();
             std::snprintf(s->message, sizeof s->message,
@@ -328,7 +331,7 @@ bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
         if (std::strcmp(s->entity_names[i], name) == 0)
             return entity_refused(s, at, "recursive reference to entity '%.64s'", name);
     if (s->entity_level >= sizeof s->entity_names / sizeof s->entity_names[0])
-        return entity_refused(s, at, "entity '%.64s' nested more than 10 entities deep", name);
+        return entity_refused(s, at, "entity '%.64s' nested more than 40 entities deep", name);
     size_t n = 0;
     const char* text = dtd_replacement_text(s->dtd, e, &n);
     if (!text) DP_FAIL_WHY(s, at, quorvel_dp_why::kMemory);

@@ -227,6 +227,9 @@ struct dp_state {
     // reference (its end tags may close nothing below), and the names being
     // included, outermost first, catch a recursive reference.
     int markup_entities;
+    // Attributes the DTD declares with a type other than CDATA, whose values
+    // are normalised further: 0 not yet known, 1 none, 2 some.
+    int tokenized_attributes;
     int merge_text;  // a text placed next to a text node joins it (entity content)
     // The text node texts last joined into, and its block: a further join
     // appends while the block has room, else the block doubles, so joining
@@ -236,7 +239,7 @@ struct dp_state {
     size_t join_capacity;
     size_t depth_floor;
     size_t entity_level;
-    const char* entity_names[10];
+    const char* entity_names[kDtdMaxEntityNesting];
 
     char* fail_at;
     size_t lt;

@@ -302,6 +302,93 @@ inline bool plain_start_tag(dp_state* s, quorvel_element* e, char* name, char* n
     return true;
 }
 
+// ---- Values of tokenized types ----------------------------------------------------------------
+// A value of an attribute the DTD declares with a type other than CDATA
+// loses the spaces at either end and keeps one of each run of them, as XML
+// 1.0 asks of every processor that read the declaration: namespace
+// declarations too, whose namespace name is the value so normalised.
+
+bool has_tokenized_attributes(dp_state* s) {
+    if (!s->tokenized_attributes) {
+        bool any = false;
+        const quorvel_hash_table* table = s->dtd->attributes;
+        for (size_t i = 0; table && !any && i < table->bucket_count; i++)
+            for (const quorvel_hash_entry* h = table->buckets[i]; h && !any; h = h->next) {
+                auto* d = static_cast<const quorvel_dtd_attribute_decl*>(h->value);
+                any = d && d->type && (d->values || std::strcmp(d->type, "CDATA") != 0);
+            }
+        s->tokenized_attributes = any ? 2 : 1;
+    }
+    return s->tokenized_attributes == 2;
+}
+
+// Whether value[0, n) changes when normalised as a tokenized value.
+inline bool needs_token_normalising(const char* value, size_t n) {
+    if (!n) return false;
+    if (value[0] == ' ' || value[n - 1] == ' ') return true;
+    for (size_t i = 1; i < n; i++)
+        if (value[i] == ' ' && value[i - 1] == ' ') return true;
+    return false;
+}
+
+// The normalised copy of value[0, n) in the pool (the value as read stays
+// in place: the raw attributes read it there); NULL without memory.
+char* token_normalised(dp_state* s, const char* value, size_t n, size_t* length) {
+    auto* out = static_cast<char*>(quorvel_pool_alloc(s->pool, n + 1));
+    if (!out) return nullptr;
+    size_t o = 0;
+    for (size_t i = 0; i < n; i++) {
+        if (value[i] == ' ' && (o == 0 || out[o - 1] == ' ')) continue;
+        out[o++] = value[i];
+    }
+    if (o && out[o - 1] == ' ') o--;
+    out[o] = '\0';
+    *length = o;
+    return out;
+}
+
+bool declared_tokenized(dp_state* s, const char* element, const char* attribute) {
+    const quorvel_dtd_attribute_decl* d = ttdtd_lookup_attribute(s->dtd, element, attribute);
+    return d && d->type && (d->values || std::strcmp(d->type, "CDATA") != 0);
+}
+
+// The tag's attributes and namespace declarations of tokenized types,
+// element its qualified name; false when memory ran out.
+__attribute__((noinline, cold)) bool normalise_by_type(dp_state* s, tag_scan& t, const char* element) {
+    for (quorvel_attribute* a = t.first_attr; a; a = quorvel_attr_next(a)) {
+        if ((a->hash & kAttrPendingEntities) || (a->value_length & kAttrInlineValue)) continue;
+        size_t n = static_cast<size_t>(a->value_length);
+        if (!needs_token_normalising(a->value, n) || !declared_tokenized(s, element, a->name)) continue;
+        size_t length = 0;
+        char* value = token_normalised(s, a->value, n, &length);
+        if (!value) return false;
+        a->value = value;
+        a->value_length = length;
+    }
+    quorvel_ns_decl* d = t.ext ? const_cast<quorvel_ns_decl*>(quorvel_ext_decls(t.ext)) : nullptr;
+    for (; d; d = d->next) {
+        const char* uri = d->uri ? d->uri : "";
+        size_t n = std::strlen(uri);
+        if (!needs_token_normalising(uri, n)) continue;
+        char name[128];
+        size_t pn = d->prefix ? std::strlen(d->prefix) : 0;
+        if (pn + 7 > sizeof name) continue;
+        std::memcpy(name, "xmlns", 5);
+        if (pn) {
+            name[5] = ':';
+            std::memcpy(name + 6, d->prefix, pn + 1);
+        } else {
+            name[5] = '\0';
+        }
+        if (!declared_tokenized(s, element, name)) continue;
+        size_t length = 0;
+        char* value = token_normalised(s, uri, n, &length);
+        if (!value) return false;
+        d->uri = value;
+    }
+    return true;
+}
+
 // A qualified name is a prefix and a local part, both non-empty: "p:" and
 // ":l" are refused, in every mode (serialized, they would not read back).
 __attribute__((noinline, cold)) void empty_name_part(dp_state* s, char* at) {
@@ -483,6 +570,8 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
     }
     *name_end = '\0';
     if (s->raw_in_source && (t.kept || t.last_decl)) e->eflags = kElemRawInSource;
+    if ((t.kept || t.last_decl) && s->dtd && has_tokenized_attributes(s)) [[unlikely]]
+        if (!normalise_by_type(s, t, name)) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
 
     char* local = name;
     size_t prefix_length = 0;

@@ -799,6 +799,7 @@ step entity_declaration(parse_context& ctx, parse_frame& f, const char* p) {
     std::memcpy(key + (parameter ? 1 : 0), name, name_length);
     key[key_length] = '\0';
     entity->name = key;
+    entity->external = ctx.dtd->reading_external || f.base;
     // A module's relative identifiers are read against its own place.
     const char* base = parameter ? f.base : nullptr;
 
@@ -1037,7 +1038,7 @@ void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute
                 return;
             }
             if (!value && (status == dtd_expand_status::recursive_entity || status == dtd_expand_status::too_large ||
-                           status == dtd_expand_status::malformed_char_ref))
+                           status == dtd_expand_status::malformed_char_ref || status == dtd_expand_status::too_deep))
                 ctx.declaration_fault(nullptr, "Default value '%.80s' of attribute '%.80s' of element '%.80s' cannot be expanded: %.80s",
                                       decl->default_value, attribute, element, quorvel_last_error() ? quorvel_last_error() : "");
         }
@@ -1237,6 +1238,7 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         decl->default_kind = kind;
         decl->default_value = value;
         decl->values = values;
+        decl->external = ctx.dtd->reading_external || f.base;
         check_attribute_declaration(ctx, decl, !ttdtd_lookup_attribute(ctx.dtd, element, attribute));
         dtd_add_attribute(ctx.dtd, decl);
     }

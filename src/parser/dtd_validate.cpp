@@ -972,6 +972,115 @@ verdict check_attributes(validation& v, quorvel_element* e, const char* element)
     return verdict::valid;
 }
 
+// ---- Standalone documents ------------------------------------------------------------------
+// A document that declares standalone="yes" says a reader that skips the
+// declarations outside its internal subset (external, or in an external
+// parameter entity) reads it the same. So no such declaration may give an
+// element an attribute default it does not specify, no reference may name
+// an entity declared there, and no attribute value may be one that the
+// normalisation of a type declared there would change. (White space in
+// element content declared there is checked with the content.)
+
+// The attributes e's start tag gave as written: names in *names, values
+// in *values; 0 with *known false when the tree does not keep them (an
+// element made or changed through the tree API, or one whose tag gave
+// none).
+struct written_attributes {
+    const char* names[64];
+    const char* values[64];
+    size_t count = 0;
+    bool known = false;
+};
+
+void read_written(quorvel_element* e, written_attributes* w) {
+    w->count = quorvel_element_attributes_raw(e, w->names, w->values, 64);
+    // A parsed element (it has a place in the source) whose tag gave no
+    // attribute keeps no list of them.
+    w->known = w->count < 64 && (w->count > 0 || e->head.source_pos != 0);
+}
+
+// Whether the tag specified attribute name (not a default added since).
+bool specified(quorvel_element* e, const written_attributes& w, const char* name) {
+    if (!w.known) return quorvel_element_has_attribute(e, name) != 0;
+    for (size_t i = 0; i < w.count; i++)
+        if (std::strcmp(w.names[i], name) == 0) return true;
+    return false;
+}
+
+// The first reference in text to an entity declared outside the internal
+// subset (not one of the five predefined), or NULL; its name in name.
+const quorvel_dtd_entity* external_reference(quorvel_dtd* dtd, const char* text, char* name, size_t room) {
+    for (const char* p = std::strchr(text, '&'); p; p = std::strchr(p + 1, '&')) {
+        const char* n = p + 1;
+        const char* q = n;
+        while (*q && *q != ';' && *q != '&' && *q != '<' && !is_space(static_cast<unsigned char>(*q))) q++;
+        if (*q != ';' || q == n || *n == '#' || *n == '%' || static_cast<size_t>(q - n) >= room) continue;
+        size_t length = static_cast<size_t>(q - n);
+        if (quorvel_predefined_entity(n, length)) continue;
+        auto* entity = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, n, length));
+        if (entity && entity->external) {
+            std::memcpy(name, n, length);
+            name[length] = '\0';
+            return entity;
+        }
+    }
+    return nullptr;
+}
+
+verdict check_standalone(validation& v, quorvel_element* e, const char* element) {
+    char message[300];
+    written_attributes w;
+    read_written(e, &w);
+    // Defaults declared outside the internal subset that the tag does not specify.
+    for (size_t i = 0; i < v.dtd->defaulted_count; i++) {
+        const quorvel_dtd_attribute_decl* decl = v.dtd->defaulted[i];
+        if (!decl->external || !decl->default_value || !decl->element_name || !decl->attribute_name ||
+            std::strcmp(decl->element_name, element) != 0 || specified(e, w, decl->attribute_name))
+            continue;
+        format_message(message, sizeof message,
+                       "Standalone document: attribute '%s' of element '%s' takes its default from a declaration "
+                       "outside the internal subset",
+                       decl->attribute_name, element);
+        return invalid(v, message, element);
+    }
+    // References to entities declared there, in content and in values as written.
+    char name[128];
+    for (quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c)) {
+        if (c->kind != QUORVEL_NODE_ENTITY_REF) continue;
+        const char* ref = quorvel_entity_ref_node_name(c);
+        if (!ref || quorvel_predefined_entity(ref, std::strlen(ref))) continue;
+        const quorvel_dtd_entity* entity = ttdtd_lookup_entity(v.dtd, ref);
+        if (!entity || !entity->external) continue;
+        format_message(message, sizeof message,
+                       "Standalone document: a reference to entity '%s', declared outside the internal subset", ref);
+        return invalid(v, message, element);
+    }
+    for (size_t i = 0; w.known && i < w.count; i++) {
+        if (!std::strchr(w.values[i], '&') || !external_reference(v.dtd, w.values[i], name, sizeof name)) continue;
+        format_message(message, sizeof message,
+                       "Standalone document: a reference to entity '%s', declared outside the internal subset", name);
+        return invalid(v, message, element);
+    }
+    // Values a type declared there would normalise: spaces at either end or
+    // two in a row.
+    for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
+        if (!a->name || !a->name_length) continue;
+        const quorvel_dtd_attribute_decl* decl = ttdtd_lookup_attribute(v.dtd, element, a->name);
+        if (!decl || !decl->external || !decl->type || (!decl->values && std::strcmp(decl->type, "CDATA") == 0))
+            continue;
+        const char* value = quorvel_attribute_read_value(e, a);
+        size_t n = value ? std::strlen(value) : 0;
+        bool changes = n && (value[0] == ' ' || value[n - 1] == ' ' || std::strstr(value, "  "));
+        if (!changes) continue;
+        format_message(message, sizeof message,
+                       "Standalone document: the value of attribute '%s' would be normalised by its type, declared "
+                       "outside the internal subset",
+                       a->name);
+        return invalid(v, message, element);
+    }
+    return verdict::valid;
+}
+
 // The declaration of the element type named (qualified name as written);
 // NULL when the DTD has none.
 quorvel_dtd_element_decl* element_declaration(validation& v, const char* name) {
@@ -1010,6 +1119,7 @@ verdict first_pass(validation& v, quorvel_element* root) {
         verdict r = check_content(v, e, element, decl);
         if (r == verdict::valid) r = check_required(v, e, element);
         if (r == verdict::valid) r = check_attributes(v, e, element);
+        if (r == verdict::valid && v.standalone) r = check_standalone(v, e, element);
         if (r != verdict::valid) return r;
     }
     return verdict::valid;
@@ -1103,6 +1213,30 @@ struct default_slot {
     size_t value_length;
     char* prefix;
 };
+
+// A default of a type other than CDATA as an element holds it: no space at
+// either end, one for each run (in *owned, made or reused; NULL when memory
+// ran out).
+const char* tokenized_default(const quorvel_dtd_attribute_decl* decl, const char* value, char** owned) {
+    if (!value || !decl->type || (!decl->values && std::strcmp(decl->type, "CDATA") == 0)) return value;
+    size_t n = std::strlen(value);
+    if (!n || (value[0] != ' ' && value[n - 1] != ' ' && !std::strstr(value, "  "))) return value;
+    char* out = *owned;
+    if (!out) {
+        out = static_cast<char*>(quorvel_plain_malloc(n + 1));
+        if (!out) return nullptr;
+        std::memcpy(out, value, n + 1);
+        *owned = out;
+    }
+    size_t o = 0;
+    for (size_t k = 0; k < n; k++) {
+        if (out[k] == ' ' && (o == 0 || out[o - 1] == ' ')) continue;
+        out[o++] = out[k];
+    }
+    if (o && out[o - 1] == ' ') o--;
+    out[o] = '\0';
+    return out;
+}
 
 // Makes the shared copies of a slot once its value is known. False when
 // memory ran out.
@@ -1257,6 +1391,7 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
             if (!applies(slot.decl, name)) continue;
             if (!slot.ready) {
                 slot.value = declared_value(dtd, slot.decl->default_value, &slot.expanded);
+                slot.value = tokenized_default(slot.decl, slot.value, &slot.expanded);
                 slot.ready = true;
             }
             if (!slot.value) {

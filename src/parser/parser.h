@@ -991,6 +991,13 @@ struct sax_attr_view {
     uint8_t flags;  // kSaxSeen* of the value
 };
 
+// A block of memory that lives until the parser is freed (one-shot input:
+// the strings of expansions, which events may point into).
+struct sax_kept {
+    sax_kept* next;
+    size_t reserved;  // keeps the data 16-aligned
+};
+
 // What a construct left unconsumed is waiting for (see sax_parser.cpp).
 enum class sax_wait : uint8_t {
     none,
@@ -1114,6 +1121,29 @@ struct quorvel_sax_parser {
     // (NULL in the default mode).
     struct wf_checker* strict_check;
 
+    // The internal subset's declarations, kept when it declares general
+    // entities (NULL otherwise): a reference to an internal entity is
+    // replaced by its replacement text, read as content (or as part of an
+    // attribute value), as the document parser does.
+    quorvel_dtd* dtd;
+    int32_t dtd_tokenized;  // it types some attribute other than CDATA
+    // Entities whose content is being read in place of their references,
+    // innermost last, and the depth each began at: their elements close
+    // inside them. While one is read, input is its replacement text and
+    // faults are placed at the outermost reference (entity_line/column).
+    const char* entity_names[kDtdMaxEntityNesting];
+    int32_t entity_floors[kDtdMaxEntityNesting];
+    uint32_t entity_level;
+    int32_t entity_line;
+    int32_t entity_column;
+    // One-shot input: the strings of events stay valid until the parser is
+    // freed, so the copies that hold expansions do too (a chain of blocks).
+    sax_kept* kept;
+    // Character data built from expansions, reused.
+    char* expanded;
+    size_t expanded_length;
+    size_t expanded_capacity;
+
     sax_frame frames[kSaxMaxDepth];
 };
 
@@ -1128,6 +1158,9 @@ void sax_count_to(quorvel_sax_parser* p, size_t offset);
 // Reports "out of memory" as a fatal error; answers -1.
 int sax_report_out_of_memory(quorvel_sax_parser* p);
 void sax_free_scratch(quorvel_sax_parser* p);
+// Releases the internal subset kept for entity expansion and what
+// expansions made.
+void sax_free_entities(quorvel_sax_parser* p);
 
 // ---- Hooks of the internal readers ------------------------------------------------------------
 

@@ -170,6 +170,7 @@ bool strict_feed(quorvel_sax_parser* p, const char* chunk, size_t length, bool i
 // A UTF-8 feed: the chunk as the tokenizer reads it.
 int feed_utf8(quorvel_sax_parser* p, const char* chunk, size_t length, bool is_final) {
     if (p->strict_check && !strict_feed(p, chunk, length, is_final)) return p->result;
+    dtd_count_expansion_input(p->dtd, length);
     // One-shot reads in place and so needs the whole input at once.
     if (p->one_shot && (p->fed || !is_final)) p->one_shot = 0;
     p->fed = 1;
@@ -379,6 +380,7 @@ QUORVEL_API void quorvel_sax_parser_free(quorvel_sax_parser* p) {
     if (!p) return;
     wf_checker_free(p->strict_check);
     sax_free_scratch(p);
+    sax_free_entities(p);
     if (p->input_block)
         quorvel_arena_destroy(p->input_block);
     else

@@ -229,6 +229,9 @@ size_t decode_run(const char* s, size_t n, char* out, bool attribute, bool stric
 // ---- Line counting ----------------------------------------------------------------------------
 
 void advance_count(quorvel_sax_parser* p, size_t offset) {
+    // An entity's replacement text is no part of the input: its faults are
+    // placed at the reference.
+    if (p->entity_level) return;
     if (offset <= p->counted) return;
     if (p->skip_flags & 0x10) {
         p->counted = offset;
@@ -259,6 +262,11 @@ void position_of(quorvel_sax_parser* p, const char* at, int* line, int* column) 
         *column = 1;
         return;
     }
+    if (p->entity_level) {
+        *line = p->entity_line;
+        *column = p->entity_column;
+        return;
+    }
     // No place (a window emptied to nothing has no bytes): where the count stands.
     if (at) advance_count(p, static_cast<size_t>(at - p->input));
     // Reports carry int positions: past INT_MAX they stay at INT_MAX.
@@ -274,6 +282,14 @@ step fail_with(quorvel_sax_parser* p, const char* at, const char* message, int32
     p->error_flag = 1;
     p->state = kSaxFailed;
     if (p->result == 0 || result == -1) p->result = result;
+    // A fault inside an entity's content is named by the innermost entity
+    // (as the document parser names it); memory running out is no fault of the text.
+    static constexpr char kHead[] = "in the replacement text of entity '";
+    char placed[400];
+    if (p->entity_level && result != -1 && std::strncmp(message, kHead, sizeof kHead - 1) != 0) {
+        std::snprintf(placed, sizeof placed, "%s%.64s': %s", kHead, p->entity_names[p->entity_level - 1], message);
+        message = placed;
+    }
     if (p->handler->error) p->handler->error(p->user, message, line, column);
     return step::fail;
 }
@@ -381,6 +397,335 @@ const char* before_open_reference(const char* a, const char* b) {
     return amp ? amp : b;
 }
 
+// ---- Attribute types ------------------------------------------------------------------------
+// A value of an attribute the internal subset types other than CDATA loses
+// the spaces at either end and keeps one of each run of them (namespace
+// declarations too), as the document parser reads it.
+
+bool declared_tokenized(quorvel_dtd* dtd, const char* element, const char* attribute) {
+    const quorvel_dtd_attribute_decl* d = ttdtd_lookup_attribute(dtd, element, attribute);
+    return d && d->type && (d->values || std::strcmp(d->type, "CDATA") != 0);
+}
+
+bool has_tokenized(const quorvel_dtd* dtd) {
+    const quorvel_hash_table* table = dtd->attributes;
+    for (size_t i = 0; table && i < table->bucket_count; i++)
+        for (const quorvel_hash_entry* h = table->buckets[i]; h; h = h->next) {
+            auto* d = static_cast<const quorvel_dtd_attribute_decl*>(h->value);
+            if (d && d->type && (d->values || std::strcmp(d->type, "CDATA") != 0)) return true;
+        }
+    return false;
+}
+
+// The values of attrs[0, 2 * count) in place (each only shrinks; every
+// value is the parser's own copy or the one-shot input it rewrites).
+void normalise_by_type(quorvel_sax_parser* p, const char* element, const char** attrs, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        char* v = const_cast<char*>(attrs[2 * i + 1]);
+        size_t n = std::strlen(v);
+        bool changes = n && (v[0] == ' ' || v[n - 1] == ' ' || std::strstr(v, "  "));
+        if (!changes || !declared_tokenized(p->dtd, element, attrs[2 * i])) continue;
+        size_t o = 0;
+        for (size_t k = 0; k < n; k++) {
+            if (v[k] == ' ' && (o == 0 || v[o - 1] == ' ')) continue;
+            v[o++] = v[k];
+        }
+        if (o && v[o - 1] == ' ') o--;
+        v[o] = '\0';
+    }
+}
+
+// ---- Entities declared in the internal subset --------------------------------------------
+// A reference to an internal entity is replaced by its replacement text, as
+// the document parser replaces it: text stays text (references in it
+// expanded in turn), and a replacement text holding markup is read as
+// content in the reference's place, reporting the elements, comments, PIs
+// and CDATA it holds. Its content must be well-formed on its own (an
+// element opened in it closes in it), inclusions nest at most forty deep, a
+// name already being included is a recursive reference, and every
+// expansion books its text against the DTD's expansion allowance.
+// References to entities not declared, external or unparsed stay as
+// written.
+
+// Room that lives until the parser is freed (one-shot input: the strings of
+// its events do); NULL when memory runs out.
+char* kept_alloc(quorvel_sax_parser* p, size_t n) {
+    if (n > SIZE_MAX - sizeof(sax_kept)) return nullptr;
+    auto* k = static_cast<sax_kept*>(quorvel_work_alloc(sizeof(sax_kept) + n));
+    if (!k) return nullptr;
+    k->next = p->kept;
+    p->kept = k;
+    return reinterpret_cast<char*>(k + 1);
+}
+
+// The internal entity the reference at amp names (its ';' in *semicolon),
+// or NULL: a character reference, a predefined entity, a name no
+// declaration gives internal text, or no complete reference at all.
+quorvel_dtd_entity* declared_entity(const quorvel_sax_parser* p, const char* amp, const char* end,
+                                    const char** semicolon) {
+    const char* name = amp + 1;
+    const char* q = name;
+    while (q < end && *q != ';' && *q != '&' && *q != '<' && !is_space(static_cast<unsigned char>(*q))) q++;
+    *semicolon = q;
+    if (q >= end || *q != ';' || q == name || *name == '#' || *name == '%') return nullptr;
+    size_t n = static_cast<size_t>(q - name);
+    if (quorvel_predefined_entity(name, n)) return nullptr;
+    auto* e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(p->dtd->entities, name, n));
+    return e && !e->is_external && e->value ? e : nullptr;
+}
+
+// Whether [a, b) refers to an internal entity.
+bool names_declared_entity(const quorvel_sax_parser* p, const char* a, const char* b) {
+    for (const char* q = a; q < b;) {
+        auto* amp = static_cast<const char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
+        if (!amp) return false;
+        const char* semicolon;
+        if (declared_entity(p, amp, b, &semicolon)) return true;
+        q = amp + 1;
+    }
+    return false;
+}
+
+bool expanded_reserve(quorvel_sax_parser* p, size_t more) {
+    if (more > SIZE_MAX - p->expanded_length - 1) return false;
+    size_t need = p->expanded_length + more + 1;
+    if (need <= p->expanded_capacity) return true;
+    size_t capacity = p->expanded_capacity ? p->expanded_capacity : 256;
+    while (capacity < need) {
+        if (capacity > SIZE_MAX / 2) return false;
+        capacity *= 2;
+    }
+    auto* fresh = static_cast<char*>(quorvel_work_realloc(p->expanded, p->expanded_length, capacity));
+    if (!fresh) return false;
+    p->expanded = fresh;
+    p->expanded_capacity = capacity;
+    return true;
+}
+
+// The character data gathered so far, as one report.
+void flush_expanded(quorvel_sax_parser* p) {
+    size_t n = p->expanded_length;
+    p->expanded_length = 0;
+    if (n && p->handler->characters) {
+        p->expanded[n] = '\0';
+        p->handler->characters(p->user, p->expanded, n);
+    }
+}
+
+// A chain for the DTD's expansion holding the entities being included, so
+// that a reference back to one of them is found recursive.
+void chain_of_includes(const quorvel_sax_parser* p, dtd_entity_chain* chain) {
+    for (uint32_t i = 0; i < p->entity_level && i < chain->capacity; i++) chain->names[chain->count++] = p->entity_names[i];
+}
+
+// What an expansion the DTD refused means here: a fault for the size limit
+// and markup in a value (as in the document parser), else (a recursive
+// reference, lenient mode) the text stays as written: false then.
+step expansion_fault(quorvel_sax_parser* p, const char* at, bool* kept) {
+    *kept = false;
+    switch (dtd_last_expand_status()) {
+        case dtd_expand_status::no_memory: return fail_memory(p, at);
+        case dtd_expand_status::too_large: return fail(p, at, "entity expansion exceeds the size limit");
+        case dtd_expand_status::too_deep: return fail(p, at, "entity references nested more than 40 entities deep");
+        case dtd_expand_status::lt_in_attribute: {
+            char message[200];
+            const char* name = dtd_last_expand_entity();
+            std::snprintf(message, sizeof message,
+                          "'<' in an attribute value: the replacement text of entity '%.64s' holds markup",
+                          name ? name : "");
+            return fail(p, at, message);
+        }
+        default: *kept = true; return step::done;
+    }
+}
+
+step content(quorvel_sax_parser* p, const char* cur, const char* end);
+
+// Reads the content of entity e in place of its reference at `at`.
+step include_entity(quorvel_sax_parser* p, quorvel_dtd_entity* e, const char* at) {
+    char message[200];
+    for (uint32_t i = 0; i < p->entity_level; i++)
+        if (std::strcmp(p->entity_names[i], e->name) == 0) {
+            std::snprintf(message, sizeof message, "recursive reference to entity '%.64s'", e->name);
+            return fail(p, at, message);
+        }
+    if (p->entity_level >= sizeof p->entity_names / sizeof p->entity_names[0]) {
+        std::snprintf(message, sizeof message, "entity '%.64s' nested more than 40 entities deep", e->name);
+        return fail(p, at, message);
+    }
+    size_t n = 0;
+    const char* text = dtd_replacement_text(p->dtd, e, &n);
+    if (!text) return fail_memory(p, at);
+    // The copy is booked with some room: a bomb of small entities costs what it takes.
+    if (!dtd_account_expansion(p->dtd, 0, n + 64)) return fail(p, at, "entity expansion exceeds the size limit");
+    if (p->entity_level == 0) {
+        int line, column;
+        position_of(p, at, &line, &column);
+        p->entity_line = line;
+        p->entity_column = column;
+    }
+    // One-shot input hands out strings that point into the text read: the
+    // copy stays as long as they may be read.
+    char* copy = p->one_shot ? kept_alloc(p, n + 1) : static_cast<char*>(quorvel_work_alloc(n + 1));
+    if (!copy) return fail_memory(p, at);
+    dp_reference_steps += n;
+    std::memcpy(copy, text, n);
+    copy[n] = '\0';
+
+    const char* input = p->input;
+    size_t length = p->length;
+    size_t pos = p->pos;
+    int32_t is_final = p->is_final;
+    sax_wait wait = p->wait;
+    size_t wait_offset = p->wait_offset;
+    char wait_quote = p->wait_quote;
+    p->input = copy;
+    p->length = n;
+    p->pos = 0;
+    p->is_final = 1;
+    p->wait = sax_wait::none;
+    const int32_t floor = p->depth;
+    p->entity_names[p->entity_level] = e->name;
+    p->entity_floors[p->entity_level] = floor;
+    p->entity_level++;
+
+    step r = step::done;
+    while (p->pos < p->length) {
+        if (p->state == kSaxFailed) {  // a reader gave up inside a callback
+            r = step::fail;
+            break;
+        }
+        r = content(p, p->input + p->pos, p->input + p->length);
+        if (r == step::fail) break;
+        p->wait = sax_wait::none;
+    }
+    if (r != step::fail && p->state == kSaxFailed) r = step::fail;
+    if (r != step::fail && p->depth > floor) {
+        const sax_frame& f = p->frames[p->depth - 1];
+        std::snprintf(message, sizeof message, "element <%.*s> is not closed",
+                      static_cast<int>(f.name_length > 64 ? 64 : f.name_length), f.name);
+        r = fail(p, at, message);
+    }
+    p->entity_level--;
+    p->input = input;
+    p->length = length;
+    p->pos = pos;
+    p->is_final = is_final;
+    p->wait = wait;
+    p->wait_offset = wait_offset;
+    p->wait_quote = wait_quote;
+    if (!p->one_shot) quorvel_work_free(copy);
+    return r == step::fail ? step::fail : step::done;
+}
+
+// Character data [a, b) holding references to internal entities (the run's
+// characters and character references were checked): the text between
+// them decoded as usual, each entity's text or content in its place.
+step text_with_entities(quorvel_sax_parser* p, const char* a, const char* b) {
+    const bool strict = g_quorvel_strict_mode != 0;
+    dp_reference_steps += static_cast<size_t>(b - a);
+    p->expanded_length = 0;
+    auto append_decoded = [p, strict](const char* from, const char* to) {
+        size_t n = static_cast<size_t>(to - from);
+        if (!n) return true;
+        if (!expanded_reserve(p, n)) return false;
+        p->expanded_length += decode_run(from, n, p->expanded + p->expanded_length, false, strict);
+        return true;
+    };
+    const char* piece = a;
+    for (const char* q = a; q < b;) {
+        auto* amp = static_cast<const char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
+        if (!amp) break;
+        const char* semicolon;
+        quorvel_dtd_entity* e = declared_entity(p, amp, b, &semicolon);
+        if (!e) {
+            q = amp + 1;
+            continue;
+        }
+        if (!append_decoded(piece, amp)) return fail_memory(p, amp);
+        piece = q = semicolon + 1;
+        if (dtd_entity_holds_markup(p->dtd, e)) {
+            flush_expanded(p);
+            if (p->state == kSaxFailed || include_entity(p, e, amp) == step::fail) return step::fail;
+            continue;
+        }
+        const char* storage[16];
+        dtd_entity_chain chain = dtd_chain_on(storage, 16);
+        chain_of_includes(p, &chain);
+        size_t n = 0;
+        char* text = dtd_expand_text(p->dtd, amp, static_cast<size_t>(piece - amp), &chain, nullptr, &n);
+        dtd_chain_release(&chain);
+        if (!text) {
+            bool kept;
+            if (expansion_fault(p, amp, &kept) == step::fail) return step::fail;
+            // Kept as written (its line ends normalised as any text).
+            if (!append_decoded(amp, piece)) return fail_memory(p, amp);
+            continue;
+        }
+        dp_reference_steps += n;
+        bool room = expanded_reserve(p, n);
+        if (room) {
+            std::memcpy(p->expanded + p->expanded_length, text, n);
+            p->expanded_length += n;
+        }
+        std::free(text);
+        if (!room) return fail_memory(p, amp);
+    }
+    if (!append_decoded(piece, b)) return fail_memory(p, piece);
+    flush_expanded(p);
+    return p->state == kSaxFailed ? step::fail : step::done;
+}
+
+// An attribute value [v, v + n) as written, holding a reference to an
+// internal entity: its white space normalised, then its references
+// expanded (the replacement texts' white space normalised too, character
+// references giving their characters as they are). The result lives in
+// scratch with the element's other strings, or with one-shot input as long
+// as the parser. NULL after a reported fault.
+// at: the value's place in the input, where faults are reported.
+const char* expanded_value(quorvel_sax_parser* p, const char* v, size_t n, const char* at, size_t* out_length) {
+    dp_reference_steps += n;
+    auto* normalised = static_cast<char*>(quorvel_work_alloc(n + 1));
+    if (!normalised) {
+        fail_memory(p, at);
+        return nullptr;
+    }
+    size_t o = 0;
+    for (size_t i = 0; i < n; i++) {
+        char c = v[i];
+        if (c == '\r' && i + 1 < n && v[i + 1] == '\n') i++;
+        normalised[o++] = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+    }
+    const char* storage[16];
+    dtd_entity_chain chain = dtd_chain_on(storage, 16);
+    chain.attribute = true;
+    chain_of_includes(p, &chain);
+    size_t length = 0;
+    char* text = dtd_expand_text(p->dtd, normalised, o, &chain, nullptr, &length);
+    dtd_chain_release(&chain);
+    const char* from = text;
+    if (!text) {
+        bool kept;
+        if (expansion_fault(p, at, &kept) == step::fail) {
+            quorvel_work_free(normalised);
+            return nullptr;
+        }
+        // Kept as written: the predefined and character references still decode.
+        from = normalised;
+        length = decode_run(normalised, o, normalised, true, g_quorvel_strict_mode != 0);
+    }
+    char* out = static_cast<char*>(p->one_shot ? kept_alloc(p, length + 1) : scratch_alloc(p, length + 1));
+    if (out) {
+        std::memcpy(out, from, length);
+        out[length] = '\0';
+    }
+    std::free(text);
+    quorvel_work_free(normalised);
+    if (!out) fail_memory(p, at);
+    *out_length = length;
+    return out;
+}
+
 // Reports [a, b) of content: in place when nothing needs decoding.
 step report_text(quorvel_sax_parser* p, const char* a, const char* b, uint8_t seen) {
     size_t n = static_cast<size_t>(b - a);
@@ -405,6 +750,8 @@ step report_text(quorvel_sax_parser* p, const char* a, const char* b, uint8_t se
             return fail(p, bad, "malformed character reference");
         }
     }
+    if ((seen & kSeenAmp) && p->dtd && names_declared_entity(p, a, b)) [[unlikely]]
+        return text_with_entities(p, a, b);
     if (!p->handler->characters) return step::done;
     if (!(seen & kSeenDecode)) {
         p->handler->characters(p->user, a, n);
@@ -732,16 +1079,27 @@ step start_tag(quorvel_sax_parser* p, const char* cur, const char* end) {
         sax_attr_view& a = p->views[i];
         char* value = w + (a.value - cur);
         size_t n = a.value_length;
-        if (a.flags & kSeenDecode) n = decode_run(value, n, value, true, strict);
+        const char* expanded = nullptr;
+        if ((a.flags & kSeenAmp) && p->dtd && names_declared_entity(p, value, value + n)) [[unlikely]] {
+            // From the bytes as written (a's own quote still follows them).
+            // A fault is placed past the tag, where one-shot input has
+            // counted its lines to already, so every chunking places it alike.
+            size_t length = 0;
+            if (!(expanded = expanded_value(p, value, n, q, &length))) return step::fail;
+        } else if (a.flags & kSeenDecode) {
+            n = decode_run(value, n, value, true, strict);
+        }
         value[n] = '\0';
         char* attribute_name = w + (a.name - cur);
         attribute_name[a.name_length] = '\0';
         attrs[2 * i] = attribute_name;
-        attrs[2 * i + 1] = value;
+        attrs[2 * i + 1] = expanded ? expanded : value;
     }
     attrs[2 * count] = nullptr;
     for (size_t i = 0; i < count; i++)
         if (is_declaration(p->views[i].name, p->views[i].name_length)) f.declaration_count++;
+    if (p->dtd && p->dtd_tokenized && count) [[unlikely]]
+        normalise_by_type(p, f.name, attrs, count);
     f.attributes = attrs;
     p->depth++;
     p->state = kSaxContent;
@@ -792,6 +1150,8 @@ step end_tag(quorvel_sax_parser* p, const char* cur, const char* end) {
     q = scan_name(q, end, &name_seen);
     if (q >= end) return final ? fail(p, q, "Unterminated closing tag") : wait_for(p, sax_wait::end_tag, cur, q);
     if (p->depth == 0) return fail(p, name, "Closing tag without matching open");
+    if (p->entity_level && p->depth <= p->entity_floors[p->entity_level - 1])
+        return fail(p, name, "Closing tag of an element the entity did not open");
     const sax_frame& f = p->frames[p->depth - 1];
     size_t n = static_cast<size_t>(q - name);
     bool mismatch = n != f.name_length || std::memcmp(name, f.name, n) != 0;
@@ -996,7 +1356,39 @@ step check_subset(quorvel_sax_parser* p, const char* from, const char* to) {
     dtd->owns_pool = 1;
     const char* at = nullptr;
     dtd_parse_outcome outcome = dtd_parse_run(dtd, from, static_cast<size_t>(to - from), 0, &at);
-    quorvel_dtd_release(dtd);
+    if (outcome != dtd_parse_outcome::no_memory && (dtd->entity_count || has_tokenized(dtd)) && !p->dtd) {
+        // Its general entities are expanded where the document refers to
+        // them, and the values of attributes it types other than CDATA are
+        // normalised further. Replacement texts read line ends as LF, as all text does:
+        // a subset holding CR is read again with its line ends normalised.
+        if (std::memchr(from, '\r', static_cast<size_t>(to - from))) {
+            size_t n = static_cast<size_t>(to - from);
+            char* copy = static_cast<char*>(quorvel_work_alloc(n + 1));
+            quorvel_pool* own = copy ? quorvel_pool_create_with_page_size(kSubsetPoolPage) : nullptr;
+            quorvel_dtd* normalised = own ? quorvel_dtd_create(own) : nullptr;
+            if (own && !normalised) quorvel_pool_destroy(own);
+            if (normalised) {
+                normalised->owns_pool = 1;
+                std::memcpy(copy, from, n);
+                n = dp_normalise_lines(copy, n);
+                dtd_parse_run(normalised, copy, n, 0, nullptr);
+                p->dtd = normalised;
+            }
+            quorvel_work_free(copy);
+            if (!p->dtd) {
+                quorvel_dtd_release(dtd);
+                return fail_memory(p, from);
+            }
+        } else {
+            p->dtd = dtd;
+            dtd = nullptr;
+        }
+        p->dtd_tokenized = has_tokenized(p->dtd);
+        // The expansions may take a share of the input that follows the
+        // subset (counted as it is fed), as in the document parser.
+        dtd_count_expansion_input(p->dtd, static_cast<size_t>(p->input + p->length - to));
+    }
+    if (dtd) quorvel_dtd_release(dtd);
     if (outcome == dtd_parse_outcome::bad_char_ref && at) return fail(p, at, "malformed character reference");
     if (outcome == dtd_parse_outcome::lt_in_default && at) return fail(p, at, dtd_parse_lt_in_default_message());
     if (outcome == dtd_parse_outcome::too_large && at) return fail(p, at, "entity expansion exceeds the size limit");
@@ -1276,6 +1668,20 @@ void sax_free_scratch(quorvel_sax_parser* p) {
 }
 
 void sax_count_to(quorvel_sax_parser* p, size_t offset) { advance_count(p, offset); }
+
+void sax_free_entities(quorvel_sax_parser* p) {
+    if (p->dtd) quorvel_dtd_release(p->dtd);
+    p->dtd = nullptr;
+    for (sax_kept* k = p->kept; k;) {
+        sax_kept* next = k->next;
+        quorvel_work_free(k);
+        k = next;
+    }
+    p->kept = nullptr;
+    quorvel_work_free(p->expanded);
+    p->expanded = nullptr;
+    p->expanded_length = p->expanded_capacity = 0;
+}
 
 int sax_report_out_of_memory(quorvel_sax_parser* p) {
     fail_memory(p, p->input ? p->input + p->pos : nullptr);

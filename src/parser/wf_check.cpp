@@ -146,6 +146,7 @@ struct wf_default {
     uint32_t next;   // index + 1 of the element's next declared attribute, 0 at the end
     uint32_t group;  // the element type's group
     bool has_value;  // a default or #FIXED value (not #IMPLIED or #REQUIRED)
+    bool tokenized;  // a type other than CDATA: its values are normalised further
 };
 
 // The attributes declared for one element type, in declaration order.
@@ -1157,6 +1158,18 @@ struct wf_checker {
                 if (!decode_value(a.value, a.value_length)) return out_of_memory(p);
                 uri = scratch.p;
                 un = scratch.n;
+                // A type other than CDATA declared for the attribute drops
+                // leading and trailing spaces and makes every run of them one:
+                // the namespace name is the value so normalised.
+                if (declared_tokenized(name, ne, a.name, a.name_length)) {
+                    size_t o = 0;
+                    for (size_t k = 0; k < un; k++) {
+                        if (scratch.p[k] == ' ' && (o == 0 || scratch.p[o - 1] == ' ')) continue;
+                        scratch.p[o++] = scratch.p[k];
+                    }
+                    if (o && scratch.p[o - 1] == ' ') o--;
+                    un = scratch.n = o;
+                }
             }
             const char* prefix = a.name + (prefixed ? 6 : 5);
             size_t pn = a.name_length - (prefixed ? 6 : 5);
@@ -1257,7 +1270,7 @@ struct wf_checker {
     // Records an attribute the DTD declares for an element type, with its
     // default value (value NULL: #IMPLIED or #REQUIRED). The first
     // declaration of an attribute binds; false when memory ran out.
-    bool declare_default(const char* e, size_t en, const char* a, size_t an, const char* v, size_t vn) {
+    bool declare_default(const char* e, size_t en, const char* a, size_t an, const char* v, size_t vn, bool tokenized) {
         // Offsets are 32 bits: a DTD beyond that keeps its later defaults unapplied.
         if (default_bytes.n + en + an + vn >= 0x7FFFFFFF || defaults.n >= 0x7FFFFFFF) return true;
         // The attributes of one declaration come one after another: their
@@ -1296,7 +1309,7 @@ struct wf_checker {
                 return wf_name_hash(default_bytes.p + d.name_at, d.name_length) ^ d.group;
             }))
             return false;
-        wf_default d{static_cast<uint32_t>(default_bytes.n), static_cast<uint32_t>(an), 0, 0, 0, group, v != nullptr};
+        wf_default d{static_cast<uint32_t>(default_bytes.n), static_cast<uint32_t>(an), 0, 0, 0, group, v != nullptr, tokenized};
         if (!default_bytes.append(a, an)) return false;
         d.value_at = static_cast<uint32_t>(default_bytes.n);
         d.value_length = static_cast<uint32_t>(vn);
@@ -1315,6 +1328,19 @@ struct wf_checker {
         g->last = index;
         if (v) defaults_apply = true;
         return true;
+    }
+
+    // Whether the internal subset declares attribute a[0, an) of element
+    // type name[0, ne) with a type other than CDATA.
+    bool declared_tokenized(const char* name, const char* ne, const char* a, size_t an) {
+        if (!groups.n) return false;
+        wf_default_group* g = find_group(name, static_cast<size_t>(ne - name));
+        if (!g) return false;
+        for (uint32_t k = g->first; k; k = defaults.p[k - 1].next) {
+            const wf_default& d = defaults.p[k - 1];
+            if (wf_same(default_bytes.p + d.name_at, d.name_length, a, an)) return d.tokenized;
+        }
+        return false;
     }
 
     // Adds to attrs the defaults the DTD declares for the element
@@ -1984,6 +2010,7 @@ struct wf_checker {
                 size_t length;
             } kTypes[] = {{"CDATA", 5}, {"IDREFS", 6}, {"IDREF", 5}, {"ID", 2}, {"ENTITY", 6}, {"ENTITIES", 8}, {"NMTOKENS", 8}, {"NMTOKEN", 7}};
             bool typed = false;
+            bool tokenized = true;  // every type but CDATA
             bool named_type = q < end && (*q == 'C' || *q == 'I' || *q == 'E' || *q == 'N');  // else '(' or NOTATION
             for (const auto& t : kTypes) {
                 if (!named_type) break;
@@ -1992,6 +2019,7 @@ struct wf_checker {
                     if (after < end && (wf_is_space(static_cast<unsigned char>(*after)) || *after == '%')) {
                         q = after;
                         typed = true;
+                        tokenized = *t.name != 'C';
                         break;
                     }
                     if (after < end && (*after == '>' || *after == '"' || *after == '\'' || *after == '#'))
@@ -2024,7 +2052,8 @@ struct wf_checker {
             WF_SPACE_OR_PE(true, "after an attribute type");
             if (wf_begins(q, end, "#REQUIRED") == 1 || wf_begins(q, end, "#IMPLIED") == 1) {
                 q += q[1] == 'R' ? 9 : 8;
-                if (!declare_default(element, element_length, attribute, attribute_length, nullptr, 0)) return out_of_memory(q);
+                if (!declare_default(element, element_length, attribute, attribute_length, nullptr, 0, tokenized))
+                    return out_of_memory(q);
             } else {
                 if (wf_begins(q, end, "#FIXED") == 1) {
                     q += 6;
@@ -2034,7 +2063,8 @@ struct wf_checker {
                 const char* after = skip_literal(q, end);
                 if (!after) return fail(q, "an attribute default without its closing quote");
                 if (attribute_text(q + 1, after - 1, *q) != wf_step::ok) return wf_step::bad;
-                if (!declare_default(element, element_length, attribute, attribute_length, q + 1, static_cast<size_t>(after - q - 2)))
+                if (!declare_default(element, element_length, attribute, attribute_length, q + 1,
+                                     static_cast<size_t>(after - q - 2), tokenized))
                     return out_of_memory(q);
                 q = after;
             }
@@ -2290,6 +2320,11 @@ struct wf_checker {
         for (size_t i = 0; i < defaults.n; i++) {
             const wf_default& d = defaults.p[i];
             const char* n = default_bytes.p + d.name_at;
+            // A namespace declaration of a type other than CDATA: its
+            // namespace name is normalised further (the full check's).
+            if (d.tokenized && d.name_length >= 5 && std::memcmp(n, "xmlns", 5) == 0 &&
+                (d.name_length == 5 || n[5] == ':'))
+                return false;
             if (!d.has_value) continue;
             if (std::memchr(n, ':', d.name_length)) return false;
             if (wf_same_text(n, d.name_length, "xmlns")) {

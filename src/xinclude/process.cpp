@@ -220,6 +220,9 @@ struct run {
     // Elements placed by an XML include: their namespace bindings came with them.
     pointer_set islands;
     size_t island_count = 0;
+    // The placed elements whose documents declared attributes: pointers
+    // find their IDs by those declarations.
+    id_source_map id_map;
     // Includes that stayed or hit a loop or limit: what a document included
     // meanwhile became depends on where it was included.
     size_t context_errors = 0;
@@ -251,6 +254,18 @@ void fail(run* r, int status, const char* message) {
 }
 
 void out_of_memory(run* r) { fail(r, QUORVEL_ERR_MEMORY, "XInclude: out of memory; the document is unchanged"); }
+
+// A pointer selected what no include can place (why): the call is
+// refused rather than include part of what it selects.
+void pointer_beyond(run* r, const char* href, const char* why) {
+    if (why && !std::strcmp(why, "out of memory")) return out_of_memory(r);
+    char message[400];
+    std::snprintf(message, sizeof message,
+                  "XInclude: the pointer of the include of \"%.200s\" selects %s, which an include cannot place; "
+                  "the document is unchanged",
+                  href ? href : "", why ? why : "nothing it can place");
+    fail(r, QUORVEL_ERR_IO, message);
+}
 
 // Room for n more journal entries for a change in frame index (only frame
 // 0, the caller's document, is journaled); false, and the call failed,
@@ -309,6 +324,7 @@ void release_later(run* r, quorvel_document* doc) {
             quorvel_document_free(doc);
             if (r->islands.slots) std::memset(r->islands.slots, 0, (r->islands.mask + 1) * sizeof(void*));
             r->island_count = 0;
+            id_source_free(&r->id_map);
             return;
         }
         r->released = grown;
@@ -1015,7 +1031,9 @@ bool within_limits(run* r, size_t includes, size_t bytes) {
 }
 
 void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quorvel_element* s, bool whole,
-             bool take);
+             bool take, const char* source);
+void install_selection(run* r, size_t index, quorvel_element* e, quorvel_document* d, const char* pointer,
+                       const char* source, const char* href);
 
 // Whether this include and the `ahead` includes of the same resource after
 // it, each costing includes and bytes, stay within the limits. When not,
@@ -1066,10 +1084,17 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
     const char* xpointer = quorvel_element_attribute(e, "xpointer");
     if (xpointer && !xpointer[0]) xpointer = nullptr;
     bool xml = !std::strcmp(parse, "xml");
+    // Faults of the include itself are fatal errors, not resource errors:
+    // no fallback stands in for them, and the include stays.
+    auto fatal = [&](const char* why) {
+        stays(r, href, why);
+        f.current = skip(e, f.root);
+    };
+    // A parse value of XInclude 1.1 (a media type) is a resource error there.
     if (!xml && std::strcmp(parse, "text") != 0) return resource_error(r, index, e, href, "unknown parse value");
-    if (fragment && xpointer) return resource_error(r, index, e, href, "a pointer both in href and in xpointer");
-    if (!xml && (fragment || xpointer)) return resource_error(r, index, e, href, "a pointer on a text include");
-    if (!resource_length) return resource_error(r, index, e, href, "same-document includes are not supported");
+    if (fragment && xpointer) return fatal("a pointer both in href and in xpointer");
+    if (!xml && (fragment || xpointer)) return fatal("a pointer on a text include");
+    if (!resource_length) return fatal("same-document includes are not supported (XInclude limit)");
 
     char* resource = copy_of(href, resource_length);
     char* base = resource ? base_of(f, e) : nullptr;
@@ -1127,13 +1152,20 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
         }
     }
     if (cached && xml) {
-        quorvel_element* s = pointer ? xpointer_select(cached->doc, pointer, std::strlen(pointer))
+        bool beyond = false;
+        quorvel_element* s = pointer ? xpointer_select(cached->doc, pointer, std::strlen(pointer), &beyond)
                                      : quorvel_document_root(cached->doc);
         size_t bytes = s ? (pointer ? element_bytes(s) : cached->bytes) : 0;
-        if (!s) {
+        if (beyond) {
+            if (ahead_fits(r, ahead, cached->includes, cached->bytes) && within_limits(r, cached->includes, cached->bytes))
+                install_selection(r, index, e, cached->doc, pointer, resolved, href);
+            else
+                f.current = nullptr;
+            return release_strings();
+        } else if (!s) {
             why = "the pointer selects nothing";
         } else if (ahead_fits(r, ahead, cached->includes, bytes) && within_limits(r, cached->includes, bytes)) {
-            install(r, index, e, cached->doc, s, !pointer, false);
+            install(r, index, e, cached->doc, s, !pointer, false, resolved);
             return release_strings();
         } else {
             f.current = nullptr;
@@ -1273,6 +1305,111 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
     release_strings();
 }
 
+// ---- Fix-ups of an included element ----------------------------------------------------
+// The top-level included element keeps what it had where it came from:
+// its base URI, given by an xml:base attribute when it differs from the
+// base URI of the include element's parent (the value relative to that
+// base), and its language, given by xml:lang when it differs from the
+// language of the include element's parent ("" for none).
+
+// The base URI of s in its own document read from source: source with the
+// xml:base attributes of s and its ancestors applied, outermost first.
+char* base_in_source(quorvel_element* s, const char* source) {
+    frame f{};
+    f.root = nullptr;
+    f.base = const_cast<char*>(source ? source : "");
+    return base_of(f, s);
+}
+
+// The xml:lang in scope at e (its own or its nearest ancestor's), NULL for none.
+const char* language_at(quorvel_element* e) {
+    for (; e; e = quorvel_element_parent(e))
+        if (const char* lang = quorvel_element_attribute(e, "xml:lang")) return lang;
+    return nullptr;
+}
+
+// A reference to target that, read against base, gives target: the path
+// from base's folder when both are paths of one kind (relative, absolute,
+// or URIs of one scheme and authority), else target itself.
+char* relative_to(const char* base, const char* target) {
+    if (!base || !base[0]) return copy_of(target);
+    const char* slash = std::strrchr(base, '/');
+    size_t folder = slash ? static_cast<size_t>(slash - base) + 1 : 0;
+    // Scheme and authority must be the same: what they hold counts as one.
+    size_t fixed = 0;
+    if (has_scheme(base) != has_scheme(target)) return copy_of(target);
+    if (has_scheme(base)) {
+        const char* colon = std::strchr(base, ':');
+        size_t at = colon ? static_cast<size_t>(colon - base) + 1 : 0;
+        if (base[at] == '/' && base[at + 1] == '/') {
+            const char* end = std::strchr(base + at + 2, '/');
+            at = end ? static_cast<size_t>(end - base) + 1 : std::strlen(base);
+        }
+        fixed = at;
+    } else if ((base[0] == '/') != (target[0] == '/')) {
+        return copy_of(target);
+    }
+    size_t common = 0;
+    for (size_t i = 0; i < folder && base[i] == target[i]; i++)
+        if (base[i] == '/') common = i + 1;
+    if (common < fixed || std::strncmp(base, target, fixed) != 0) return copy_of(target);
+    size_t ups = 0;
+    for (size_t i = common; i < folder; i++) {
+        if (base[i] != '/') continue;
+        // A ".." left in base's folder names a folder no path down can undo.
+        size_t start = i;
+        while (start > common && base[start - 1] != '/') start--;
+        if (i - start == 2 && base[start] == '.' && base[start + 1] == '.') return copy_of(target);
+        ups++;
+    }
+    const char* rest = target + common;
+    size_t n = std::strlen(rest);
+    char* out = static_cast<char*>(quorvel_work_alloc(3 * ups + n + 1));
+    if (!out) return nullptr;
+    for (size_t i = 0; i < ups; i++) std::memcpy(out + 3 * i, "../", 3);
+    std::memcpy(out + 3 * ups, rest, n + 1);
+    return out;
+}
+
+// What the included element s brings from its own document: its base URI
+// (against source, its document's base) and its language.
+struct origin {
+    char* base = nullptr;
+    char* lang = nullptr;  // NULL: no language
+    bool ok = false;
+    origin(quorvel_element* s, const char* source) {
+        base = base_in_source(s, source);
+        const char* l = language_at(s);
+        lang = l ? copy_of(l) : nullptr;
+        ok = base && (!l || lang);
+    }
+    ~origin() {
+        quorvel_work_free(base);
+        quorvel_work_free(lang);
+    }
+    origin(const origin&) = delete;
+    origin& operator=(const origin&) = delete;
+};
+
+// Sets xml:base and xml:lang on installed, which took the place of the
+// include element e of frame f, where they differ; false when memory ran out.
+bool fix_up(const frame& f, quorvel_element* e, quorvel_element* installed, const origin& from) {
+    quorvel_element* parent = quorvel_element_parent(e);
+    char* here = base_of(f, parent);
+    if (!here) return false;
+    bool ok = true;
+    if (!same(here, from.base)) {
+        char* value = relative_to(here, from.base);
+        ok = value && quorvel_element_set_attribute(installed, "xml:base", value) == QUORVEL_OK;
+        quorvel_work_free(value);
+    }
+    quorvel_work_free(here);
+    const char* lang = language_at(parent);
+    if (ok && !same(lang, from.lang))
+        ok = quorvel_element_set_attribute(installed, "xml:lang", from.lang ? from.lang : "") == QUORVEL_OK;
+    return ok;
+}
+
 // Places a top-level comment or processing instruction n of an included
 // document after *last in frame index (moved, or copied when n's document
 // stays apart), which then is what was placed; answers the node that
@@ -1296,8 +1433,16 @@ quorvel_node* place_top_level(run* r, size_t index, quorvel_node* n, quorvel_nod
 // d lives on with the including document; otherwise d stays as it is and
 // copies go in.
 void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quorvel_element* s, bool whole,
-             bool take) {
+             bool take, const char* source) {
     frame& f = r->frames[index];
+    // Read before s leaves its document.
+    origin from(s, source);
+    if (!from.ok) {
+        if (take) release_later(r, d);
+        out_of_memory(r);
+        f.current = nullptr;
+        return;
+    }
     // A moved element takes its bindings along before it leaves; a copy gets
     // them once it is made.
     bool ok = !take || carry_namespaces(r, s, s, nullptr, false, kNoFrame);
@@ -1347,9 +1492,79 @@ void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quor
     if (!had_default && !empty_uri(quorvel_element_namespace_for_prefix(installed, nullptr)) &&
         quorvel_element_set_default_namespace(installed, "") != QUORVEL_OK)
         out_of_memory(r);
+    if (!fix_up(f, e, installed, from)) out_of_memory(r);
     if (!set_add(r->islands, r->island_count, installed)) out_of_memory(r);
+    if (d->dtd && d->dtd->attribute_decl_count && !id_source_add(&r->id_map, installed, d->dtd)) out_of_memory(r);
     f.current = after_node(last, f.root);
     retire(r, f, e);
+}
+
+// Replaces e (frame index) by copies of the nodes a pointer selected in d,
+// in document order: each element with the namespaces it had and the base
+// and language fix-ups, text, comments and processing instructions as they
+// are. source: d's base.
+void install_nodes(run* r, size_t index, quorvel_element* e, quorvel_document* d, quorvel_node** nodes, size_t count,
+                   const char* source) {
+    frame& f = r->frames[index];
+    quorvel_node* last = reinterpret_cast<quorvel_node*>(e);
+    for (size_t i = 0; i < count && !r->failed; i++) {
+        quorvel_node* n = nodes[i];
+        if (!journal_reserve(r, index, 1)) break;
+        int type = quorvel_node_get_type(n);
+        if (type == QUORVEL_NODE_ELEMENT) {
+            quorvel_element* s = quorvel_node_as_element(n);
+            origin from(s, source);
+            bool had_default = !empty_uri(quorvel_element_namespace_for_prefix(s, nullptr));
+            quorvel_element* installed = from.ok ? quorvel_element_insert_copy_after(last, s) : nullptr;
+            if (!installed) {
+                out_of_memory(r);
+                break;
+            }
+            journal_add(r, index, change::kInserted, reinterpret_cast<quorvel_node*>(installed));
+            if (!carry_namespaces(r, installed, s, nullptr, false, kNoFrame) ||
+                (!had_default && !empty_uri(quorvel_element_namespace_for_prefix(installed, nullptr)) &&
+                 quorvel_element_set_default_namespace(installed, "") != QUORVEL_OK) ||
+                !fix_up(f, e, installed, from) || !set_add(r->islands, r->island_count, installed) ||
+                (d->dtd && d->dtd->attribute_decl_count && !id_source_add(&r->id_map, installed, d->dtd)))
+                out_of_memory(r);
+            last = reinterpret_cast<quorvel_node*>(installed);
+            continue;
+        }
+        quorvel_node* made = nullptr;
+        if (type == QUORVEL_NODE_TEXT)
+            made = quorvel_text_node_create(f.doc, quorvel_text_node_get_content(n));
+        else if (type == QUORVEL_NODE_CDATA)
+            made = quorvel_cdata_node_create(f.doc, quorvel_cdata_node_get_content(n));
+        else if (type == QUORVEL_NODE_COMMENT)
+            made = quorvel_comment_node_create(f.doc, quorvel_comment_node_get_content(n));
+        else if (type == QUORVEL_NODE_PI)
+            made = quorvel_pi_node_create(f.doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n));
+        if (!made || quorvel_element_insert_after(last, made) != QUORVEL_OK) {
+            out_of_memory(r);
+            break;
+        }
+        journal_add(r, index, change::kInserted, made);
+        last = made;
+    }
+    if (r->failed) {
+        f.current = nullptr;
+        return;
+    }
+    f.current = after_node(last, f.root);
+    retire(r, f, e);
+}
+
+// The nodes pointer selects in d replace e, or the call is refused.
+void install_selection(run* r, size_t index, quorvel_element* e, quorvel_document* d, const char* pointer,
+                       const char* source, const char* href) {
+    quorvel_node** nodes = nullptr;
+    size_t count = 0;
+    const char* why = nullptr;
+    if (xpointer_select_nodes(d, pointer, std::strlen(pointer), &nodes, &count, &why) && count)
+        install_nodes(r, index, e, d, nodes, count, source);
+    else
+        pointer_beyond(r, href, why);
+    quorvel_work_free(nodes);
 }
 
 // The frame on top is done: its selection replaces its include element in
@@ -1371,12 +1586,17 @@ void finish(run* r) {
             keep = cache_put(r, done.path, true, done.doc, nullptr, done.length, r->includes - done.start_includes,
                              r->bytes - done.start_bytes, r->count);
     }
-    quorvel_element* s = done.pointer ? xpointer_select(done.doc, done.pointer, std::strlen(done.pointer)) : done.root;
-    if (!s) {
+    bool beyond = false;
+    quorvel_element* s =
+        done.pointer ? xpointer_select(done.doc, done.pointer, std::strlen(done.pointer), &beyond) : done.root;
+    if (beyond) {
+        install_selection(r, below, e, done.doc, done.pointer, done.base, done.href);
+        if (!keep) release_later(r, done.doc);
+    } else if (!s) {
         if (!keep) release_later(r, done.doc);
         resource_error(r, below, e, done.href, "the pointer selects nothing");
     } else {
-        install(r, below, e, done.doc, s, !done.pointer, !keep);
+        install(r, below, e, done.doc, s, !done.pointer, !keep, done.base);
     }
     frame_release(&done);
 }
@@ -1397,6 +1617,9 @@ int process(quorvel_document* doc, const char* base_path, const quorvel_xinclude
         quorvel_set_last_error("XInclude: out of memory; the document is unchanged");
         return QUORVEL_ERR_MEMORY;
     }
+    // A loader may process includes of its own on this thread.
+    const id_source_map* outer_sources = id_sources;
+    id_sources = &r.id_map;
     while (!r.failed) {
         // An allocation that failed anywhere, even where a degraded path was
         // taken (a pointer that then selects nothing, a name not looked up),
@@ -1435,6 +1658,8 @@ int process(quorvel_document* doc, const char* base_path, const quorvel_xinclude
     frame_release(&r.frames[0]);
     quorvel_work_free(r.frames);
     quorvel_work_free(r.islands.slots);
+    id_sources = outer_sources;
+    id_source_free(&r.id_map);
     r.journal.release();
     cache_free(&r);
     for (size_t i = 0; i < r.released_count; i++) quorvel_document_free(r.released[i]);

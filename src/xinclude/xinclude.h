@@ -46,8 +46,35 @@ bool xml_characters(const char* text, size_t length);
 
 // The element of doc that the pointer selects, or NULL. Only elements of
 // doc itself are selected, and the document, resource and environment
-// functions are not available to the expressions.
-quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length);
+// functions are not available to the expressions. An expression that
+// selects several nodes, or one that is no element, selects nothing and
+// sets *beyond (when given): including those is beyond this library.
+quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond = nullptr);
+
+// What a pointer that selects beyond one element selects: its nodes of doc
+// in document order (elements, text, comments, processing instructions),
+// in a working-memory array in *nodes (the caller frees it) of *count.
+// False when it selects what no document can include (an attribute, a
+// namespace or document node, a value, a node of another document) or
+// memory ran out; *why then says which.
+bool xpointer_select_nodes(quorvel_document* doc, const char* pointer, size_t length, quorvel_node*** nodes,
+                           size_t* count, const char** why);
+
+// Elements an include placed, each with the DTD of the document it came
+// from: their ID attributes (and those of the elements below them, up to
+// the next one placed) are the ones that DTD declares. An open-addressing
+// map (keys NULL when empty); a run sets id_sources for the pointers it
+// applies and clears it at its end.
+struct id_source_map {
+    const void** keys = nullptr;
+    struct quorvel_dtd** dtds = nullptr;
+    size_t mask = 0;
+    size_t count = 0;
+};
+extern thread_local const id_source_map* id_sources;
+// Records element with dtd; false when memory ran out.
+bool id_source_add(id_source_map* map, const void* element, struct quorvel_dtd* dtd);
+void id_source_free(id_source_map* map);
 
 // The first element of doc with an ID attribute (declared ID in the
 // document's DTD, or xml:id) whose value is name; NULL for none.

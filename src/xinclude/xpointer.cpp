@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/small_stack.h"
 #include "dom/dom.h"
 #include "dtd/dtd.h"
 #include "xinclude/xinclude.h"
@@ -13,7 +14,20 @@
 
 namespace xinclude {
 
+thread_local const id_source_map* id_sources = nullptr;
+
 namespace {
+
+size_t id_slot(const void* p, size_t mask) { return (reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask; }
+
+// The DTD recorded for e, or NULL.
+quorvel_dtd* id_source_of(const quorvel_element* e) {
+    const id_source_map* m = id_sources;
+    if (!m || !m->count) return nullptr;
+    for (size_t k = id_slot(e, m->mask); m->keys[k]; k = (k + 1) & m->mask)
+        if (m->keys[k] == e) return m->dtds[k];
+    return nullptr;
+}
 
 constexpr size_t kMaxParts = 8;
 
@@ -101,8 +115,11 @@ quorvel_xpath_function_registry* confined_registry(const quorvel_xpath_function_
 }
 
 // Evaluates expression on doc (the document node as context) and answers
-// its first item when that is an element of doc.
-quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns) {
+// its item when that is one element of doc. *beyond is set when it selects
+// what a pointer here cannot include: more than one item, or one that is
+// no element of doc (a text, comment or attribute node, a value).
+quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns,
+                          bool* beyond) {
     char* text = static_cast<char*>(quorvel_work_alloc(length + 1));
     if (!text) return nullptr;
     std::memcpy(text, expression, length);
@@ -122,10 +139,15 @@ quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t 
             context.registry_borrowed = 0;
             context.namespaces = ns;
             quorvel_xpath_result* result = evaluate_expr(&context, compiled->tree->root);
+            size_t count = quorvel_xpath_result_count(result);
             quorvel_element* first = quorvel_xpath_result_get(result, 0);
             // Only an element of the included document itself: anything an
             // expression made or found elsewhere goes with the evaluation.
             if (first && quorvel_element_get_document(first) == doc) selected = first;
+            if (count > 1 || (count == 1 && !selected)) {
+                selected = nullptr;
+                *beyond = true;
+            }
             quorvel_xpath_result_free(result);
         }
         xpath_context_cleanup(&context);
@@ -134,11 +156,17 @@ quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t 
     return selected;
 }
 
+bool declares_id(quorvel_dtd* dtd, quorvel_element* element, const char* name) {
+    return dtd && dtd->attribute_decl_count &&
+           ttdtd_declares_id(dtd, quorvel_element_prefix(element), quorvel_element_name(element), name) == 1;
+}
+
+// dtd: the DTD of the document element came from (an element an include
+// placed keeps the ID attributes its own document declared).
 bool is_id_attribute(quorvel_dtd* dtd, quorvel_element* element, quorvel_attribute* attribute) {
     const char* name = quorvel_attribute_get_name(attribute);
     if (!std::strcmp(name, "xml:id")) return true;
-    if (!dtd || !dtd->attribute_decl_count) return false;
-    return ttdtd_declares_id(dtd, quorvel_element_prefix(element), quorvel_element_name(element), name) == 1;
+    return declares_id(dtd, element, name);
 }
 
 // True when value, less surrounding white space, is name.
@@ -211,8 +239,29 @@ quorvel_element* find_by_id(quorvel_document* doc, const char* name, size_t leng
         if (name[i] == '\'' || name[i] == '"' || blank(name[i]) || name[i] == '\n' || name[i] == '\r' || !name[i])
             return nullptr;
     quorvel_element* root = quorvel_document_root(doc);
+    // The DTD that types each element's attributes: the document's, or that
+    // of the document the nearest placed ancestor-or-self came from.
+    struct scope {
+        quorvel_element* element;
+        quorvel_dtd* dtd;
+    };
+    quorvel_small_stack<scope, 16> scopes;
     quorvel_dtd* dtd = doc->dtd;
+    auto enter = [&](quorvel_element* e) {
+        if (quorvel_dtd* own = id_source_of(e)) {
+            if (!scopes.push(scope{e, dtd})) return false;
+            dtd = own;
+        }
+        return true;
+    };
+    auto leave = [&](quorvel_element* e) {
+        if (!scopes.empty() && scopes.top().element == e) {
+            dtd = scopes.top().dtd;
+            scopes.pop();
+        }
+    };
     for (quorvel_element* e = root; e;) {
+        if (!enter(e)) return nullptr;
         for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
             if (is_id_attribute(dtd, e, a) && id_value_is(quorvel_attribute_get_value(e, a), name, length)) return e;
         }
@@ -221,6 +270,7 @@ quorvel_element* find_by_id(quorvel_document* doc, const char* name, size_t leng
             continue;
         }
         while (e && e != root) {
+            leave(e);
             if (quorvel_element* s = quorvel_element_next_sibling_any(e)) {
                 e = s;
                 break;
@@ -232,7 +282,175 @@ quorvel_element* find_by_id(quorvel_document* doc, const char* name, size_t leng
     return nullptr;
 }
 
-quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length) {
+bool id_source_add(id_source_map* map, const void* element, quorvel_dtd* dtd) {
+    if (2 * (map->count + 1) > map->mask + 1) {
+        size_t capacity = map->mask ? 2 * (map->mask + 1) : 64;
+        auto* keys = static_cast<const void**>(quorvel_work_calloc(capacity * sizeof(void*)));
+        auto* dtds = static_cast<quorvel_dtd**>(quorvel_work_calloc(capacity * sizeof(quorvel_dtd*)));
+        if (!keys || !dtds) {
+            quorvel_work_free(keys);
+            quorvel_work_free(dtds);
+            return false;
+        }
+        for (size_t i = 0; map->keys && i <= map->mask; i++) {
+            if (!map->keys[i]) continue;
+            size_t k = id_slot(map->keys[i], capacity - 1);
+            while (keys[k]) k = (k + 1) & (capacity - 1);
+            keys[k] = map->keys[i];
+            dtds[k] = map->dtds[i];
+        }
+        quorvel_work_free(map->keys);
+        quorvel_work_free(map->dtds);
+        map->keys = keys;
+        map->dtds = dtds;
+        map->mask = capacity - 1;
+    }
+    size_t k = id_slot(element, map->mask);
+    while (map->keys[k] && map->keys[k] != element) k = (k + 1) & map->mask;
+    if (!map->keys[k]) map->count++;
+    map->keys[k] = element;
+    map->dtds[k] = dtd;
+    return true;
+}
+
+void id_source_free(id_source_map* map) {
+    quorvel_work_free(map->keys);
+    quorvel_work_free(map->dtds);
+    *map = id_source_map{};
+}
+
+namespace {
+
+// Whether n is a node of doc: an element of its tree, or a child of one, or
+// one of its top-level nodes.
+bool node_of(quorvel_document* doc, quorvel_node* n) {
+    if (quorvel_element* e = quorvel_node_as_element(n)) return quorvel_element_get_document(e) == doc;
+    if (quorvel_element* parent = quorvel_node_parent(n)) return quorvel_element_get_document(parent) == doc;
+    for (quorvel_node* t = quorvel_document_first_child(doc); t; t = quorvel_node_next_sibling(t))
+        if (t == n) return true;
+    return false;
+}
+
+// The nodes expression selects in doc (see xpointer_select_nodes); false
+// with *why when it cannot be included.
+bool evaluate_nodes(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns,
+                    quorvel_node*** nodes, size_t* count, const char** why) {
+    *nodes = nullptr;
+    *count = 0;
+    char* text = static_cast<char*>(quorvel_work_alloc(length + 1));
+    if (!text) return *why = "out of memory", false;
+    std::memcpy(text, expression, length);
+    text[length] = '\0';
+    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    quorvel_work_free(text);
+    if (!compiled) return true;  // selects nothing: the next part decides
+    bool ok = true;
+    quorvel_node* start = xpath_document_node(doc);
+    if (start && compiled->tree && compiled->tree->root) {
+        quorvel_xpath_context context;
+        xpath_context_init(&context, doc, start);
+        quorvel_xpath_function_registry* confined = confined_registry(context.registry);
+        if (confined) {
+            if (!context.registry_borrowed) xpath_function_registry_free(context.registry);
+            context.registry = confined;
+            context.registry_borrowed = 0;
+            context.namespaces = ns;
+            quorvel_xpath_result* result = evaluate_expr(&context, compiled->tree->root);
+            size_t n = quorvel_xpath_result_count(result);
+            if (n) *nodes = static_cast<quorvel_node**>(quorvel_work_alloc(n * sizeof(quorvel_node*)));
+            if (n && !*nodes) {
+                ok = false;
+                *why = "out of memory";
+            }
+            for (size_t i = 0; ok && i < n; i++) {
+                int kind = quorvel_xpath_result_node_kind(result, i);
+                quorvel_node* node = kind == QUORVEL_XPATH_ITEM_ATTRIBUTE ? nullptr : quorvel_xpath_result_get_node(result, i);
+                int type = node ? quorvel_node_get_type(node) : -1;
+                bool includable = type == QUORVEL_NODE_ELEMENT || type == QUORVEL_NODE_TEXT ||
+                                  type == QUORVEL_NODE_CDATA || type == QUORVEL_NODE_COMMENT || type == QUORVEL_NODE_PI;
+                if (!includable || !node_of(doc, node)) {
+                    ok = false;
+                    *why = kind == QUORVEL_XPATH_ITEM_ATTRIBUTE ? "an attribute" : "a node that no include can place";
+                    break;
+                }
+                (*nodes)[(*count)++] = node;
+            }
+            if (!ok) {
+                quorvel_work_free(*nodes);
+                *nodes = nullptr;
+                *count = 0;
+            }
+            quorvel_xpath_result_free(result);
+        } else {
+            ok = false;
+            *why = "out of memory";
+        }
+        xpath_context_cleanup(&context);
+    }
+    quorvel_xpath_compiled_free(compiled);
+    return ok;
+}
+
+}  // namespace
+
+bool xpointer_select_nodes(quorvel_document* doc, const char* pointer, size_t length, quorvel_node*** nodes,
+                           size_t* count, const char** why) {
+    *nodes = nullptr;
+    *count = 0;
+    *why = nullptr;
+    part parts[kMaxParts];
+    size_t n = 0;
+    if (!read_parts(pointer, length, parts, &n)) return true;
+    if (n > kMaxParts) n = kMaxParts;
+    quorvel_xpath_ns_set* ns = nullptr;
+    bool ok = true;
+    // The parts in turn, as xpointer_select reads them, up to the first
+    // that selects something.
+    for (size_t i = 0; i < n && ok && !*count; i++) {
+        const part& x = parts[i];
+        if (!x.parens) {
+            if (needs_xpath(x.name, x.name_length)) {
+                ok = evaluate_nodes(doc, x.name, x.name_length, ns, nodes, count, why);
+            } else if (quorvel_element* e = find_by_id(doc, x.name, x.name_length)) {
+                if ((*nodes = static_cast<quorvel_node**>(quorvel_work_alloc(sizeof(quorvel_node*)))))
+                    (*nodes)[(*count)++] = quorvel_element_as_node(e);
+                else
+                    ok = false, *why = "out of memory";
+            }
+        } else if (equals(x.name, x.name_length, "xmlns")) {
+            char* binding = trimmed_copy(x.body, x.body_length);
+            if (!binding) continue;
+            if (char* eq = std::strchr(binding, '=')) {
+                *eq = '\0';
+                char* prefix = trimmed_copy(binding, std::strlen(binding));
+                char* uri = trimmed_copy(eq + 1, std::strlen(eq + 1));
+                if (prefix && uri && prefix[0]) {
+                    if (!ns) ns = quorvel_xpath_ns_set_new();
+                    if (ns) quorvel_xpath_ns_set_add(ns, prefix, uri);
+                }
+                quorvel_work_free(prefix);
+                quorvel_work_free(uri);
+            }
+            quorvel_work_free(binding);
+        } else if (equals(x.name, x.name_length, "xpointer")) {
+            ok = evaluate_nodes(doc, x.body, x.body_length, ns, nodes, count, why);
+        } else if (equals(x.name, x.name_length, "element")) {
+            if (quorvel_element* e = element_scheme(doc, x.body, x.body_length)) {
+                if ((*nodes = static_cast<quorvel_node**>(quorvel_work_alloc(sizeof(quorvel_node*)))))
+                    (*nodes)[(*count)++] = quorvel_element_as_node(e);
+                else
+                    ok = false, *why = "out of memory";
+            }
+        }
+    }
+    quorvel_xpath_ns_set_free(ns);
+    return ok;
+}
+
+quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond) {
+    bool unused = false;
+    if (!beyond) beyond = &unused;
+    *beyond = false;
     if (!doc || !pointer) return nullptr;
     part parts[kMaxParts];
     size_t count = 0;
@@ -240,10 +458,10 @@ quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, siz
     if (count > kMaxParts) count = kMaxParts;
     quorvel_xpath_ns_set* ns = nullptr;
     quorvel_element* selected = nullptr;
-    for (size_t i = 0; i < count && !selected; i++) {
+    for (size_t i = 0; i < count && !selected && !*beyond; i++) {
         const part& x = parts[i];
         if (!x.parens) {
-            selected = needs_xpath(x.name, x.name_length) ? evaluate(doc, x.name, x.name_length, ns)
+            selected = needs_xpath(x.name, x.name_length) ? evaluate(doc, x.name, x.name_length, ns, beyond)
                                                           : find_by_id(doc, x.name, x.name_length);
         } else if (equals(x.name, x.name_length, "xmlns")) {
             char* binding = trimmed_copy(x.body, x.body_length);
@@ -262,7 +480,7 @@ quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, siz
             }
             quorvel_work_free(binding);
         } else if (equals(x.name, x.name_length, "xpointer")) {
-            selected = evaluate(doc, x.body, x.body_length, ns);
+            selected = evaluate(doc, x.body, x.body_length, ns, beyond);
         } else if (equals(x.name, x.name_length, "element")) {
             selected = element_scheme(doc, x.body, x.body_length);
         }

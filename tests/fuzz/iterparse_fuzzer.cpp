@@ -2,8 +2,8 @@
 // returned element is read through the public readers (names, attributes,
 // text, namespace bindings, serialization) while it is valid. In mode 1 a
 // document the document parser accepts must give each of its elements once,
-// the root last, unless it declares entities: iterparse keeps references to
-// them as written, where the document parser puts in their elements.
+// the root last, those of the entities it declares and refers to included
+// (both put in an internal entity's content where it is referenced).
 //
 // Input: skip-flags byte, mode byte, then the document.
 //   mode bit 0: iterparse mode; bit 1: from a file; bit 2: also compare
@@ -68,11 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             read_element(it, e);
             returned++;
             last = e;
-            if (returned > doc.size()) fuzz::fail("more elements than input bytes");
+            // Entity content counts too, within the expansion allowance (the
+            // larger of 16 MiB and 100 times the input; an element takes
+            // four bytes at least).
+            if (returned > doc.size() + (100 * doc.size() + (size_t(16) << 20)) / 4)
+                fuzz::fail("more elements than input and expansions can hold");
         }
         bool failed = quorvel_iterparse_error(it) != nullptr;
-        bool declares_entities = doc.find("<!ENTITY") != std::string::npos;
-        if (mode == 1 && (mode_byte & 4) && !failed && !declares_entities) {
+        if (mode == 1 && (mode_byte & 4) && !failed) {
             int status = 0;
             quorvel_document* parsed = quorvel_parse_string_flags(doc.data(), doc.size(), 0, &status);
             if (parsed && status == 0) {

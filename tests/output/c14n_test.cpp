@@ -391,9 +391,6 @@ TEST(C14nConformance, VectorsArePresent) {
 // Vectors whose expected output depends on something outside
 // canonicalization, each with the reason.
 const char* known_difference(const vector_case& c) {
-    if (c.name == "example-4")
-        return "the parser does not normalise attribute values by their declared type (an ID attribute keeps its "
-               "spaces)";
     if (c.name == "example-5") return "the parser does not load external entities (world.txt)";
     return nullptr;
 }

@@ -504,24 +504,28 @@ TEST(DtdExpand, ReplacementTexts) {
     EXPECT_EQ(expand(nullptr, "&lt;&x;"), "<&x;");
 }
 
-TEST(DtdExpand, NestingStopsAfterTenLevels) {
+TEST(DtdExpand, NestingStopsAfterFortyLevels) {
     std::string text;
-    for (int i = 1; i <= 12; i++) text += "<!ENTITY e" + std::to_string(i) + " '" + std::to_string(i) + "&e" + std::to_string(i + 1) + ";'>";
-    text += "<!ENTITY e13 'end'>";
+    for (int i = 1; i <= 41; i++) text += "<!ENTITY e" + std::to_string(i) + " '" + std::to_string(i % 10) + "&e" + std::to_string(i + 1) + ";'>";
+    text += "<!ENTITY e42 'end'>";
     dtd_ptr dtd = parse(text);
     ASSERT_NE(dtd, nullptr);
-    // Ten replacement texts are expanded; the eleventh goes in as written.
-    EXPECT_EQ(expand(dtd.get(), "&e1;"), "1234567891011&e12;");
+    // Forty replacement texts are expanded; a forty-first is refused, never
+    // kept as written.
+    EXPECT_EQ(expand(dtd.get(), "&e3;"), "345678901234567890123456789012345678901end");
+    EXPECT_EQ(expand(dtd.get(), "&e2;"), "<null>");
+    EXPECT_EQ(dtd_last_expand_status(), dtd_expand_status::too_deep);
     const char* names[] = {"outer"};
     dtd_entity_chain chain = dtd_chain_on(names, 1);
     chain.count = 1;
     // A caller's chain counts: its names are recursion, its length depth.
     EXPECT_EQ(expand_entity_references(dtd.get(), "&outer;", &chain, nullptr), nullptr);
     EXPECT_EQ(dtd_last_expand_status(), dtd_expand_status::recursive_entity);
-    char* deep = expand_entity_references(dtd.get(), "&e3;", &chain, nullptr);
+    char* deep = expand_entity_references(dtd.get(), "&e4;", &chain, nullptr);
     ASSERT_NE(deep, nullptr);
-    EXPECT_STREQ(deep, "3456789101112&e13;");
+    EXPECT_STREQ(deep, "45678901234567890123456789012345678901end");
     std::free(deep);
+    EXPECT_EQ(expand_entity_references(dtd.get(), "&e3;", &chain, nullptr), nullptr);
     dtd_chain_release(&chain);
 }
 

@@ -495,6 +495,148 @@ TEST(ReaderAgreement, UndeclaredReferencesInTextStayReferences) {
     }
 }
 
+// ---- Entities the internal subset declares -------------------------------------------------------
+
+// The streaming readers replace a reference to an internal entity as the
+// document parser does: its text as text, its markup as the events of the
+// content it holds, in attribute values its text normalised as a value.
+struct entity_case {
+    const char* input;
+    const char* events;  // the SAX events, text merged
+};
+
+const entity_case kEntityCases[] = {
+    {"<!DOCTYPE a [<!ENTITY e \"x<b/>y\">]><a>&e;</a>", "start a\ntext[x]\nstart b\nend b\ntext[y]\nend a\n"},
+    {"<!DOCTYPE a [<!ENTITY e 'E'>]><a>1&e;2&e;</a>", "start a\ntext[1E2E]\nend a\n"},
+    // Nested, in text and in markup.
+    {"<!DOCTYPE a [<!ENTITY f 'F'><!ENTITY e '[&f;<i k=\"&f;\">&f;</i>]'>]><a>&e;</a>",
+     "start a\ntext[[F]\nstart i k=[F]\ntext[F]\nend i\ntext[]]\nend a\n"},
+    {"<!DOCTYPE a [<!ENTITY g '<g/>'><!ENTITY e '<b>&g;&g;</b>'>]><a>&e;&e;</a>",
+     "start a\nstart b\nstart g\nend g\nstart g\nend g\nend b\nstart b\nstart g\nend g\nstart g\nend g\nend b\nend a\n"},
+    // Comments, PIs and CDATA sections in the replacement text.
+    {"<!DOCTYPE a [<!ENTITY e '<!--c--><?p d?><![CDATA[<x>]]>'>]><a>&e;</a>",
+     "start a\ncomment[c]\npi[p][d]\ncdata[<x>]\nend a\n"},
+    // Attribute values: the replacement text's white space becomes spaces,
+    // a character reference in it gives its character.
+    {"<!DOCTYPE a [<!ENTITY e 'v&#9;w'>]><a x='1&e;2'/>", "start a x=[1v w2]\nend a\n"},
+    {"<!DOCTYPE a [<!ENTITY e 'v&#38;#9;w'>]><a x='&e;'/>", "start a x=[v\tw]\nend a\n"},
+    {"<!DOCTYPE a [<!ENTITY f 'F'><!ENTITY e '(&f;&amp;)'>]><a x=\"&e;&lt;\" y='&f;'/>",
+     "start a x=[(F&)<] y=[F]\nend a\n"},
+    // References no declaration makes internal stay as written.
+    {"<!DOCTYPE a [<!ENTITY e 'E'><!ENTITY x SYSTEM 'x.txt'>]><a t='&u;'>&e;&u;&x;&amp;</a>",
+     "start a t=[&u;]\ntext[E&u;&x;&]\nend a\n"},
+    // Line ends in the subset read as LF; a character reference keeps its CR.
+    {"<!DOCTYPE r [<!ENTITY e 'x\ry\r\n'><!ENTITY c '&#13;'>]><r>&e;&e;&c;</r>", "start r\ntext[x\ny\nx\ny\n\r]\nend r\n"},
+    {"<!DOCTYPE a [<!ENTITY e '&#38;#60;&#38;amp;'>]><a>&e;</a>", "start a\ntext[<&]\nend a\n"},
+    // Namespaces in scope at the reference hold inside it.
+    {"<!DOCTYPE a [<!ENTITY e '<p:b xmlns:q=\"v\" q:c=\"1\"/>'>]><a xmlns:p='u'>&e;</a>",
+     "start a xmlns:p=[u]\nstart p:b xmlns:q=[v] q:c=[1]\nend p:b\nend a\n"},
+};
+
+// A well-formed document the streaming readers read as the document parser.
+TEST(ReaderAgreement, StreamingReadersExpandDeclaredEntities) {
+    for (const auto& c : kEntityCases) {
+        SCOPED_TRACE(c.input);
+        const std::string input = c.input;
+        for (size_t chunk : {0, 1, 2, 3, 7, 64}) {
+            SCOPED_TRACE("chunk " + std::to_string(chunk));
+            sax_log log = sax_events(input, chunk);
+            EXPECT_EQ(log.errors, 0);
+            EXPECT_EQ(log.lines, c.events);
+        }
+        EXPECT_EQ(pull_events(quorvel_pull_new(input.data(), input.size())).lines, c.events);
+        temp_file f(input);
+        EXPECT_EQ(pull_events(quorvel_pull_new_file(f.path.c_str())).lines, c.events);
+        // Iterparse builds the document parser's tree (it keeps no comments,
+        // PIs or CDATA sections, and no undeclared reference as one).
+        if (input.find("<!--c") != std::string::npos || input.find("&u;") != std::string::npos) continue;
+        doc_holder d(parse_plain(input));
+        ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+        char* written = quorvel_element_serialize(quorvel_document_root(d.doc), nullptr);
+        ASSERT_NE(written, nullptr);
+        std::string error;
+        EXPECT_EQ(iterparse_root(quorvel_iterparse_new_ex(input.data(), input.size(), QUORVEL_ITERPARSE_ALL_ELEMENTS),
+                                 &error),
+                  written);
+        EXPECT_EQ(error, "");
+        std::free(written);
+    }
+}
+
+// What the document parser refuses in an entity's content, every streaming
+// reader refuses too, naming the entity.
+TEST(ReaderAgreement, StreamingReadersRefuseMalformedEntityContent) {
+    const struct {
+        const char* input;
+        const char* named;  // in the message
+    } cases[] = {
+        {"<!DOCTYPE a [<!ENTITY e '<b>'>]><a>&e;</b></a>", "'e'"},
+        {"<!DOCTYPE a [<!ENTITY e '</a><a>'>]><a>&e;</a>", "'e'"},
+        {"<!DOCTYPE a [<!ENTITY e '<b>&e;</b>'>]><a>&e;</a>", "'e'"},
+        {"<!DOCTYPE a [<!ENTITY f '&e;'><!ENTITY e '<b>&f;</b>'>]><a>&e;</a>", "'e'"},
+        {"<!DOCTYPE a [<!ENTITY e '<b/>'>]><a x='&e;'/>", "'e'"},
+        {"<!DOCTYPE a [<!ENTITY e '<b x=\"1\" x=\"2\"'>]><a>&e;</a>", "'e'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string input = c.input;
+        int status = 0;
+        doc_holder d(quorvel_parse_string(input.data(), input.size(), &status));
+        EXPECT_EQ(d.doc, nullptr);
+        for (size_t chunk : {0, 1, 5}) {
+            SCOPED_TRACE("chunk " + std::to_string(chunk));
+            sax_log log = sax_events(input, chunk);
+            EXPECT_GE(log.errors, 1) << log.lines;
+            EXPECT_NE(log.lines.find(c.named), std::string::npos) << log.lines;
+        }
+        EXPECT_GE(pull_events(quorvel_pull_new(input.data(), input.size())).errors, 1);
+        std::string error;
+        iterparse_root(quorvel_iterparse_new_ex(input.data(), input.size(), QUORVEL_ITERPARSE_ALL_ELEMENTS), &error);
+        EXPECT_NE(error, "");
+    }
+}
+
+// References nest forty entities deep at most, in text and in markup alike:
+// a deeper nest is refused by every reader, never read as written.
+TEST(ReaderAgreement, EntityNestsDeeperThanFortyAreRefused) {
+    for (bool markup : {false, true}) {
+        std::string subset = markup ? "<!ENTITY e0 '<x/>'>" : "<!ENTITY e0 'x'>";
+        for (int i = 1; i <= 40; i++)
+            subset += "<!ENTITY e" + std::to_string(i) + " '" + (markup ? "<n/>" : "") + "&e" + std::to_string(i - 1) + ";'>";
+        for (int top : {39, 40}) {
+            std::string input = "<!DOCTYPE a [" + subset + "]><a>&e" + std::to_string(top) + ";</a>";
+            SCOPED_TRACE(input);
+            int status = 0;
+            doc_holder d(quorvel_parse_string(input.data(), input.size(), &status));
+            sax_log log = sax_events(input, 0);
+            if (top == 39) {
+                ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+                EXPECT_EQ(log.errors, 0) << log.lines;
+                EXPECT_EQ(xpath_string(d.doc, "string(count(//x) + string-length(/a))"), "1");
+            } else {
+                EXPECT_EQ(d.doc, nullptr);
+                EXPECT_EQ(log.errors, 1) << log.lines;
+                EXPECT_NE(log.lines.find("40 entities deep"), std::string::npos) << log.lines;
+            }
+        }
+    }
+}
+
+// A bomb of nested entities stops at the expansion limit in every reader.
+TEST(ReaderAgreement, StreamingReadersStopEntityBombs) {
+    std::string input = "<!DOCTYPE a [<!ENTITY e0 '<b>x</b>'>";
+    for (int i = 1; i < 10; i++) {
+        std::string prev = "&e" + std::to_string(i - 1) + ";";
+        input += "<!ENTITY e" + std::to_string(i) + " '";
+        for (int k = 0; k < 10; k++) input += prev;
+        input += "'>";
+    }
+    input += "]><a>&e9;</a>";
+    sax_log log = sax_events(input, 0);
+    EXPECT_EQ(log.errors, 1);
+    EXPECT_NE(log.lines.find("size limit"), std::string::npos) << log.lines.substr(log.lines.size() - 200);
+}
+
 // ---- UTF-16 in the streaming readers ------------------------------------------------------------
 
 const char* const kUtf16Samples[] = {

@@ -89,7 +89,6 @@ const struct {
     {"namespaces/1.0/011.xml",
      "not well-formed: two prefixes bound to one namespace name once its reference is replaced, which libxml2 "
      "compares as written"},
-    {"namespaces/1.0/012.xml", "namespace names are not normalised by the attribute type a DTD declares"},
     {"sun/invalid/dtd06.xml",
      "well-formed: a reference to an undeclared parameter entity breaks a validity constraint only (the subset "
      "holds a parameter entity reference), which libxml2 refuses"},

@@ -59,7 +59,7 @@ TEST_F(XincludeLimits, FanOutCountsEveryInclusionPlaced) {
         EXPECT_EQ(status, c.status) << c.levels << ": " << last_error();
         std::string out = serialize(doc.get());
         if (c.status == 0) {
-            EXPECT_EQ(occurrences(out, "<leaf/>"), c.leaves + 1) << c.levels;
+            EXPECT_EQ(occurrences(out, "<leaf xml:base=\"leaf.xml\"/>"), c.leaves + 1) << c.levels;
             EXPECT_EQ(out.find("<xi:include"), std::string::npos) << c.levels;
         } else {
             EXPECT_NE(std::string(last_error()).find("10000 inclusions"), std::string::npos) << last_error();
@@ -84,7 +84,7 @@ TEST_F(XincludeLimits, RepeatedIncludesCountTheirBytesEachTime) {
         EXPECT_EQ(run(text), c.status) << c.href << ": " << last_error();
         std::string out = serialize(doc.get());
         if (c.status == 0) {
-            EXPECT_EQ(occurrences(out, "<small/>"), 100u) << c.href;
+            EXPECT_EQ(occurrences(out, "<small xml:base=\"big.xml\"/>"), 100u) << c.href;
         } else {
             EXPECT_NE(std::string(last_error()).find("1 GiB"), std::string::npos) << last_error();
             EXPECT_EQ(out, serialize(parse(text).get())) << c.href;
@@ -107,7 +107,7 @@ TEST_F(XincludeLimits, IncludesNestAtMostThirtyTwoLevels) {
         std::string out = serialize(doc.get());
         EXPECT_EQ(occurrences(out, "<c "), std::min(c.files, 33)) << c.files;
         if (c.status == 0) {
-            EXPECT_NE(out.find("<end/>"), std::string::npos) << c.files;
+            EXPECT_NE(out.find("<end xml:base=\"c" + std::to_string(c.files) + ".xml\"/>"), std::string::npos) << c.files;
         } else {
             EXPECT_NE(std::string(last_error()).find("32 nested"), std::string::npos) << last_error();
             EXPECT_NE(out.find("<xi:include href=\"c33.xml\"/>"), std::string::npos) << c.files;
@@ -124,7 +124,7 @@ TEST_F(XincludeLimits, IncludesNestAtMostThirtyTwoLevels) {
     EXPECT_EQ(run(holder("r", includes("deep.xml", 1) + includes("deep.xml", 1) + includes("d0.xml", 1))),
               QUORVEL_ERR_IO);
     EXPECT_NE(std::string(last_error()).find("32 nested"), std::string::npos) << last_error();
-    EXPECT_EQ(occurrences(serialize(doc.get()), "<end/>"), 2u);
+    EXPECT_EQ(occurrences(serialize(doc.get()), "<end xml:base=\"c31.xml\"/>"), 2u);
 }
 
 // A pointer that selects an element holding the include that names it
@@ -147,10 +147,10 @@ TEST_F(XincludeLimits, PointersIntoTheElementBeingExpandedAreLoops) {
         {"element() into the element a shorthand selected", holder("r", includes("p.xml#one", 1)),
          holder("p", "<one xml:id='one'><xi:include href='p.xml' xpointer='element(one)'>" + cut +
                          "</xi:include></one>"),
-         "xml:id=\"one\">cut</one>"},
+         "xml:id=\"one\" xml:base=\"p.xml\">cut</one>"},
         {"a whole document from inside one of its elements", holder("r", includes("p.xml#one", 1)),
          holder("p", "<one xml:id='one'><xi:include href='p.xml'>" + cut + "</xi:include></one>"),
-         "xml:id=\"one\">cut</one>"},
+         "xml:id=\"one\" xml:base=\"p.xml\">cut</one>"},
     };
     for (const auto& c : cases) {
         if (!c.p.empty()) write("p.xml", c.p);

@@ -29,7 +29,7 @@ TEST_F(XincludeFiles, IncludesXmlAndTextAndFallbacks) {
         std::string expected;
     } cases[] = {
         // A whole document comes with its top-level comments.
-        {inc("href='a.xml'"), "<!-- c --><a x=\"1\"><b/>t</a>"},
+        {inc("href='a.xml'"), "<!-- c --><a x=\"1\" xml:base=\"a.xml\"><b/>t</a>"},
         {inc("href='t.txt' parse='text'"), "plain &lt;text&gt; &amp; more\n"},
         {inc("href='t.txt' parse='text' encoding='ISO-8859-1'"), "plain &lt;text&gt; &amp; more\n"},
         // Every child of a fallback, in order, text and comments included.
@@ -38,11 +38,11 @@ TEST_F(XincludeFiles, IncludesXmlAndTextAndFallbacks) {
         {inc("href='missing.xml'", "<xi:fallback/>"), ""},
         // The fallback's own includes are processed once it is used.
         {inc("href='missing.xml'", "<xi:fallback><p>" + inc("href='a.xml'") + "</p></xi:fallback>"),
-         "<p><!-- c --><a x=\"1\"><b/>t</a></p>"},
+         "<p><!-- c --><a x=\"1\" xml:base=\"a.xml\"><b/>t</a></p>"},
         // A fallback that is not used is not looked into.
         {inc("href='a.xml'", "<xi:fallback>" + inc("href='also-missing.xml'") + "</xi:fallback>"),
-         "<!-- c --><a x=\"1\"><b/>t</a>"},
-        {"<x>" + inc("href='a.xml' xpointer='element(/1)'") + "</x><y/>", "<x><a x=\"1\"><b/>t</a></x><y/>"},
+         "<!-- c --><a x=\"1\" xml:base=\"a.xml\"><b/>t</a>"},
+        {"<x>" + inc("href='a.xml' xpointer='element(/1)'") + "</x><y/>", "<x><a x=\"1\" xml:base=\"a.xml\"><b/>t</a></x><y/>"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(R(c.body)), 0) << c.body << ": " << last_error();
@@ -85,7 +85,7 @@ TEST_F(XincludeFiles, IncludesThatStayAnswerMinusSevenAndNameTheHref) {
     // The rest of the document is still processed, and the first failure is named.
     EXPECT_EQ(run(R(inc("href='gone1.xml'") + inc("href='a.xml'") + inc("href='gone2.xml'"))), QUORVEL_ERR_IO);
     EXPECT_NE(std::string(last_error()).find("\"gone1.xml\""), std::string::npos) << last_error();
-    EXPECT_NE(serialize(doc.get()).find("<a/>"), std::string::npos);
+    EXPECT_NE(serialize(doc.get()).find("<a xml:base=\"a.xml\"/>"), std::string::npos);
     // The root element is never replaced.
     std::string root = std::string("<xi:include ") + kXi + " href='a.xml'/>";
     EXPECT_EQ(run(root), QUORVEL_ERR_IO);
@@ -105,11 +105,11 @@ TEST_F(XincludeFiles, BasesResolveThroughXmlBaseAndNestedDocuments) {
     write("sub/deeper/b.xml", "<b/>");
     write("other/c.xml", "<c/>");
     EXPECT_EQ(run(R("<s xml:base='sub/'>" + inc("href='a.xml'") + "</s>")), 0) << last_error();
-    EXPECT_NE(serialize(doc.get()).find("<a xmlns:xi=\"http://www.w3.org/2001/XInclude\"><b/></a>"), std::string::npos)
+    EXPECT_NE(serialize(doc.get()).find("<a xmlns:xi=\"http://www.w3.org/2001/XInclude\" xml:base=\"a.xml\"><b xml:base=\"deeper/b.xml\"/></a>"), std::string::npos)
         << serialize(doc.get());
     // An xml:base on the include itself; ".." segments resolve.
     EXPECT_EQ(run(R(inc("xml:base='sub/deeper/' href='../../other/c.xml'"))), 0) << last_error();
-    EXPECT_NE(serialize(doc.get()).find("<c/>"), std::string::npos);
+    EXPECT_NE(serialize(doc.get()).find("<c xml:base=\"other/c.xml\"/>"), std::string::npos);
     // An xml:base with a scheme replaces the base.
     recording_loader loader;
     loader.texts["file:///elsewhere/x.xml"] = "<x/>";
@@ -126,7 +126,7 @@ TEST_F(XincludeFiles, CatalogMapsTheResolvedReference) {
                                                    "\" name=\"" + resolved + "\" />\n</catalog>");
     quorvel_xinclude_options options{nullptr, nullptr, catalog.c_str(), 1};
     EXPECT_EQ(run(R(inc("href='virtual.xml'")), &options), 0) << last_error();
-    EXPECT_NE(serialize(doc.get()).find("<mapped/>"), std::string::npos);
+    EXPECT_NE(serialize(doc.get()).find("<mapped xml:base=\"virtual.xml\"/>"), std::string::npos);
     // The name must equal the resolved reference, not the href as written.
     std::string unresolved = write("catalog2.xml", "<uri name='virtual.xml' uri='" + target + "'/>");
     options.catalog = unresolved.c_str();
@@ -141,12 +141,12 @@ TEST_F(XincludeFiles, LoaderSuppliesRefusesOrLeavesReadingToTheLibrary) {
     auto options = loader.options();
     // Unknown paths are refused: the file on disk is not read.
     EXPECT_EQ(run(R(inc("href='given.xml'") + inc("href='disk.xml'", "<xi:fallback>fb</xi:fallback>")), &options), 0);
-    EXPECT_EQ(serialize(doc.get()), R("<given/>fb"));
+    EXPECT_EQ(serialize(doc.get()), R("<given xml:base=\"given.xml\"/>fb"));
     EXPECT_EQ(loader.asked.size(), 2u);
     // A loader that returns 0 leaves the reading to the library.
     loader.pass = true;
     EXPECT_EQ(run(R(inc("href='disk.xml'")), &options), 0);
-    EXPECT_EQ(serialize(doc.get()), R("<disk/>"));
+    EXPECT_EQ(serialize(doc.get()), R("<disk xml:base=\"disk.xml\"/>"));
 }
 
 TEST_F(XincludeFiles, LocalOnlyRefusesEverySchemeButFile) {
@@ -169,12 +169,12 @@ TEST_F(XincludeFiles, LocalOnlyRefusesEverySchemeButFile) {
     // file: in any case is read; without local_only other schemes reach the loader.
     std::string path = write("f.xml", "<f/>");
     EXPECT_EQ(run(R(inc("href='FILE://" + path + "'"))), 0) << last_error();
-    EXPECT_EQ(serialize(doc.get()), R("<f/>"));
+    EXPECT_EQ(serialize(doc.get()), R("<f xml:base=\"FILE://" + path + "\"/>"));
     loader.asked.clear();
     loader.texts["HTTP://example.org/a.xml"] = "<remote/>";
     auto open = loader.options(0);
     EXPECT_EQ(run(R(inc("href='HTTP://example.org/a.xml'")), &open), 0);
-    EXPECT_EQ(serialize(doc.get()), R("<remote/>"));
+    EXPECT_EQ(serialize(doc.get()), R("<remote xml:base=\"HTTP://example.org/a.xml\"/>"));
 }
 
 TEST_F(XincludeFiles, OnlyRegularFilesAreRead) {
@@ -211,11 +211,11 @@ TEST_F(XincludeFiles, LoopsAreCutWhereTheyCloseAndWorkIsBounded) {
     write("a.xml", std::string("<a ") + kXi + "><xi:include href='b.xml'/></a>");
     write("b.xml", std::string("<b ") + kXi + "><xi:include href='a.xml'><xi:fallback>cut</xi:fallback></xi:include></b>");
     EXPECT_EQ(run(R(inc("href='a.xml'"))), 0) << last_error();
-    EXPECT_EQ(serialize(doc.get()), R(std::string("<a ") + kXi + "><b " + kXi + ">cut</b></a>"));
+    EXPECT_EQ(serialize(doc.get()), R(std::string("<a ") + kXi + " xml:base=\"a.xml\"><b " + kXi + " xml:base=\"b.xml\">cut</b></a>"));
     // The same file under another pointer is no loop.
     write("two.xml", "<t><x/><y/></t>");
     EXPECT_EQ(run(R(inc("href='two.xml' xpointer='element(/1/1)'") + inc("href='two.xml' xpointer='element(/1/2)'"))), 0);
-    EXPECT_EQ(serialize(doc.get()), R("<x/><y/>"));
+    EXPECT_EQ(serialize(doc.get()), R("<x xml:base=\"two.xml\"/><y xml:base=\"two.xml\"/>"));
 }
 
 TEST_F(XincludeFiles, IncludeCountAndLoadedBytesAreLimited) {
@@ -253,9 +253,9 @@ TEST_F(XincludeFiles, InsertedElementsKeepTheirNamespaces) {
         std::string body;
         std::string expected;
     } cases[] = {
-        {inc("href='ns.xml' xpointer='element(/1/1)'"), "<p:x xmlns:p=\"u\" xmlns=\"d0\" a=\"1\"><y/></p:x>"},
-        {inc("href='ns.xml' xpointer='element(/1/2)'"), "<plain xmlns=\"\" xmlns:p=\"u\"/>"},
-        {"<d xmlns='dd'>" + inc("href='plain.xml'") + "</d>", "<d xmlns=\"dd\"><a xmlns=\"\"/></d>"},
+        {inc("href='ns.xml' xpointer='element(/1/1)'"), "<p:x xmlns:p=\"u\" xmlns=\"d0\" a=\"1\" xml:base=\"ns.xml\"><y/></p:x>"},
+        {inc("href='ns.xml' xpointer='element(/1/2)'"), "<plain xmlns=\"\" xmlns:p=\"u\" xml:base=\"ns.xml\"/>"},
+        {"<d xmlns='dd'>" + inc("href='plain.xml'") + "</d>", "<d xmlns=\"dd\"><a xmlns=\"\" xml:base=\"plain.xml\"/></d>"},
         {"<d xmlns='dd'>" + inc("href='missing.xml'", "<xi:fallback xmlns='ff'><f/></xi:fallback>") + "</d>",
          "<d xmlns=\"dd\"><f xmlns=\"ff\"/></d>"},
     };
@@ -294,7 +294,7 @@ TEST_F(XincludeFiles, DeepTreesAndLongChainsUseNoCallFrames) {
     }
     write("c32.xml", "<end/>");
     EXPECT_EQ(run(R(inc("href='c0.xml'"))), 0) << last_error();
-    EXPECT_NE(serialize(doc.get()).find("<end/>"), std::string::npos);
+    EXPECT_NE(serialize(doc.get()).find("<end xml:base=\"c32.xml\"/>"), std::string::npos);
 }
 
 TEST_F(XincludeFiles, IncludedDocumentsLiveWithTheIncludingOne) {
@@ -308,7 +308,7 @@ TEST_F(XincludeFiles, IncludedDocumentsLiveWithTheIncludingOne) {
     EXPECT_EQ(serialize(copy.get()), once);
     quorvel_element* a = quorvel_element_first_child_any(quorvel_document_root(doc.get()));
     quorvel_element_set_attribute(quorvel_element_first_child_any(a), "k", "w");
-    EXPECT_EQ(serialize(doc.get()), R(std::string("<a ") + kXi + "><two k=\"w\">text</two></a><one/>"));
+    EXPECT_EQ(serialize(doc.get()), R(std::string("<a ") + kXi + " xml:base=\"a.xml\"><two k=\"w\" xml:base=\"b.xml\">text</two></a><one xml:base=\"b.xml\"/>"));
     doc.reset();
     EXPECT_EQ(serialize(copy.get()), once);
 }
@@ -321,7 +321,7 @@ TEST_F(XincludeFiles, RepeatedIncludesGiveIndependentCopies) {
         body += "<s>" + inc("href='a.xml'") + inc("href='a.xml' xpointer='element(/1/1)'") +
                 inc("href='t.txt' parse='text'") + "</s>";
     EXPECT_EQ(run(R(body)), 0) << last_error();
-    std::string one = "<s><!--top--><a xmlns:q=\"urn:q\"><q:b>1</q:b><c/></a><q:b xmlns:q=\"urn:q\">1</q:b>text</s>";
+    std::string one = "<s><!--top--><a xmlns:q=\"urn:q\" xml:base=\"a.xml\"><q:b>1</q:b><c/></a><q:b xmlns:q=\"urn:q\" xml:base=\"a.xml\">1</q:b>text</s>";
     EXPECT_EQ(serialize(doc.get()), R(one + one + one));
     // Every include placed its own nodes: changing one changes no other.
     quorvel_element* r = quorvel_document_root(doc.get());
@@ -330,13 +330,13 @@ TEST_F(XincludeFiles, RepeatedIncludesGiveIndependentCopies) {
         quorvel_element_set_attribute(a, "seen", "1");
         quorvel_element_set_attribute(quorvel_element_next_sibling_any(a), "seen", "1");
     }
-    std::string marked = "<s><!--top--><a xmlns:q=\"urn:q\" seen=\"1\"><q:b>1</q:b><c/></a>"
-                         "<q:b xmlns:q=\"urn:q\" seen=\"1\">1</q:b>text</s>";
+    std::string marked = "<s><!--top--><a xmlns:q=\"urn:q\" xml:base=\"a.xml\" seen=\"1\"><q:b>1</q:b><c/></a>"
+                         "<q:b xmlns:q=\"urn:q\" xml:base=\"a.xml\" seen=\"1\">1</q:b>text</s>";
     EXPECT_EQ(serialize(doc.get()), R(marked + marked + marked));
     // A document whose processing met a loop is read anew each time.
     write("loop.xml", std::string("<l ") + kXi + "><xi:include href='main.xml'><xi:fallback>cut</xi:fallback></xi:include></l>");
     EXPECT_EQ(run(R(inc("href='loop.xml'") + inc("href='loop.xml'") + inc("href='loop.xml'"))), 0) << last_error();
-    std::string l = std::string("<l ") + kXi + ">cut</l>";
+    std::string l = std::string("<l ") + kXi + " xml:base=\"loop.xml\">cut</l>";
     EXPECT_EQ(serialize(doc.get()), R(l + l + l));
 }
 
@@ -414,13 +414,13 @@ TEST_F(XincludeFiles, NamespaceFromADtdDefaultMakesIncludes) {
     write("a.xml", "<a/>");
     const std::string dtd = "<!DOCTYPE r [<!ATTLIST include xmlns CDATA #FIXED 'http://www.w3.org/2001/XInclude'>]>";
     EXPECT_EQ(run(dtd + "<r><include href='a.xml'/></r>"), 0) << last_error();
-    EXPECT_EQ(serialize(doc.get()).find("<r><a/></r>") != std::string::npos, true) << serialize(doc.get());
+    EXPECT_EQ(serialize(doc.get()).find("<r><a xml:base=\"a.xml\"/></r>") != std::string::npos, true) << serialize(doc.get());
     // A prefixed name takes the default of its own prefix.
     const std::string prefixed =
         "<!DOCTYPE r [<!ATTLIST x:include xmlns:x CDATA #FIXED 'http://www.w3.org/2001/XInclude'>]>"
         "<r xmlns:x='urn:not-xinclude'><x:include href='a.xml'/></r>";
     EXPECT_EQ(run(prefixed), 0) << last_error();
-    EXPECT_NE(serialize(doc.get()).find("<a/>"), std::string::npos) << serialize(doc.get());
+    EXPECT_NE(serialize(doc.get()).find("<a xml:base=\"a.xml\"/>"), std::string::npos) << serialize(doc.get());
     // An element declaring its namespace itself is not overridden, and a
     // default for another element name changes nothing.
     EXPECT_EQ(run(dtd + "<r><include xmlns='urn:other' href='a.xml'/></r>"), 0);
@@ -489,6 +489,115 @@ TEST_F(XincludeFiles, TextIncludesReadTheirEncodingAttribute) {
         std::string out = serialize(doc.get());
         std::string want = "<r " + std::string(kXi) + ">" + c.expected + "|" + c.expected + "</r>";
         EXPECT_TRUE(out == want) << c.attrs << "\n" << out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace xinclude_test;
+
+std::string Rx(const std::string& body) { return std::string("<r ") + kXi + ">" + body + "</r>"; }
+std::string incx(const std::string& attrs) { return "<xi:include " + attrs + "/>"; }
+
+// The top-level included element keeps its base URI and its language: an
+// xml:base where its base differs from the include parent's (relative to
+// it, replacing one it had), an xml:lang where its language differs (""
+// for none).
+TEST_F(XincludeFiles, IncludedElementsKeepTheirBaseAndLanguage) {
+    write("sub/b.xml", "<b><c/></b>");
+    write("c.xml", "<c xml:lang='fr'/>");
+    write("sub/d.xml", "<d xml:base='../e/' xml:lang='en'/>");
+    write("sub/n.xml", "<n xml:lang='de'><m/></n>");
+    write("sub/a2.xml", std::string("<a2 ") + kXi + "><xi:include href='deeper/x.xml'/></a2>");
+    write("sub/deeper/x.xml", "<x/>");
+    write("sub/en.xml", "<en xml:lang='EN'/>");
+    struct {
+        std::string body;
+        std::string expected;
+    } cases[] = {
+        {"<p>" + incx("href='sub/b.xml'") + "</p>", "<p><b xml:base=\"sub/b.xml\"><c/></b></p>"},
+        {"<q xml:lang='de'>" + incx("href='sub/b.xml'") + "</q>",
+         "<q xml:lang=\"de\"><b xml:base=\"sub/b.xml\" xml:lang=\"\"><c/></b></q>"},
+        {"<q xml:lang='fr'>" + incx("href='c.xml'") + "</q>", "<q xml:lang=\"fr\"><c xml:lang=\"fr\" xml:base=\"c.xml\"/></q>"},
+        {"<q xml:lang='de'><i>" + incx("href='c.xml'") + "</i></q>",
+         "<q xml:lang=\"de\"><i><c xml:lang=\"fr\" xml:base=\"c.xml\"/></i></q>"},
+        // Its own xml:base is replaced by the base it gives, relative to here.
+        {incx("href='sub/d.xml'"), "<d xml:base=\"e/\" xml:lang=\"en\"/>"},
+        // What a pointer selects keeps what it had in scope where it was.
+        {incx("href='sub/n.xml' xpointer='element(/1/1)'"), "<m xml:base=\"sub/n.xml\" xml:lang=\"de\"/>"},
+        // Under an xml:base of the including document.
+        {"<s xml:base='sub/'>" + incx("href='b.xml'") + "</s>", "<s xml:base=\"sub/\"><b xml:base=\"b.xml\"><c/></b></s>"},
+        {"<s xml:base='sub/deeper/'>" + incx("href='../b.xml'") + "</s>",
+         "<s xml:base=\"sub/deeper/\"><b xml:base=\"../b.xml\"><c/></b></s>"},
+        // Nested documents: each level relative to the one that includes it.
+        {incx("href='sub/a2.xml'"),
+         "<a2 xmlns:xi=\"http://www.w3.org/2001/XInclude\" xml:base=\"sub/a2.xml\"><x xml:base=\"deeper/x.xml\"/></a2>"},
+        // Languages compare as written (no case folding).
+        {"<q xml:lang='EN'>" + incx("href='sub/en.xml'") + "</q>", "<q xml:lang=\"EN\"><en xml:lang=\"EN\" xml:base=\"sub/en.xml\"/></q>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(Rx(c.body)), 0) << c.body << ": " << last_error();
+        EXPECT_EQ(serialize(doc.get()), "<r " + std::string(kXi) + ">" + c.expected + "</r>") << c.body;
+    }
+    // The fix-ups give what the included document had: base-uri() and lang().
+    EXPECT_EQ(run(Rx("<q xml:lang='de'>" + incx("href='sub/b.xml'") + "</q>")), 0) << last_error();
+    quorvel_xpath_result* r = quorvel_xpath_eval(doc.get(), nullptr, "string(base-uri(//c))");
+    std::string base = take(quorvel_xpath_result_string(r));
+    quorvel_xpath_result_free(r);
+    EXPECT_EQ(base.substr(base.size() < 9 ? 0 : base.size() - 9), "sub/b.xml") << base;
+    r = quorvel_xpath_eval(doc.get(), nullptr, "count(//c[lang('de')])");
+    EXPECT_EQ(quorvel_xpath_result_number(r), 0);
+    quorvel_xpath_result_free(r);
+}
+
+// A pointer is applied to the included document once its own includes are
+// processed; every node it selects is included, in document order; one
+// that selects an attribute is refused, the document unchanged.
+TEST_F(XincludeFiles, PointersSelectAfterIncludesAndIncludeAllTheySelect) {
+    write("part.xml", "<part xml:id='p'/>");
+    write("inc.xml", std::string("<t ") + kXi + "><xi:include href='part.xml'/></t>");
+    write("two.xml", "<t><c/><c/>text</t>");
+    // IDs a document's own DTD declares stay IDs where it is included.
+    write("chap.xml", "<!DOCTYPE chapter [<!ATTLIST chapter id ID #IMPLIED>]><chapter id='c1'>x</chapter>");
+    write("book.xml", std::string("<book ") + kXi + "><xi:include href='chap.xml'/></book>");
+    write("notes.xml", "<t xmlns:q='urn:q'><!--n--><q:e>1</q:e><?p d?><q:e>2</q:e></t>");
+    write("attr.xml", "<t k='v'><b/></t>");
+    const struct {
+        std::string attrs;
+        std::string expected;  // the include's replacement, "" for a refusal
+    } cases[] = {
+        {"href='inc.xml' xpointer='element(/1/1)'", "<part xml:id=\"p\" xml:base=\"part.xml\"/>"},
+        {"href='inc.xml' xpointer='p'", "<part xml:id=\"p\" xml:base=\"part.xml\"/>"},
+        {"href='inc.xml' xpointer='xpointer(//part)'", "<part xml:id=\"p\" xml:base=\"part.xml\"/>"},
+        {"href='two.xml' xpointer='xpointer(//c[2])'", "<c xml:base=\"two.xml\"/>"},
+        {"href='two.xml' xpointer='xpointer(//c)'", "<c xml:base=\"two.xml\"/><c xml:base=\"two.xml\"/>"},
+        {"href='two.xml' xpointer='xpointer(/t/text())'", "text"},
+        {"href='two.xml' xpointer='xpointer(/t/node())'", "<c xml:base=\"two.xml\"/><c xml:base=\"two.xml\"/>text"},
+        {"href='notes.xml' xpointer='xpointer(//comment() | //processing-instruction())'", "<!--n--><?p d?>"},
+        {"href='notes.xml' xpointer='xmlns(q=urn:q) xpointer(//q:e)'",
+         "<q:e xmlns:q=\"urn:q\" xml:base=\"notes.xml\">1</q:e><q:e xmlns:q=\"urn:q\" xml:base=\"notes.xml\">2</q:e>"},
+        // A part that selects nothing leaves the choice to the next.
+        {"href='two.xml' xpointer='xpointer(//none) xpointer(//c)'", "<c xml:base=\"two.xml\"/><c xml:base=\"two.xml\"/>"},
+        // Attributes are no content.
+        {"href='attr.xml' xpointer='xpointer(//@k)'", ""},
+        {"href='attr.xml' xpointer='xpointer(//b | //@k)'", ""},
+        {"href='two.xml' xpointer='xpointer(//none) element(/1/2)'", "<c xml:base=\"two.xml\"/>"},
+        {"href='book.xml' xpointer='c1'", "<chapter id=\"c1\" xml:base=\"chap.xml\">x</chapter>"},
+        {"href='book.xml' xpointer='element(c1)'", "<chapter id=\"c1\" xml:base=\"chap.xml\">x</chapter>"},
+    };
+    for (const auto& c : cases) {
+        std::string text = Rx("<k/>" + incx(c.attrs) + "<k/>");
+        int status = run(text);
+        if (c.expected.empty()) {
+            EXPECT_EQ(status, QUORVEL_ERR_IO) << c.attrs;
+            EXPECT_NE(std::string(last_error()).find("an attribute"), std::string::npos) << last_error();
+            EXPECT_EQ(serialize(doc.get()), serialize(parse(text).get())) << c.attrs;
+        } else {
+            EXPECT_EQ(status, 0) << c.attrs << ": " << last_error();
+            EXPECT_EQ(serialize(doc.get()), "<r " + std::string(kXi) + "><k/>" + c.expected + "<k/></r>") << c.attrs;
+        }
     }
 }
 

@@ -48,7 +48,8 @@ TEST(XincludePointer, SchemesAndShorthands) {
         {"element(nosuch/1)", "-"},
         {"element(it's)", "-"},
         {"element(')", "-"},
-        {"xmlns(p=urn:x) xpointer(//p:item)", "first"},
+        {"xmlns(p=urn:x) xpointer(//p:item)", "-"},  // two items: refused
+        {"xmlns(p=urn:x) xpointer(//p:item[1])", "first"},
         {"xmlns( p = urn:x ) xpointer(//p:item[2])", "second"},
         {"xpointer(//p:item) xmlns(p=urn:x)", "-"},
         {"xmlns(p=urn:x) xpointer(//p:nothing) xpointer(//p:item[2])", "second"},
