@@ -1398,12 +1398,24 @@ bool fix_up(const frame& f, quorvel_element* e, quorvel_element* installed, cons
     char* here = base_of(f, parent);
     if (!here) return false;
     bool ok = true;
-    if (!same(here, from.base)) {
-        char* value = relative_to(here, from.base);
+    // Both bases as their dot segments resolve: a base given as
+    // "/a/b/../c/doc.xml" names the same folder as "/a/c/doc.xml".
+    char* plain_here = normalised_copy(here);
+    char* plain_from = normalised_copy(from.base);
+    quorvel_work_free(here);
+    here = plain_here;
+    if (!here || !plain_from) {
+        quorvel_work_free(here);
+        quorvel_work_free(plain_from);
+        return false;
+    }
+    if (!same(here, plain_from)) {
+        char* value = relative_to(here, plain_from);
         ok = value && quorvel_element_set_attribute(installed, "xml:base", value) == QUORVEL_OK;
         quorvel_work_free(value);
     }
     quorvel_work_free(here);
+    quorvel_work_free(plain_from);
     const char* lang = language_at(parent);
     if (ok && !same(lang, from.lang))
         ok = quorvel_element_set_attribute(installed, "xml:lang", from.lang ? from.lang : "") == QUORVEL_OK;

@@ -78,6 +78,24 @@ bool has_scheme(const char* text) {
     return false;
 }
 
+namespace {
+
+// Normalises the path of uri in place: the scheme and authority of a URI
+// such as "http://host/" are not segments, so only what follows them.
+void normalise_path_of(char* uri) {
+    char* path = uri;
+    if (has_scheme(uri)) {
+        path = std::strchr(uri, ':') + 1;
+        if (path[0] == '/' && path[1] == '/') {
+            char* slash = std::strchr(path + 2, '/');
+            path = slash ? slash : path + std::strlen(path);
+        }
+    }
+    normalise(path);
+}
+
+}  // namespace
+
 bool is_file_scheme(const char* text) {
     return text && (text[0] | 0x20) == 'f' && (text[1] | 0x20) == 'i' && (text[2] | 0x20) == 'l' &&
            (text[3] | 0x20) == 'e' && text[4] == ':';
@@ -110,17 +128,7 @@ char* merge_uri(const char* base, const char* reference) {
     if (!out) return nullptr;
     std::memcpy(out, base, dir);
     std::memcpy(out + dir, reference, rn + 1);
-    // The scheme and authority of a base such as "http://host/" are not
-    // segments: normalise only what follows them.
-    char* path = out;
-    if (has_scheme(out)) {
-        path = std::strchr(out, ':') + 1;
-        if (path[0] == '/' && path[1] == '/') {
-            char* slash = std::strchr(path + 2, '/');
-            path = slash ? slash : path + std::strlen(path);
-        }
-    }
-    normalise(path);
+    normalise_path_of(out);
     return out;
 }
 
@@ -130,7 +138,7 @@ char* normalised_copy(const char* path) {
     auto* out = static_cast<char*>(quorvel_work_alloc(n + 2));
     if (!out) return nullptr;
     std::memcpy(out, path, n + 1);
-    if (!has_scheme(out)) normalise(out);
+    normalise_path_of(out);
     return out;
 }
 

@@ -531,6 +531,11 @@ TEST_F(XincludeFiles, IncludedElementsKeepTheirBaseAndLanguage) {
         {"<s xml:base='sub/'>" + incx("href='b.xml'") + "</s>", "<s xml:base=\"sub/\"><b xml:base=\"b.xml\"><c/></b></s>"},
         {"<s xml:base='sub/deeper/'>" + incx("href='../b.xml'") + "</s>",
          "<s xml:base=\"sub/deeper/\"><b xml:base=\"../b.xml\"><c/></b></s>"},
+        // Dot segments in either base are resolved before the two are compared.
+        {"<s xml:base='sub/../'>" + incx("href='c.xml'") + "</s>",
+         "<s xml:base=\"sub/../\"><c xml:lang=\"fr\" xml:base=\"c.xml\"/></s>"},
+        {"<s xml:base='sub/./deeper/'>" + incx("href='../../c.xml'") + "</s>",
+         "<s xml:base=\"sub/./deeper/\"><c xml:lang=\"fr\" xml:base=\"../../c.xml\"/></s>"},
         // Nested documents: each level relative to the one that includes it.
         {incx("href='sub/a2.xml'"),
          "<a2 xmlns:xi=\"http://www.w3.org/2001/XInclude\" xml:base=\"sub/a2.xml\"><x xml:base=\"deeper/x.xml\"/></a2>"},
