@@ -938,6 +938,12 @@ bool has_id_among(quorvel_document* doc, quorvel_element* e, const char* tokens,
 quorvel_xpath_result* xpath_func_id(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
     if (!c) return nullptr;
     if (n != 1) return guard_fail(c, "id() requires exactly 1 argument");
+    // The elements are looked up in the context node's document: an atomic
+    // value, map or function item as the focus has none.
+    if (xpath_atomic_focus(c)) {
+        fn_fail_code(c, "XPTY0004", "XPTY0004: id(): the context item is not a node");
+        return nullptr;
+    }
     result* v = argument(c, args, 0);
     if (!v) return nullptr;
     // Every token of every item, as one blank-separated list.
