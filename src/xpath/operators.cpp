@@ -535,8 +535,8 @@ void note_cast_text(const char* text) { std::snprintf(t_cast_text, sizeof t_cast
 // takes the other side's type (a string beside a string or an untyped
 // value; in a value comparison always a string), and two values of
 // unrelated types have no comparison (XPTY0004), nor has an untyped value
-// that does not cast to the other side's type (FORG0001). True with the
-// error in *decided when the pair is decided here.
+// that does not cast to a boolean (FORG0001). True with the error in
+// *decided when the pair is decided here.
 bool strict_pair(const atom& a, const atom& b, compare_answer* decided) {
     auto kind_of = [](const atom& v) {
         return v.kind == ATOM_UNTYPED && t_rules == RULES_VALUE ? ATOM_STRING : v.kind;
@@ -550,14 +550,9 @@ bool strict_pair(const atom& a, const atom& b, compare_answer* decided) {
     if (ka == ATOM_UNTYPED || kb == ATOM_UNTYPED) {
         const atom& u = ka == ATOM_UNTYPED ? a : b;
         atom_kind other = ka == ATOM_UNTYPED ? kb : ka;
-        if (other == ATOM_NUMBER) {
-            double v;
-            if (!untyped_double(u.text, &v)) {
-                note_cast_text(u.text);
-                return *decided = ANSWER_CAST_ERROR, true;
-            }
-            return false;
-        }
+        // Beside a number it is read as one; a text that is no number reads
+        // as NaN (as the equality join tables read it) rather than failing.
+        if (other == ATOM_NUMBER) return false;
         if (other == ATOM_BOOLEAN) {
             if (untyped_boolean(u.text) < 0) {
                 note_cast_text(u.text);
@@ -599,10 +594,10 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
             return answer(from_order(op, i < j ? -1 : i > j ? 1 : 0));
         double x = atom_number(a), y = atom_number(b);
         // Outside XPath 1.0 rules an untyped value is cast as xs:double
-        // (strict_pair made sure it casts).
+        // (its every lexical form, "1e3" and "INF" too); NaN when it is none.
         if (t_rules != RULES_XPATH10) {
-            if (a.kind == ATOM_UNTYPED) untyped_double(a.text, &x);
-            if (b.kind == ATOM_UNTYPED) untyped_double(b.text, &y);
+            if (a.kind == ATOM_UNTYPED && !untyped_double(a.text, &x)) x = NAN;
+            if (b.kind == ATOM_UNTYPED && !untyped_double(b.text, &y)) y = NAN;
         }
         // A float meets a double (or a value read as one) as a double: only
         // the float is taken at its own precision. Beside a float any other
@@ -1236,6 +1231,16 @@ bool holds_array(const result* r) {
     return false;
 }
 
+// Whether a value holds a function item (a named reference or an inline
+// function; maps and arrays are told by holds_array).
+bool holds_function(const result* r) {
+    if (r->kind != XPATH_NODESET || !r->value.nodeset) return false;
+    const nodeset* s = r->value.nodeset;
+    for (size_t i = 0; i < s->count; i++)
+        if (is_item(s->items[i]) && xpath_item_is_function(s->items[i])) return true;
+    return false;
+}
+
 // An operand of several items where one is required: outside XPath 1.0
 // rules a type error. A node set a path selected keeps the 1.0 reading (its
 // first node) except in XQuery.
@@ -1539,7 +1544,7 @@ bool xpath_check_argument_type(quorvel_xpath_context* c, const quorvel_xpath_res
         }
         xpath_context_fail_code(c, "XPTY0004", "XPTY0004: Argument %zu of %s() must be %s, not %s", position + 1, function,
                                 wanted,
-                                a.kind == ATOM_NUMBER    ? "a number of another type"
+                                a.kind == ATOM_NUMBER    ? (type == 'I' ? "a number of another type" : "a number")
                                 : a.kind == ATOM_BOOLEAN ? "a boolean"
                                 : a.kind == ATOM_STRING  ? "a string"
                                                          : "a value of another type");
@@ -1661,6 +1666,13 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         }
         if (holds_array(b) && !(b = fn_flatten_arrays(c, b))) {
             xpath_result_free(a);
+            return nullptr;
+        }
+        // A map or function item has no atomic value (FOTY0013).
+        if (holds_array(a) || holds_array(b) || holds_function(a) || holds_function(b)) {
+            xpath_result_free(a);
+            xpath_result_free(b);
+            xpath_context_fail_code(c, "FOTY0013", "FOTY0013: A map or function item cannot be compared");
             return nullptr;
         }
         if (e->text && (item_count(a) > 1 || item_count(b) > 1)) {

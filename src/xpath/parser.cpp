@@ -1385,8 +1385,12 @@ node* with_parameter_checks(const char* list, node* body) {
             for (size_t i = from; i < p->pos; i++)
                 if (token_is(&p->tokens[i], "as")) return false;
         }
+        text_buffer written;
+        for (size_t i = from; i < p->pos; i++) written.append(&p->tokens[i]);
+        // Every value is an item()*: nothing to check.
+        if (!std::strcmp(written.text(), "item()*")) return false;
         out->append('\x01');
-        for (size_t i = from; i < p->pos; i++) out->append(&p->tokens[i]);
+        out->append(written.text());
         return true;
     };
     if (kind_at(p) != TOK_RPAREN) {

@@ -1754,13 +1754,16 @@ const char* schema_type_text(quorvel_xpath_context* c, const char* text, char* b
 }
 
 // Whether a sequence type names an atomic type in the schema namespace
-// that there is none of (xs:foo, xs:anyType): XPST0051. Kind tests,
-// function tests and names in other namespaces pass.
+// that there is none of (xs:foo, xs:anyType), or a type in no namespace:
+// XPST0051. Kind tests, function tests and names in other namespaces pass.
 bool unknown_schema_type(const char* t) {
-    if (!t || t[0] != 'x' || t[1] != 's' || t[2] != ':') return false;
-    char name[96];
+    if (!t || std::strchr(t, '(')) return false;
     size_t n = std::strcspn(t, "?*+");
-    if (n >= sizeof name || std::strchr(t, '(')) return false;
+    // A name without a prefix is in no namespace: no type has one.
+    if (!std::memchr(t, ':', n)) return xpath_is_ncname(t, n) != 0;
+    if (t[0] != 'x' || t[1] != 's' || t[2] != ':') return false;
+    char name[96];
+    if (n >= sizeof name) return false;
     std::memcpy(name, t, n);
     name[n] = '\0';
     if (type_named(name)) return false;

@@ -165,6 +165,10 @@ quorvel_xpath_result* xpath_func_lang(quorvel_xpath_context* c, quorvel_xpath_as
         xpath_context_fail(c, "lang() requires exactly 1 argument, got %zu", n);
         return nullptr;
     }
+    if (xpath_atomic_focus(c)) {
+        fn_fail_code(c, "XPTY0004", "XPTY0004: lang(): the context item is not a node");
+        return nullptr;
+    }
     char* s = fn_arg_string(c, args[0]);
     if (!s) return nullptr;
     size_t len = std::strlen(s);

@@ -61,7 +61,7 @@ constexpr argument_types_row kArgumentTypes[] = {
     {"round", "NI"}, {"round-half-to-even", "NI"}, {"subsequence", "-MM"}, {"remove", "-I"},
     {"insert-before", "-I"}, {"math:sqrt", "N"}, {"math:exp", "N"}, {"math:exp10", "N"}, {"math:log", "N"},
     {"math:log10", "N"}, {"math:sin", "N"}, {"math:cos", "N"}, {"math:tan", "N"}, {"math:asin", "N"},
-    {"math:acos", "N"}, {"math:atan", "N"}, {"math:atan2", "MM"}, {"math:pow", "NM"},
+    {"math:acos", "N"}, {"math:atan", "N"}, {"math:atan2", "MM"}, {"math:pow", "NM"}, {"function-lookup", "-I"},
 };
 
 void xpath_function_registry_init_standard(quorvel_xpath_function_registry* registry) {

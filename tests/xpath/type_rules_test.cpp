@@ -111,8 +111,11 @@ TEST(XpathTypeRules, ComparisonsOfUnrelatedTypesAreTypeErrors) {
         {"/r/c = true()", "true"},
         {"/r/a[1] = true()", "true"},
         {"/r/b = true()", "ERR:FORG0001"},
-        {"/r/a = 2", "ERR:FORG0001"},
-        {"/r/a[2] < 3", "ERR:FORG0001"},
+        // One that is no number reads as NaN beside a number (a leniency:
+        // the equality join tables answer the same way).
+        {"/r/a = 2", "false"},
+        {"/r/a[2] < 3", "false"},
+        {"/r/a[2] != 3", "true"},
         {"xs:untypedAtomic('2000-01-01') = xs:date('2000-01-01')", "true"},
         {"1 = 1.0", "true"},
         {"xs:float(1.5) = 1.5e0", "true"},
@@ -218,6 +221,19 @@ TEST(XpathTypeRules, RangesNodeComparisonsAndTypeNames) {
         {"1 instance of xs:numeric", "true"},
         {"xs:short(1) instance of xs:integer", "true"},
         // Strings order by code points, whatever they look like.
+        {"3 instance of none", "ERR:XPST0051"},
+        // Maps and function items have no atomic value to compare.
+        {"abs#1 = abs#1", "ERR:FOTY0013"},
+        {"map{} = 1", "ERR:FOTY0013"},
+        {"[1] = 1", "true"},
+        // An array position is an xs:integer.
+        {"[10, 20]?(1.0)", "ERR:XPTY0004"},
+        {"[10, 20]?(2)", "20"},
+        {"map{1: 'a'}?(1.0)", "a"},
+        // Only the caller's own functions are in no namespace.
+        {"count(function-lookup(QName('', 'round'), 1))", "0"},
+        {"count(function-lookup(QName('http://www.w3.org/2005/xpath-functions', 'round'), 1))", "1"},
+        {"function-lookup(QName('http://www.w3.org/2005/xpath-functions', 'round'), ())", "ERR:XPTY0004"},
         {"'10:00:00' < '9:00:00'", "true"},
         {"'P1D' = 'PT24H'", "false"},
         {"'2000-01-10' < '2000-01-9'", "true"},
@@ -273,6 +289,7 @@ TEST(XpathTypeRules, FunctionsReadTheFocusOnlyWhereItIsANode) {
         {"'a' ! /", "ERR:XPTY0020"},
         {"(1, 2)[@x]", "ERR:XPTY0020"},
         {"'a' ! b", "ERR:XPTY0020"},
+        {"1[lang('en')]", "ERR:XPTY0004"},
         // A filter on atomic values takes them as its focus.
         {"(1, 2, 3)[. > 1]", "2 3"},
         {"('a', 'b')[position() = 2]", "b"},
