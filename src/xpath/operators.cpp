@@ -535,8 +535,9 @@ void note_cast_text(const char* text) { std::snprintf(t_cast_text, sizeof t_cast
 // takes the other side's type (a string beside a string or an untyped
 // value; in a value comparison always a string), and two values of
 // unrelated types have no comparison (XPTY0004), nor has an untyped value
-// that does not cast to a boolean (FORG0001). True with the error in
-// *decided when the pair is decided here.
+// that does not cast to the other side's type (FORG0001; a node's value
+// beside a number reads as NaN instead). True with the error in *decided
+// when the pair is decided here.
 bool strict_pair(const atom& a, const atom& b, compare_answer* decided) {
     auto kind_of = [](const atom& v) {
         return v.kind == ATOM_UNTYPED && t_rules == RULES_VALUE ? ATOM_STRING : v.kind;
@@ -550,9 +551,17 @@ bool strict_pair(const atom& a, const atom& b, compare_answer* decided) {
     if (ka == ATOM_UNTYPED || kb == ATOM_UNTYPED) {
         const atom& u = ka == ATOM_UNTYPED ? a : b;
         atom_kind other = ka == ATOM_UNTYPED ? kb : ka;
-        // Beside a number it is read as one; a text that is no number reads
-        // as NaN (as the equality join tables read it) rather than failing.
-        if (other == ATOM_NUMBER) return false;
+        // Beside a number it is cast to one. A node's value that is no
+        // number reads as NaN (as the equality join tables read it) rather
+        // than failing; an xs:untypedAtomic value fails (FORG0001).
+        if (other == ATOM_NUMBER) {
+            double v;
+            if (u.untyped_value && !untyped_double(u.text, &v)) {
+                note_cast_text(u.text);
+                return *decided = ANSWER_CAST_ERROR, true;
+            }
+            return false;
+        }
         if (other == ATOM_BOOLEAN) {
             if (untyped_boolean(u.text) < 0) {
                 note_cast_text(u.text);

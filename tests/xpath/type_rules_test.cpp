@@ -116,6 +116,7 @@ TEST(XpathTypeRules, ComparisonsOfUnrelatedTypesAreTypeErrors) {
         {"/r/a = 2", "false"},
         {"/r/a[2] < 3", "false"},
         {"/r/a[2] != 3", "true"},
+        {"3 != xs:untypedAtomic('three')", "ERR:FORG0001"},
         {"xs:untypedAtomic('2000-01-01') = xs:date('2000-01-01')", "true"},
         {"1 = 1.0", "true"},
         {"xs:float(1.5) = 1.5e0", "true"},
