@@ -506,14 +506,9 @@ bool untyped_double(const char* text, double* out) {
         if (!exponent) return false;
     }
     if (q != end) return false;
-    char buffer[128];
-    if (n < sizeof buffer) {
-        std::memcpy(buffer, p, n);
-        buffer[n] = '\0';
-        *out = std::strtod(buffer, nullptr);
-    } else {
-        *out = xpath_string_to_number(text);
-    }
+    // The text is a number as checked: strtod reads just that, and stops at
+    // any blanks after it.
+    *out = std::strtod(p, nullptr);
     return true;
 }
 
