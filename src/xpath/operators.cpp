@@ -319,43 +319,6 @@ bool date_shaped(const char* t) {
     return n > 7 && t[4] == '-' && t[7] == '-';
 }
 
-// "24:" read as the midnight it names.
-void midnight_text(const char* t, char* out, size_t size) {
-    if (!std::strncmp(t, "24:", 3)) std::snprintf(out, size, "00:%s", t + 3);
-    else std::snprintf(out, size, "%s", t);
-}
-
-// Two strings: durations by value, times by their seconds, date-like texts
-// as texts, anything else as strings in code point order.
-bool compare_string_pair(int32_t op, const char* a, const char* b) {
-    double x, y;
-    bool ad = quorvel_dur_try_seconds(a, &x), bd = quorvel_dur_try_seconds(b, &y);
-    if (ad && bd) return compare_numbers(op, x, y);
-    double mx, my;
-    bool am = quorvel_dur_try_months(a, &mx), bm = quorvel_dur_try_months(b, &my);
-    if (am && bm) return compare_numbers(op, mx, my);
-    if ((ad || am) && (bd || bm)) {
-        bool a_zero = ad ? x == 0 : mx == 0;
-        bool b_zero = bd ? y == 0 : my == 0;
-        if (a_zero && b_zero) return from_order(op, 0);
-        if (op == OP_EQ) return false;
-        if (op == OP_NE) return true;
-    }
-    if (is_digit(a[0]) && is_digit(b[0]) && (std::strchr(a, ':') || date_shaped(a))) {
-        bool a_colon = std::strchr(a, ':') != nullptr, b_colon = std::strchr(b, ':') != nullptr;
-        double sa, sb, ra, rb;
-        if (a_colon && b_colon && quorvel_time_norm_seconds(a, &sa, &ra) && quorvel_time_norm_seconds(b, &sb, &rb))
-            return op == OP_EQ || op == OP_NE ? compare_numbers(op, sa, sb) : compare_numbers(op, ra, rb);
-        if (b_colon || date_shaped(b)) {
-            char ta[48], tb[48];
-            midnight_text(a, ta, sizeof ta);
-            midnight_text(b, tb, sizeof tb);
-            return compare_texts(op, ta, tb);
-        }
-    }
-    return compare_texts(op, a, b);
-}
-
 // A comparison's answer, or that the operands cannot be ordered.
 enum compare_answer { ANSWER_FALSE = 0, ANSWER_TRUE = 1, ANSWER_TYPE_ERROR = 2, ANSWER_CAST_ERROR = 3 };
 
@@ -633,12 +596,14 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
         }
         return compare_typed(op, tag, a.text, b.text, a.general_duration || b.general_duration);
     }
-    // Two strings compare by code points; only XPath 1.0 rules, where no
-    // typed values exist, read shaped texts as the durations and times
-    // they look like.
-    if (a.kind == ATOM_STRING && b.kind == ATOM_STRING)
-        return answer(t_rules == RULES_XPATH10 ? compare_string_pair(op, a.text, b.text) : compare_texts(op, a.text, b.text));
+    // Strings and node values: equal when their texts are. XPath 1.0 rules
+    // order them as numbers (a comparison with <, >, <= or >= converts
+    // both sides to numbers there); later rules order two strings by code
+    // points, whatever they look like.
     if (op == OP_EQ || op == OP_NE) return answer(compare_texts(op, a.text, b.text));
+    if (t_rules == RULES_XPATH10 && c && c->node_values_as_numbers)
+        return answer(compare_numbers(op, xpath_string_to_number(a.text), xpath_string_to_number(b.text)));
+    if (a.kind == ATOM_STRING && b.kind == ATOM_STRING) return answer(compare_texts(op, a.text, b.text));
     // Two node values order as numbers where XPath 1.0 rules hold, as it
     // orders node sets; otherwise, and where either is an xs:untypedAtomic
     // value (which XPath 1.0 never makes), as strings, and so does a node
@@ -689,9 +654,9 @@ uint64_t text_hash(const char* s) {
     return h ^ (h >> 29);
 }
 
-// Whether a string compared with another string may compare other than by
-// code points (see compare_string_pair): a duration, or a text that begins
-// with a digit and reads like a time or a date.
+// Whether a string is shaped like a duration, a time or a date (a text
+// that begins with a digit and holds a colon or reads like a date): such
+// strings meet the other side's strings one by one.
 bool shaped_string(const char* t) {
     double v;
     if (quorvel_dur_try_seconds(t, &v) || quorvel_dur_try_months(t, &v)) return true;

@@ -139,6 +139,12 @@ TEST(XpathTypeRules, XPathOneRulesKeepTheirConversions) {
         {"string-length(12)", "2"},
         {"substring('abc', '2')", "bc"},
         {"floor('2.5')", "2"},
+        // Strings are equal when their texts are; < and > compare numbers.
+        {"'10' < '9'", "false"},
+        {"'abc' < 'abd'", "false"},
+        {"'P1D' = 'PT24H'", "false"},
+        {"/r/b = 'abc'", "true"},
+        {"/r/d > '999'", "true"},
     };
     check_rows(cases, std::size(cases), QUORVEL_XPATH_10);
 }
