@@ -100,6 +100,7 @@ bool registry_put(quorvel_xpath_function_registry* r, const char* name, quorvel_
         e->min_args = min_args;
         e->max_args = max_args;
         e->user_data = user_data;
+        e->argument_types = nullptr;
         return true;
     }
     if (r->count == r->capacity) {
@@ -109,7 +110,7 @@ bool registry_put(quorvel_xpath_function_registry* r, const char* name, quorvel_
         r->entries = grown;
         r->capacity = capacity;
     }
-    entries_of(r)[r->count++] = {name, function, min_args, max_args, user_data};
+    entries_of(r)[r->count++] = {name, function, min_args, max_args, user_data, nullptr};
     if (2 * r->capacity > r->slot_mask + 1 || !r->slots)
         reindex(r);
     else
@@ -391,6 +392,11 @@ bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, cons
                                  quorvel_xpath_function function, int min_args, int max_args, void* user_data) {
     if (!registry || !name || !function) return false;
     return registry_put(registry, name, function, min_args, max_args, user_data);
+}
+
+void xpath_function_registry_set_types(quorvel_xpath_function_registry* registry, const char* name, const char* types) {
+    if (!registry || !name) return;
+    if (quorvel_xpath_registry_entry* e = registry_find_mutable(registry, name)) e->argument_types = types;
 }
 
 void xpath_function_registry_free(quorvel_xpath_function_registry* registry) {
@@ -826,7 +832,22 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
     }
     void* saved = context->function_user_data;
     context->function_user_data = entry->user_data;
+    // Outside XPath 1.0 rules each argument is checked against its declared
+    // type when the function evaluates it (evaluate_expr looks for it).
+    quorvel_xpath_ast_node* const* saved_arguments = context->checked_arguments;
+    size_t saved_count = context->checked_count;
+    const char* saved_types = context->checked_types;
+    const char* saved_function = context->checked_function;
+    bool check = entry->argument_types && n && !context->node_values_as_numbers;
+    context->checked_arguments = check ? call->children : nullptr;
+    context->checked_count = check ? n : 0;
+    context->checked_types = check ? entry->argument_types : nullptr;
+    context->checked_function = check ? name : nullptr;
     quorvel_xpath_result* result = entry->function(context, call->children, n);
+    context->checked_arguments = saved_arguments;
+    context->checked_count = saved_count;
+    context->checked_types = saved_types;
+    context->checked_function = saved_function;
     context->function_user_data = saved;
     return result;
 }

@@ -1687,12 +1687,34 @@ uint64_t xpath_axis_node_counter() { return t_axis_nodes; }
 
 // Whether the context item is an atomic value, map or function item
 // (outside XPath 1.0 rules, where only nodes are ever the focus).
-static bool atomic_focus(const quorvel_xpath_context* c) {
+bool xpath_atomic_focus(const quorvel_xpath_context* c) {
     if (!c->node || !is_item(c->node) || c->node->kind != kXpathCarrierNode || c->node_values_as_numbers) return false;
     auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(c->node);
     const char* t = k->text ? k->text : "";
     return !(k->ref_kind == XPATH_REF_NODE ||
              (t[0] == kXpathTagMark && (t[1] == kXpathTagNodeRef || t[1] == kXpathTagAttribute)));
+}
+
+// An argument of a call whose declared argument types are checked: its
+// value, or NULL when it fails or does not match its type.
+static quorvel_xpath_result* evaluate_checked_argument(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e,
+                                                       size_t position) {
+    quorvel_xpath_ast_node* const* arguments = c->checked_arguments;
+    size_t count = c->checked_count;
+    const char* types = c->checked_types;
+    const char* function = c->checked_function;
+    c->checked_arguments = nullptr;
+    c->checked_count = 0;
+    quorvel_xpath_result* r = evaluate_expr(c, e);
+    c->checked_arguments = arguments;
+    c->checked_count = count;
+    size_t known = std::strlen(types);
+    char type = position < known ? types[position] : '-';
+    if (r && !xpath_check_argument_type(c, r, type, function, position)) {
+        xpath_result_free(r);
+        return nullptr;
+    }
+    return r;
 }
 
 quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
@@ -1708,6 +1730,10 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
     if (c->depth >= kXpathMaxEvalDepth || xpath_stack_low()) {
         xpath_context_fail(c, "Expression nested too deeply");
         return nullptr;
+    }
+    if (c->checked_arguments) [[unlikely]] {
+        for (size_t i = 0; i < c->checked_count; i++)
+            if (c->checked_arguments[i] == e) return evaluate_checked_argument(c, e, i);
     }
     c->depth++;
     quorvel_xpath_result* r = nullptr;
@@ -1762,7 +1788,7 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         r = evaluate_filter(c, e);
         break;
     case AST_ABSOLUTE_PATH:
-        if (atomic_focus(c)) {
+        if (xpath_atomic_focus(c)) {
             // A path from the root starts at the context node's root: an
             // atomic value, map or function item as the focus has none.
             xpath_context_fail_code(c, "XPTY0020", "XPTY0020: The context item of a path from the root is not a node");
@@ -1786,7 +1812,7 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
             xpath_context_fail_code(c, "XPDY0002", "XPDY0002: No context node for a path (no context item)");
             break;
         }
-        if (!(e->type == AST_STEP && e->axis == AXIS_SELF) && atomic_focus(c)) {
+        if (!(e->type == AST_STEP && e->axis == AXIS_SELF) && xpath_atomic_focus(c)) {
             // An axis step needs a node: an atomic value, map or function
             // item as the context item is a type error.
             xpath_context_fail_code(c, "XPTY0020", "XPTY0020: The context item of an axis step is not a node");

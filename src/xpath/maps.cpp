@@ -1201,6 +1201,18 @@ quorvel_xpath_result* evaluate_lookup(quorvel_xpath_context* c, const ast* e) {
             ok = lookup_all(c, m, out);
         } else if (keys) {
             for (size_t k = 0; ok && k < keys->count; k++) {
+                // An array position is an xs:integer: a decimal, float or
+                // double is not one, even when whole.
+                const quorvel_node* key_item = keys->items[k];
+                if (m->is_array && is_item(key_item) && key_item->kind == kXpathCarrierNode) {
+                    const char* t = reinterpret_cast<const quorvel_xpath_carrier*>(key_item)->text;
+                    if (t && t[0] == kXpathTagMark &&
+                        (t[1] == kXpathTagDecimal || t[1] == kXpathTagDouble || t[1] == kXpathTagFloat)) {
+                        xpath_context_fail_code(c, "XPTY0004", "XPTY0004: An array is looked up by an xs:integer position");
+                        ok = false;
+                        break;
+                    }
+                }
                 char* text = key_of_item(c, keys->items[k], nullptr);
                 if (!text) {
                     ok = false;

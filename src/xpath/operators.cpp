@@ -319,45 +319,18 @@ bool date_shaped(const char* t) {
     return n > 7 && t[4] == '-' && t[7] == '-';
 }
 
-// "24:" read as the midnight it names.
-void midnight_text(const char* t, char* out, size_t size) {
-    if (!std::strncmp(t, "24:", 3)) std::snprintf(out, size, "00:%s", t + 3);
-    else std::snprintf(out, size, "%s", t);
-}
-
-// Two strings: durations by value, times by their seconds, date-like texts
-// as texts, anything else as strings in code point order.
-bool compare_string_pair(int32_t op, const char* a, const char* b) {
-    double x, y;
-    bool ad = quorvel_dur_try_seconds(a, &x), bd = quorvel_dur_try_seconds(b, &y);
-    if (ad && bd) return compare_numbers(op, x, y);
-    double mx, my;
-    bool am = quorvel_dur_try_months(a, &mx), bm = quorvel_dur_try_months(b, &my);
-    if (am && bm) return compare_numbers(op, mx, my);
-    if ((ad || am) && (bd || bm)) {
-        bool a_zero = ad ? x == 0 : mx == 0;
-        bool b_zero = bd ? y == 0 : my == 0;
-        if (a_zero && b_zero) return from_order(op, 0);
-        if (op == OP_EQ) return false;
-        if (op == OP_NE) return true;
-    }
-    if (is_digit(a[0]) && is_digit(b[0]) && (std::strchr(a, ':') || date_shaped(a))) {
-        bool a_colon = std::strchr(a, ':') != nullptr, b_colon = std::strchr(b, ':') != nullptr;
-        double sa, sb, ra, rb;
-        if (a_colon && b_colon && quorvel_time_norm_seconds(a, &sa, &ra) && quorvel_time_norm_seconds(b, &sb, &rb))
-            return op == OP_EQ || op == OP_NE ? compare_numbers(op, sa, sb) : compare_numbers(op, ra, rb);
-        if (b_colon || date_shaped(b)) {
-            char ta[48], tb[48];
-            midnight_text(a, ta, sizeof ta);
-            midnight_text(b, tb, sizeof tb);
-            return compare_texts(op, ta, tb);
-        }
-    }
-    return compare_texts(op, a, b);
-}
-
 // A comparison's answer, or that the operands cannot be ordered.
-enum compare_answer { ANSWER_FALSE = 0, ANSWER_TRUE = 1, ANSWER_TYPE_ERROR = 2 };
+enum compare_answer { ANSWER_FALSE = 0, ANSWER_TRUE = 1, ANSWER_TYPE_ERROR = 2, ANSWER_CAST_ERROR = 3 };
+
+// How the comparison under way pairs atoms of different types: as XPath 1.0
+// converts them, or (XPath 2.0 and later) the general comparisons' rules,
+// where an untyped value takes the other side's type and a pair of
+// unrelated types is a type error, or the value comparisons' rules, where
+// an untyped value is a string. Set by evaluate_comparison for its run.
+enum comparison_rules { RULES_XPATH10, RULES_GENERAL, RULES_VALUE };
+thread_local comparison_rules t_rules = RULES_XPATH10;
+// The untyped text that could not be cast, for the message.
+thread_local char t_cast_text[48];
 
 compare_answer answer(bool v) { return v ? ANSWER_TRUE : ANSWER_FALSE; }
 
@@ -466,12 +439,119 @@ char* untyped_qname(const quorvel_xpath_context* c, const char* text) {
     return xpath_qname_text(text, n, uri && uri[0] ? uri : nullptr);
 }
 
+// Reads an untyped value as an xs:double the way a cast does: blanks
+// around, an optional sign, digits with an optional point and exponent, or
+// INF, -INF, +INF and NaN; false for any other text.
+bool untyped_double(const char* text, double* out) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+    const char* end = p + std::strlen(p);
+    while (end > p && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r')) end--;
+    size_t n = static_cast<size_t>(end - p);
+    auto is = [&](const char* word) { return n == std::strlen(word) && !std::memcmp(p, word, n); };
+    if (is("INF") || is("+INF")) return *out = INFINITY, true;
+    if (is("-INF")) return *out = -INFINITY, true;
+    if (is("NaN")) return *out = NAN, true;
+    const char* q = p;
+    if (q < end && (*q == '+' || *q == '-')) q++;
+    size_t digits = 0;
+    while (q < end && is_digit(*q)) q++, digits++;
+    if (q < end && *q == '.') {
+        q++;
+        while (q < end && is_digit(*q)) q++, digits++;
+    }
+    if (!digits) return false;
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        q++;
+        if (q < end && (*q == '+' || *q == '-')) q++;
+        size_t exponent = 0;
+        while (q < end && is_digit(*q)) q++, exponent++;
+        if (!exponent) return false;
+    }
+    if (q != end) return false;
+    // The text is a number as checked: strtod reads just that, and stops at
+    // any blanks after it.
+    *out = std::strtod(p, nullptr);
+    return true;
+}
+
+// An untyped value cast to xs:boolean: 1 or 0, -1 for a text that is none
+// of its lexical forms.
+int untyped_boolean(const char* text) {
+    const char* t = text;
+    while (*t == ' ' || *t == '\t' || *t == '\n' || *t == '\r') t++;
+    size_t n = std::strlen(t);
+    while (n && (t[n - 1] == ' ' || t[n - 1] == '\t' || t[n - 1] == '\n' || t[n - 1] == '\r')) n--;
+    if ((n == 4 && !std::memcmp(t, "true", 4)) || (n == 1 && t[0] == '1')) return 1;
+    if ((n == 5 && !std::memcmp(t, "false", 5)) || (n == 1 && t[0] == '0')) return 0;
+    return -1;
+}
+
+void note_cast_text(const char* text) { std::snprintf(t_cast_text, sizeof t_cast_text, "%s", text); }
+
+// Pairs two atoms under the rules of XPath 2.0 and later: an untyped value
+// takes the other side's type (a string beside a string or an untyped
+// value; in a value comparison always a string), and two values of
+// unrelated types have no comparison (XPTY0004), nor has an untyped value
+// that does not cast to the other side's type (FORG0001; a node's value
+// beside a number reads as NaN instead). True with the error in *decided
+// when the pair is decided here.
+bool strict_pair(const atom& a, const atom& b, compare_answer* decided) {
+    auto kind_of = [](const atom& v) {
+        return v.kind == ATOM_UNTYPED && t_rules == RULES_VALUE ? ATOM_STRING : v.kind;
+    };
+    atom_kind ka = kind_of(a), kb = kind_of(b);
+    if (ka == kb) {
+        if (ka == ATOM_TYPED && a.tag != b.tag) return *decided = ANSWER_TYPE_ERROR, true;
+        return false;
+    }
+    // One side untyped (general comparisons only): cast to the other's type.
+    if (ka == ATOM_UNTYPED || kb == ATOM_UNTYPED) {
+        const atom& u = ka == ATOM_UNTYPED ? a : b;
+        atom_kind other = ka == ATOM_UNTYPED ? kb : ka;
+        // Beside a number it is cast to one. A node's value that is no
+        // number reads as NaN (as the equality join tables read it) rather
+        // than failing; an xs:untypedAtomic value fails (FORG0001).
+        if (other == ATOM_NUMBER) {
+            double v;
+            if (u.untyped_value && !untyped_double(u.text, &v)) {
+                note_cast_text(u.text);
+                return *decided = ANSWER_CAST_ERROR, true;
+            }
+            return false;
+        }
+        if (other == ATOM_BOOLEAN) {
+            if (untyped_boolean(u.text) < 0) {
+                note_cast_text(u.text);
+                return *decided = ANSWER_CAST_ERROR, true;
+            }
+            return false;
+        }
+        return false;  // strings and typed values take the untyped text as their own
+    }
+    return *decided = ANSWER_TYPE_ERROR, true;
+}
+
 // node_numbers: two node values order as numbers (XPath 1.0).
 compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node_numbers,
                              const quorvel_xpath_context* c = nullptr) {
     t_comparisons++;
     if (a.kind == ATOM_NONE || b.kind == ATOM_NONE) return ANSWER_FALSE;
+    if (t_rules != RULES_XPATH10) {
+        compare_answer decided;
+        if (strict_pair(a, b, &decided)) return decided;
+        if (t_rules == RULES_VALUE && (a.kind == ATOM_UNTYPED || b.kind == ATOM_UNTYPED) &&
+            (a.kind == ATOM_STRING || b.kind == ATOM_STRING || (a.kind == ATOM_UNTYPED && b.kind == ATOM_UNTYPED)))
+            return answer(compare_texts(op, a.text, b.text));
+    }
     if (a.kind == ATOM_BOOLEAN || b.kind == ATOM_BOOLEAN) {
+        if (t_rules != RULES_XPATH10 && (a.kind == ATOM_UNTYPED || b.kind == ATOM_UNTYPED)) {
+            // An untyped value cast to a boolean takes its lexical forms.
+            bool x = a.kind == ATOM_UNTYPED ? untyped_boolean(a.text) > 0 : atom_boolean(a);
+            bool y = b.kind == ATOM_UNTYPED ? untyped_boolean(b.text) > 0 : atom_boolean(b);
+            if (op == OP_EQ || op == OP_NE) return answer(from_order(op, x == y ? 0 : 1));
+            return answer(compare_numbers(op, x ? 1 : 0, y ? 1 : 0));
+        }
         if (op == OP_EQ || op == OP_NE) return answer(from_order(op, atom_boolean(a) == atom_boolean(b) ? 0 : 1));
         return answer(compare_numbers(op, atom_boolean(a) ? 1 : 0, atom_boolean(b) ? 1 : 0));
     }
@@ -480,6 +560,12 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
         if ((a.exact || b.exact) && atom_integer(a, &i) && atom_integer(b, &j))
             return answer(from_order(op, i < j ? -1 : i > j ? 1 : 0));
         double x = atom_number(a), y = atom_number(b);
+        // Outside XPath 1.0 rules an untyped value is cast as xs:double
+        // (its every lexical form, "1e3" and "INF" too); NaN when it is none.
+        if (t_rules != RULES_XPATH10) {
+            if (a.kind == ATOM_UNTYPED && !untyped_double(a.text, &x)) x = NAN;
+            if (b.kind == ATOM_UNTYPED && !untyped_double(b.text, &y)) y = NAN;
+        }
         // A float meets a double (or a value read as one) as a double: only
         // the float is taken at its own precision. Beside a float any other
         // number is promoted to a float.
@@ -510,8 +596,14 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
         }
         return compare_typed(op, tag, a.text, b.text, a.general_duration || b.general_duration);
     }
-    if (a.kind == ATOM_STRING && b.kind == ATOM_STRING) return answer(compare_string_pair(op, a.text, b.text));
+    // Strings and node values: equal when their texts are. XPath 1.0 rules
+    // order them as numbers (a comparison with <, >, <= or >= converts
+    // both sides to numbers there); later rules order two strings by code
+    // points, whatever they look like.
     if (op == OP_EQ || op == OP_NE) return answer(compare_texts(op, a.text, b.text));
+    if (t_rules == RULES_XPATH10 && c && c->node_values_as_numbers)
+        return answer(compare_numbers(op, xpath_string_to_number(a.text), xpath_string_to_number(b.text)));
+    if (a.kind == ATOM_STRING && b.kind == ATOM_STRING) return answer(compare_texts(op, a.text, b.text));
     // Two node values order as numbers where XPath 1.0 rules hold, as it
     // orders node sets; otherwise, and where either is an xs:untypedAtomic
     // value (which XPath 1.0 never makes), as strings, and so does a node
@@ -536,6 +628,10 @@ int32_t flip(int32_t op) {
 
 constexpr int kOutOfMemory = -1;
 constexpr int kTypeError = -2;
+constexpr int kCastError = -3;
+
+// The set-level code of an error answer, 0 for a plain answer.
+int error_of(compare_answer d) { return d == ANSWER_TYPE_ERROR ? kTypeError : d == ANSWER_CAST_ERROR ? kCastError : 0; }
 
 // Some item of the set compared with the value: 1 or 0; kOutOfMemory, or
 // kTypeError for a pair that has no order.
@@ -546,7 +642,7 @@ int compare_set_atom(const quorvel_xpath_context* c, int32_t op, const nodeset* 
         atom a;
         if (!item_atom(c, s->items[i], &a)) return kOutOfMemory;
         compare_answer d = compare_atoms(op, a, v, c->node_values_as_numbers, c);
-        if (d == ANSWER_TYPE_ERROR) return kTypeError;
+        if (int error = error_of(d)) return error;
         if (d == ANSWER_TRUE) return 1;
     }
     return 0;
@@ -558,9 +654,9 @@ uint64_t text_hash(const char* s) {
     return h ^ (h >> 29);
 }
 
-// Whether a string compared with another string may compare other than by
-// code points (see compare_string_pair): a duration, or a text that begins
-// with a digit and reads like a time or a date.
+// Whether a string is shaped like a duration, a time or a date (a text
+// that begins with a digit and holds a colon or reads like a date): such
+// strings meet the other side's strings one by one.
 bool shaped_string(const char* t) {
     double v;
     if (quorvel_dur_try_seconds(t, &v) || quorvel_dur_try_months(t, &v)) return true;
@@ -610,14 +706,15 @@ int equal_sets_hashed(const quorvel_xpath_context* c, const nodeset* a, const at
                 if ((!shaped || right[k - 1].kind == ATOM_UNTYPED) && !std::strcmp(left.text, right[k - 1].text))
                     found = 1;
         }
-        for (size_t o = 0; shaped && o < string_count && !found; o++)
-            if (compare_atoms(OP_EQ, left, right[strings[o]], c->node_values_as_numbers, c) == ANSWER_TRUE) found = 1;
-        for (size_t o = 0; o < other_count && !found; o++)
-            if (compare_atoms(OP_EQ, left, right[others[o]], c->node_values_as_numbers, c) == ANSWER_TRUE) found = 1;
+        auto pair = [&](const atom& r) {
+            compare_answer d = compare_atoms(OP_EQ, left, r, c->node_values_as_numbers, c);
+            if (int error = error_of(d)) found = error;
+            else if (d == ANSWER_TRUE) found = 1;
+        };
+        for (size_t o = 0; shaped && o < string_count && !found; o++) pair(right[strings[o]]);
+        for (size_t o = 0; o < other_count && !found; o++) pair(right[others[o]]);
         for (size_t j = 0; !textual && j < nb && !found; j++)
-            if ((right[j].kind == ATOM_UNTYPED || right[j].kind == ATOM_STRING) &&
-                compare_atoms(OP_EQ, left, right[j], c->node_values_as_numbers, c) == ANSWER_TRUE)
-                found = 1;
+            if (right[j].kind == ATOM_UNTYPED || right[j].kind == ATOM_STRING) pair(right[j]);
     }
     std::free(buckets);
     std::free(next);
@@ -657,7 +754,7 @@ int compare_sets(const quorvel_xpath_context* c, int32_t op, const nodeset* a, c
         }
         for (size_t j = 0; j < nb && !found; j++) {
             compare_answer d = compare_atoms(op, left, right[j], c->node_values_as_numbers, c);
-            if (d == ANSWER_TYPE_ERROR) found = kTypeError;
+            if (int error = error_of(d)) found = error;
             else if (d == ANSWER_TRUE) found = 1;
         }
     }
@@ -673,8 +770,12 @@ bool set_has_items(const nodeset* s) {
     return false;
 }
 
-result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* a, const result* b) {
+// value: a value comparison (eq, lt, ...), else a general one (=, <, ...).
+result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* a, const result* b, bool value) {
     int v;
+    bool strict = !c->node_values_as_numbers;
+    comparison_rules saved_rules = t_rules;
+    t_rules = !strict ? RULES_XPATH10 : value ? RULES_VALUE : RULES_GENERAL;
     bool a_set = a->kind == XPATH_NODESET, b_set = b->kind == XPATH_NODESET;
     if (a_set && b_set) {
         v = compare_sets(c, op, a->value.nodeset, b->value.nodeset);
@@ -682,7 +783,7 @@ result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* 
         const result* set = a_set ? a : b;
         const result* other = a_set ? b : a;
         int32_t set_op = a_set ? op : flip(op);
-        if (other->kind == XPATH_BOOLEAN) {
+        if (other->kind == XPATH_BOOLEAN && !strict) {
             // A node set against a boolean: its own boolean value.
             atom x, y;
             x.kind = y.kind = ATOM_BOOLEAN;
@@ -690,19 +791,25 @@ result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* 
             y.boolean = other->value.boolean != 0;
             v = compare_atoms(set_op, x, y, false);
         } else {
-            atom value;
-            value_atom(other, &value);
-            v = compare_set_atom(c, set_op, set->value.nodeset, value);
+            atom value_atom_;
+            value_atom(other, &value_atom_);
+            v = compare_set_atom(c, set_op, set->value.nodeset, value_atom_);
         }
     } else {
         atom x, y;
         value_atom(a, &x);
         value_atom(b, &y);
         compare_answer d = compare_atoms(op, x, y, false, c);
-        v = d == ANSWER_TYPE_ERROR ? kTypeError : d;
+        v = error_of(d) ? error_of(d) : d;
     }
+    t_rules = saved_rules;
     if (v == kTypeError) {
-        xpath_context_fail(c, "XPTY0004: Values of these types cannot be ordered");
+        xpath_context_fail_code(c, "XPTY0004", "XPTY0004: Values of these types cannot be compared");
+        return nullptr;
+    }
+    if (v == kCastError) {
+        xpath_context_fail_code(c, "FORG0001", "FORG0001: The untyped value '%s' cannot be cast for the comparison",
+                                t_cast_text);
         return nullptr;
     }
     if (v < 0) return oom(c);
@@ -719,7 +826,33 @@ quorvel_node* first_node(const result* r) {
     return nullptr;
 }
 
+// Whether an item is a node: a tree or synthetic node, or a carrier that
+// refers to one.
+bool node_item(const quorvel_node* n) {
+    if (n->kind != kXpathCarrierNode) return true;
+    auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+    const char* t = k->text ? k->text : "";
+    return k->ref_kind == XPATH_REF_NODE || (t[0] == kXpathTagMark && (t[1] == kXpathTagNodeRef || t[1] == kXpathTagAttribute));
+}
+
+// An operand of is, << or >>: a node or nothing. Several items, or an
+// item that is not a node, are a type error.
+bool node_operand(const result* r) {
+    if (r->kind != XPATH_NODESET) return false;
+    size_t count = 0;
+    for (size_t i = 0; r->value.nodeset && i < r->value.nodeset->count; i++) {
+        const quorvel_node* n = r->value.nodeset->items[i];
+        if (!is_item(n)) continue;
+        if (++count > 1 || !node_item(n)) return false;
+    }
+    return true;
+}
+
 result* evaluate_node_comparison(quorvel_xpath_context* c, int32_t op, const result* a, const result* b) {
+    if (!node_operand(a) || !node_operand(b)) {
+        xpath_context_fail_code(c, "XPTY0004", "XPTY0004: The operands of is, << and >> must be single nodes");
+        return nullptr;
+    }
     quorvel_node* x = first_node(a);
     quorvel_node* y = first_node(b);
     if (!x || !y) return boolean_result(c, false);
@@ -922,8 +1055,21 @@ void read_untyped(temporal* t) {
     }
 }
 
-temporal temporal_of(const result* r) {
+// untyped_texts: untyped values and strings are read by their form (XPath
+// 1.0 rules); otherwise they never stand for a date or duration.
+temporal temporal_of(const result* r, bool untyped_texts) {
     temporal t;
+    if (!untyped_texts) {
+        if (r->kind == XPATH_STRING) {
+            char tag = family_tag(r->type_name);
+            if (!tag || tag == 'U') return t;
+        } else if (r->kind == XPATH_NODESET && r->value.nodeset && r->value.nodeset->count == 1) {
+            quorvel_node* n = r->value.nodeset->items[0];
+            if (!is_item(n) || n->kind != kXpathCarrierNode) return t;
+            const char* x = reinterpret_cast<const quorvel_xpath_carrier*>(n)->text;
+            if (!x || x[0] != kXpathTagMark || x[1] == 'U') return t;
+        }
+    }
     if (r->kind == XPATH_STRING) {
         t.text = r->value.string ? r->value.string : "";
         char tag = family_tag(r->type_name);
@@ -1054,6 +1200,16 @@ bool holds_array(const result* r) {
     return false;
 }
 
+// Whether a value holds a function item (a named reference or an inline
+// function; maps and arrays are told by holds_array).
+bool holds_function(const result* r) {
+    if (r->kind != XPATH_NODESET || !r->value.nodeset) return false;
+    const nodeset* s = r->value.nodeset;
+    for (size_t i = 0; i < s->count; i++)
+        if (is_item(s->items[i]) && xpath_item_is_function(s->items[i])) return true;
+    return false;
+}
+
 // An operand of several items where one is required: outside XPath 1.0
 // rules a type error. A node set a path selected keeps the 1.0 reading (its
 // first node) except in XQuery.
@@ -1081,12 +1237,54 @@ result* type_error(quorvel_xpath_context* c, int32_t op) {
     return nullptr;
 }
 
+// An operand of arithmetic outside XPath 1.0 rules, after the dates and
+// durations had their turn: a number stays, an untyped value (a node's, or
+// xs:untypedAtomic) is cast to xs:double (FORG0001 when it is not one) and
+// replaces *r, and anything else is a type error. False on failure, the
+// message set.
+bool strict_arithmetic_operand(quorvel_xpath_context* c, int32_t op, result** r) {
+    atom a;
+    if ((*r)->kind == XPATH_NODESET) {
+        const nodeset* s = (*r)->value.nodeset;
+        quorvel_node* item = nullptr;
+        for (size_t i = 0; s && i < s->count && !item; i++)
+            if (is_item(s->items[i])) item = s->items[i];
+        if (!item) return true;
+        if (!item_atom(c, item, &a)) {
+            oom(c);
+            return false;
+        }
+    } else {
+        value_atom(*r, &a);
+    }
+    switch (a.kind) {
+    case ATOM_NUMBER:
+    case ATOM_NONE: return true;
+    case ATOM_UNTYPED: {
+        double v;
+        if (!untyped_double(a.text, &v)) {
+            note_cast_text(a.text);
+            xpath_context_fail_code(c, "FORG0001", "FORG0001: The untyped value '%s' is not a number", t_cast_text);
+            return false;
+        }
+        result* number = number_result(c, v);
+        if (!number) return false;
+        number->type_name = "xs:double";
+        xpath_result_free(*r);
+        *r = number;
+        return true;
+    }
+    default: type_error(c, op); return false;
+    }
+}
+
 // Arithmetic where a duration, date or time takes part; NULL with *handled
 // false when no temporal rule applies (numbers, or untyped texts that fit
 // no rule).
 result* temporal_arithmetic(quorvel_xpath_context* c, int32_t op, const result* a, const result* b, bool* handled) {
     *handled = false;
-    temporal x = temporal_of(a), y = temporal_of(b);
+    bool texts = c->node_values_as_numbers != 0;
+    temporal x = temporal_of(a, texts), y = temporal_of(b, texts);
     if (x.kind == TK_NONE && y.kind == TK_NONE) return nullptr;
     bool any_typed = (x.typed && x.kind != TK_NONE) || (y.typed && y.kind != TK_NONE);
     *handled = true;
@@ -1148,7 +1346,47 @@ int64_t range_bound(double v) {
     return static_cast<int64_t>(std::trunc(v));
 }
 
+// An operand of "to": one xs:integer, or an untyped value that reads as a
+// whole number; anything else is a type (or cast) error. The empty
+// sequence passes (the range is then empty).
+bool range_operand(quorvel_xpath_context* c, const result* r) {
+    atom v;
+    if (r->kind == XPATH_NODESET) {
+        quorvel_node* item = nullptr;
+        size_t count = 0;
+        for (size_t i = 0; r->value.nodeset && i < r->value.nodeset->count; i++)
+            if (is_item(r->value.nodeset->items[i]) && !count++) item = r->value.nodeset->items[i];
+        if (!count) return true;
+        if (count > 1) {
+            xpath_context_fail_code(c, "XPTY0004", "XPTY0004: An operand of 'to' holds more than one item");
+            return false;
+        }
+        if (!item_atom(c, item, &v)) {
+            oom(c);
+            return false;
+        }
+    } else {
+        value_atom(r, &v);
+    }
+    double d;
+    switch (v.kind) {
+    case ATOM_NONE: return true;
+    case ATOM_NUMBER:
+        if (!std::strcmp(xpath_numeric_type(r), "xs:integer")) return true;
+        break;
+    case ATOM_UNTYPED:
+        if (untyped_double(v.text, &d) && std::isfinite(d) && d == std::floor(d)) return true;
+        note_cast_text(v.text);
+        xpath_context_fail_code(c, "FORG0001", "FORG0001: The untyped value '%s' is not an integer", t_cast_text);
+        return false;
+    default: break;
+    }
+    xpath_context_fail_code(c, "XPTY0004", "XPTY0004: The operands of 'to' must be integers");
+    return false;
+}
+
 result* evaluate_range(quorvel_xpath_context* c, const result* a, const result* b) {
+    if (!c->node_values_as_numbers && (!range_operand(c, a) || !range_operand(c, b))) return nullptr;
     double lo = xpath_to_number(a), hi = xpath_to_number(b);
     result* r = seq_new();
     if (!r) return oom(c);
@@ -1223,6 +1461,85 @@ result* evaluate_concat(quorvel_xpath_context* c, const result* a, const result*
 
 }  // namespace
 
+// Argument type letters: 'S' xs:string?, 'T' xs:string, 'N' a number or
+// none, 'M' a number, 'I' an xs:integer, 'O' at most one item of any type.
+bool xpath_check_argument_type(quorvel_xpath_context* c, const quorvel_xpath_result* r, char type, const char* function,
+                               size_t position) {
+    if (!r || !std::strchr("STNMIO", type) || !type) return true;
+    const bool string = type == 'S' || type == 'T';
+    const bool required = type == 'T' || type == 'M' || type == 'I';
+    const char* wanted = string ? "xs:string" : type == 'I' ? "an xs:integer" : type == 'O' ? "one item" : "a number";
+    size_t count = 1;
+    if (r->kind == XPATH_NODESET) {
+        count = 0;
+        bool function_item = false;
+        for (size_t i = 0; r->value.nodeset && i < r->value.nodeset->count; i++) {
+            const quorvel_node* n = r->value.nodeset->items[i];
+            if (!is_item(n)) continue;
+            count++;
+            function_item = function_item || (n->kind == kXpathCarrierNode && xpath_item_is_function(n));
+        }
+        // Arrays give their members, maps are refused when atomized: the
+        // function itself deals with them.
+        if (function_item) return true;
+    }
+    if ((required && count == 0) || (type == 'O' && count > 1)) {
+        xpath_context_fail_code(c, "XPTY0004", "XPTY0004: Argument %zu of %s() must be %s, not %s", position + 1,
+                                function, wanted, count ? "several items" : "the empty sequence");
+        return false;
+    }
+    if (type == 'O') return true;
+    auto check = [&](atom& a) {
+        switch (a.kind) {
+        case ATOM_NONE: return true;
+        case ATOM_UNTYPED: {
+            double v;
+            if (string || untyped_double(a.text, &v)) return true;
+            note_cast_text(a.text);
+            xpath_context_fail_code(c, "FORG0001", "FORG0001: Argument %zu of %s(): the untyped value '%s' is not %s",
+                                    position + 1, function, t_cast_text, wanted);
+            return false;
+        }
+        case ATOM_STRING:
+            if (string) return true;
+            break;
+        case ATOM_NUMBER:
+            if (type == 'N' || type == 'M') return true;
+            // An xs:integer (or a type derived from it) only: a decimal or
+            // double is not promoted down.
+            if (type == 'I' && !std::strcmp(xpath_numeric_type(r), "xs:integer")) return true;
+            break;
+        default: break;
+        }
+        xpath_context_fail_code(c, "XPTY0004", "XPTY0004: Argument %zu of %s() must be %s, not %s", position + 1, function,
+                                wanted,
+                                a.kind == ATOM_NUMBER    ? (type == 'I' ? "a number of another type" : "a number")
+                                : a.kind == ATOM_BOOLEAN ? "a boolean"
+                                : a.kind == ATOM_STRING  ? "a string"
+                                                         : "a value of another type");
+        return false;
+    };
+    if (r->kind != XPATH_NODESET) {
+        atom a;
+        value_atom(r, &a);
+        return check(a);
+    }
+    const nodeset* s = r->value.nodeset;
+    for (size_t i = 0; s && i < s->count; i++) {
+        quorvel_node* n = s->items[i];
+        // Tree nodes are untyped where no schema typed them: a string
+        // takes them as they are, without reading their text.
+        if (!is_item(n) || (n->kind != kXpathCarrierNode && !c->node_type && string)) continue;
+        atom a;
+        if (!item_atom(c, n, &a)) {
+            oom(c);
+            return false;
+        }
+        if (!check(a)) return false;
+    }
+    return true;
+}
+
 int xpath_typed_instant(char tag, const char* text, int64_t* whole, double* fraction) {
     if (!text || !std::strchr("TEtYJKQH", tag) || !tag) return 0;
     return instant_of(tag, text, whole, fraction) ? 1 : 0;
@@ -1236,6 +1553,13 @@ bool xpath_is_core_operator(int32_t op) {
 quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
     if (!c || !e) return nullptr;
     auto op = static_cast<int32_t>(e->number);
+    // The parser marks a comparison that takes another, unparenthesized,
+    // as an operand (axis -1): only XPath 1.0 chains comparisons.
+    if (e->axis == -1 && ((op >= OP_EQ && op <= OP_GE) || op == OP_IS || op == OP_PRECEDES || op == OP_FOLLOWS) &&
+        !c->node_values_as_numbers) {
+        xpath_context_fail_code(c, "XPST0003", "XPST0003: Comparisons do not chain; put one in parentheses");
+        return nullptr;
+    }
     if (op == OP_NEGATE) {
         if (e->count < 1) return fail(c, "Malformed expression");
         result* v = evaluate_expr(c, e->children[0]);
@@ -1243,6 +1567,10 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         if (holds_array(v) && !(v = fn_flatten_arrays(c, v))) return nullptr;
         if (several_items(c, v)) return several_items_error(c, v, nullptr);
         if (empty_operand(v)) return v;
+        if (!c->node_values_as_numbers && !strict_arithmetic_operand(c, OP_SUB, &v)) {
+            xpath_result_free(v);
+            return nullptr;
+        }
         int64_t exact;
         if (xpath_exact_integer(v, &exact) && exact != INT64_MIN) {
             xpath_result_free(v);
@@ -1309,6 +1637,13 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
             xpath_result_free(a);
             return nullptr;
         }
+        // A map or function item has no atomic value (FOTY0013).
+        if (holds_array(a) || holds_array(b) || holds_function(a) || holds_function(b)) {
+            xpath_result_free(a);
+            xpath_result_free(b);
+            xpath_context_fail_code(c, "FOTY0013", "FOTY0013: A map or function item cannot be compared");
+            return nullptr;
+        }
         if (e->text && (item_count(a) > 1 || item_count(b) > 1)) {
             xpath_result_free(a);
             xpath_result_free(b);
@@ -1325,7 +1660,7 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         r = seq_new();
         if (!r) r = oom(c);
     } else if (op >= OP_EQ && op <= OP_GE) {
-        r = evaluate_comparison(c, op, a, b);
+        r = evaluate_comparison(c, op, a, b, e->text != nullptr);
     } else if (op == OP_IS || op == OP_PRECEDES || op == OP_FOLLOWS) {
         r = evaluate_node_comparison(c, op, a, b);
     } else if (op == OP_RANGE) {
@@ -1335,7 +1670,10 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
     } else {
         bool handled = false;
         r = temporal_arithmetic(c, op, a, b, &handled);
-        if (!handled) r = typed_arithmetic(c, op, a, b);
+        if (!handled) {
+            if (c->node_values_as_numbers || (strict_arithmetic_operand(c, op, &a) && strict_arithmetic_operand(c, op, &b)))
+                r = typed_arithmetic(c, op, a, b);
+        }
     }
     xpath_result_free(a);
     xpath_result_free(b);

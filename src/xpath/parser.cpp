@@ -584,8 +584,22 @@ int32_t concat_op(parser_t* p) { return kind_at(p) == TOK_CONCAT ? OP_CONCAT : -
 
 node* parse_string_concat_expr(parser_t* p) { return left_associative<parse_range_expr, concat_op>(p); }
 
+// XPath 2.0 and later compare two operands at most (`1 = 1 = 1` is not an
+// expression there); XPath 1.0 chains comparisons left to right. The
+// parser reads the chain and marks each comparison that takes another one,
+// written without parentheses, as an operand: evaluation outside XPath 1.0
+// rules refuses it (XPST0003).
+constexpr int32_t kChainedComparison = -1;
+// Whether the last parse_relational_expr made a comparison of its own.
+thread_local bool t_made_comparison = false;
+
+void mark_chained(node* comparison) {
+    if (comparison) comparison->axis = kChainedComparison;
+}
+
 node* parse_relational_expr(parser_t* p) {
     node* left = parse_string_concat_expr(p);
+    bool compared = false;
     while (left) {
         int32_t op = -1;
         const char* value_word = nullptr;
@@ -616,6 +630,8 @@ node* parse_relational_expr(parser_t* p) {
         if (op < 0) break;
         p->pos++;
         left = binary(op, left, parse_string_concat_expr(p));
+        if (compared) mark_chained(left);
+        compared = true;
         // A value comparison keeps its word: an empty operand makes it empty,
         // where the general comparison is false.
         if (left && value_word) {
@@ -626,6 +642,7 @@ node* parse_relational_expr(parser_t* p) {
             }
         }
     }
+    t_made_comparison = compared;
     return left;
 }
 
@@ -633,7 +650,21 @@ int32_t equality_op(parser_t* p) {
     return kind_at(p) == TOK_EQUALS ? OP_EQ : kind_at(p) == TOK_NOT_EQUALS ? OP_NE : -1;
 }
 
-node* parse_equality_expr(parser_t* p) { return left_associative<parse_relational_expr, equality_op>(p); }
+node* parse_equality_expr(parser_t* p) {
+    node* left = parse_relational_expr(p);
+    bool chained = t_made_comparison;
+    while (left) {
+        int32_t op = equality_op(p);
+        if (op < 0) break;
+        p->pos++;
+        node* right = parse_relational_expr(p);
+        bool right_compared = t_made_comparison;
+        left = binary(op, left, right);
+        if (chained || right_compared) mark_chained(left);
+        chained = true;
+    }
+    return left;
+}
 
 int32_t and_op(parser_t* p) { return kind_at(p) == TOK_AND ? OP_AND : -1; }
 
@@ -1284,19 +1315,101 @@ node* parse_enclosed_or_empty(parser_t* p) {
     return x;
 }
 
+// The body of an inline function whose parameters declare atomic types
+// (list: "name 0x01 type" texts joined by 0x02): each such parameter is
+// bound again to its value converted and checked as a "treat" whose type
+// text starts with 0x01 does (the function conversion rules, then
+// XPTY0004), before the body runs. Takes body; NULL when memory runs out.
+node* with_parameter_checks(const char* list, node* body) {
+    node* let = new_op(OP_LET);
+    if (!let) {
+        ast_node_free(body);
+        return nullptr;
+    }
+    text_buffer names;
+    for (const char* item = list; *item;) {
+        const char* end = std::strchr(item, '\x02');
+        if (!end) end = item + std::strlen(item);
+        const char* mark = static_cast<const char*>(std::memchr(item, '\x01', static_cast<size_t>(end - item)));
+        if (!mark) break;
+        node* check = new_op(OP_TREAT);
+        if (check && !(check->text = copy_bytes(mark, static_cast<size_t>(end - mark)))) {
+            ast_node_free(check);
+            check = nullptr;
+        }
+        // add() frees both sides when it fails.
+        if (!check || !add(check, new_text_node(AST_VARIABLE, item, static_cast<size_t>(mark - item)))) {
+            ast_node_free(let);
+            ast_node_free(body);
+            return nullptr;
+        }
+        if (!add(let, check)) {
+            ast_node_free(body);
+            return nullptr;
+        }
+        if (names.length) names.append(' ');
+        names.append_range(item, mark);
+        item = *end ? end + 1 : end;
+    }
+    if (!add(let, body)) return nullptr;
+    let->text = names.take();
+    if (!let->text) {
+        ast_node_free(let);
+        return nullptr;
+    }
+    return let;
+}
+
 [[gnu::noinline]] node* parse_inline_function(parser_t* p) {
     p->pos += 2;  // function (
     text_buffer params;
     size_t count = 0;
+    // Parameters declared with an atomic type, as "name 0x01 type" texts
+    // joined by 0x02: each is converted and checked as the call binds it.
+    text_buffer typed_params;
+    // A declared type as its tokens without blanks after 0x01: an atomic
+    // type (with an occurrence indicator), or a kind, map, array or
+    // function(*) test; a typed function test is not checked.
+    auto atomic_type = [&](size_t from, text_buffer* out) {
+        size_t span = p->pos - from;
+        const quorvel_xpath_token* first = &p->tokens[from];
+        int32_t last = p->tokens[p->pos - 1].kind;
+        bool atomic = span >= 1 && span <= 2 && is_name(first->kind) &&
+                      (span == 1 || last == TOK_QUESTION || last == TOK_STAR || last == TOK_PLUS);
+        if (!atomic) {
+            if (span < 3 || span > 40) return false;
+            text_buffer written;
+            for (size_t i = from; i < p->pos; i++) written.append(&p->tokens[i]);
+            const char* t = written.text();
+            if (!std::strncmp(t, "function(", 9) && std::strncmp(t, "function(*)", 11)) return false;
+            for (size_t i = from; i < p->pos; i++)
+                if (token_is(&p->tokens[i], "as")) return false;
+        }
+        text_buffer written;
+        for (size_t i = from; i < p->pos; i++) written.append(&p->tokens[i]);
+        // Every value is an item()*: nothing to check.
+        if (!std::strcmp(written.text(), "item()*")) return false;
+        out->append('\x01');
+        out->append(written.text());
+        return true;
+    };
     if (kind_at(p) != TOK_RPAREN) {
         for (;;) {
             if (kind_at(p) != TOK_DOLLAR || !is_variable_name(kind_at(p, 1))) return nullptr;
             if (count++) params.append('\x01');
-            params.append(peek(p, 1));
+            const quorvel_xpath_token* name = peek(p, 1);
+            params.append(name);
             p->pos += 2;
             if (word_at(p, 0, "as")) {
                 p->pos++;
+                size_t from = p->pos;
                 if (!skip_sequence_type(p)) return nullptr;
+                text_buffer type;
+                if (atomic_type(from, &type)) {
+                    if (typed_params.length) typed_params.append('\x02');
+                    typed_params.append(name);
+                    typed_params.append(type.text());
+                }
             }
             if (kind_at(p) != TOK_COMMA) break;
             p->pos++;
@@ -1312,15 +1425,7 @@ node* parse_enclosed_or_empty(parser_t* p) {
         p->pos++;
         size_t from = p->pos;
         if (!skip_sequence_type(p)) return nullptr;
-        size_t span = p->pos - from;
-        const quorvel_xpath_token* first = &p->tokens[from];
-        int32_t last = p->tokens[p->pos - 1].kind;
-        bool atomic = span >= 1 && span <= 2 && is_name(first->kind) &&
-                      (span == 1 || last == TOK_QUESTION || last == TOK_STAR || last == TOK_PLUS);
-        if (atomic) {
-            result_type.append('\x01');
-            for (size_t i = from; i < p->pos; i++) result_type.append(&p->tokens[i]);
-        }
+        atomic_type(from, &result_type);
     }
     if (kind_at(p) != TOK_LBRACE) return nullptr;
     p->pos++;
@@ -1362,6 +1467,7 @@ node* parse_enclosed_or_empty(parser_t* p) {
         }
         body = check;
     }
+    if (body && typed_params.length) body = with_parameter_checks(typed_params.text(), body);
     if (!add(x, body)) return nullptr;
     if (kind_at(p) != TOK_RBRACE) {
         ast_node_free(x);

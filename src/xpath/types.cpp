@@ -1753,11 +1753,36 @@ const char* schema_type_text(quorvel_xpath_context* c, const char* text, char* b
     return n > 0 && static_cast<size_t>(n) < size ? buffer : text;
 }
 
+// Whether a sequence type names an atomic type in the schema namespace
+// that there is none of (xs:foo, xs:anyType), or a type in no namespace:
+// XPST0051. Kind tests, function tests and names in other namespaces pass.
+bool unknown_schema_type(const char* t) {
+    if (!t || std::strchr(t, '(')) return false;
+    size_t n = std::strcspn(t, "?*+");
+    // A name without a prefix is in no namespace: no type has one.
+    if (!std::memchr(t, ':', n)) return xpath_is_ncname(t, n) != 0;
+    if (t[0] != 'x' || t[1] != 's' || t[2] != ':') return false;
+    char name[96];
+    if (n >= sizeof name) return false;
+    std::memcpy(name, t, n);
+    name[n] = '\0';
+    if (type_named(name)) return false;
+    static const char* const kAbstract[] = {"xs:anyAtomicType", "xs:numeric", "xs:NOTATION", "xs:error"};
+    for (const char* a : kAbstract)
+        if (equal(name, a)) return false;
+    return true;
+}
+
 result* eval_instance_of(quorvel_xpath_context* c, const ast* e) {
+    char named[96];
+    const char* type_text = schema_type_text(c, e->text, named, sizeof named);
+    if (unknown_schema_type(type_text)) {
+        xpath_context_fail_code(c, "XPST0051", "XPST0051: Unknown type %s", type_text);
+        return nullptr;
+    }
     result* v = evaluate_expr(c, e->children[0]);
     if (!v) return nullptr;
-    char named[96];
-    seq_type st(schema_type_text(c, e->text, named, sizeof named));
+    seq_type st(type_text);
     bool yes = instance_of(v, st);
     xpath_result_free(v);
     result* r = xpath_result_new(XPATH_BOOLEAN);
@@ -1869,7 +1894,16 @@ result* eval_treat(quorvel_xpath_context* c, const ast* e) {
     if (e->text[0] == '\x01') {
         // Only schema types are declared results that convert and check.
         const char* type = schema_type_text(c, e->text + 1, named, sizeof named);
-        if (std::strncmp(type, "xs:", 3)) return v;
+        if (std::strncmp(type, "xs:", 3)) {
+            // A kind, map, array or function(*) test converts nothing: the
+            // value matches it or is a type error.
+            if (!std::strchr(type, '(')) return v;
+            seq_type declared(type);
+            if (instance_of(v, declared)) return v;
+            xpath_result_free(v);
+            xpath_context_fail_code(c, "XPTY0004", "XPTY0004: The value does not match the declared type %s", type);
+            return nullptr;
+        }
         seq_type declared(type);
         return function_result(c, v, declared);
     }

@@ -678,6 +678,10 @@ struct quorvel_xpath_registry_entry {
     int32_t min_args;
     int32_t max_args;  // -1: no limit
     void* user_data;
+    // The declared types of the arguments, one letter each, checked outside
+    // XPath 1.0 rules as the arguments are evaluated: 'S' xs:string, 'N' a
+    // number, '-' no check (see xpath_check_argument_type). NULL: none.
+    const char* argument_types;
 };
 
 struct quorvel_xpath_query_ns {
@@ -761,6 +765,14 @@ struct quorvel_xpath_context {
     // Tables of equality joins made during this evaluation (join_index.cpp);
     // NULL until the first search that could use one.
     quorvel_xpath_join_cache* joins;
+    // The call whose arguments are checked against their declared types as
+    // the function evaluates them (evaluate_expr compares each expression
+    // with these): its argument trees, their types and its name. NULL when
+    // no check is pending.
+    quorvel_xpath_ast_node* const* checked_arguments;
+    size_t checked_count;
+    const char* checked_types;
+    const char* checked_function;
 };
 
 // While one lives, the evaluations this thread sets up (xpath_context_init)
@@ -788,6 +800,18 @@ private:
     void* saved_data_;
     bool host_;
 };
+// Whether the context item is an atomic value, map or function item
+// (outside XPath 1.0 rules, where only nodes are ever the focus).
+bool xpath_atomic_focus(const quorvel_xpath_context* context);
+// Checks a function argument's value against its declared type ('S'
+// xs:string, 'N' a number) by the function conversion rules: atomized
+// items, an untyped value cast to the type (FORG0001 when a number cannot
+// be read), a string accepting xs:anyURI. Any other item is XPTY0004. True
+// when the value passes; false with the error set.
+bool xpath_check_argument_type(quorvel_xpath_context* context, const quorvel_xpath_result* value, char type,
+                               const char* function, size_t position);
+// Sets the declared argument types of a registry's entry of that name.
+void xpath_function_registry_set_types(quorvel_xpath_function_registry* registry, const char* name, const char* types);
 // Whether a processor's xpath_compare_scope is open on this thread.
 bool xpath_thread_in_host();
 // Whether a registry is the process-wide one of the standard functions.

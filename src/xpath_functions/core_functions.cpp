@@ -165,6 +165,10 @@ quorvel_xpath_result* xpath_func_lang(quorvel_xpath_context* c, quorvel_xpath_as
         xpath_context_fail(c, "lang() requires exactly 1 argument, got %zu", n);
         return nullptr;
     }
+    if (xpath_atomic_focus(c)) {
+        fn_fail_code(c, "XPTY0004", "XPTY0004: lang(): the context item is not a node");
+        return nullptr;
+    }
     char* s = fn_arg_string(c, args[0]);
     if (!s) return nullptr;
     size_t len = std::strlen(s);
@@ -938,6 +942,12 @@ bool has_id_among(quorvel_document* doc, quorvel_element* e, const char* tokens,
 quorvel_xpath_result* xpath_func_id(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
     if (!c) return nullptr;
     if (n != 1) return guard_fail(c, "id() requires exactly 1 argument");
+    // The elements are looked up in the context node's document: an atomic
+    // value, map or function item as the focus has none.
+    if (xpath_atomic_focus(c)) {
+        fn_fail_code(c, "XPTY0004", "XPTY0004: id(): the context item is not a node");
+        return nullptr;
+    }
     result* v = argument(c, args, 0);
     if (!v) return nullptr;
     // Every token of every item, as one blank-separated list.

@@ -662,6 +662,12 @@ quorvel_xpath_result* fn_function_lookup(quorvel_xpath_context* c, quorvel_xpath
         xpath_nodeset_free(names);
         return type_error(c, "%s expects one function name", "function-lookup");
     }
+    // A QName in no namespace names no function of the library (they are
+    // all in the function, math, map or array namespace).
+    const quorvel_xpath_carrier* qname = as_carrier(names->items[0]);
+    bool no_namespace = qname && qname->ref_kind == XPATH_REF_NONE && qname->length > 2 &&
+                        qname->text[0] == kXpathTagMark && qname->text[1] == 'Z' &&
+                        !std::memchr(qname->text + 2, kXpathQNameUriMark, qname->length - 2);
     char* written = function_name_text(names->items[0]);
     xpath_nodeset_free(names);
     if (!written) return oom(c);
@@ -673,7 +679,7 @@ quorvel_xpath_result* fn_function_lookup(quorvel_xpath_context* c, quorvel_xpath
     char name[160];
     bool named = registry_name(written, name, sizeof name);
     std::free(written);
-    const quorvel_xpath_registry_entry* e = named ? xpath_resolve_function(c, name) : nullptr;
+    const quorvel_xpath_registry_entry* e = named && !no_namespace ? xpath_resolve_function(c, name) : nullptr;
     bool found = e && arity >= 0 && arity == std::floor(arity) && arity <= INT32_MAX && arity >= e->min_args &&
                  (e->max_args < 0 || arity <= e->max_args);
     if (!found) return fn_sequence_result(c, fn_owning_set());

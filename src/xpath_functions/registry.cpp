@@ -34,10 +34,42 @@ char* copy_text(const char* text, size_t length) {
 
 }  // namespace
 
+// The declared types of the standard functions' arguments that the
+// function conversion rules check outside XPath 1.0 rules (one letter per
+// argument, see xpath_check_argument_type): 'S' xs:string? and 'T'
+// xs:string (an untyped value or xs:anyURI passes, a number or boolean does
+// not), 'N' a number or none and 'M' a number (an untyped value passes when
+// it reads as one), 'I' an xs:integer, 'O' at most one item, '-' not
+// checked here.
+struct argument_types_row {
+    const char* name;
+    const char* types;
+};
+constexpr argument_types_row kArgumentTypes[] = {
+    {"string", "O"}, {"string-length", "S"}, {"normalize-space", "S"}, {"upper-case", "S"}, {"lower-case", "S"},
+    {"translate", "STT"}, {"contains", "SST"}, {"starts-with", "SST"}, {"ends-with", "SST"},
+    {"substring-before", "SST"}, {"substring-after", "SST"}, {"substring", "SMM"}, {"string-join", "-T"},
+    {"tokenize", "STT"}, {"matches", "STT"}, {"replace", "STTT"}, {"analyze-string", "STT"},
+    {"encode-for-uri", "S"}, {"iri-to-uri", "S"}, {"escape-html-uri", "S"}, {"string-to-codepoints", "S"},
+    {"codepoints-to-string", "N"}, {"compare", "SST"}, {"codepoint-equal", "SS"}, {"contains-token", "STT"},
+    {"lang", "S"}, {"doc", "S"}, {"doc-available", "S"}, {"parse-xml", "S"}, {"parse-xml-fragment", "S"},
+    {"unparsed-text", "ST"}, {"unparsed-text-lines", "ST"}, {"unparsed-text-available", "ST"},
+    {"json-doc", "S"}, {"parse-json", "S"}, {"json-to-xml", "S"}, {"QName", "ST"}, {"resolve-QName", "S"},
+    {"environment-variable", "T"}, {"id", "S"}, {"index-of", "--T"}, {"distinct-values", "-T"},
+    {"deep-equal", "--T"}, {"format-number", "NTS"}, {"format-integer", "NTS"}, {"format-dateTime", "-TSSS"},
+    {"format-date", "-TSSS"}, {"format-time", "-TSSS"}, {"floor", "N"}, {"ceiling", "N"}, {"abs", "N"},
+    {"round", "NI"}, {"round-half-to-even", "NI"}, {"subsequence", "-MM"}, {"remove", "-I"},
+    {"insert-before", "-I"}, {"math:sqrt", "N"}, {"math:exp", "N"}, {"math:exp10", "N"}, {"math:log", "N"},
+    {"math:log10", "N"}, {"math:sin", "N"}, {"math:cos", "N"}, {"math:tan", "N"}, {"math:asin", "N"},
+    {"math:acos", "N"}, {"math:atan", "N"}, {"math:atan2", "MM"}, {"math:pow", "NM"}, {"function-lookup", "-I"},
+};
+
 void xpath_function_registry_init_standard(quorvel_xpath_function_registry* registry) {
     if (!registry) return;
     for (const standard_row& row : kStandardRows)
         xpath_function_registry_register(registry, row.name, row.function, row.min_args, row.max_args);
+    for (const argument_types_row& row : kArgumentTypes)
+        xpath_function_registry_set_types(registry, row.name, row.types);
 }
 
 void xpath_standard_registry_ready(quorvel_xpath_function_registry* registry) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "core/core.h"
 #include "dom/dom.h"
@@ -101,8 +102,72 @@ struct params {
     bool has_separator = false;
     char* separator = nullptr;  // owned
     method_kind node_method = METHOD_XML;  // json-node-output-method
-    ~params() { std::free(separator); }
+    // Parameters the writers here do not apply, given with a value that
+    // would change the output: the first one's name, refused (SEPM0016)
+    // rather than ignored. NULL for none.
+    const char* unapplied = nullptr;
+    // The encoding asked for: UTF-8 and UTF-16 hold every character; the
+    // single-byte ones are served when the output holds no character
+    // outside them (character references are not written for them here).
+    char encoding[32] = "UTF-8";
+    unsigned encoding_limit = 0x10FFFF;
+    // suppress-indentation from the map form: the elements (namespace URI
+    // and local name) inside which indentation would stop. The indenter
+    // already leaves content with text alone; an element of these that
+    // holds elements and no text is refused.
+    static constexpr size_t kSuppressMax = 16;
+    char* suppressed[kSuppressMax] = {};  // owned: "uri 0x01 local"
+    size_t suppressed_count = 0;
+    ~params() {
+        std::free(separator);
+        for (size_t i = 0; i < suppressed_count; i++) std::free(suppressed[i]);
+    }
 };
+
+bool yes_no(const char* v, bool* out);
+bool read_suppressed(const nodeset* value, params* p);
+
+// The encodings serialize names in its declaration, with the last code
+// point each holds; false for an encoding it does not know.
+bool encoding_of(const char* name, params* p) {
+    static const struct {
+        const char* name;
+        unsigned limit;
+    } kEncodings[] = {{"UTF-8", 0x10FFFF}, {"UTF-16", 0x10FFFF}, {"US-ASCII", 0x7F}, {"ASCII", 0x7F},
+                      {"ISO-8859-1", 0xFF}, {"LATIN1", 0xFF}};
+    for (const auto& e : kEncodings)
+        if (!strcasecmp(name, e.name)) {
+            std::snprintf(p->encoding, sizeof p->encoding, "%s", e.name);
+            p->encoding_limit = e.limit;
+            return true;
+        }
+    return false;
+}
+
+// Whether a parameter the writers do not apply has a value that would make
+// a difference: a non-empty list, map or text other than the default.
+void note_unapplied(params* p, const char* name, const char* value) {
+    if (p->unapplied) return;
+    auto is = [&](const char* v) { return !strcasecmp(value, v); };
+    if (!std::strcmp(name, "cdata-section-elements") || !std::strcmp(name, "use-character-maps") ||
+        !std::strcmp(name, "doctype-system") || !std::strcmp(name, "doctype-public") ||
+        !std::strcmp(name, "suppress-indentation")) {
+        if (value[0]) p->unapplied = name;
+    } else if (!std::strcmp(name, "standalone")) {
+        if (!is("omit") && value[0]) p->unapplied = name;
+    } else if (!std::strcmp(name, "version")) {
+        if (!is("1.0") && value[0]) p->unapplied = name;
+    } else if (!std::strcmp(name, "normalization-form")) {
+        if (!is("none") && value[0]) p->unapplied = name;
+    } else if (!std::strcmp(name, "undeclare-prefixes")) {
+        bool yes = false;
+        if (yes_no(value, &yes) && yes) p->unapplied = name;
+    }
+}
+
+constexpr const char* kUnappliedParameters[] = {"cdata-section-elements", "use-character-maps", "doctype-system",
+                                                "doctype-public", "suppress-indentation", "standalone",
+                                                "version", "normalization-form", "undeclare-prefixes"};
 
 bool method_of(const char* name, method_kind* out) {
     if (!std::strcmp(name, "xml") || !std::strcmp(name, "xhtml")) *out = METHOD_XML;
@@ -140,6 +205,14 @@ bool set_param(quorvel_xpath_context* c, params* p, const char* name, const char
         if (!p->separator) return oom(c) != nullptr;
         std::memcpy(p->separator, value, n + 1);
         p->has_separator = true;
+    } else if (!std::strcmp(name, "encoding")) {
+        if (!encoding_of(value, p)) {
+            xpath_context_fail_code(c, "SESU0007", "SESU0007: serialize: the encoding %s is not supported", value);
+            return false;
+        }
+    } else {
+        for (const char* unapplied : kUnappliedParameters)
+            if (!std::strcmp(name, unapplied)) note_unapplied(p, unapplied, value);
     }
     if (!ok) xpath_context_fail_code(c, "SEPM0017", "serialize: invalid value '%s' for %s", value, name);
     return ok;
@@ -162,7 +235,36 @@ bool params_from_map(quorvel_xpath_context* c, const map_value* m, params* p) {
         if (!std::strcmp(name, "indent")) p->indent = v;
         else if (!std::strcmp(name, "omit-xml-declaration")) p->omit_declaration = v;
     }
-    static const char* const kStrings[] = {"method", "json-node-output-method", "item-separator"};
+    // The parameters not applied here: a value that would change the
+    // output (a non-empty list or map, a text other than the default) is
+    // noted and refused.
+    for (const char* name : kUnappliedParameters) {
+        const quorvel_xpath_map_entry* e = xpath_map_find(m, name, std::strlen(name));
+        if (!e || !e->value) continue;
+        const quorvel_node* only = nullptr;
+        size_t n = fn_item_count(e->value, &only);
+        if (!n) continue;
+        if (!std::strcmp(name, "suppress-indentation") && read_suppressed(e->value, p)) continue;
+        if (n > 1) {
+            p->unapplied = p->unapplied ? p->unapplied : name;
+            continue;
+        }
+        if (quorvel_xpath_map_value* inner = xpath_map_of_item(only)) {
+            if (inner->count && !p->unapplied) p->unapplied = name;
+            xpath_map_value_release(inner);
+            continue;
+        }
+        char* v = xpath_item_is_function(only) ? nullptr : get_node_text(only);
+        if (v) {
+            const char* t = v[0] == kXpathTagMark && v[1] == kXpathTagBoolean ? (v[2] == 't' ? "yes" : "no") : v;
+            if (v[0] == kXpathTagMark && v[1] && v[1] != kXpathTagBoolean) t = v + 2;
+            note_unapplied(p, name, t);
+        } else if (!p->unapplied) {
+            p->unapplied = name;
+        }
+        std::free(v);
+    }
+    static const char* const kStrings[] = {"method", "json-node-output-method", "item-separator", "encoding"};
     for (const char* name : kStrings) {
         bool bad = false;
         const quorvel_node* item = fn_option_item(c, m, name, &bad);
@@ -182,6 +284,83 @@ bool params_from_map(quorvel_xpath_context* c, const map_value* m, params* p) {
         if (!ok) return false;
     }
     return true;
+}
+
+// The QNames of a suppress-indentation value into p; false when an item is
+// no QName or there are too many (the parameter is then refused).
+bool read_suppressed(const nodeset* value, params* p) {
+    for (size_t i = 0; i < value->count; i++) {
+        const quorvel_node* item = value->items[i];
+        if (!is_item(item)) continue;
+        if (item->kind != kXpathCarrierNode || p->suppressed_count == params::kSuppressMax) return false;
+        auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+        if (k->ref_kind != XPATH_REF_NONE || !k->text || k->length < 3 || k->text[0] != kXpathTagMark ||
+            k->text[1] != 'Z')
+            return false;
+        // The namespace URI and 0x01 before the lexical form; no mark for
+        // a name in no namespace.
+        const char* uri = k->text + 2;
+        const char* mark = std::strchr(uri, kXpathQNameUriMark);
+        const char* lexical = mark ? mark + 1 : uri;
+        if (!mark) mark = uri;
+        const char* colon = std::strchr(lexical, ':');
+        const char* local = colon ? colon + 1 : lexical;
+        size_t uri_length = static_cast<size_t>(mark - uri), local_length = std::strlen(local);
+        char* entry = static_cast<char*>(quorvel_plain_malloc(uri_length + local_length + 2));
+        if (!entry) return false;
+        std::memcpy(entry, uri, uri_length);
+        entry[uri_length] = '\x01';
+        std::memcpy(entry + uri_length + 1, local, local_length + 1);
+        p->suppressed[p->suppressed_count++] = entry;
+    }
+    return true;
+}
+
+// Whether indenting the items would indent inside an element that
+// suppress-indentation names: one that holds elements and no text other
+// than blanks (the indenter leaves an element with text as it is).
+bool indents_suppressed(const nodeset* items, const params* p) {
+    auto listed = [&](quorvel_element* e) {
+        const char *local = nullptr, *uri = nullptr;
+        quorvel_element_expanded_name(e, &local, nullptr, &uri);
+        if (!uri) uri = "";
+        size_t uri_length = std::strlen(uri);
+        for (size_t i = 0; i < p->suppressed_count; i++) {
+            const char* entry = p->suppressed[i];
+            if (!std::strncmp(entry, uri, uri_length) && entry[uri_length] == '\x01' &&
+                !std::strcmp(entry + uri_length + 1, local ? local : ""))
+                return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < items->count; i++) {
+        quorvel_node* top = items->items[i];
+        if (!is_item(top)) continue;
+        if (top->kind == kXpathCarrierNode) top = xpath_carrier_referenced_node(top);
+        if (!top || (top->kind != QUORVEL_NODE_ELEMENT && top->kind != QUORVEL_NODE_DOCUMENT)) continue;
+        // Document order over the subtree, without recursion.
+        for (quorvel_node* n = top; n;) {
+            if (n->kind == QUORVEL_NODE_ELEMENT && listed(reinterpret_cast<quorvel_element*>(n))) {
+                bool elements = false, text = false;
+                for (quorvel_node* k = quorvel_node_first_child(n); k; k = quorvel_node_next_sibling(k)) {
+                    if (k->kind == QUORVEL_NODE_ELEMENT) elements = true;
+                    if (k->kind == QUORVEL_NODE_CDATA) text = true;
+                    if (k->kind == QUORVEL_NODE_TEXT)
+                        for (const char* t = quorvel_text_node_get_content(k); t && *t && !text; t++)
+                            text = !(*t == ' ' || *t == '\t' || *t == '\n' || *t == '\r');
+                }
+                if (elements && !text) return true;
+            }
+            quorvel_node* down = quorvel_node_first_child(n);
+            if (down) {
+                n = down;
+                continue;
+            }
+            while (n && n != top && !quorvel_node_next_sibling(n)) n = reinterpret_cast<quorvel_node*>(quorvel_node_parent(n));
+            n = n && n != top ? quorvel_node_next_sibling(n) : nullptr;
+        }
+    }
+    return false;
 }
 
 // The element form: <output:serialization-parameters> with one child per
@@ -717,9 +896,22 @@ quorvel_xpath_result* fn_serialize(quorvel_xpath_context* c, quorvel_xpath_ast_n
     nodeset* items = xpath_value_items(value);
     xpath_result_free(value);
     if (!items) return oom(c);
+    bool markup = p.method == METHOD_XML || p.method == METHOD_HTML;
+    if (!p.unapplied && p.suppressed_count && p.indent && markup && indents_suppressed(items, &p))
+        p.unapplied = "suppress-indentation";
+    if (p.unapplied && (markup || !std::strcmp(p.unapplied, "use-character-maps") ||
+                        !std::strcmp(p.unapplied, "normalization-form"))) {
+        xpath_nodeset_free(items);
+        xpath_context_fail_code(c, "SEPM0016", "SEPM0016: serialize: the parameter %s is not supported", p.unapplied);
+        return nullptr;
+    }
     writer w{c, &p, {}, false};
     bool ok = true;
-    if (p.method == METHOD_XML && !p.omit_declaration) w.out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    if (p.method == METHOD_XML && !p.omit_declaration) {
+        w.out.append("<?xml version=\"1.0\" encoding=\"");
+        w.out.append(p.encoding);
+        w.out.append("\"?>");
+    }
     switch (p.method) {
     case METHOD_JSON:
         ok = w.value_json(items, 0);
@@ -735,6 +927,23 @@ quorvel_xpath_result* fn_serialize(quorvel_xpath_context* c, quorvel_xpath_ast_n
     if (!ok) return nullptr;
     char* out = w.out.take();
     if (!out) return oom(c);
+    if (p.encoding_limit < 0x10FFFF) {
+        // Characters the encoding lacks would be written as character
+        // references (or refused where markup holds them): not done here.
+        for (const unsigned char* b = reinterpret_cast<const unsigned char*>(out); *b; b++) {
+            unsigned cp = *b;
+            if ((cp & 0xC0) == 0x80) continue;
+            if (cp >= 0x80) cp = (cp & 0xE0) == 0xC0 ? ((cp & 0x1F) << 6) | (b[1] & 0x3F) : 0x800;
+            if (cp > p.encoding_limit) {
+                xpath_small_free(out);
+                xpath_context_fail_code(c, "SEPM0016",
+                                        "SEPM0016: serialize: the encoding %s is supported only for output that holds no "
+                                        "character outside it",
+                                        p.encoding);
+                return nullptr;
+            }
+        }
+    }
     return fn_string_result_take(c, out);
 }
 

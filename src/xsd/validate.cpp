@@ -455,8 +455,15 @@ void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, cons
         cur = xsd_simple_base(c.schema->simple_types, cur);
     }
     size_t vlen = std::strlen(value);
+    // A number's white space collapses: the value is the digits within.
+    if (builtin && is_numeric_builtin(builtin)) {
+        while (vlen && (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r')) value++, vlen--;
+        while (vlen && (value[vlen - 1] == ' ' || value[vlen - 1] == '\t' || value[vlen - 1] == '\n' ||
+                        value[vlen - 1] == '\r'))
+            vlen--;
+    }
     bool numeric = builtin && is_numeric_builtin(builtin) && vlen > 0 &&
-                   std::strspn(value, "0123456789.+-eE") == vlen;
+                   std::strspn(value, "0123456789.+-eE") >= vlen;
     // Values of these built-ins reach the test as values of their type
     // (a date compares as a date), through the type's constructor.
     static const char* const kConstructed[] = {
@@ -469,7 +476,10 @@ void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, cons
     char* expr;
     if (numeric) {
         expr = static_cast<char*>(quorvel_work_alloc(vlen + 1));
-        if (expr) std::memcpy(expr, value, vlen + 1);
+        if (expr) {
+            std::memcpy(expr, value, vlen);
+            expr[vlen] = '\0';
+        }
     } else {
         // A string literal with every apostrophe doubled, never cut, in a
         // call of the constructor when there is one.

@@ -40,7 +40,7 @@ class XPath(unittest.TestCase):
             with self.subTest(expression):
                 self.assertEqual(self.tags(accel.nodeset(d.address, None, expression, d)), tags)
         scalars = [
-            ("count(//a)", 2.0, float), ("string(/r/a)", "x", str), ("1 = 1", True, bool),
+            ("count(//a)", 2.0, float), ("string(/r/a[1])", "x", str), ("1 = 1", True, bool),
             ("//a/text()", None, type(None)), ("//a/@n", None, type(None)), ("//a[", None, type(None)),
         ]
         for expression, value, kind in scalars:

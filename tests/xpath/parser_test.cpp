@@ -224,7 +224,8 @@ TEST(XpathParser, KeywordExpressions) {
         {"try { 1 } catch err:FOAR0001 { 2 } catch err:* { 3 }",
          "op40:err:FOAR0001\\1err:*(num:1,num:2,num:3)"},
         // A declared atomic result type wraps the body in its check.
-        {"function($a as xs:integer) as xs:integer { $a + 1 }", "op31:a(op27:\\1xs:integer(op8($a,num:1)))"},
+        {"function($a as xs:integer) as xs:integer { $a + 1 }",
+         "op31:a(op19:a(op27:\\1xs:integer($a),op27:\\1xs:integer(op8($a,num:1))))"},
         {"function($a) as item()* { $a }", "op31:a($a)"},
         {"function($a, $b) { $a }(1, 2)", "op33(op31:a\\1b($a),num:1,num:2)"},
         {"function() { 1 }", "op31:(num:1)"},

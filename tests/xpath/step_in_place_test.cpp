@@ -79,7 +79,7 @@ TEST(XpathStepInPlace, PathsGiveTheOraclesCountsAndFirstNodes) {
         xpath_vm_set_enabled(vm);
         for (const char* path : kPaths) {
             for (const std::string& expr :
-                 {"count(" + std::string(path) + ")", "string(" + std::string(path) + ")",
+                 {"count(" + std::string(path) + ")", "string((" + std::string(path) + ")[1])",
                   "sum(" + std::string(path) + "/@n)"}) {
                 SCOPED_TRACE(expr + (vm ? " (machine)" : " (tree-walker)"));
                 quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, expr.c_str());

@@ -244,8 +244,9 @@ TEST(XpathTypedRules, UntypedAtomicValuesCompareAsStrings) {
         {"xs:untypedAtomic('9') >= /w/a", "true"},
         {"not(xs:untypedAtomic(current-time()) ge xs:untypedAtomic('now'))", "true"},
         {"/w/a gt xs:untypedAtomic('9')", "false"},
-        // Against a number the untyped value still reads as a number.
-        {"/w/b lt 10", "true"},
+        // Against a number a value comparison reads it as a string (a type
+        // error), a general comparison as a number.
+        {"/w/b lt 10", "ERR:XPTY0004"},
         {"/w/a > 9", "true"},
         // Two node values are untyped values too.
         {"/w/a > /w/b", "false"},
@@ -294,9 +295,9 @@ TEST(XpathTypedRules, TwoNodeValuesOrderAsTextExceptInXPath10Mode) {
 TEST(XpathTypedRules, ValueComparisonWordBeforeAPathOrSquareArray) {
     const char* xml = "<works id=\"13\"><n>13</n></works>";
     const expr_case cases[] = {
-        {"13 eq /works/@id", "true"},
-        {"13 ne //n", "false"},
-        {"12 lt /works/n", "true"},
+        {"'13' eq /works/@id", "true"},
+        {"'13' ne //n", "false"},
+        {"'12' lt /works/n", "true"},
         {"[3] le [3]", "true"},
         {"[3] gt [2]", "true"},
         {"/works/n ge @missing", "[]"},

@@ -258,7 +258,7 @@ const eval_case kFormat[] = {
     {"format-date('2024-03-05', '[D]')", "ERR:XPTY0004: format-date expects an xs:date"},
     {"format-date(xs:date('2024-03-05'), '[D]', 'en')", "ERR:XPST0017: format-date takes 2 or 5 arguments, not 3"},
     {"format-dateTime(xs:dateTime('2024-03-05T10:00:00'), '[D]', 'en', (), 5)",
-     "ERR:XPTY0004: expected one string"},
+     "ERR:XPTY0004: Argument 5 of format-dateTime() must be xs:string, not a number"},
     // Long output is never cut.
     {"string-length(format-date(xs:date('2024-03-05'), string-join((1 to 500) ! '[MNn] ')))", "'3000'"},
 };

@@ -130,7 +130,7 @@ const eval_case kFunctionItemCases[] = {
     {"function-lookup('fn:concat', 3)('a', 'b', 'c')", "'abc'"},
     {"function-lookup('concat', 5) => function-arity()", "'5'"},
     {"function-lookup('concat', 1)", "[]"},
-    {"function-lookup('concat', 2.5)", "[]"},
+    {"function-lookup('concat', 2.5)", "ERR:XPTY0004: Argument 2 of function-lookup() must be an xs:integer, not a number of another type"},
     {"function-lookup('no-such-function', 0)", "[]"},
     {"function-lookup('math:pi', 0)() > 3.14", "true"},
     {"function-lookup('Q{http://www.w3.org/2005/xpath-functions/math}pi', 0)() > 3.14", "true"},

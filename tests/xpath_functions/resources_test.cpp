@@ -60,7 +60,7 @@ TEST(XpathResourceFunctions, ComparisonAndQNames) {
         {"compare(//a[1], 'x')", "'0'"},
         {"compare('a', 'b', 'http://www.w3.org/2005/xpath-functions/collation/codepoint')", "'-1'"},
         {"compare('a', 'b', 'urn:nope')", "ERR:FOCH0002: Unsupported collation: urn:nope"},
-        {"compare(1, 2)", "ERR:compare() takes strings"},
+        {"compare(1, 2)", "ERR:XPTY0004: Argument 1 of compare() must be xs:string, not a number"},
         {"compare(('a', 'b'), 'a')", "ERR:compare() takes strings"},
         {"codepoint-equal('abc', 'abc')", "true"},
         {"codepoint-equal('abc', 'ABC')", "false"},

@@ -56,7 +56,8 @@ const eval_case kCases[] = {
     {"subsequence((1, 2, 3), 2, -0.0)", "[]"},
     {"subsequence((1, 2, 3), 2, 1 div 0e0)", "[N2 N3]"},
     {"subsequence(//@id, 2, 1)", "[@id=2]"},
-    {"remove((1, 2, 3), 2.9)", "[N1 N3]"},
+    {"remove((1, 2, 3), 2.9)", "ERR:XPTY0004: Argument 2 of remove() must be an xs:integer, not a number of another type"},
+    {"remove((1, 2, 3), 2)", "[N1 N3]"},
     {"remove((1, 2, 3), 0)", "[N1 N2 N3]"},
     {"remove((1, 2, 3), 4)", "[N1 N2 N3]"},
     {"remove(//@id, 1)", "[@id=2 @id=9]"},
@@ -77,7 +78,7 @@ const eval_case kCases[] = {
     {"distinct-values(('a', 'A', 'a'), 'http://www.w3.org/2005/xpath-functions/collation/codepoint')", "['a' 'A']"},
     {"distinct-values(())", "[]"},
     {"distinct-values(('a'), 'http://example.com/other')", "ERR:FOCH0002: Unsupported collation: http://example.com/other"},
-    {"index-of((1, 2), 1, ())", "ERR:FOCH0002: Unsupported collation: (not one string)"},
+    {"index-of((1, 2), 1, ())", "ERR:XPTY0004: Argument 3 of index-of() must be xs:string, not the empty sequence"},
     // index-of atomizes nodes; positions are integers.
     {"index-of((10, 20, 10), 10)", "[N1 N3]"},
     {"index-of(//a, 'x')", "[N1]"},

@@ -103,7 +103,7 @@ TEST(XqueryExpandedNames, SignatureTypesByNamespace) {
         {"declare default element namespace 'http://www.w3.org/2001/XMLSchema'; "
          "typeswitch ('x') case integer return 'i' case string return 's' default return 'd'",
          "s"},
-        {"declare default element namespace 'urn:not-schema'; 3 instance of integer", "false"},
+        {"declare default element namespace 'urn:not-schema'; 3 instance of integer", "ERROR XPST0051"},
     };
     for (const name_case& c : rows) {
         SCOPED_TRACE(c.query);
