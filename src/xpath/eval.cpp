@@ -1329,7 +1329,7 @@ quorvel_xpath_result* evaluate_variable(quorvel_xpath_context* c, const ast* e) 
     const char* name = e->text ? e->text : "";
     if (name[0] == '$') name++;
     const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
-    if (!b && std::strchr(name, ':')) b = variable_by_uri(c, name);
+    if (!b && (std::strchr(name, ':') || (name[0] == 'Q' && name[1] == '{'))) b = variable_by_uri(c, name);
     if (!b) {
         xpath_context_fail(c, "Undefined variable: %s", name);
         return nullptr;

@@ -307,7 +307,7 @@ bool xpath_static_checker::type_prefixes(const char* text) {
     if (!text) return true;
     const char* p = text;
     while (*p) {
-        while (*p == '\x01' || *p == '\x03' || *p == ' ') p++;
+        while (*p == '\x01' || *p == '\x02' || *p == '\x03' || *p == ' ') p++;
         const char* end = p;
         while (*end && *end != '\x03') end++;
         size_t plen = qname_prefix(p, static_cast<size_t>(end - p));
@@ -435,6 +435,13 @@ bool xpath_static_checker::walk_operator(const ast* e) {
     }
     case OP_TRY: {
         if (e->count && !walk(e->children[0])) return false;
+        // The prefixes of the catch clauses' name tests must be bound.
+        for (const char* t = text; t && *t;) {
+            size_t length = std::strcspn(t, "|\x01");
+            if (!(length > 1 && t[0] == '*' && t[1] == ':') && !check_qname_prefix(t, length)) return false;
+            t += length;
+            if (*t) t++;
+        }
         static const char* const kErrorVariables[] = {"err:code",        "err:description",   "err:value",
                                                       "err:module",      "err:line-number",   "err:column-number",
                                                       "err:additional"};

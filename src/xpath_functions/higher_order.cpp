@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
@@ -706,6 +707,30 @@ quorvel_xpath_result* fn_function_name(quorvel_xpath_context* c, quorvel_xpath_a
     if (length > 3 && !std::memcmp(name, "fn:", 3)) {
         name += 3;
         length -= 3;
+    }
+    if (length > 2 && name[0] == 'Q' && name[1] == '{') {
+        // An expanded name (a query's declared function): the prefix the
+        // query binds to its namespace, if any, in the lexical form.
+        const char* close = static_cast<const char*>(std::memchr(name, '}', length));
+        if (close) {
+            std::string uri(name + 2, static_cast<size_t>(close - name - 2));
+            const char* prefix = uri == "http://www.w3.org/2005/xquery-local-functions" ? "local" : nullptr;
+            for (size_t i = c->query_ns_count; !prefix && i-- > 0;) {
+                const quorvel_xpath_query_ns& d = c->query_ns[i];
+                if (d.prefix && d.prefix[0] && d.uri && uri == d.uri) prefix = d.prefix;
+            }
+            std::string text;
+            text += kXpathTagMark;
+            text += 'Z';
+            text += uri;
+            if (!uri.empty()) text += '\x01';
+            if (prefix) {
+                text += prefix;
+                text += ':';
+            }
+            text.append(close + 1, length - static_cast<size_t>(close + 1 - name));
+            if (text.size() < 1024) return written_item(c, text.c_str(), static_cast<int>(text.size()), 1024);
+        }
     }
     // Standard functions are registered without a prefix: their name
     // takes the conventional one. The namespace follows the lexical form.

@@ -4,6 +4,8 @@
 // Failures give NULL and leave nothing allocated.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "core/core.h"
 #include "xquery/xquery.h"
@@ -213,13 +215,27 @@ bool parse_variable_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     if (!d->name) return false;
     if (peek_word(cur, "as")) {
         accept_word(cur, "as");
+        scan_ws(cur);
+        const char* type = cur->pos;
         if (!skip_variable_type(cur)) return false;
+        // The type's text, blanks at its end dropped: values are checked
+        // against it (an external one when it is given).
+        const char* type_end = cur->pos;
+        while (type_end > type && xq_is_space(type_end[-1])) type_end--;
+        if (type_end > type && !(d->types = copy_range(type, type_end))) return false;
     }
+    auto value = [&](const char* from, const char* to) -> quorvel_xpath_tree* {
+        if (!d->types) return parse_expr_span(from, to);
+        char* text = xq_typed_text(from, static_cast<size_t>(to - from), d->types, std::strlen(d->types), d->name, 'v');
+        quorvel_xpath_tree* tree = text ? parse_expr_span(text, text + std::strlen(text)) : nullptr;
+        std::free(text);
+        return tree;
+    };
     if (accept_word(cur, "external")) {
         d->external = 1;
         if (accept_text(cur, ":=")) {
             const char* e = value_end(cur->pos, cur->end);
-            d->expr = parse_expr_span(cur->pos, e);
+            d->expr = value(cur->pos, e);
             if (!d->expr) return false;
             cur->pos = e < cur->end ? e + 1 : e;
         } else {
@@ -229,11 +245,102 @@ bool parse_variable_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     }
     if (!accept_text(cur, ":=")) return false;
     const char* e = value_end(cur->pos, cur->end);
-    d->expr = parse_expr_span(cur->pos, e);
+    d->expr = value(cur->pos, e);
     if (!d->expr) return false;
     cur->pos = e < cur->end ? e + 1 : e;
     return true;
 }
+
+}  // namespace
+
+// A declared type as the expression engine checks it: typed function tests
+// ("function(xs:integer) as item()"), which it does not read, check that
+// the value is a function item (a map or array type holding one, that it is
+// a map or an array); a parenthesised item type loses its parentheses.
+static std::string checkable_type(const char* type, size_t length) {
+    std::string t(type, length);
+    std::string occurrence;
+    if (!t.empty() && t[0] == '(') {
+        int depth = 0;
+        size_t close = std::string::npos;
+        for (size_t i = 0; i < t.size() && close == std::string::npos; i++) {
+            if (t[i] == '(') depth++;
+            else if (t[i] == ')' && --depth == 0) close = i;
+        }
+        if (close != std::string::npos) {
+            occurrence = t.substr(close + 1);
+            while (!occurrence.empty() && xq_is_space(occurrence[0])) occurrence.erase(0, 1);
+            t = t.substr(1, close - 1);
+            while (!t.empty() && xq_is_space(t[0])) t.erase(0, 1);
+            while (!t.empty() && xq_is_space(t.back())) t.pop_back();
+        }
+    }
+    size_t function = t.find("function");
+    bool typed = false;
+    while (function != std::string::npos && !typed) {
+        size_t open = t.find_first_not_of(" \t\r\n", function + 8);
+        size_t star = open == std::string::npos ? open : t.find_first_not_of(" \t\r\n", open + 1);
+        typed = open != std::string::npos && t[open] == '(' && (star == std::string::npos || t[star] != '*');
+        function = t.find("function", function + 8);
+    }
+    if (!typed) return t + occurrence;
+    const char last = t.empty() ? '\0' : t.back();
+    const std::string tail = last == '?' || last == '*' || last == '+' ? std::string(1, last) : std::string();
+    if (!t.compare(0, 8, "function")) return "function(*)" + occurrence;
+    if (!t.compare(0, 3, "map")) return "map(*)" + tail + occurrence;
+    if (!t.compare(0, 5, "array")) return "array(*)" + tail + occurrence;
+    return "item()" + (occurrence.empty() ? tail : occurrence);
+}
+
+char* xq_typed_text(const char* expr, size_t length, const char* type_written, size_t type_written_length,
+                    const char* var, char mode) {
+    const std::string checked = checkable_type(type_written, type_written_length);
+    const char* type = checked.c_str();
+    const size_t type_length = checked.size();
+    // The type is written into a string literal of the message too, its
+    // apostrophes doubled.
+    std::string message;
+    for (size_t i = 0; i < type_length; i++) {
+        if (type[i] == '\'' ) message += '\'';
+        if (type[i] == '&') message += "&amp;";
+        else message += type[i];
+    }
+    std::string error = "fn:error(fn:QName('http://www.w3.org/2005/xqt-errors', 'err:XPTY0004'), "
+                        "'XPTY0004: the value of $";
+    error += var ? var : "";
+    error += " does not match its declared type ";
+    error += message;
+    error += "')";
+    std::string text;
+    text.reserve(length + 2 * type_length + 2 * error.size() + 100);
+    if (mode == 'e') {
+        // A for clause allowing empty binds () once to an empty sequence:
+        // () must be of the type then.
+        text += "let $quorvel-all := (";
+        text.append(expr, length);
+        text += "\n) return if (fn:empty($quorvel-all) and fn:not(() instance of ";
+        text.append(type, type_length);
+        text += ")) then " + error + " else for $quorvel-as in $quorvel-all return ";
+    } else {
+        text += mode == 'i' ? "for $quorvel-as in (" : mode == 'k' ? "let $quorvel-as := ((" : "let $quorvel-as := (";
+        text.append(expr, length);
+        // A key is atomized: nodes stand for their untyped values.
+        text += mode == 'k' ? "\n) ! (if (. instance of node()) then xs:untypedAtomic(fn:string(.)) else .)) return "
+                            : "\n) return ";
+    }
+    text += "if ($quorvel-as instance of ";
+    text.append(type, type_length);
+    text += ") then $quorvel-as else " + error;
+    char* out = static_cast<char*>(quorvel_plain_malloc(text.size() + 1));
+    if (!out) {
+        quorvel_set_last_error("Out of memory");
+        return nullptr;
+    }
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+namespace {
 
 // Whether the result type declared in [from, to) ("as xs:integer*"; none
 // at all) lets a function give the empty sequence.
@@ -267,6 +374,8 @@ bool append_type(char** types, const char* separator, const char* from, const ch
     *w = '\0';
     return true;
 }
+
+bool make_type_checks(quorvel_xquery_decl* d);
 
 bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     d->kind = XQ_DECL_FUNCTION;
@@ -382,8 +491,43 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     static const char kEmpty[] = "()";
     d->expr = body == p ? parse_expr_span(kEmpty, kEmpty + 2) : parse_expr_span(open + 1, p);
     if (!d->expr) return false;
+    if (!make_type_checks(d)) return false;
     cur->pos = p < cur->end ? p + 1 : p;
     accept_char(cur, ';');
+    return true;
+}
+
+// The checks of a function's declared parameter and result types (see
+// type_checks). False when one does not parse or memory runs out.
+bool make_type_checks(quorvel_xquery_decl* d) {
+    const char* t = d->types ? d->types : "";
+    if (!*t || !std::strcmp(t, "\x02")) return true;
+    size_t n = static_cast<size_t>(d->param_count) + 1;
+    d->type_checks = static_cast<quorvel_xpath_tree**>(quorvel_plain_calloc(n, sizeof(quorvel_xpath_tree*)));
+    if (!d->type_checks) return false;
+    const char* result = std::strchr(t, '\x02');
+    for (size_t i = 0; i < n; i++) {
+        const char* end;
+        if (i + 1 == n) {
+            if (!result) break;
+            t = result + 1;
+            end = t + std::strlen(t);
+        } else {
+            end = static_cast<const char*>(std::memchr(t, '\x01', static_cast<size_t>((result ? result : t + std::strlen(t)) - t)));
+            if (!end) end = result ? result : t + std::strlen(t);
+        }
+        if (end > t) {
+            std::string text = "$quorvel-as instance of ";
+            text += checkable_type(t, static_cast<size_t>(end - t));
+            d->type_checks[i] = parse_expr_span(text.data(), text.data() + text.size());
+            if (!d->type_checks[i]) {
+                quorvel_set_last_errorf("XPST0003: the declared type %.*s of function %s is not read",
+                                        static_cast<int>(end - t > 100 ? 100 : end - t), t, d->name);
+                return false;
+            }
+        }
+        if (i + 1 < n) t = *end == '\x01' ? end + 1 : end;
+    }
     return true;
 }
 
@@ -422,7 +566,8 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     }
     if (accept_word(cur, "namespace")) {
         if (!accept_literal(cur, &a, &b)) return false;
-        if (element && !(d->uri = uri_literal(a, b))) return false;
+        if (!element) d->kind = XQ_DECL_DEFAULT_FUNCTION_NS;
+        if (!(d->uri = uri_literal(a, b))) return false;
     } else if (accept_word(cur, "empty")) {
         // The empty order of every order by key that names none.
         if (accept_word(cur, "least")) t_default_empty_least = 1;
@@ -597,6 +742,8 @@ void xq_decl_free(quorvel_xquery_decl* d) {
     std::free(d->params);
     std::free(d->types);
     xpath_tree_release(d->expr);
+    for (int64_t i = 0; d->type_checks && i <= d->param_count; i++) xpath_tree_release(d->type_checks[i]);
+    std::free(d->type_checks);
     std::memset(d, 0, sizeof *d);
 }
 
@@ -658,6 +805,43 @@ quorvel_xpath_tree* segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwo
     return tree;
 }
 
+// The type after "as" at the cursor, stepped over: its text in
+// [*type, *type_end) (both NULL when there is no "as").
+void read_simple_type(xq_cursor* cur, const char** type, const char** type_end) {
+    *type = *type_end = nullptr;
+    if (!peek_word(cur, "as")) return;
+    xq_cursor after_as = *cur;
+    accept_word(&after_as, "as");
+    scan_ws(&after_as);
+    skip_simple_type(cur);
+    *type = after_as.pos;
+    *type_end = cur->pos;
+    while (*type_end > *type && xq_is_space((*type_end)[-1])) (*type_end)--;
+}
+
+// The expression from the cursor to the end scan_expr_segment finds, its
+// value checked against a declared type (none: type NULL) as a variable's
+// is: mode 'v' the whole value, 'i' each item (a for clause), 'k' the
+// atomized value (a grouping key).
+quorvel_xpath_tree* typed_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, const char* var,
+                                  const char* type, const char* type_end, char mode) {
+    if (!type) return segment(cur, stop_at_comma, nested_flwor);
+    scan_ws(cur);
+    const char* start = cur->pos;
+    scan_expr_segment(cur, stop_at_comma, nested_flwor);
+    if (cur->pos == start) {
+        expected_at(start, "an expression");
+        return nullptr;
+    }
+    char* text = xq_typed_text(start, static_cast<size_t>(cur->pos - start), type,
+                               static_cast<size_t>(type_end - type), var, mode);
+    if (!text) return nullptr;
+    quorvel_xpath_tree* tree = parse_expr_span(text, text + std::strlen(text));
+    std::free(text);
+    if (!tree) expected_at(start, "an expression");
+    return tree;
+}
+
 bool parse_window(xq_cursor* cur, quorvel_xquery_clause* c) {
     c->kind = XQ_CLAUSE_WINDOW;
     if (!accept_word(cur, "window")) return false;
@@ -688,6 +872,9 @@ bool parse_window(xq_cursor* cur, quorvel_xquery_clause* c) {
 bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
     c->kind = is_for ? XQ_CLAUSE_FOR : XQ_CLAUSE_LET;
     if (!(c->var = parse_dollar_name(cur))) return false;
+    const char* type;
+    const char* type_end;
+    read_simple_type(cur, &type, &type_end);
     if (is_for) {
         if (accept_word(cur, "allowing")) {
             if (!accept_word(cur, "empty")) return false;
@@ -698,10 +885,10 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
             return refuse("XQST0089: a for variable and its position variable have one name");
         if (!accept_word(cur, "in")) return expected_at(cur->pos, "'in' after the variable of a for clause");
     } else {
-        skip_simple_type(cur);
         if (!accept_text(cur, ":=")) return expected_at(cur->pos, "':=' after the variable of a let clause");
     }
-    return (c->expr = segment(cur, true, true)) != nullptr;
+    const char mode = !is_for ? 'v' : c->allowing_empty ? 'e' : 'i';
+    return (c->expr = typed_segment(cur, true, true, c->var, type, type_end, mode)) != nullptr;
 }
 
 // The collation literal of an order by or group by key: keys are compared
@@ -822,10 +1009,12 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
             do {
                 char* var = parse_dollar_name(cur);
                 if (!var) return false;
-                skip_simple_type(cur);
+                const char* type;
+                const char* type_end;
+                read_simple_type(cur, &type, &type_end);
                 quorvel_xpath_tree* key;
                 if (accept_text(cur, ":=")) {
-                    key = segment(cur, true, false);
+                    key = typed_segment(cur, true, false, var, type, type_end, 'k');
                 } else {
                     // The key is the variable itself.
                     size_t len = std::strlen(var);
@@ -834,7 +1023,9 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
                         ref[0] = '$';
                         std::memcpy(ref + 1, var, len + 1);
                     }
-                    key = ref ? parse_expr_span(ref, ref + len + 1) : nullptr;
+                    // A type is declared only with a key expression.
+                    key = ref && !type ? parse_expr_span(ref, ref + len + 1) : nullptr;
+                    if (type) refuse("XPST0003: a grouping variable's type comes with its key expression (':=')");
                     std::free(ref);
                 }
                 if (key && accept_word(cur, "collation") && !codepoint_collation(cur)) {
@@ -967,11 +1158,69 @@ bool parse_version(xq_cursor* cur, bool* refused) {
 constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
+
+constexpr const char* kFunctionsNamespace = "http://www.w3.org/2005/xpath-functions";
+
+// The prefixes every query has bound without declaring them.
+constexpr const char* kPredeclaredPrefixes[][2] = {
+    {"xml", "http://www.w3.org/XML/1998/namespace"},
+    {"xs", "http://www.w3.org/2001/XMLSchema"},
+    {"xsi", "http://www.w3.org/2001/XMLSchema-instance"},
+    {"fn", "http://www.w3.org/2005/xpath-functions"},
+    {"local", "http://www.w3.org/2005/xquery-local-functions"},
+    {"math", "http://www.w3.org/2005/xpath-functions/math"},
+    {"map", "http://www.w3.org/2005/xpath-functions/map"},
+    {"array", "http://www.w3.org/2005/xpath-functions/array"},
+    {"err", "http://www.w3.org/2005/xqt-errors"},
+};
+
+// The namespace the prolog's declarations before declaration `limit` (or a
+// predeclared binding) give a prefix; NULL when it is not bound.
+const char* prolog_prefix_uri(const quorvel_xquery* q, size_t limit, const char* prefix, size_t length) {
+    for (size_t k = limit; k-- > 0;) {
+        const quorvel_xquery_decl& d = q->decls[k];
+        if (d.kind == XQ_DECL_NAMESPACE && d.name && std::strlen(d.name) == length && !std::memcmp(d.name, prefix, length))
+            return d.uri ? d.uri : "";
+    }
+    for (const auto& p : kPredeclaredPrefixes)
+        if (std::strlen(p[0]) == length && !std::memcmp(p[0], prefix, length)) return p[1];
+    return nullptr;
+}
+
+// The default function namespace the prolog declares (NULL: none).
+const char* prolog_default_function_ns(const quorvel_xquery* q) {
+    for (size_t k = 0; k < q->decl_count; k++)
+        if (q->decls[k].kind == XQ_DECL_DEFAULT_FUNCTION_NS) return q->decls[k].uri ? q->decls[k].uri : "";
+    return nullptr;
+}
+
+// A function name as written ("p:local", "Q{uri}local" or "local") as the
+// expanded name "Q{uri}local", an unprefixed one in the default function
+// namespace. False when its prefix is not bound.
+bool function_expanded_name(const quorvel_xquery* q, size_t limit, const char* name, size_t length,
+                            const char* default_ns, std::string& out) {
+    if (length >= 2 && name[0] == 'Q' && name[1] == '{') {
+        out.assign(name, length);
+        return std::memchr(name, '}', length) != nullptr;
+    }
+    const char* colon = static_cast<const char*>(std::memchr(name, ':', length));
+    const char* uri = default_ns;
+    if (colon) uri = prolog_prefix_uri(q, limit, name, static_cast<size_t>(colon - name));
+    if (!uri) return false;
+    const char* local = colon ? colon + 1 : name;
+    out.assign("Q{");
+    out.append(uri);
+    out.append("}");
+    out.append(local, length - static_cast<size_t>(local - name));
+    return true;
+}
+
 // The checks on the prolog as a whole; false with the message set.
 bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool xml_function_namespace) {
     if (default_function_decls > 1) return refuse("XQST0066: more than one default function namespace declaration");
     if (xml_function_namespace) return refuse("XQST0070: the XML and XMLNS namespaces cannot be a default namespace");
     bool second_part = false;  // a variable or function declared so far
+    std::unordered_set<std::string> variables;  // expanded names of the variables declared so far
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
         bool later_kind = d.kind == XQ_DECL_VARIABLE || d.kind == XQ_DECL_FUNCTION;
@@ -985,6 +1234,13 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
         if (d.kind == XQ_DECL_NAMESPACE && d.name &&
             (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") || (d.uri && !std::strcmp(d.uri, kXmlNamespace))))
             return refuse("XQST0070: the prefixes xml and xmlns and the XML namespace cannot be declared");
+        if (d.kind == XQ_DECL_VARIABLE && d.name) {
+            // Variables are known by expanded name: two declarations of one
+            // are refused, however they are spelled.
+            std::string key;
+            if (!function_expanded_name(q, i, d.name, std::strlen(d.name), "", key)) continue;
+            if (!variables.insert(std::move(key)).second) return refuse("XQST0049: a variable is declared twice");
+        }
         if (d.kind != XQ_DECL_FUNCTION || !d.name) continue;
         const char* colon = std::strchr(d.name, ':');
         if (colon) {
@@ -1004,12 +1260,209 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
             }
             if (reserved) return refuse("XQST0045: a function cannot be declared in a reserved namespace");
         }
+        // The names of kind tests and of expressions that read like calls
+        // cannot name a function unprefixed.
+        static constexpr const char* kReservedNames[] = {
+            "array", "attribute", "comment", "document-node", "element", "empty-sequence", "function", "if", "item",
+            "map", "namespace-node", "node", "processing-instruction", "schema-attribute", "schema-element", "switch",
+            "text", "typeswitch"};
+        for (const char* reserved : kReservedNames)
+            if (!std::strcmp(d.name, reserved))
+                return refuse("XPST0003: a function declared without a prefix cannot have a reserved name");
+        // Functions are known by expanded name and arity; an unprefixed
+        // name is in the default function namespace, which must be one.
+        const char* default_ns = prolog_default_function_ns(q);
+        std::string key;
+        if (!function_expanded_name(q, i, d.name, std::strlen(d.name), default_ns ? default_ns : kFunctionsNamespace,
+                                    key))
+            return refuse("XPST0081: the prefix of a declared function's name is not bound");
+        if (key.size() > 2 && key[2] == '}') return refuse("XQST0060: a declared function's name is in no namespace");
+        for (const char* ns : kReservedNamespaces)
+            if (key.compare(2, std::strlen(ns), ns) == 0 && key[2 + std::strlen(ns)] == '}')
+                return refuse("XQST0045: a function cannot be declared in a reserved namespace");
+        auto& mutable_decl = const_cast<quorvel_xquery_decl&>(d);
+        std::free(mutable_decl.uri);
+        mutable_decl.uri = strdup(key.c_str());
+        if (!mutable_decl.uri) return refuse("Out of memory");
         for (size_t k = 0; k < i; k++)
-            if (q->decls[k].kind == XQ_DECL_FUNCTION && q->decls[k].name && !std::strcmp(q->decls[k].name, d.name) &&
+            if (q->decls[k].kind == XQ_DECL_FUNCTION && q->decls[k].uri && !std::strcmp(q->decls[k].uri, d.uri) &&
                 q->decls[k].param_count == d.param_count)
                 return refuse("XQST0034: two functions of one name and arity");
     }
     return true;
+}
+
+// A variable name as every place of the query writes it: a name in a
+// namespace takes the first prefix (the predeclared ones, then the prolog's
+// in order) bound to that namespace, so two spellings of one expanded name
+// ("a:x", "b:x", "Q{u}x") bind and read one variable. Sets out and returns
+// true when the name is to be written otherwise.
+bool canonical_variable(const quorvel_xquery* top, const char* name, size_t length, std::string& out) {
+    const char* uri = nullptr;
+    const char* local = nullptr;
+    if (length > 2 && name[0] == 'Q' && name[1] == '{') {
+        const char* close = static_cast<const char*>(std::memchr(name, '}', length));
+        if (!close) return false;
+        out.assign(name + 2, static_cast<size_t>(close - name - 2));
+        uri = out.c_str();
+        local = close + 1;
+    } else {
+        const char* colon = static_cast<const char*>(std::memchr(name, ':', length));
+        if (!colon) return false;
+        uri = prolog_prefix_uri(top, top->decl_count, name, static_cast<size_t>(colon - name));
+        local = colon + 1;
+    }
+    if (!uri || !*uri) return false;
+    const char* chosen = nullptr;
+    for (const auto& p : kPredeclaredPrefixes) {
+        const char* bound = prolog_prefix_uri(top, top->decl_count, p[0], std::strlen(p[0]));
+        if (bound && !std::strcmp(bound, uri)) {
+            chosen = p[0];
+            break;
+        }
+    }
+    for (size_t k = 0; !chosen && k < top->decl_count; k++) {
+        const quorvel_xquery_decl& d = top->decls[k];
+        if (d.kind != XQ_DECL_NAMESPACE || !d.name || !d.uri || std::strcmp(d.uri, uri)) continue;
+        const char* bound = prolog_prefix_uri(top, top->decl_count, d.name, std::strlen(d.name));
+        if (bound && !std::strcmp(bound, uri)) chosen = d.name;
+    }
+    if (!chosen) return false;
+    std::string canonical = chosen;
+    canonical += ':';
+    canonical.append(local, length - static_cast<size_t>(local - name));
+    if (canonical.size() == length && !std::memcmp(canonical.data(), name, length)) return false;
+    out = std::move(canonical);
+    return true;
+}
+
+// Rewrites the variable names in a text of names apart by any of the
+// separators (a name of a typeswitch clause ends at 0x02; what follows up
+// to the next 0x01 is kept). False when memory runs out.
+bool canonical_names(const quorvel_xquery* top, char** text, const char* separators, bool typeswitch) {
+    if (!*text || (!std::strchr(*text, ':') && !std::strstr(*text, "Q{"))) return true;
+    std::string out, name;
+    bool changed = false;
+    const char* p = *text;
+    const bool dollar = *p == '$';
+    if (dollar) out += *p++;
+    while (*p) {
+        size_t length = std::strcspn(p, typeswitch ? "\x01\x02" : separators);
+        if (typeswitch && p[length] == '\x01') {
+            // A clause without a variable: its types stay as written.
+            out.append(p, length + 1);
+            p += length + 1;
+            continue;
+        }
+        if (canonical_variable(top, p, length, name)) {
+            out += name;
+            changed = true;
+        } else {
+            out.append(p, length);
+        }
+        p += length;
+        if (typeswitch && *p == '\x02') {
+            size_t rest = std::strcspn(p, "\x01");
+            out.append(p, rest);
+            p += rest;
+        }
+        if (*p) out += *p++;
+    }
+    if (!changed) return true;
+    char* copy = strdup(out.c_str());
+    if (!copy) return false;
+    std::free(*text);
+    *text = copy;
+    return true;
+}
+
+// Names every call and function reference of the query's expressions that
+// stands for a declared function by that function's expanded name, and an
+// unprefixed one by the default function namespace the prolog declares:
+// evaluation and the static checks find them so, whatever prefix named them.
+bool resolve_function_names(const quorvel_xquery* top, const quorvel_xquery* q) {
+    const char* default_ns = prolog_default_function_ns(top);
+    if (default_ns && !std::strcmp(default_ns, kFunctionsNamespace)) default_ns = nullptr;
+    bool declared = false;
+    for (size_t i = 0; i < top->decl_count; i++) declared = declared || top->decls[i].kind == XQ_DECL_FUNCTION;
+    quorvel_grow_array<quorvel_xpath_ast_node*> stack;
+    bool ok = true;
+    auto names = [&](char** text, const char* separators, bool typeswitch = false) {
+        if (ok && !canonical_names(top, text, separators, typeswitch)) ok = false;
+    };
+    auto push_tree = [&](const quorvel_xpath_tree* t) {
+        if (ok && t && t->root) ok = stack.push(t->root);
+    };
+    std::string key;
+    auto walk = [&](const quorvel_xquery* f, auto& self) -> void {
+        for (; f; f = f->after) {
+            for (size_t i = 0; i < f->decl_count; i++) {
+                push_tree(f->decls[i].expr);
+                for (int64_t k = 0; f->decls[i].type_checks && k <= f->decls[i].param_count; k++)
+                    push_tree(f->decls[i].type_checks[k]);
+                if (f->decls[i].kind == XQ_DECL_VARIABLE) names(&f->decls[i].name, "");
+                if (f->decls[i].kind == XQ_DECL_FUNCTION) names(&f->decls[i].params, "\x01");
+            }
+            for (size_t i = 0; i < f->group_count; i++) names(&f->group_vars[i], "");
+            for (size_t i = 0; i < f->clause_count; i++) {
+                quorvel_xquery_clause& k = f->clauses[i];
+                for (char** v : {&k.var, &k.pos_var, &k.window_var, &k.start_var, &k.start_pos_var, &k.end_var,
+                                 &k.end_pos_var})
+                    names(v, "");
+                push_tree(k.expr);
+                push_tree(k.start_when);
+                push_tree(k.end_when);
+                push_tree(k.window_expr);
+            }
+            push_tree(f->where);
+            push_tree(f->group_where);
+            for (size_t i = 0; i < f->order_count; i++) push_tree(f->order_specs[i].key);
+            for (size_t i = 0; i < f->group_count; i++) push_tree(f->group_keys[i]);
+            if (!f->after) push_tree(f->body);
+            for (size_t i = 0; i < f->nested_count; i++) self(f->nested[i], self);
+        }
+    };
+    walk(q, walk);
+    while (ok && stack.count) {
+        quorvel_xpath_ast_node* e = stack.data[--stack.count];
+        for (size_t k = 0; ok && k < e->count; k++)
+            if (e->children[k]) ok = stack.push(e->children[k]);
+        if (e->type == AST_VARIABLE) names(&e->text, "");
+        if (e->type == AST_OPERATOR) {
+            switch (static_cast<int32_t>(e->number)) {
+            case OP_FOR: names(&e->text, "\x01"); break;
+            case OP_LET: names(&e->text, " "); break;
+            case OP_BINDING: names(&e->text, ""); break;
+            case OP_INLINE_FUNCTION: names(&e->text, "\x01"); break;
+            case OP_TYPESWITCH: names(&e->text, "", true); break;
+            default: break;
+            }
+        }
+        if (!default_ns && !declared) continue;
+        const bool reference = e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_FUNCTION_REF;
+        if (!e->text || !(e->type == AST_FUNCTION_CALL || reference)) continue;
+        const char* hash = reference ? std::strrchr(e->text, '#') : nullptr;
+        size_t length = hash ? static_cast<size_t>(hash - e->text) : std::strlen(e->text);
+        if (!length || (length >= 8 && !std::memcmp(e->text, "quorvel-", 8))) continue;
+        const bool prefixed = std::memchr(e->text, ':', length) || (e->text[0] == 'Q' && e->text[1] == '{');
+        if (!function_expanded_name(top, top->decl_count, e->text, length, default_ns ? default_ns : kFunctionsNamespace,
+                                    key))
+            continue;
+        bool found = false;
+        for (size_t i = 0; i < top->decl_count && !found; i++)
+            found = top->decls[i].kind == XQ_DECL_FUNCTION && top->decls[i].uri && key == top->decls[i].uri;
+        if (!found && (prefixed || !default_ns)) continue;
+        if (hash) key.append(hash);
+        char* text = strdup(key.c_str());
+        if (!text) {
+            ok = false;
+            break;
+        }
+        std::free(e->text);
+        e->text = text;
+    }
+    stack.release();
+    return ok;
 }
 
 // Drops a query's clauses and body, keeping its declarations.
@@ -1097,6 +1550,8 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
             xq_free(q);
             return nullptr;
         }
+        if (d.kind == XQ_DECL_DEFAULT_FUNCTION_NS)
+            xq_qualify_standard_calls(d.uri && std::strcmp(d.uri, kFunctionsNamespace) != 0);
         // Element name tests read from here on are in the declared namespace.
         if (d.kind == XQ_DECL_DEFAULT_ELEMENT_NS) xpath_parse_default_element_ns(q->decls[q->decl_count - 1].uri);
     }
@@ -1276,6 +1731,7 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     t_default_order_decls = 0;
     const size_t failures = quorvel_hooked_alloc_failures();
     const char* outer_element_ns = xpath_parse_default_element_ns(nullptr);
+    const bool outer_qualified = xq_qualify_standard_calls(false);
     quorvel_xquery* q = parse_query(text, len);
     xpath_parse_default_element_ns(outer_element_ns);
     t_default_empty_least = outer_empty_least;
@@ -1303,7 +1759,11 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
         for (size_t i = 0; i < nested.count; i++) nested.items[i]->prolog = q;
         // The static errors of the whole query, parts that never run included.
         bool deferred = false;
-        if (!xq_static_check(q, nullptr, &deferred)) {
+        if (!resolve_function_names(q, q)) {
+            quorvel_set_last_error("out of memory parsing the query");
+            xq_free(q);
+            q = nullptr;
+        } else if (!xq_static_check(q, nullptr, &deferred)) {
             if (quorvel_hooked_alloc_failures() != failures) quorvel_set_last_error("out of memory parsing the query");
             xq_free(q);
             q = nullptr;
@@ -1311,6 +1771,7 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
             q->calls_deferred = deferred ? 1 : 0;
         }
     }
+    xq_qualify_standard_calls(outer_qualified);
     t_nested = outer_nested;
     t_nested_tries = outer_tries;
     t_nested_work_limit = outer_work_limit;

@@ -57,6 +57,15 @@ void put_literal_text(text_buf& b, const char* s, size_t n) {
     b.append(s, n);
 }
 
+// Whether the query being rewritten on this thread declares a default
+// function namespace other than the standard one: the calls of standard
+// functions the rewrite writes then name them by their expanded names.
+thread_local bool t_qualified_calls = false;
+
+// The opening of a call of the standard function local ("concat(").
+const char* standard_call(const char* plain, const char* qualified) { return t_qualified_calls ? qualified : plain; }
+#define XQ_STANDARD_CALL(local) standard_call(local "(", "Q{http://www.w3.org/2005/xpath-functions}" local "(")
+
 // A string literal of the text: between apostrophes, else between double
 // quotes, else (both quote characters present) a concat of one literal per
 // character.
@@ -70,7 +79,7 @@ void buf_lit(text_buf& b, const char* s, size_t n) {
         b.append(q);
         return;
     }
-    b.append("concat(");
+    b.append(XQ_STANDARD_CALL("concat"));
     for (size_t i = 0; i < n; i++) {
         if (i) b.append(", ");
         char q = s[i] == '\'' ? '"' : '\'';
@@ -450,7 +459,8 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
         // Each enclosed expression gives its items' string values joined
         // by spaces; a value of one part is left to the attribute
         // constructor, which does the same.
-        parts.append("string-join((");
+        parts.append(XQ_STANDARD_CALL("string-join"));
+        parts.append("(");
         // Direct constructors inside are translated (as written when they
         // cannot be).
         char* inner = splice_ctors(p + 1, q, depth + 1);
@@ -481,7 +491,7 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
     } else if (count == 1) {
         b.append(parts.data, parts.length);
     } else {
-        b.append("concat(");
+        b.append(XQ_STANDARD_CALL("concat"));
         b.append(parts.data, parts.length);
         b.append(", '')");
     }
@@ -900,7 +910,7 @@ void expand_span(const char* start, const char* end, text_buf& out, int depth) {
                 literal.length = 0;
                 if (e > q + 1) {
                     if (count++) parts.append(", ");
-                    parts.append("string(");
+                    parts.append(XQ_STANDARD_CALL("string"));
                     expand_span(q + 1, e, parts, depth + 1);
                     parts.append(")");
                 }
@@ -917,7 +927,7 @@ void expand_span(const char* start, const char* end, text_buf& out, int depth) {
         } else if (count == 1) {
             out.append(parts.data, parts.length);
         } else {
-            out.append("concat(");
+            out.append(XQ_STANDARD_CALL("concat"));
             out.append(parts.data, parts.length);
             out.append(")");
         }
@@ -1527,4 +1537,10 @@ void xq_set_query_text(const char* start, const char* end) {
 void xq_query_text(const char** start, const char** end) {
     *start = t_query_start;
     *end = t_query_end;
+}
+
+bool xq_qualify_standard_calls(bool on) {
+    bool before = t_qualified_calls;
+    t_qualified_calls = on;
+    return before;
 }

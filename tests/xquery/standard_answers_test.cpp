@@ -279,7 +279,7 @@ TEST(XqueryStandardAnswers, FunctionRules) {
         {"declare base-uri 'http://example.com/q/'; base-uri(parse-xml-fragment('<a/>'))", "http://example.com/q/"},
         {"declare function Q{ urn:x }f() { 1 }; Q{urn:x}f()", "1"},
         {"declare function Q{urn:x}f() { 2 }; Q{ urn:x  }f()", "2"},
-        {"declare namespace p = 'urn:x'; declare function Q{ urn:x }f($a) { $a }; p:f(3)", "ERROR XPST0017"},
+        {"declare namespace p = 'urn:x'; declare function Q{ urn:x }f($a) { $a }; p:f(3)", "3"},
     };
     check(kCases);
 }
