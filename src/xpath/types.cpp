@@ -2168,3 +2168,8 @@ bool xpath_eval_type_op(quorvel_xpath_context* c, const quorvel_xpath_ast_node* 
     }
     return true;
 }
+
+bool xpath_sequence_instance_of(quorvel_xpath_context* context, quorvel_xpath_node_set* set, const char* type) {
+    char named[96];
+    return set_instance(schema_type_text(context, type, named, sizeof named), set);
+}

@@ -221,12 +221,23 @@ const char* declared_type(const quorvel_xquery_decl* d, size_t i, size_t* length
     return t;
 }
 
+bool declared_type_mismatch(quorvel_xpath_context* c, const quorvel_xquery_decl* d, size_t i);
+
 // Whether the items of set match a declared type, as its check (see
 // type_checks) finds with them bound to $quorvel-as; false with XPTY0004
 // in the context when they do not, or with the failure of the check.
 bool matches_declared(quorvel_xpath_context* c, quorvel_xpath_tree* check, const quorvel_xpath_node_set* set,
                       const quorvel_xquery_decl* d, size_t i) {
     if (!check) return true;
+    // The check is "$quorvel-as instance of T": T is asked of the items at once.
+    const quorvel_xpath_ast_node* root = check->root;
+    if (root && root->type == AST_OPERATOR && static_cast<int32_t>(root->number) == OP_INSTANCE_OF && root->text) {
+        quorvel_xpath_node_set none{};
+        none.is_sequence = 1;
+        if (xpath_sequence_instance_of(c, const_cast<quorvel_xpath_node_set*>(set ? set : &none), root->text))
+            return true;
+        return declared_type_mismatch(c, d, i);
+    }
     // A view of the items: the binding does not own them.
     quorvel_xpath_node_set* view = xpath_nodeset_new_with_capacity(set ? set->count : 0);
     if (!view) {
@@ -256,6 +267,11 @@ bool matches_declared(quorvel_xpath_context* c, quorvel_xpath_tree* check, const
     bool matched = xpath_to_boolean(r) != 0;
     xpath_result_free(r);
     if (matched) return true;
+    return declared_type_mismatch(c, d, i);
+}
+
+// XPTY0004 for argument i (SIZE_MAX: the result) of a declared function.
+bool declared_type_mismatch(quorvel_xpath_context* c, const quorvel_xquery_decl* d, size_t i) {
     size_t length = 0;
     const char* type = declared_type(d, i, &length);
     if (i == SIZE_MAX)
