@@ -1277,6 +1277,11 @@ node* parse_enclosed_or_empty(parser_t* p) {
                     // "p:*": the tokenizer swallowed the colon.
                     tests.append(":*", 2);
                     p->pos++;
+                } else if (t->length > 2 && t->start[0] == 'Q' && t->start[1] == '{' && t->start[t->length - 1] == '}' &&
+                           next && next->kind == TOK_STAR) {
+                    // "Q{uri}*": every code of that namespace.
+                    tests.append('*');
+                    p->pos++;
                 } else if (next && next->kind == TOK_COLON) {
                     const quorvel_xpath_token* local = peek(p, 1);
                     if (!local || !(local->kind == TOK_STAR || is_name(local->kind))) {

@@ -123,6 +123,9 @@ bool atomic_type_name(const char* type, size_t length, char* name, size_t size) 
 // integers and decimals promoted to float and double, floats to double,
 // URIs to string.
 bool needs_conversion(const quorvel_node* n, const char* target) {
+    // Comments and processing instructions atomize to strings, not to
+    // untyped values: nothing casts them to another type.
+    if (n->kind == QUORVEL_NODE_COMMENT || n->kind == QUORVEL_NODE_PI) return !std::strcmp(target, "xs:string");
     if (n->kind != kXpathCarrierNode) return n->kind != kXpathNamespaceNode;
     auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(n);
     const char* t = car->text ? car->text : "";

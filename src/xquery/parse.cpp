@@ -444,6 +444,11 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
             cur->pos++;
         }
         if (cur->pos >= cur->end) return false;
+        // After the name comes a type ("as ...") or nothing.
+        xq_cursor after_name{type_start, cur->pos};
+        scan_ws(&after_name);
+        if (after_name.pos < after_name.end && !peek_word(&after_name, "as"))
+            return refuse("XPST0003: a function parameter's name is followed by 'as' and its type, or by nothing");
         if (!append_type(&d->types, d->param_count > 1 ? "\x01" : "", type_start, cur->pos)) return false;
         if (*cur->pos == ',') cur->pos++;
     }
@@ -517,6 +522,12 @@ bool make_type_checks(quorvel_xquery_decl* d) {
             if (!end) end = result ? result : t + std::strlen(t);
         }
         if (end > t) {
+            // The empty sequence takes no occurrence indicator.
+            static constexpr char kEmpty[] = "empty-sequence()";
+            if (static_cast<size_t>(end - t) == sizeof kEmpty && !std::memcmp(t, kEmpty, sizeof kEmpty - 1)) {
+                refuse("XPST0003: empty-sequence() takes no occurrence indicator");
+                return false;
+            }
             std::string text = "$quorvel-as instance of ";
             text += checkable_type(t, static_cast<size_t>(end - t));
             d->type_checks[i] = parse_expr_span(text.data(), text.data() + text.size());
