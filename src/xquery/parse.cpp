@@ -225,6 +225,15 @@ bool parse_variable_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         if (type_end > type && !(d->types = copy_range(type, type_end))) return false;
     }
     auto value = [&](const char* from, const char* to) -> quorvel_xpath_tree* {
+        // The value is one expression: a comma at its top level ends it
+        // before the ";" that must follow.
+        xq_cursor single{from, to};
+        scan_expr_segment(&single, true, true);
+        scan_ws(&single);
+        if (single.pos < to && *single.pos == ',') {
+            refuse("XPST0003: a variable's value is one expression: ';' expected after it");
+            return nullptr;
+        }
         if (!d->types) return parse_expr_span(from, to);
         char* text = xq_typed_text(from, static_cast<size_t>(to - from), d->types, std::strlen(d->types), d->name, 'v');
         quorvel_xpath_tree* tree = text ? parse_expr_span(text, text + std::strlen(text)) : nullptr;

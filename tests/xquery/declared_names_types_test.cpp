@@ -191,6 +191,10 @@ TEST(XqueryPrologVariables, KnownByExpandedName) {
         {"declare namespace a = 'u'; declare namespace b = 'u'; declare variable $a:x := 1; $b:x", "1"},
         {"declare namespace a = 'u'; declare variable $a:x := 1; $Q{u}x", "1"},
         {"declare variable $x := 1; declare variable $y := 2; $x + $y", "3"},
+        // A value is one expression.
+        {"declare variable $x := 1, 2; count($x)", "ERROR XPST0003"},
+        {"declare variable $x := (1, 2); count($x)", "2"},
+        {"declare variable $x := map { 'a': 1, 'b': 2 }; $x?b", "2"},
         {"declare namespace a = 'u'; declare namespace b = 'u'; let $a:x := 1 return $b:x", "1"},
         // A later binding of one expanded name shadows the earlier, however spelled.
         {"declare namespace a = 'u'; declare namespace b = 'u'; let $a:x := 1 let $b:x := 2 return $a:x", "2"},
