@@ -36,6 +36,9 @@ thread_local const char* t_mismatch = nullptr;
 // Set when constructor text held a character reference to a character no
 // XML document may hold ("&#x0;"); the span then fails with that reason.
 thread_local bool t_bad_reference = false;
+// Set when an inline function of the span carries %public or %private,
+// which only declarations take (XQST0125).
+thread_local bool t_inline_visibility = false;
 
 bool too_deep(int depth) {
     if (depth <= kMaxRewriteDepth && !xpath_stack_low()) return false;
@@ -1273,7 +1276,7 @@ void blank_inline_annotations(char* text) {
             continue;
         }
         const char* q = p;
-        bool read = true;
+        bool read = true, visibility = false;
         while (read && q < end && *q == '%') {
             q = skip_space(q + 1, end);
             if (end - q > 1 && q[0] == 'Q' && q[1] == '{') {
@@ -1283,6 +1286,8 @@ void blank_inline_annotations(char* text) {
             const char* name = q;
             while (q < end && xq_is_name_char(*q)) q++;
             read = q > name;
+            if ((q - name == 6 && !std::memcmp(name, "public", 6)) || (q - name == 7 && !std::memcmp(name, "private", 7)))
+                visibility = true;
             q = skip_space(q, end);
             if (read && q < end && *q == '(') {
                 // Literal arguments.
@@ -1294,6 +1299,7 @@ void blank_inline_annotations(char* text) {
         }
         if (read && starts(q, end, "function") && (q + 8 >= end || !xq_is_name_char(q[8])) &&
             *skip_space(q + 8, end) == '(') {
+            if (visibility) t_inline_visibility = true;
             std::memset(p, ' ', static_cast<size_t>(q - p));
             p = const_cast<char*>(q);
             continue;
@@ -1395,6 +1401,7 @@ char* xq_rewrite_span(const char* start, const char* end) {
     t_too_deep = false;
     t_mismatch = nullptr;
     t_bad_reference = false;
+    t_inline_visibility = false;
     size_t n = static_cast<size_t>(end - start);
     char* text = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!text) return nullptr;
@@ -1434,9 +1441,10 @@ char* xq_rewrite_span(const char* start, const char* end) {
     if (text && xq_nested_active()) {
         // Parsing a nested FLWOR rewrites its own spans: this span's
         // nesting verdict stands.
-        bool deep = t_too_deep;
+        bool deep = t_too_deep, visibility = t_inline_visibility;
         text = replace_nested(text);
         t_too_deep = deep;
+        t_inline_visibility = visibility;
     }
     return text;
 }
@@ -1456,6 +1464,11 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
     if (t_too_deep) {
         std::free(text);
         quorvel_set_last_error(kXpathNestedTooDeeply);
+        return nullptr;
+    }
+    if (t_inline_visibility) {
+        std::free(text);
+        quorvel_set_last_error("XQST0125: an inline function takes no %public or %private annotation");
         return nullptr;
     }
     if (t_bad_reference) {

@@ -50,6 +50,13 @@ TEST(XqueryDeclaredFunctions, KnownByExpandedNameAndArity) {
         {"declare function local:f($a) { 1 }; local:f(1, 2)", "ERROR XPST0017"},
         {"declare function local:f($a) { 1 }; local:f#3", "ERROR XPST0017"},
         {"declare function local:f($a) { 1 }; declare function local:f($a, $b) { 2 }; local:f()", "ERROR XPST0017"},
+        // Parameters: a name, then its type or nothing; visibility belongs to declarations.
+        {"declare function local:f($a = 1 as xs:integer) { 1 }; 1", "ERROR XPST0003"},
+        {"declare function local:f($a as empty-sequence()+) { 1 }; 1", "ERROR XPST0003"},
+        {"declare %private function local:f() { 1 }; local:f()", "1"},
+        {"(%private function() { 1 })()", "ERROR XQST0125"},
+        {"for $x in (1, 2) return (%public function() { $x })()", "ERROR XQST0125"},
+        {"declare namespace an = 'urn:an'; (%an:x function() { 1 })()", "1"},
     };
     check_codes(rows, sizeof rows / sizeof rows[0]);
 }
