@@ -496,6 +496,13 @@ bool xpath_static_checker::walk_operator(const ast* e) {
         if (!call(text, static_cast<size_t>(hash - text), arity, true)) return false;
         return walk_children(e, 0);
     }
+    case OP_ATTRIBUTE:
+        // A constructed attribute's prefix must be bound too (xmlns and
+        // xmlns:p declare namespaces instead).
+        if (e->text && !std::strchr(e->text, '{') && std::strncmp(e->text, "xmlns", 5) &&
+            !check_qname_prefix(e->text, std::strlen(e->text)))
+            return false;
+        return walk_children(e, 0);
     case OP_ELEMENT: {
         // Namespace attributes of a direct constructor bind their prefixes
         // for the expressions inside it.
@@ -517,6 +524,12 @@ bool xpath_static_checker::walk_operator(const ast* e) {
             }
         }
         if (!ok) return fail("", "Out of memory");
+        // The prefix of a constructed element's name must be bound (here,
+        // by an enclosing constructor or by the query).
+        if (e->text && !std::strchr(e->text, '{') && !check_qname_prefix(e->text, std::strlen(e->text))) {
+            prefixes_.unbind_to(prefix_mark);
+            return false;
+        }
         ok = walk_children(e, 0);
         prefixes_.unbind_to(prefix_mark);
         return ok;

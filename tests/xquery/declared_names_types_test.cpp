@@ -189,6 +189,23 @@ TEST(XqueryCatch, PrefixesAreTheQuerys) {
     check_codes(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XqueryConstructors, PrefixesOfNamesMustBeBound) {
+    const code_row rows[] = {
+        {"<p:a/>", "ERROR XPST0081"},
+        {"<a p:x='1'/>", "ERROR XPST0081"},
+        {"element p:a { }", "ERROR XPST0081"},
+        {"attribute p:x { 1 }", "ERROR XPST0081"},
+        {"<a>{ <p:b/> }</a>", "ERROR XPST0081"},
+        {"declare namespace p = 'u'; namespace-uri(<p:a/>)", "u"},
+        {"namespace-uri(<p:a xmlns:p='u'/>)", "u"},
+        {"namespace-uri(<a xmlns:p='u'>{ <b>{ <p:c/> }</b> }</a>/*/*)", "u"},
+        {"namespace-uri(<a xmlns:p='u' p:x='1'/>/@*)", "u"},
+        {"string(<a xml:lang='en'/>/@xml:lang)", "en"},
+        {"namespace-uri(element Q{u}a { })", "u"},
+    };
+    check_codes(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XqueryPrologVariables, KnownByExpandedName) {
     const code_row rows[] = {
         {"declare variable $x := 1; declare variable $x := 2; $x", "ERROR XQST0049"},

@@ -545,8 +545,12 @@ TEST(XqueryEval, WrappedFlworIsSerialized) {
         {"<list>{for $x in (2, 1) order by $x return <i>{$x}</i>}</list>", "<list><i>1</i><i>2</i></list>"},
         {"declare default element namespace 'urn:d'; <list>{for $x in (2, 1) order by $x return $x}</list>",
          "<list xmlns=\"urn:d\">1 2</list>"},
+        {"declare namespace p = 'urn:p'; declare default element namespace 'urn:d'; "
+         "<p:list>{for $x in (2, 1) order by $x return $x}</p:list>",
+         "<p:list xmlns:p=\"urn:p\">1 2</p:list>"},
+        // A prefix nothing binds is refused.
         {"declare default element namespace 'urn:d'; <p:list>{for $x in (2, 1) order by $x return $x}</p:list>",
-         "<p:list>1 2</p:list>"},
+         "PARSE ERROR"},
         {"<list>{for $x in (3, 1) return $x}</list>", "<list>3 1</list>"},
         {"<list>{for $x in (1, 2) let $s := 'return' group by $x return $x}</list>", "<list>1 2</list>"},
     };
