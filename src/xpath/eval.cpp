@@ -1662,7 +1662,9 @@ quorvel_node* xpath_context_root(quorvel_xpath_context* c) {
         }
         if (!root && top->kind != kXpathCarrierNode) root = top;
     }
-    if (!root && c->document) root = xpath_document_node(c->document);
+    // In a query, no context item is an absent focus (a function's body):
+    // a path from the root has no tree to start from then.
+    if (!root && c->document && !(c->xquery_mode && !c->node)) root = xpath_document_node(c->document);
     return root;
 }
 

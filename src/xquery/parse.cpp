@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/core.h"
@@ -866,6 +867,7 @@ bool parse_window(xq_cursor* cur, quorvel_xquery_clause* c) {
     c->kind = XQ_CLAUSE_WINDOW;
     if (!accept_word(cur, "window")) return false;
     if (!(c->window_var = parse_dollar_name(cur))) return false;
+    if (peek_word(cur, "as")) return refuse("XQuery: a type declaration in a window clause is not read (refused)");
     if (!accept_word(cur, "in")) return false;
     if (!(c->window_expr = segment(cur, false, false))) return false;
     if (!accept_word(cur, "start")) return false;
@@ -1312,43 +1314,54 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
     return true;
 }
 
+// The prefixes of the prolog (and the predeclared ones) by name, and for
+// each namespace the prefix every variable name in it is written with: the
+// first bound to it, the predeclared ones first, then the prolog's in order.
+struct prolog_prefixes {
+    std::unordered_map<std::string, std::string> uri_of;
+    std::unordered_map<std::string, std::string> canonical;
+    explicit prolog_prefixes(const quorvel_xquery* top) {
+        for (const auto& p : kPredeclaredPrefixes) uri_of[p[0]] = p[1];
+        for (size_t k = 0; k < top->decl_count; k++) {
+            const quorvel_xquery_decl& d = top->decls[k];
+            if (d.kind == XQ_DECL_NAMESPACE && d.name) uri_of[d.name] = d.uri ? d.uri : "";
+        }
+        auto choose = [&](const char* prefix) {
+            auto at = uri_of.find(prefix);
+            if (at != uri_of.end() && !at->second.empty()) canonical.emplace(at->second, prefix);
+        };
+        for (const auto& p : kPredeclaredPrefixes) choose(p[0]);
+        for (size_t k = 0; k < top->decl_count; k++) {
+            const quorvel_xquery_decl& d = top->decls[k];
+            if (d.kind == XQ_DECL_NAMESPACE && d.name) choose(d.name);
+        }
+    }
+};
+
 // A variable name as every place of the query writes it: a name in a
-// namespace takes the first prefix (the predeclared ones, then the prolog's
-// in order) bound to that namespace, so two spellings of one expanded name
-// ("a:x", "b:x", "Q{u}x") bind and read one variable. Sets out and returns
-// true when the name is to be written otherwise.
-bool canonical_variable(const quorvel_xquery* top, const char* name, size_t length, std::string& out) {
-    const char* uri = nullptr;
+// namespace takes its namespace's prefix (see prolog_prefixes), so two
+// spellings of one expanded name ("a:x", "b:x", "Q{u}x") bind and read one
+// variable. Sets out and returns true when the name is to be written
+// otherwise.
+bool canonical_variable(const prolog_prefixes& prefixes, const char* name, size_t length, std::string& out) {
+    std::string uri;
     const char* local = nullptr;
     if (length > 2 && name[0] == 'Q' && name[1] == '{') {
         const char* close = static_cast<const char*>(std::memchr(name, '}', length));
         if (!close) return false;
-        out.assign(name + 2, static_cast<size_t>(close - name - 2));
-        uri = out.c_str();
+        uri.assign(name + 2, static_cast<size_t>(close - name - 2));
         local = close + 1;
     } else {
         const char* colon = static_cast<const char*>(std::memchr(name, ':', length));
         if (!colon) return false;
-        uri = prolog_prefix_uri(top, top->decl_count, name, static_cast<size_t>(colon - name));
+        auto at = prefixes.uri_of.find(std::string(name, static_cast<size_t>(colon - name)));
+        if (at == prefixes.uri_of.end()) return false;
+        uri = at->second;
         local = colon + 1;
     }
-    if (!uri || !*uri) return false;
-    const char* chosen = nullptr;
-    for (const auto& p : kPredeclaredPrefixes) {
-        const char* bound = prolog_prefix_uri(top, top->decl_count, p[0], std::strlen(p[0]));
-        if (bound && !std::strcmp(bound, uri)) {
-            chosen = p[0];
-            break;
-        }
-    }
-    for (size_t k = 0; !chosen && k < top->decl_count; k++) {
-        const quorvel_xquery_decl& d = top->decls[k];
-        if (d.kind != XQ_DECL_NAMESPACE || !d.name || !d.uri || std::strcmp(d.uri, uri)) continue;
-        const char* bound = prolog_prefix_uri(top, top->decl_count, d.name, std::strlen(d.name));
-        if (bound && !std::strcmp(bound, uri)) chosen = d.name;
-    }
-    if (!chosen) return false;
-    std::string canonical = chosen;
+    auto chosen = uri.empty() ? prefixes.canonical.end() : prefixes.canonical.find(uri);
+    if (chosen == prefixes.canonical.end()) return false;
+    std::string canonical = chosen->second;
     canonical += ':';
     canonical.append(local, length - static_cast<size_t>(local - name));
     if (canonical.size() == length && !std::memcmp(canonical.data(), name, length)) return false;
@@ -1359,7 +1372,7 @@ bool canonical_variable(const quorvel_xquery* top, const char* name, size_t leng
 // Rewrites the variable names in a text of names apart by any of the
 // separators (a name of a typeswitch clause ends at 0x02; what follows up
 // to the next 0x01 is kept). False when memory runs out.
-bool canonical_names(const quorvel_xquery* top, char** text, const char* separators, bool typeswitch) {
+bool canonical_names(const prolog_prefixes& prefixes, char** text, const char* separators, bool typeswitch) {
     if (!*text || (!std::strchr(*text, ':') && !std::strstr(*text, "Q{"))) return true;
     std::string out, name;
     bool changed = false;
@@ -1374,7 +1387,7 @@ bool canonical_names(const quorvel_xquery* top, char** text, const char* separat
             p += length + 1;
             continue;
         }
-        if (canonical_variable(top, p, length, name)) {
+        if (canonical_variable(prefixes, p, length, name)) {
             out += name;
             changed = true;
         } else {
@@ -1405,10 +1418,11 @@ bool resolve_function_names(const quorvel_xquery* top, const quorvel_xquery* q) 
     if (default_ns && !std::strcmp(default_ns, kFunctionsNamespace)) default_ns = nullptr;
     bool declared = false;
     for (size_t i = 0; i < top->decl_count; i++) declared = declared || top->decls[i].kind == XQ_DECL_FUNCTION;
+    const prolog_prefixes prefixes(top);
     quorvel_grow_array<quorvel_xpath_ast_node*> stack;
     bool ok = true;
     auto names = [&](char** text, const char* separators, bool typeswitch = false) {
-        if (ok && !canonical_names(top, text, separators, typeswitch)) ok = false;
+        if (ok && !canonical_names(prefixes, text, separators, typeswitch)) ok = false;
     };
     auto push_tree = [&](const quorvel_xpath_tree* t) {
         if (ok && t && t->root) ok = stack.push(t->root);

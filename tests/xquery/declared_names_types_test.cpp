@@ -93,6 +93,10 @@ TEST(XqueryDeclaredFunctions, BodyHasNoFocus) {
         {"declare function local:f($n) { $n/@id }; string-join(//item ! local:f(.), ',')", "1,2,3"},
         {"declare function local:f() { 1 }; //item[local:f() = 1][position() = 2] ! string(@id)", "2"},
         {"declare function local:f() { try { . } catch err:XPDY0002 { 'none' } }; local:f()", "none"},
+        {"declare function local:f() { /r }; count(local:f())", "ERROR XPDY0002"},
+        {"declare function local:f() { count(//item) }; local:f()", "ERROR XPDY0002"},
+        {"declare function local:f($d) { count($d//item) }; local:f(/)", "3"},
+        {"(function() { count(/r) })()", "ERROR XPDY0002"},
     };
     check_codes(rows, sizeof rows / sizeof rows[0]);
 }

@@ -143,7 +143,7 @@ TEST(XqueryStandardAnswers, DefaultElementNamespaceInNameTests) {
         {"declare default element namespace 'urn:d'; declare namespace e = ''; count(//Q{}a), count(/Q{}r/Q{}a)",
          "2 2"},
         {"declare default element namespace 'urn:d'; count(//x/child::b), count(//b/parent::x)", "2 1"},
-        {"declare default element namespace 'urn:d'; declare function local:n() { count(//b) }; local:n()", "2"},
+        {"declare default element namespace 'urn:d'; declare function local:n($d) { count($d//b) }; local:n(/)", "2"},
         {"declare default element namespace 'urn:d'; <c/>/namespace-uri()", "urn:d"},
         {"count(//b), count(//a)", "0 2"},
         {"declare default element namespace ''; count(//a)", "2"},
