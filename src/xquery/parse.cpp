@@ -4,11 +4,9 @@
 // Failures give NULL and leave nothing allocated.
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "core/core.h"
+#include "xpath/static_check.h"
 #include "xquery/xquery.h"
 
 namespace {
@@ -263,90 +261,104 @@ bool parse_variable_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
 
 }  // namespace
 
-// A declared type as the expression engine checks it: typed function tests
-// ("function(xs:integer) as item()"), which it does not read, check that
-// the value is a function item (a map or array type holding one, that it is
-// a map or an array); a parenthesised item type loses its parentheses.
-static std::string checkable_type(const char* type, size_t length) {
-    std::string t(type, length);
-    std::string occurrence;
-    if (!t.empty() && t[0] == '(') {
+// A declared type as the expression engine checks it, appended to out:
+// typed function tests ("function(xs:integer) as item()"), which it does
+// not read, check that the value is a function item (a map or array type
+// holding one, that it is a map or an array); a parenthesised item type
+// loses its parentheses.
+static void checkable_type(const char* type, size_t length, quorvel_xpath_text& out) {
+    const char* t = type;
+    const char* t_end = type + length;
+    const char* occurrence = t_end;  // what follows a parenthesised type
+    if (t < t_end && *t == '(') {
         int depth = 0;
-        size_t close = std::string::npos;
-        for (size_t i = 0; i < t.size() && close == std::string::npos; i++) {
-            if (t[i] == '(') depth++;
-            else if (t[i] == ')' && --depth == 0) close = i;
+        const char* close = nullptr;
+        for (const char* q = t; q < t_end && !close; q++) {
+            if (*q == '(') depth++;
+            else if (*q == ')' && --depth == 0) close = q;
         }
-        if (close != std::string::npos) {
-            occurrence = t.substr(close + 1);
-            while (!occurrence.empty() && xq_is_space(occurrence[0])) occurrence.erase(0, 1);
-            t = t.substr(1, close - 1);
-            while (!t.empty() && xq_is_space(t[0])) t.erase(0, 1);
-            while (!t.empty() && xq_is_space(t.back())) t.pop_back();
+        if (close) {
+            occurrence = close + 1;
+            while (occurrence < t_end && xq_is_space(*occurrence)) occurrence++;
+            t_end = close;
+            t++;
+            while (t < t_end && xq_is_space(*t)) t++;
+            while (t_end > t && xq_is_space(t_end[-1])) t_end--;
         }
     }
-    size_t function = t.find("function");
+    const size_t occurrence_length = static_cast<size_t>(type + length - occurrence);
     bool typed = false;
-    while (function != std::string::npos && !typed) {
-        size_t open = t.find_first_not_of(" \t\r\n", function + 8);
-        size_t star = open == std::string::npos ? open : t.find_first_not_of(" \t\r\n", open + 1);
-        typed = open != std::string::npos && t[open] == '(' && (star == std::string::npos || t[star] != '*');
-        function = t.find("function", function + 8);
+    for (const char* f = t; f + 8 <= t_end && !typed; f++) {
+        if (std::memcmp(f, "function", 8)) continue;
+        const char* open = f + 8;
+        while (open < t_end && xq_is_space(*open)) open++;
+        const char* star = open < t_end ? open + 1 : t_end;
+        while (star < t_end && xq_is_space(*star)) star++;
+        typed = open < t_end && *open == '(' && (star == t_end || *star != '*');
     }
-    if (!typed) return t + occurrence;
-    const char last = t.empty() ? '\0' : t.back();
-    const std::string tail = last == '?' || last == '*' || last == '+' ? std::string(1, last) : std::string();
-    if (!t.compare(0, 8, "function")) return "function(*)" + occurrence;
-    if (!t.compare(0, 3, "map")) return "map(*)" + tail + occurrence;
-    if (!t.compare(0, 5, "array")) return "array(*)" + tail + occurrence;
-    return "item()" + (occurrence.empty() ? tail : occurrence);
+    if (!typed) {
+        out.append_range(t, t_end);
+        out.append(occurrence, occurrence_length);
+        return;
+    }
+    const char last = t_end > t ? t_end[-1] : '\0';
+    const bool tail = last == '?' || last == '*' || last == '+';
+    auto starts = [&](const char* word) {
+        size_t n = std::strlen(word);
+        return static_cast<size_t>(t_end - t) >= n && !std::memcmp(t, word, n);
+    };
+    if (starts("function")) {
+        out.append("function(*)");
+    } else {
+        out.append(starts("map") ? "map(*)" : starts("array") ? "array(*)" : "item()");
+        if (tail && !occurrence_length) out.append(last);
+    }
+    out.append(occurrence, occurrence_length);
 }
 
 char* xq_typed_text(const char* expr, size_t length, const char* type_written, size_t type_written_length,
                     const char* var, char mode) {
-    const std::string checked = checkable_type(type_written, type_written_length);
-    const char* type = checked.c_str();
-    const size_t type_length = checked.size();
+    quorvel_xpath_text checked;
+    checkable_type(type_written, type_written_length, checked);
+    const char* type = checked.text();
+    const size_t type_length = checked.length;
     // The type is written into a string literal of the message too, its
     // apostrophes doubled.
-    std::string message;
+    quorvel_xpath_text error;
+    error.append("fn:error(fn:QName('http://www.w3.org/2005/xqt-errors', 'err:XPTY0004'), "
+                 "'XPTY0004: the value of $");
+    error.append(var ? var : "");
+    error.append(" does not match its declared type ");
     for (size_t i = 0; i < type_length; i++) {
-        if (type[i] == '\'' ) message += '\'';
-        if (type[i] == '&') message += "&amp;";
-        else message += type[i];
+        if (type[i] == '\'') error.append('\'');
+        if (type[i] == '&') error.append("&amp;");
+        else error.append(type[i]);
     }
-    std::string error = "fn:error(fn:QName('http://www.w3.org/2005/xqt-errors', 'err:XPTY0004'), "
-                        "'XPTY0004: the value of $";
-    error += var ? var : "";
-    error += " does not match its declared type ";
-    error += message;
-    error += "')";
-    std::string text;
-    text.reserve(length + 2 * type_length + 2 * error.size() + 100);
+    error.append("')");
+    quorvel_xpath_text text;
     if (mode == 'e') {
         // A for clause allowing empty binds () once to an empty sequence:
         // () must be of the type then.
-        text += "let $quorvel-all := (";
+        text.append("let $quorvel-all := (");
         text.append(expr, length);
-        text += "\n) return if (fn:empty($quorvel-all) and fn:not(() instance of ";
+        text.append("\n) return if (fn:empty($quorvel-all) and fn:not(() instance of ");
         text.append(type, type_length);
-        text += ")) then " + error + " else for $quorvel-as in $quorvel-all return ";
+        text.append(")) then ");
+        text.append(error.text(), error.length);
+        text.append(" else for $quorvel-as in $quorvel-all return ");
     } else {
-        text += mode == 'i' ? "for $quorvel-as in (" : mode == 'k' ? "let $quorvel-as := ((" : "let $quorvel-as := (";
+        text.append(mode == 'i' ? "for $quorvel-as in (" : mode == 'k' ? "let $quorvel-as := ((" : "let $quorvel-as := (");
         text.append(expr, length);
         // A key is atomized: nodes stand for their untyped values.
-        text += mode == 'k' ? "\n) ! (if (. instance of node()) then xs:untypedAtomic(fn:string(.)) else .)) return "
-                            : "\n) return ";
+        text.append(mode == 'k' ? "\n) ! (if (. instance of node()) then xs:untypedAtomic(fn:string(.)) else .)) return "
+                                : "\n) return ");
     }
-    text += "if ($quorvel-as instance of ";
+    text.append("if ($quorvel-as instance of ");
     text.append(type, type_length);
-    text += ") then $quorvel-as else " + error;
-    char* out = static_cast<char*>(quorvel_plain_malloc(text.size() + 1));
-    if (!out) {
-        quorvel_set_last_error("Out of memory");
-        return nullptr;
-    }
-    std::memcpy(out, text.c_str(), text.size() + 1);
+    text.append(") then $quorvel-as else ");
+    text.append(error.text(), error.length);
+    char* out = checked.failed || error.failed ? nullptr : text.take();
+    if (!out) quorvel_set_last_error("Out of memory");
     return out;
 }
 
@@ -538,9 +550,11 @@ bool make_type_checks(quorvel_xquery_decl* d) {
                 refuse("XPST0003: empty-sequence() takes no occurrence indicator");
                 return false;
             }
-            std::string text = "$quorvel-as instance of ";
-            text += checkable_type(t, static_cast<size_t>(end - t));
-            d->type_checks[i] = parse_expr_span(text.data(), text.data() + text.size());
+            quorvel_xpath_text text;
+            text.append("$quorvel-as instance of ");
+            checkable_type(t, static_cast<size_t>(end - t), text);
+            if (text.failed) return false;
+            d->type_checks[i] = parse_expr_span(text.text(), text.text() + text.length);
             if (!d->type_checks[i]) {
                 quorvel_set_last_errorf("XPST0003: the declared type %.*s of function %s is not read",
                                         static_cast<int>(end - t > 100 ? 100 : end - t), t, d->name);
@@ -1220,29 +1234,50 @@ const char* prolog_default_function_ns(const quorvel_xquery* q) {
 // expanded name "Q{uri}local", an unprefixed one in the default function
 // namespace. False when its prefix is not bound.
 bool function_expanded_name(const quorvel_xquery* q, size_t limit, const char* name, size_t length,
-                            const char* default_ns, std::string& out) {
+                            const char* default_ns, quorvel_xpath_text& out) {
+    out.clear();
     if (length >= 2 && name[0] == 'Q' && name[1] == '{') {
-        out.assign(name, length);
-        return std::memchr(name, '}', length) != nullptr;
+        out.append(name, length);
+        return std::memchr(name, '}', length) != nullptr && !out.failed;
     }
     const char* colon = static_cast<const char*>(std::memchr(name, ':', length));
     const char* uri = default_ns;
     if (colon) uri = prolog_prefix_uri(q, limit, name, static_cast<size_t>(colon - name));
     if (!uri) return false;
     const char* local = colon ? colon + 1 : name;
-    out.assign("Q{");
+    out.append("Q{");
     out.append(uri);
-    out.append("}");
+    out.append('}');
     out.append(local, length - static_cast<size_t>(local - name));
-    return true;
+    return !out.failed;
 }
+
+// Texts owned for the length of a scope (the names an xpath_scope_names
+// holds by pointer).
+struct owned_texts {
+    quorvel_grow_array<char*> items;
+    owned_texts() = default;
+    owned_texts(const owned_texts&) = delete;
+    owned_texts& operator=(const owned_texts&) = delete;
+    ~owned_texts() {
+        for (size_t i = 0; i < items.count; i++) std::free(items.data[i]);
+        items.release();
+    }
+    // Keeps text (taken over); NULL (text freed) when memory runs out.
+    char* keep(char* text) {
+        if (text && items.push(text)) return text;
+        std::free(text);
+        return nullptr;
+    }
+};
 
 // The checks on the prolog as a whole; false with the message set.
 bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool xml_function_namespace) {
     if (default_function_decls > 1) return refuse("XQST0066: more than one default function namespace declaration");
     if (xml_function_namespace) return refuse("XQST0070: the XML and XMLNS namespaces cannot be a default namespace");
     bool second_part = false;  // a variable or function declared so far
-    std::unordered_set<std::string> variables;  // expanded names of the variables declared so far
+    xpath_scope_names variables;  // expanded names of the variables declared so far
+    owned_texts variable_names;
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
         bool later_kind = d.kind == XQ_DECL_VARIABLE || d.kind == XQ_DECL_FUNCTION;
@@ -1259,9 +1294,15 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
         if (d.kind == XQ_DECL_VARIABLE && d.name) {
             // Variables are known by expanded name: two declarations of one
             // are refused, however they are spelled.
-            std::string key;
-            if (!function_expanded_name(q, i, d.name, std::strlen(d.name), "", key)) continue;
-            if (!variables.insert(std::move(key)).second) return refuse("XQST0049: a variable is declared twice");
+            quorvel_xpath_text key;
+            if (!function_expanded_name(q, i, d.name, std::strlen(d.name), "", key)) {
+                if (key.failed) return refuse("Out of memory");
+                continue;
+            }
+            const size_t key_length = key.length;
+            if (variables.has(key.text(), key_length)) return refuse("XQST0049: a variable is declared twice");
+            char* kept = variable_names.keep(key.take());
+            if (!kept || !variables.bind(kept, key_length)) return refuse("Out of memory");
         }
         if (d.kind != XQ_DECL_FUNCTION || !d.name) continue;
         const char* colon = std::strchr(d.name, ':');
@@ -1294,17 +1335,20 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
         // Functions are known by expanded name and arity; an unprefixed
         // name is in the default function namespace, which must be one.
         const char* default_ns = prolog_default_function_ns(q);
-        std::string key;
+        quorvel_xpath_text key;
         if (!function_expanded_name(q, i, d.name, std::strlen(d.name), default_ns ? default_ns : kFunctionsNamespace,
                                     key))
-            return refuse("XPST0081: the prefix of a declared function's name is not bound");
-        if (key.size() > 2 && key[2] == '}') return refuse("XQST0060: a declared function's name is in no namespace");
-        for (const char* ns : kReservedNamespaces)
-            if (key.compare(2, std::strlen(ns), ns) == 0 && key[2 + std::strlen(ns)] == '}')
+            return refuse(key.failed ? "Out of memory" : "XPST0081: the prefix of a declared function's name is not bound");
+        const char* k = key.text();
+        if (key.length > 2 && k[2] == '}') return refuse("XQST0060: a declared function's name is in no namespace");
+        for (const char* ns : kReservedNamespaces) {
+            size_t n = std::strlen(ns);
+            if (key.length > n + 2 && !std::memcmp(k + 2, ns, n) && k[2 + n] == '}')
                 return refuse("XQST0045: a function cannot be declared in a reserved namespace");
+        }
         auto& mutable_decl = const_cast<quorvel_xquery_decl&>(d);
         std::free(mutable_decl.uri);
-        mutable_decl.uri = strdup(key.c_str());
+        mutable_decl.uri = key.take();
         if (!mutable_decl.uri) return refuse("Out of memory");
         for (size_t k = 0; k < i; k++)
             if (q->decls[k].kind == XQ_DECL_FUNCTION && q->decls[k].uri && !std::strcmp(q->decls[k].uri, d.uri) &&
@@ -1318,17 +1362,19 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
 // each namespace the prefix every variable name in it is written with: the
 // first bound to it, the predeclared ones first, then the prolog's in order.
 struct prolog_prefixes {
-    std::unordered_map<std::string, std::string> uri_of;
-    std::unordered_map<std::string, std::string> canonical;
+    xpath_scope_names uri_of;     // prefix -> namespace
+    xpath_scope_names canonical;  // namespace -> prefix
+    bool ok = true;
     explicit prolog_prefixes(const quorvel_xquery* top) {
-        for (const auto& p : kPredeclaredPrefixes) uri_of[p[0]] = p[1];
-        for (size_t k = 0; k < top->decl_count; k++) {
+        for (const auto& p : kPredeclaredPrefixes) ok = ok && uri_of.bind(p[0], std::strlen(p[0]), p[1]);
+        for (size_t k = 0; ok && k < top->decl_count; k++) {
             const quorvel_xquery_decl& d = top->decls[k];
-            if (d.kind == XQ_DECL_NAMESPACE && d.name) uri_of[d.name] = d.uri ? d.uri : "";
+            if (d.kind == XQ_DECL_NAMESPACE && d.name) ok = uri_of.bind(d.name, std::strlen(d.name), d.uri ? d.uri : "");
         }
         auto choose = [&](const char* prefix) {
-            auto at = uri_of.find(prefix);
-            if (at != uri_of.end() && !at->second.empty()) canonical.emplace(at->second, prefix);
+            auto* uri = static_cast<const char*>(uri_of.value(prefix, std::strlen(prefix)));
+            if (ok && uri && *uri && !canonical.has(uri, std::strlen(uri)))
+                ok = canonical.bind(uri, std::strlen(uri), prefix);
         };
         for (const auto& p : kPredeclaredPrefixes) choose(p[0]);
         for (size_t k = 0; k < top->decl_count; k++) {
@@ -1341,31 +1387,36 @@ struct prolog_prefixes {
 // A variable name as every place of the query writes it: a name in a
 // namespace takes its namespace's prefix (see prolog_prefixes), so two
 // spellings of one expanded name ("a:x", "b:x", "Q{u}x") bind and read one
-// variable. Sets out and returns true when the name is to be written
-// otherwise.
-bool canonical_variable(const prolog_prefixes& prefixes, const char* name, size_t length, std::string& out) {
-    std::string uri;
+// variable. Writes the name into out and returns true when it is to be
+// written otherwise.
+bool canonical_variable(const prolog_prefixes& prefixes, const char* name, size_t length, quorvel_xpath_text& out) {
+    const char* uri = nullptr;
+    size_t uri_length = 0;
     const char* local = nullptr;
     if (length > 2 && name[0] == 'Q' && name[1] == '{') {
         const char* close = static_cast<const char*>(std::memchr(name, '}', length));
         if (!close) return false;
-        uri.assign(name + 2, static_cast<size_t>(close - name - 2));
+        uri = name + 2;
+        uri_length = static_cast<size_t>(close - uri);
         local = close + 1;
     } else {
         const char* colon = static_cast<const char*>(std::memchr(name, ':', length));
         if (!colon) return false;
-        auto at = prefixes.uri_of.find(std::string(name, static_cast<size_t>(colon - name)));
-        if (at == prefixes.uri_of.end()) return false;
-        uri = at->second;
+        uri = static_cast<const char*>(prefixes.uri_of.value(name, static_cast<size_t>(colon - name)));
+        if (!uri) return false;
+        uri_length = std::strlen(uri);
         local = colon + 1;
     }
-    auto chosen = uri.empty() ? prefixes.canonical.end() : prefixes.canonical.find(uri);
-    if (chosen == prefixes.canonical.end()) return false;
-    std::string canonical = chosen->second;
-    canonical += ':';
-    canonical.append(local, length - static_cast<size_t>(local - name));
-    if (canonical.size() == length && !std::memcmp(canonical.data(), name, length)) return false;
-    out = std::move(canonical);
+    auto* chosen = uri_length ? static_cast<const char*>(prefixes.canonical.value(uri, uri_length)) : nullptr;
+    if (!chosen) return false;
+    const size_t chosen_length = std::strlen(chosen);
+    const size_t local_length = length - static_cast<size_t>(local - name);
+    if (chosen_length + 1 + local_length == length && !std::memcmp(name, chosen, chosen_length) &&
+        name[chosen_length] == ':')
+        return false;
+    out.append(chosen, chosen_length);
+    out.append(':');
+    out.append(local, local_length);
     return true;
 }
 
@@ -1374,11 +1425,10 @@ bool canonical_variable(const prolog_prefixes& prefixes, const char* name, size_
 // to the next 0x01 is kept). False when memory runs out.
 bool canonical_names(const prolog_prefixes& prefixes, char** text, const char* separators, bool typeswitch) {
     if (!*text || (!std::strchr(*text, ':') && !std::strstr(*text, "Q{"))) return true;
-    std::string out, name;
+    quorvel_xpath_text out;
     bool changed = false;
     const char* p = *text;
-    const bool dollar = *p == '$';
-    if (dollar) out += *p++;
+    if (*p == '$') out.append(*p++);
     while (*p) {
         size_t length = std::strcspn(p, typeswitch ? "\x01\x02" : separators);
         if (typeswitch && p[length] == '\x01') {
@@ -1387,22 +1437,18 @@ bool canonical_names(const prolog_prefixes& prefixes, char** text, const char* s
             p += length + 1;
             continue;
         }
-        if (canonical_variable(prefixes, p, length, name)) {
-            out += name;
-            changed = true;
-        } else {
-            out.append(p, length);
-        }
+        if (canonical_variable(prefixes, p, length, out)) changed = true;
+        else out.append(p, length);
         p += length;
         if (typeswitch && *p == '\x02') {
             size_t rest = std::strcspn(p, "\x01");
             out.append(p, rest);
             p += rest;
         }
-        if (*p) out += *p++;
+        if (*p) out.append(*p++);
     }
-    if (!changed) return true;
-    char* copy = strdup(out.c_str());
+    if (!changed) return !out.failed;
+    char* copy = out.take();
     if (!copy) return false;
     std::free(*text);
     *text = copy;
@@ -1420,14 +1466,19 @@ bool resolve_function_names(const quorvel_xquery* top, const quorvel_xquery* q) 
     for (size_t i = 0; i < top->decl_count; i++) declared = declared || top->decls[i].kind == XQ_DECL_FUNCTION;
     const prolog_prefixes prefixes(top);
     quorvel_grow_array<quorvel_xpath_ast_node*> stack;
-    bool ok = true;
+    bool ok = prefixes.ok;
+    // The declared functions by expanded name.
+    xpath_scope_names functions;
+    for (size_t i = 0; ok && i < top->decl_count; i++)
+        if (top->decls[i].kind == XQ_DECL_FUNCTION && top->decls[i].uri)
+            ok = functions.bind(top->decls[i].uri, std::strlen(top->decls[i].uri));
     auto names = [&](char** text, const char* separators, bool typeswitch = false) {
         if (ok && !canonical_names(prefixes, text, separators, typeswitch)) ok = false;
     };
     auto push_tree = [&](const quorvel_xpath_tree* t) {
         if (ok && t && t->root) ok = stack.push(t->root);
     };
-    std::string key;
+    quorvel_xpath_text key;
     auto walk = [&](const quorvel_xquery* f, auto& self) -> void {
         for (; f; f = f->after) {
             for (size_t i = 0; i < f->decl_count; i++) {
@@ -1440,9 +1491,9 @@ bool resolve_function_names(const quorvel_xquery* top, const quorvel_xquery* q) 
             for (size_t i = 0; i < f->group_count; i++) names(&f->group_vars[i], "");
             for (size_t i = 0; i < f->clause_count; i++) {
                 quorvel_xquery_clause& k = f->clauses[i];
-                for (char** v : {&k.var, &k.pos_var, &k.window_var, &k.start_var, &k.start_pos_var, &k.end_var,
-                                 &k.end_pos_var})
-                    names(v, "");
+                char** vars[] = {&k.var, &k.pos_var, &k.window_var, &k.start_var, &k.start_pos_var, &k.end_var,
+                                 &k.end_pos_var};
+                for (char** v : vars) names(v, "");
                 push_tree(k.expr);
                 push_tree(k.start_when);
                 push_tree(k.end_when);
@@ -1480,14 +1531,14 @@ bool resolve_function_names(const quorvel_xquery* top, const quorvel_xquery* q) 
         if (!length || (length >= 8 && !std::memcmp(e->text, "quorvel-", 8))) continue;
         const bool prefixed = std::memchr(e->text, ':', length) || (e->text[0] == 'Q' && e->text[1] == '{');
         if (!function_expanded_name(top, top->decl_count, e->text, length, default_ns ? default_ns : kFunctionsNamespace,
-                                    key))
+                                    key)) {
+            if (key.failed) ok = false;
             continue;
-        bool found = false;
-        for (size_t i = 0; i < top->decl_count && !found; i++)
-            found = top->decls[i].kind == XQ_DECL_FUNCTION && top->decls[i].uri && key == top->decls[i].uri;
+        }
+        const bool found = functions.has(key.text(), key.length);
         if (!found && (prefixed || !default_ns)) continue;
         if (hash) key.append(hash);
-        char* text = strdup(key.c_str());
+        char* text = key.take();
         if (!text) {
             ok = false;
             break;

@@ -37,6 +37,14 @@ TEST(XqueryDeclaredFunctions, KnownByExpandedNameAndArity) {
         {"declare namespace a = 'urn:a'; declare namespace b = 'urn:a'; declare function a:f($x) { $x * 2 }; b:f(3)", "6"},
         {"declare namespace z = 'urn:q'; declare function Q{urn:q}f($x) { $x + 1 }; z:f(1), Q{urn:q}f(2)", "2 3"},
         {"declare function local:f($n) { if ($n le 0) then 0 else $n + local:f($n - 1) }; local:f(4)", "10"},
+        // Found by expanded name and arity from a QName too.
+        {"declare function local:f($a) { $a * 2 }; declare function local:f($a, $b) { $a + $b }; "
+         "function-lookup(xs:QName('local:f'), 2)(4, 5), function-lookup(xs:QName('local:f'), 1)(4)",
+         "9 8"},
+        {"declare namespace m = 'urn:m'; declare function m:g() { 7 }; "
+         "function-lookup(QName('urn:m', 'g'), 0)(), string(function-name(m:g#0))",
+         "7 m:g"},
+        {"declare function local:f($a) { $a }; exists(function-lookup(xs:QName('local:f'), 3))", "false"},
         // A declared function of a standard function's local name leaves the standard one alone.
         {"declare function local:count($a) { 'mine' }; count((1, 2)), local:count(1)", "2 mine"},
         // Refused: one name and arity twice (however spelled), a name in no
