@@ -183,7 +183,9 @@ quorvel_xpath_node_set* convert_to_declared(quorvel_xpath_context* c, quorvel_xp
             quorvel_xpath_result value{};
             value.kind = XPATH_NODESET;
             value.value.nodeset = &one;
-            quorvel_xpath_result* cast = xpath_cast_value(c, &value, target);
+            // Comments and processing instructions atomize to strings.
+            const bool text_node = n->kind == QUORVEL_NODE_COMMENT || n->kind == QUORVEL_NODE_PI;
+            quorvel_xpath_result* cast = xpath_cast_value(c, &value, atomize_only && text_node ? "xs:string" : target);
             if (!cast) {
                 xpath_nodeset_free(out);
                 xpath_nodeset_free(set);

@@ -17,7 +17,7 @@ enum quorvel_xquery_decl_kind : int32_t {
     XQ_DECL_NAMESPACE = 1,
     XQ_DECL_FUNCTION = 2,
     XQ_DECL_DEFAULT_ELEMENT_NS = 3,
-    XQ_DECL_IGNORED = 4,  // read and not acted on (default function namespace, order)
+    XQ_DECL_IGNORED = 4,  // read here, acted on elsewhere (the default empty order)
     XQ_DECL_BASE_URI = 5,
     XQ_DECL_DEFAULT_COLLATION = 6,
     XQ_DECL_DEFAULT_FUNCTION_NS = 7,

@@ -169,6 +169,10 @@ TEST(XqueryDeclaredTypes, ParametersAndResultsConvertThenMatch) {
         {"declare function local:f($a as xs:anyAtomicType) { $a instance of xs:untypedAtomic }; local:f(<a>5</a>)",
          "true"},
         {"declare function local:f($a as xs:string) { $a }; local:f(xs:anyURI('u'))", "u"},
+        // Comments atomize to strings, which are not cast to other types.
+        {"declare function local:f() as xs:integer { <!--1--> }; local:f()", "ERROR XPTY0004"},
+        {"declare function local:f($a as xs:anyAtomicType) { $a instance of xs:string }; local:f(<!--c-->)", "true"},
+        {"declare function local:f($a as xs:string) { $a }; local:f(<!--c-->)", "c"},
         {"declare function local:f() as xs:double { 1 }; local:f() instance of xs:double", "true"},
         {"declare function local:f($a as element()) { name($a) }; local:f(<b/>)", "b"},
         {"declare function local:f($a as xs:integer*) as xs:integer { sum($a) }; local:f((1, 2))", "3"},
