@@ -1329,7 +1329,7 @@ quorvel_xpath_result* evaluate_variable(quorvel_xpath_context* c, const ast* e) 
     const char* name = e->text ? e->text : "";
     if (name[0] == '$') name++;
     const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
-    if (!b && std::strchr(name, ':')) b = variable_by_uri(c, name);
+    if (!b && (std::strchr(name, ':') || (name[0] == 'Q' && name[1] == '{'))) b = variable_by_uri(c, name);
     if (!b) {
         xpath_context_fail(c, "Undefined variable: %s", name);
         return nullptr;
@@ -1662,7 +1662,9 @@ quorvel_node* xpath_context_root(quorvel_xpath_context* c) {
         }
         if (!root && top->kind != kXpathCarrierNode) root = top;
     }
-    if (!root && c->document) root = xpath_document_node(c->document);
+    // In a query, no context item is an absent focus (a function's body):
+    // a path from the root has no tree to start from then.
+    if (!root && c->document && !(c->xquery_mode && !c->node)) root = xpath_document_node(c->document);
     return root;
 }
 

@@ -649,40 +649,46 @@ void failure_code(const quorvel_xpath_context* c, char* out, size_t size) {
 }
 
 // test is one name test, or several joined by '|'; code is a local name of
-// the error namespace, or Q{uri}local for a code of another namespace.
-bool catch_matches(const char* test, size_t length, const char* code) {
+// the error namespace, or Q{uri}local for a code of another namespace (Q{}
+// for none). A prefix of a test is the one the query binds where the catch
+// stands ("err" is bound to the error namespace unless the query binds it
+// otherwise); an unprefixed name is in no namespace.
+bool catch_matches(quorvel_xpath_context* c, const char* test, size_t length, const char* code) {
     if (const char* bar = static_cast<const char*>(std::memchr(test, '|', length))) {
         size_t head = static_cast<size_t>(bar - test);
-        return catch_matches(test, head, code) || catch_matches(bar + 1, length - head - 1, code);
+        return catch_matches(c, test, head, code) || catch_matches(c, bar + 1, length - head - 1, code);
     }
     if (length == 1 && test[0] == '*') return true;
     static constexpr char kErrors[] = "http://www.w3.org/2005/xqt-errors";
     const bool foreign = code[0] == 'Q' && code[1] == '{' && std::strchr(code, '}');
     const char* code_local = foreign ? std::strchr(code, '}') + 1 : code;
+    const char* code_uri = foreign ? code + 2 : kErrors;
+    const size_t code_uri_length = foreign ? static_cast<size_t>(code_local - 1 - code_uri) : sizeof kErrors - 1;
     auto local_matches = [&](const char* local, size_t local_length) {
         if (local_length == 1 && local[0] == '*') return true;
         return std::strlen(code_local) == local_length && !std::memcmp(code_local, local, local_length);
+    };
+    auto uri_matches = [&](const char* uri, size_t uri_length) {
+        return uri_length == code_uri_length && !std::memcmp(uri, code_uri, uri_length);
     };
     if (length > 2 && test[0] == 'Q' && test[1] == '{') {
         const char* close = static_cast<const char*>(std::memchr(test, '}', length));
         if (!close) return false;
         const char* uri = test + 2;
-        size_t uri_length = static_cast<size_t>(close - uri);
         const char* local = close + 1;
-        size_t local_length = length - static_cast<size_t>(local - test);
-        bool same_uri = foreign ? std::strncmp(code + 2, uri, uri_length) == 0 && code[2 + uri_length] == '}'
-                                : uri_length == sizeof kErrors - 1 && !std::memcmp(uri, kErrors, uri_length);
-        return same_uri && local_matches(local, local_length);
+        return uri_matches(uri, static_cast<size_t>(close - uri)) &&
+               local_matches(local, length - static_cast<size_t>(local - test));
     }
-    // Prefixes other than "err" (or a wildcard) are not bound to the error
-    // namespace here, and a code of another namespace is named by an
-    // expanded name or a wildcard only.
     const char* colon = static_cast<const char*>(std::memchr(test, ':', length));
-    const bool any_namespace = colon && colon - test == 1 && test[0] == '*';
-    if (colon && !any_namespace && !(colon - test == 3 && !std::memcmp(test, "err", 3))) return false;
-    if (foreign && !any_namespace) return false;
     const char* local = colon ? colon + 1 : test;
-    return local_matches(local, length - static_cast<size_t>(local - test));
+    const size_t local_length = length - static_cast<size_t>(local - test);
+    if (!colon) return uri_matches("", 0) && local_matches(local, local_length);
+    const size_t prefix_length = static_cast<size_t>(colon - test);
+    if (prefix_length == 1 && test[0] == '*') return local_matches(local, local_length);
+    const char* uri = xpath_expr_prefix_uri(c, test, prefix_length);
+    if (!uri && prefix_length == 3 && !std::memcmp(test, "err", 3)) uri = kErrors;
+    if (!uri) return false;
+    return uri_matches(uri, std::strlen(uri)) && local_matches(local, local_length);
 }
 
 nodeset* one_string(const char* text) {
@@ -750,7 +756,7 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     for (const char* p = tests;; handler++) {
         const char* end = std::strchr(p, '\x01');
         size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
-        if (handler + 1 < e->count && catch_matches(p, length, code)) {
+        if (handler + 1 < e->count && catch_matches(c, p, length, code)) {
             matched = true;
             break;
         }

@@ -1004,28 +1004,60 @@ done:
     for (;;) {
         const quorvel_xpath_token* name = variable_name(p, "Expected '$' variable in quantified expression",
                                                         "Expected variable name in quantified expression");
-        // A declared type ("some $x as xs:integer in") is read, not checked.
+        // A declared type ("some $x as xs:integer in"): each item bound
+        // must be of its item type (XPTY0004).
+        char* item_type = nullptr;
         if (name && word_at(p, 0, "as")) {
             p->pos++;
-            if (!skip_sequence_type(p)) {
+            char* type = parse_sequence_type(p);
+            if (!type) {
                 fail(p, "Expected a sequence type in quantified expression");
                 ast_node_free(q);
                 return nullptr;
             }
             // "xs:integer+ in": the indicator, not an operator.
-            if ((kind_at(p) == TOK_STAR || kind_at(p) == TOK_PLUS) && word_at(p, 1, "in")) p->pos++;
+            bool indicator = (kind_at(p) == TOK_STAR || kind_at(p) == TOK_PLUS) && word_at(p, 1, "in");
+            if (indicator) p->pos++;
+            size_t length = std::strlen(type);
+            if (length && (type[length - 1] == '?' || type[length - 1] == '*' || type[length - 1] == '+')) length--;
+            // The items one by one: the sequence is of the item type, any number of times.
+            item_type = static_cast<char*>(quorvel_plain_malloc(length + 3));
+            if (item_type) {
+                item_type[0] = '\x02';
+                std::memcpy(item_type + 1, type, length);
+                item_type[length + 1] = '*';
+                item_type[length + 2] = '\0';
+            }
+            std::free(type);
+            if (!item_type) {
+                ast_node_free(q);
+                return nullptr;
+            }
         }
         if (!name || !expect_word(p, "in", "Expected 'in' in quantified expression")) {
+            std::free(item_type);
             ast_node_free(q);
             return nullptr;
         }
         node* binding = new_text_node(AST_OPERATOR, name->start, name->length);
         if (!binding) {
+            std::free(item_type);
             ast_node_free(q);
             return nullptr;
         }
         binding->number = OP_BINDING;
-        if (!add(binding, parse_expr(p))) {
+        node* sequence = parse_expr(p);
+        if (sequence && item_type) {
+            node* check = new_op(OP_TREAT);
+            if (check) {
+                check->text = item_type;
+                item_type = nullptr;
+            }
+            sequence = check && add(check, sequence) ? check : nullptr;
+            if (!check) ast_node_free(sequence);
+        }
+        std::free(item_type);
+        if (!add(binding, sequence)) {
             ast_node_free(q);
             return nullptr;
         }
@@ -1275,6 +1307,11 @@ node* parse_enclosed_or_empty(parser_t* p) {
                 if (t->kind == TOK_NCNAME && next && next->kind == TOK_STAR && byte_after(p, t) == ':') {
                     // "p:*": the tokenizer swallowed the colon.
                     tests.append(":*", 2);
+                    p->pos++;
+                } else if (t->length > 2 && t->start[0] == 'Q' && t->start[1] == '{' && t->start[t->length - 1] == '}' &&
+                           next && next->kind == TOK_STAR) {
+                    // "Q{uri}*": every code of that namespace.
+                    tests.append('*');
                     p->pos++;
                 } else if (next && next->kind == TOK_COLON) {
                     const quorvel_xpath_token* local = peek(p, 1);

@@ -307,7 +307,7 @@ bool xpath_static_checker::type_prefixes(const char* text) {
     if (!text) return true;
     const char* p = text;
     while (*p) {
-        while (*p == '\x01' || *p == '\x03' || *p == ' ') p++;
+        while (*p == '\x01' || *p == '\x02' || *p == '\x03' || *p == ' ') p++;
         const char* end = p;
         while (*end && *end != '\x03') end++;
         size_t plen = qname_prefix(p, static_cast<size_t>(end - p));
@@ -435,6 +435,13 @@ bool xpath_static_checker::walk_operator(const ast* e) {
     }
     case OP_TRY: {
         if (e->count && !walk(e->children[0])) return false;
+        // The prefixes of the catch clauses' name tests must be bound.
+        for (const char* t = text; t && *t;) {
+            size_t length = std::strcspn(t, "|\x01");
+            if (!(length > 1 && t[0] == '*' && t[1] == ':') && !check_qname_prefix(t, length)) return false;
+            t += length;
+            if (*t) t++;
+        }
         static const char* const kErrorVariables[] = {"err:code",        "err:description",   "err:value",
                                                       "err:module",      "err:line-number",   "err:column-number",
                                                       "err:additional"};
@@ -489,6 +496,13 @@ bool xpath_static_checker::walk_operator(const ast* e) {
         if (!call(text, static_cast<size_t>(hash - text), arity, true)) return false;
         return walk_children(e, 0);
     }
+    case OP_ATTRIBUTE:
+        // A constructed attribute's prefix must be bound too (xmlns and
+        // xmlns:p declare namespaces instead).
+        if (e->text && !std::strchr(e->text, '{') && std::strncmp(e->text, "xmlns", 5) &&
+            !check_qname_prefix(e->text, std::strlen(e->text)))
+            return false;
+        return walk_children(e, 0);
     case OP_ELEMENT: {
         // Namespace attributes of a direct constructor bind their prefixes
         // for the expressions inside it.
@@ -510,6 +524,12 @@ bool xpath_static_checker::walk_operator(const ast* e) {
             }
         }
         if (!ok) return fail("", "Out of memory");
+        // The prefix of a constructed element's name must be bound (here,
+        // by an enclosing constructor or by the query).
+        if (e->text && !std::strchr(e->text, '{') && !check_qname_prefix(e->text, std::strlen(e->text))) {
+            prefixes_.unbind_to(prefix_mark);
+            return false;
+        }
         ok = walk_children(e, 0);
         prefixes_.unbind_to(prefix_mark);
         return ok;

@@ -210,6 +210,21 @@ bool named_test(const char* t, const char* prefix, const char* local) {
     if (n < p + 2 || t[n - 1] != ')') return false;
     const char* name = t + p;
     size_t length = n - p - 1;
+    if (const char* comma = static_cast<const char*>(std::memchr(name, ',', length))) {
+        // element(N, T) and attribute(N, T): nodes here carry no schema
+        // type, so an element is of xs:untyped (and xs:anyType), an
+        // attribute of xs:untypedAtomic (and xs:anyAtomicType), and of no other.
+        const char* type = comma + 1;
+        size_t type_length = length - static_cast<size_t>(type - name);
+        while (type_length && *type == ' ') type++, type_length--;
+        while (type_length && (type[type_length - 1] == ' ' || type[type_length - 1] == '?')) type_length--;
+        auto is = [&](const char* want) { return std::strlen(want) == type_length && !std::memcmp(type, want, type_length); };
+        const bool element = prefix[0] == 'e';
+        if (!(element ? is("xs:untyped") || is("xs:anyType") : is("xs:untypedAtomic") || is("xs:anyAtomicType")))
+            return false;
+        length = static_cast<size_t>(comma - name);
+        while (length && name[length - 1] == ' ') length--;
+    }
     if (length == 1 && name[0] == '*') return true;
     const char* colon = static_cast<const char*>(std::memchr(name, ':', length));
     if (colon) {
@@ -228,6 +243,23 @@ bool item_passes_kind(const char* t, const quorvel_node* n) {
     if (equal(t, "comment()")) return n->kind == QUORVEL_NODE_COMMENT;
     if (equal(t, "processing-instruction()")) return n->kind == QUORVEL_NODE_PI;
     if (equal(t, "document-node()")) return n->kind == QUORVEL_NODE_DOCUMENT;
+    if (starts_with(t, "document-node(")) {
+        // document-node(E): one element child that E takes, beside
+        // comments and processing instructions only.
+        size_t length = std::strlen(t);
+        if (n->kind != QUORVEL_NODE_DOCUMENT || length < 16 || t[length - 1] != ')') return false;
+        char inner[256];
+        if (length - 15 >= sizeof inner) return false;
+        std::memcpy(inner, t + 14, length - 15);
+        inner[length - 15] = '\0';
+        const quorvel_node* only = nullptr;
+        for (const quorvel_node* c = quorvel_node_first_child(n); c; c = quorvel_node_next_sibling(c)) {
+            if (c->kind == QUORVEL_NODE_COMMENT || c->kind == QUORVEL_NODE_PI) continue;
+            if (c->kind != QUORVEL_NODE_ELEMENT || only) return false;
+            only = c;
+        }
+        return only && item_passes_kind(inner, only);
+    }
     if (starts_with(t, "element(")) {
         if (n->kind != QUORVEL_NODE_ELEMENT) return false;
         return named_test(t, "element(", quorvel_element_name(reinterpret_cast<const quorvel_element*>(n)));
@@ -1907,10 +1939,18 @@ result* eval_treat(quorvel_xpath_context* c, const ast* e) {
         seq_type declared(type);
         return function_result(c, v, declared);
     }
-    seq_type st(schema_type_text(c, e->text, named, sizeof named));
+    // A type text starting with 0x02 is a variable's declared type: the
+    // value must match it as it is (no conversion), else XPTY0004.
+    const bool declared = e->text[0] == '\x02';
+    const char* text = declared ? e->text + 1 : e->text;
+    seq_type st(schema_type_text(c, text, named, sizeof named));
     if (instance_of(v, st)) return v;
     xpath_result_free(v);
-    xpath_context_fail_code(c, "XPDY0050", "XPDY0050: The value does not match the type %s", e->text);
+    if (declared)
+        xpath_context_fail_code(c, "XPTY0004", "XPTY0004: a value bound to a variable does not match its declared type %s",
+                                text);
+    else
+        xpath_context_fail_code(c, "XPDY0050", "XPDY0050: The value does not match the type %s", e->text);
     return nullptr;
 }
 
@@ -2161,4 +2201,9 @@ bool xpath_eval_type_op(quorvel_xpath_context* c, const quorvel_xpath_ast_node* 
     default: *out = eval_typeswitch(c, e); break;
     }
     return true;
+}
+
+bool xpath_sequence_instance_of(quorvel_xpath_context* context, quorvel_xpath_node_set* set, const char* type) {
+    char named[96];
+    return set_instance(schema_type_text(context, type, named, sizeof named), set);
 }

@@ -1385,6 +1385,10 @@ int xq_dec_str_cmp(const char* a, const char* b);
 // between types that do not convert, FOCA0002, FODT0001, FONS0004, ...).
 quorvel_xpath_result* xpath_cast_value(quorvel_xpath_context* context, const quorvel_xpath_result* value,
                                        const char* target);
+// Whether the items of set are an instance of the sequence type written as
+// the parser keeps it ("xs:integer?", "element(a)*"), as `instance of`
+// answers: type names read through the context's namespaces.
+bool xpath_sequence_instance_of(quorvel_xpath_context* context, quorvel_xpath_node_set* set, const char* type);
 // Whether that cast succeeds; nothing is reported.
 int xpath_castable_value(quorvel_xpath_context* context, const quorvel_xpath_result* value, const char* target);
 

@@ -265,8 +265,9 @@ constexpr known_namespace kNamespaces[] = {
 };
 
 // The registry name a function name stands for, written into out: an
-// expanded name Q{uri}local or fn:local maps to the registry's form (no
-// prefix for the standard functions); other names stay as written.
+// expanded name Q{uri}local of a standard namespace or fn:local maps to the
+// registry's form (no prefix for the standard functions); other names stay
+// as written.
 bool registry_name(const char* name, char* out, size_t size) {
     if (!std::strncmp(name, "Q{", 2)) {
         const char* close = std::strchr(name, '}');
@@ -277,7 +278,10 @@ bool registry_name(const char* name, char* out, size_t size) {
                 int n = std::snprintf(out, size, "%s%s", ns.prefix, close + 1);
                 return n > 0 && static_cast<size_t>(n) < size;
             }
-        return false;
+        // Another namespace (a query's declared functions): the expanded
+        // name is the registry's.
+        int n = std::snprintf(out, size, "%s", name);
+        return n > 0 && static_cast<size_t>(n) < size;
     }
     if (!std::strncmp(name, "fn:", 3)) name += 3;
     int n = std::snprintf(out, size, "%s", name);
@@ -712,6 +716,28 @@ quorvel_xpath_result* fn_function_name(quorvel_xpath_context* c, quorvel_xpath_a
     if (length > 3 && !std::memcmp(name, "fn:", 3)) {
         name += 3;
         length -= 3;
+    }
+    if (length > 2 && name[0] == 'Q' && name[1] == '{') {
+        // An expanded name (a query's declared function): the prefix the
+        // query binds to its namespace, if any, in the lexical form.
+        const char* close = static_cast<const char*>(std::memchr(name, '}', length));
+        if (close) {
+            const char* uri = name + 2;
+            const size_t uri_length = static_cast<size_t>(close - uri);
+            auto is = [&](const char* other) {
+                return other && std::strlen(other) == uri_length && !std::memcmp(other, uri, uri_length);
+            };
+            const char* prefix = is("http://www.w3.org/2005/xquery-local-functions") ? "local" : nullptr;
+            for (size_t i = c->query_ns_count; !prefix && i-- > 0;) {
+                const quorvel_xpath_query_ns& d = c->query_ns[i];
+                if (d.prefix && d.prefix[0] && is(d.uri)) prefix = d.prefix;
+            }
+            char text[1024];
+            int n = std::snprintf(text, sizeof text, "%cZ%.*s%s%s%s%.*s", kXpathTagMark, static_cast<int>(uri_length), uri,
+                                  uri_length ? "\x01" : "", prefix ? prefix : "", prefix ? ":" : "",
+                                  static_cast<int>(length - static_cast<size_t>(close + 1 - name)), close + 1);
+            if (n > 0 && static_cast<size_t>(n) < sizeof text) return written_item(c, text, n, sizeof text);
+        }
     }
     // Standard functions are registered without a prefix: their name
     // takes the conventional one. The namespace follows the lexical form.

@@ -3,6 +3,7 @@
 // external values, declared functions) and the plain body or FLWOR. Every
 // variable of a query is a sequence binding in the context's one variable
 // set. Failures return NULL with the message in the thread's last-error text.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@ struct eval_state {
 // What a declared function's (or nested FLWOR's) registry entry carries.
 struct declared_function {
     const quorvel_xquery_decl* decl;
+    declared_function* other_arity;  // the next declaration of that expanded name
     eval_state* state;
     const quorvel_xquery* nested;  // a nested FLWOR, for its entry
     char nested_name[40];          // its name: the registry keeps the pointer
@@ -121,6 +123,9 @@ bool atomic_type_name(const char* type, size_t length, char* name, size_t size) 
 // integers and decimals promoted to float and double, floats to double,
 // URIs to string.
 bool needs_conversion(const quorvel_node* n, const char* target) {
+    // Comments and processing instructions atomize to strings, not to
+    // untyped values: nothing casts them to another type.
+    if (n->kind == QUORVEL_NODE_COMMENT || n->kind == QUORVEL_NODE_PI) return !std::strcmp(target, "xs:string");
     if (n->kind != kXpathCarrierNode) return n->kind != kXpathNamespaceNode;
     auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(n);
     const char* t = car->text ? car->text : "";
@@ -144,9 +149,24 @@ bool needs_conversion(const quorvel_node* n, const char* target) {
 quorvel_xpath_node_set* convert_to_declared(quorvel_xpath_context* c, quorvel_xpath_node_set* set, const char* type,
                                             size_t length) {
     char target[64];
-    if (!set || !atomic_type_name(type, length, target, sizeof target)) return set;
+    if (!set) return set;
+    // xs:anyAtomicType and xs:untypedAtomic atomize nodes and take the
+    // atomic values as they are.
+    bool atomize_only = false;
+    if (!atomic_type_name(type, length, target, sizeof target)) {
+        size_t bare = length && (type[length - 1] == '?' || type[length - 1] == '*' || type[length - 1] == '+') ? length - 1
+                                                                                                            : length;
+        auto is = [&](const char* name) { return bare == std::strlen(name) && !std::memcmp(type, name, bare); };
+        if (!is("xs:anyAtomicType") && !is("xs:untypedAtomic")) return set;
+        std::snprintf(target, sizeof target, "xs:untypedAtomic");
+        atomize_only = true;
+    }
+    auto needs = [&](const quorvel_node* n) {
+        if (!atomize_only) return needs_conversion(n, target);
+        return n->kind != kXpathCarrierNode && n->kind != kXpathNamespaceNode;
+    };
     bool any = false;
-    for (size_t i = 0; i < set->count && !any; i++) any = is_item(set->items[i]) && needs_conversion(set->items[i], target);
+    for (size_t i = 0; i < set->count && !any; i++) any = is_item(set->items[i]) && needs(set->items[i]);
     if (!any) return set;
     quorvel_xpath_node_set* out = xpath_nodeset_new_with_capacity(set->count);
     if (out) out->owns_attributes = out->owns_namespaces = out->owns_carriers = out->is_sequence = 1;
@@ -154,7 +174,7 @@ quorvel_xpath_node_set* convert_to_declared(quorvel_xpath_context* c, quorvel_xp
         quorvel_node* n = set->items[i];
         if (!is_item(n)) continue;
         quorvel_node* item = nullptr;
-        if (needs_conversion(n, target)) {
+        if (needs(n)) {
             quorvel_xpath_node_set one{};
             quorvel_node* only[1] = {n};
             one.items = only;
@@ -163,7 +183,9 @@ quorvel_xpath_node_set* convert_to_declared(quorvel_xpath_context* c, quorvel_xp
             quorvel_xpath_result value{};
             value.kind = XPATH_NODESET;
             value.value.nodeset = &one;
-            quorvel_xpath_result* cast = xpath_cast_value(c, &value, target);
+            // Comments and processing instructions atomize to strings.
+            const bool text_node = n->kind == QUORVEL_NODE_COMMENT || n->kind == QUORVEL_NODE_PI;
+            quorvel_xpath_result* cast = xpath_cast_value(c, &value, atomize_only && text_node ? "xs:string" : target);
             if (!cast) {
                 xpath_nodeset_free(out);
                 xpath_nodeset_free(set);
@@ -204,12 +226,80 @@ const char* declared_type(const quorvel_xquery_decl* d, size_t i, size_t* length
     return t;
 }
 
+bool declared_type_mismatch(quorvel_xpath_context* c, const quorvel_xquery_decl* d, size_t i);
+
+// Whether the items of set match a declared type, as its check (see
+// type_checks) finds with them bound to $quorvel-as; false with XPTY0004
+// in the context when they do not, or with the failure of the check.
+bool matches_declared(quorvel_xpath_context* c, quorvel_xpath_tree* check, const quorvel_xpath_node_set* set,
+                      const quorvel_xquery_decl* d, size_t i) {
+    if (!check) return true;
+    // The check is "$quorvel-as instance of T": T is asked of the items at once.
+    const quorvel_xpath_ast_node* root = check->root;
+    if (root && root->type == AST_OPERATOR && static_cast<int32_t>(root->number) == OP_INSTANCE_OF && root->text) {
+        quorvel_xpath_node_set none{};
+        none.is_sequence = 1;
+        if (xpath_sequence_instance_of(c, const_cast<quorvel_xpath_node_set*>(set ? set : &none), root->text))
+            return true;
+        return declared_type_mismatch(c, d, i);
+    }
+    // A view of the items: the binding does not own them.
+    quorvel_xpath_node_set* view = xpath_nodeset_new_with_capacity(set ? set->count : 0);
+    if (!view) {
+        xpath_context_fail(c, "Out of memory");
+        return false;
+    }
+    view->is_sequence = 1;
+    for (size_t k = 0; set && k < set->count; k++)
+        if (is_item(set->items[k]) && !xpath_nodeset_add_fast(view, set->items[k])) {
+            xpath_nodeset_free(view);
+            xpath_context_fail(c, "Out of memory");
+            return false;
+        }
+    static constexpr char kName[] = "quorvel-as";
+    saved_binding saved;
+    if (!bind_scoped(c->variables, kName, sizeof kName - 1, view, saved)) {
+        xpath_context_fail(c, "Out of memory");
+        return false;
+    }
+    // The check reads no focus.
+    quorvel_node* saved_node = c->node;
+    c->node = nullptr;
+    quorvel_xpath_result* r = xq_eval_tree(c, check);
+    c->node = saved_node;
+    unbind_scoped(c->variables, saved);
+    if (!r) return false;
+    bool matched = xpath_to_boolean(r) != 0;
+    xpath_result_free(r);
+    if (matched) return true;
+    return declared_type_mismatch(c, d, i);
+}
+
+// XPTY0004 for argument i (SIZE_MAX: the result) of a declared function.
+bool declared_type_mismatch(quorvel_xpath_context* c, const quorvel_xquery_decl* d, size_t i) {
+    size_t length = 0;
+    const char* type = declared_type(d, i, &length);
+    if (i == SIZE_MAX)
+        xpath_context_fail_code(c, "XPTY0004", "XPTY0004: the result of %s does not match its declared type %.*s", d->name,
+                                static_cast<int>(length > 100 ? 100 : length), type);
+    else
+        xpath_context_fail_code(c, "XPTY0004", "XPTY0004: argument %zu of %s does not match its declared type %.*s", i + 1,
+                                d->name, static_cast<int>(length > 100 ? 100 : length), type);
+    return false;
+}
+
 // The registry function behind every declared function. Arguments are
 // evaluated in the caller's context and bound to the parameter names while
 // the body runs; the body sees the caller's other variables too.
 quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
     auto* f = static_cast<declared_function*>(c->function_user_data);
-    if (!f || !f->decl || !f->decl->expr) {
+    // The declaration of the call's arity among those of the name.
+    while (f && f->decl && f->decl->param_count != static_cast<int64_t>(n)) f = f->other_arity;
+    if (!f) {
+        xpath_context_fail_code(c, "XPST0017", "XPST0017: no declared function of that name takes %zu arguments", n);
+        return nullptr;
+    }
+    if (!f->decl || !f->decl->expr) {
         xpath_context_fail(c, "Function has no body");
         return nullptr;
     }
@@ -259,6 +349,12 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
         size_t len = e ? static_cast<size_t>(e - p) : std::strlen(p);
         quorvel_xpath_node_set* set = sets[i];
         sets[i] = nullptr;
+        // The converted argument must be of the parameter's declared type.
+        if (f->decl->type_checks && !matches_declared(c, f->decl->type_checks[i], set, f->decl, i)) {
+            xpath_nodeset_free(set);
+            ok = false;
+            break;
+        }
         if (!bind_scoped(c->variables, p, len, set, saved[i])) {
             xpath_context_fail(c, "Out of memory");
             ok = false;
@@ -269,9 +365,17 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
     }
     quorvel_xpath_result* r = nullptr;
     if (ok) {
+        // The body has no focus: "." there is XPDY0002, not the caller's item.
+        quorvel_node* saved_node = c->node;
+        size_t saved_position = c->position, saved_size = c->size;
+        c->node = nullptr;
+        c->position = c->size = 0;
         f->state->call_depth++;
         r = xq_eval_tree(c, f->decl->expr);
         f->state->call_depth--;
+        c->node = saved_node;
+        c->position = saved_position;
+        c->size = saved_size;
         // The declared atomic result type converts the result.
         size_t type_length = 0;
         const char* type = declared_type(f->decl, SIZE_MAX, &type_length);
@@ -293,6 +397,19 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
                     xpath_nodeset_free(items);
                     xpath_context_fail(c, "Out of memory");
                 }
+            }
+        }
+        // The converted result must be of the declared result type.
+        quorvel_xpath_tree* check = f->decl->type_checks ? f->decl->type_checks[n] : nullptr;
+        if (r && check) {
+            quorvel_xpath_node_set* items = r->kind == XPATH_NODESET ? nullptr : xq_items_of(r);
+            const quorvel_xpath_node_set* value = r->kind == XPATH_NODESET ? r->value.nodeset : items;
+            bool matched = (value || r->kind == XPATH_NODESET) && matches_declared(c, check, value, f->decl, SIZE_MAX);
+            if (!value && r->kind != XPATH_NODESET) xpath_context_fail(c, "Out of memory");
+            xpath_nodeset_free(items);
+            if (!matched) {
+                xpath_result_free(r);
+                r = nullptr;
             }
         }
     }
@@ -359,18 +476,23 @@ bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_
         f->decl = &d;
         f->state = state;
         int arity = d.param_count > 1000000 ? 1000000 : static_cast<int>(d.param_count);
-        // A later declaration of a name, or a declared standard name,
-        // replaces the earlier entry in place.
-        xpath_function_registry_register(r, d.name, xq_fn_thunk, arity, arity);
+        // One entry per expanded name (Q{uri}local, as the parse named
+        // every call of it), for the arities of all its declarations.
+        const char* key = d.uri ? d.uri : d.name;
         auto* entries = static_cast<quorvel_xpath_registry_entry*>(r->entries);
-        bool found = false;
-        for (size_t e = 0; e < r->count; e++)
-            if (!std::strcmp(entries[e].name, d.name) && entries[e].function == xq_fn_thunk) {
-                entries[e].user_data = f;
-                found = true;
-                break;
+        declared_function* first = nullptr;
+        int low = arity, high = arity;
+        for (size_t e = 0; e < r->count && !first; e++)
+            if (!std::strcmp(entries[e].name, key) && entries[e].function == xq_fn_thunk) {
+                first = static_cast<declared_function*>(entries[e].user_data);
+                low = std::min(low, entries[e].min_args);
+                high = std::max(high, entries[e].max_args);
             }
-        if (!found) {
+        if (first) {
+            f->other_arity = first->other_arity;
+            first->other_arity = f;
+        }
+        if (!xpath_function_registry_put(r, key, xq_fn_thunk, low, high, first ? first : f)) {
             xpath_function_registry_free(r);
             return false;
         }
@@ -449,7 +571,16 @@ bool bind_declared_variable(const quorvel_xquery* q, quorvel_xpath_context* c, s
             xpath_context_fail(c, "no value given for external variable $%s", d.name);
             return false;
         }
-        quorvel_xpath_tree* t = parse_expr_span(supplied, supplied + std::strlen(supplied));
+        // A declared type checks the value given, as it checks the default.
+        char* typed = d.types ? xq_typed_text(supplied, std::strlen(supplied), d.types, std::strlen(d.types), d.name, 'v')
+                              : nullptr;
+        if (d.types && !typed) {
+            xpath_context_fail(c, "Out of memory");
+            return false;
+        }
+        quorvel_xpath_tree* t = typed ? parse_expr_span(typed, typed + std::strlen(typed))
+                                      : parse_expr_span(supplied, supplied + std::strlen(supplied));
+        std::free(typed);
         if (!t) {
             xpath_context_fail(c, "value of external variable $%s does not parse: %s", d.name,
                                quorvel_last_error());

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "xpath/static_check.h"
 #include "xquery/xquery.h"
 
 namespace {
@@ -213,13 +214,36 @@ bool parse_variable_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     if (!d->name) return false;
     if (peek_word(cur, "as")) {
         accept_word(cur, "as");
+        scan_ws(cur);
+        const char* type = cur->pos;
         if (!skip_variable_type(cur)) return false;
+        // The type's text, blanks at its end dropped: values are checked
+        // against it (an external one when it is given).
+        const char* type_end = cur->pos;
+        while (type_end > type && xq_is_space(type_end[-1])) type_end--;
+        if (type_end > type && !(d->types = copy_range(type, type_end))) return false;
     }
+    auto value = [&](const char* from, const char* to) -> quorvel_xpath_tree* {
+        // The value is one expression: a comma at its top level ends it
+        // before the ";" that must follow.
+        xq_cursor single{from, to};
+        scan_expr_segment(&single, true, true);
+        scan_ws(&single);
+        if (single.pos < to && *single.pos == ',') {
+            refuse("XPST0003: a variable's value is one expression: ';' expected after it");
+            return nullptr;
+        }
+        if (!d->types) return parse_expr_span(from, to);
+        char* text = xq_typed_text(from, static_cast<size_t>(to - from), d->types, std::strlen(d->types), d->name, 'v');
+        quorvel_xpath_tree* tree = text ? parse_expr_span(text, text + std::strlen(text)) : nullptr;
+        std::free(text);
+        return tree;
+    };
     if (accept_word(cur, "external")) {
         d->external = 1;
         if (accept_text(cur, ":=")) {
             const char* e = value_end(cur->pos, cur->end);
-            d->expr = parse_expr_span(cur->pos, e);
+            d->expr = value(cur->pos, e);
             if (!d->expr) return false;
             cur->pos = e < cur->end ? e + 1 : e;
         } else {
@@ -229,11 +253,116 @@ bool parse_variable_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     }
     if (!accept_text(cur, ":=")) return false;
     const char* e = value_end(cur->pos, cur->end);
-    d->expr = parse_expr_span(cur->pos, e);
+    d->expr = value(cur->pos, e);
     if (!d->expr) return false;
     cur->pos = e < cur->end ? e + 1 : e;
     return true;
 }
+
+}  // namespace
+
+// A declared type as the expression engine checks it, appended to out:
+// typed function tests ("function(xs:integer) as item()"), which it does
+// not read, check that the value is a function item (a map or array type
+// holding one, that it is a map or an array); a parenthesised item type
+// loses its parentheses.
+static void checkable_type(const char* type, size_t length, quorvel_xpath_text& out) {
+    const char* t = type;
+    const char* t_end = type + length;
+    const char* occurrence = t_end;  // what follows a parenthesised type
+    if (t < t_end && *t == '(') {
+        int depth = 0;
+        const char* close = nullptr;
+        for (const char* q = t; q < t_end && !close; q++) {
+            if (*q == '(') depth++;
+            else if (*q == ')' && --depth == 0) close = q;
+        }
+        if (close) {
+            occurrence = close + 1;
+            while (occurrence < t_end && xq_is_space(*occurrence)) occurrence++;
+            t_end = close;
+            t++;
+            while (t < t_end && xq_is_space(*t)) t++;
+            while (t_end > t && xq_is_space(t_end[-1])) t_end--;
+        }
+    }
+    const size_t occurrence_length = static_cast<size_t>(type + length - occurrence);
+    bool typed = false;
+    for (const char* f = t; f + 8 <= t_end && !typed; f++) {
+        if (std::memcmp(f, "function", 8)) continue;
+        const char* open = f + 8;
+        while (open < t_end && xq_is_space(*open)) open++;
+        const char* star = open < t_end ? open + 1 : t_end;
+        while (star < t_end && xq_is_space(*star)) star++;
+        typed = open < t_end && *open == '(' && (star == t_end || *star != '*');
+    }
+    if (!typed) {
+        out.append_range(t, t_end);
+        out.append(occurrence, occurrence_length);
+        return;
+    }
+    const char last = t_end > t ? t_end[-1] : '\0';
+    const bool tail = last == '?' || last == '*' || last == '+';
+    auto starts = [&](const char* word) {
+        size_t n = std::strlen(word);
+        return static_cast<size_t>(t_end - t) >= n && !std::memcmp(t, word, n);
+    };
+    if (starts("function")) {
+        out.append("function(*)");
+    } else {
+        out.append(starts("map") ? "map(*)" : starts("array") ? "array(*)" : "item()");
+        if (tail && !occurrence_length) out.append(last);
+    }
+    out.append(occurrence, occurrence_length);
+}
+
+char* xq_typed_text(const char* expr, size_t length, const char* type_written, size_t type_written_length,
+                    const char* var, char mode) {
+    quorvel_xpath_text checked;
+    checkable_type(type_written, type_written_length, checked);
+    const char* type = checked.text();
+    const size_t type_length = checked.length;
+    // The type is written into a string literal of the message too, its
+    // apostrophes doubled.
+    quorvel_xpath_text error;
+    error.append("fn:error(fn:QName('http://www.w3.org/2005/xqt-errors', 'err:XPTY0004'), "
+                 "'XPTY0004: the value of $");
+    error.append(var ? var : "");
+    error.append(" does not match its declared type ");
+    for (size_t i = 0; i < type_length; i++) {
+        if (type[i] == '\'') error.append('\'');
+        if (type[i] == '&') error.append("&amp;");
+        else error.append(type[i]);
+    }
+    error.append("')");
+    quorvel_xpath_text text;
+    if (mode == 'e') {
+        // A for clause allowing empty binds () once to an empty sequence:
+        // () must be of the type then.
+        text.append("let $quorvel-all := (");
+        text.append(expr, length);
+        text.append("\n) return if (fn:empty($quorvel-all) and fn:not(() instance of ");
+        text.append(type, type_length);
+        text.append(")) then ");
+        text.append(error.text(), error.length);
+        text.append(" else for $quorvel-as in $quorvel-all return ");
+    } else {
+        text.append(mode == 'i' ? "for $quorvel-as in (" : mode == 'k' ? "let $quorvel-as := ((" : "let $quorvel-as := (");
+        text.append(expr, length);
+        // A key is atomized: nodes stand for their untyped values.
+        text.append(mode == 'k' ? "\n) ! (if (. instance of node()) then xs:untypedAtomic(fn:string(.)) else .)) return "
+                                : "\n) return ");
+    }
+    text.append("if ($quorvel-as instance of ");
+    text.append(type, type_length);
+    text.append(") then $quorvel-as else ");
+    text.append(error.text(), error.length);
+    char* out = checked.failed || error.failed ? nullptr : text.take();
+    if (!out) quorvel_set_last_error("Out of memory");
+    return out;
+}
+
+namespace {
 
 // Whether the result type declared in [from, to) ("as xs:integer*"; none
 // at all) lets a function give the empty sequence.
@@ -267,6 +396,8 @@ bool append_type(char** types, const char* separator, const char* from, const ch
     *w = '\0';
     return true;
 }
+
+bool make_type_checks(quorvel_xquery_decl* d);
 
 bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     d->kind = XQ_DECL_FUNCTION;
@@ -335,6 +466,11 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
             cur->pos++;
         }
         if (cur->pos >= cur->end) return false;
+        // After the name comes a type ("as ...") or nothing.
+        xq_cursor after_name{type_start, cur->pos};
+        scan_ws(&after_name);
+        if (after_name.pos < after_name.end && !peek_word(&after_name, "as"))
+            return refuse("XPST0003: a function parameter's name is followed by 'as' and its type, or by nothing");
         if (!append_type(&d->types, d->param_count > 1 ? "\x01" : "", type_start, cur->pos)) return false;
         if (*cur->pos == ',') cur->pos++;
     }
@@ -382,8 +518,51 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     static const char kEmpty[] = "()";
     d->expr = body == p ? parse_expr_span(kEmpty, kEmpty + 2) : parse_expr_span(open + 1, p);
     if (!d->expr) return false;
+    if (!make_type_checks(d)) return false;
     cur->pos = p < cur->end ? p + 1 : p;
     accept_char(cur, ';');
+    return true;
+}
+
+// The checks of a function's declared parameter and result types (see
+// type_checks). False when one does not parse or memory runs out.
+bool make_type_checks(quorvel_xquery_decl* d) {
+    const char* t = d->types ? d->types : "";
+    if (!*t || !std::strcmp(t, "\x02")) return true;
+    size_t n = static_cast<size_t>(d->param_count) + 1;
+    d->type_checks = static_cast<quorvel_xpath_tree**>(quorvel_plain_calloc(n, sizeof(quorvel_xpath_tree*)));
+    if (!d->type_checks) return false;
+    const char* result = std::strchr(t, '\x02');
+    for (size_t i = 0; i < n; i++) {
+        const char* end;
+        if (i + 1 == n) {
+            if (!result) break;
+            t = result + 1;
+            end = t + std::strlen(t);
+        } else {
+            end = static_cast<const char*>(std::memchr(t, '\x01', static_cast<size_t>((result ? result : t + std::strlen(t)) - t)));
+            if (!end) end = result ? result : t + std::strlen(t);
+        }
+        if (end > t) {
+            // The empty sequence takes no occurrence indicator.
+            static constexpr char kEmpty[] = "empty-sequence()";
+            if (static_cast<size_t>(end - t) == sizeof kEmpty && !std::memcmp(t, kEmpty, sizeof kEmpty - 1)) {
+                refuse("XPST0003: empty-sequence() takes no occurrence indicator");
+                return false;
+            }
+            quorvel_xpath_text text;
+            text.append("$quorvel-as instance of ");
+            checkable_type(t, static_cast<size_t>(end - t), text);
+            if (text.failed) return false;
+            d->type_checks[i] = parse_expr_span(text.text(), text.text() + text.length);
+            if (!d->type_checks[i]) {
+                quorvel_set_last_errorf("XPST0003: the declared type %.*s of function %s is not read",
+                                        static_cast<int>(end - t > 100 ? 100 : end - t), t, d->name);
+                return false;
+            }
+        }
+        if (i + 1 < n) t = *end == '\x01' ? end + 1 : end;
+    }
     return true;
 }
 
@@ -422,7 +601,8 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     }
     if (accept_word(cur, "namespace")) {
         if (!accept_literal(cur, &a, &b)) return false;
-        if (element && !(d->uri = uri_literal(a, b))) return false;
+        if (!element) d->kind = XQ_DECL_DEFAULT_FUNCTION_NS;
+        if (!(d->uri = uri_literal(a, b))) return false;
     } else if (accept_word(cur, "empty")) {
         // The empty order of every order by key that names none.
         if (accept_word(cur, "least")) t_default_empty_least = 1;
@@ -597,6 +777,8 @@ void xq_decl_free(quorvel_xquery_decl* d) {
     std::free(d->params);
     std::free(d->types);
     xpath_tree_release(d->expr);
+    for (int64_t i = 0; d->type_checks && i <= d->param_count; i++) xpath_tree_release(d->type_checks[i]);
+    std::free(d->type_checks);
     std::memset(d, 0, sizeof *d);
 }
 
@@ -658,10 +840,48 @@ quorvel_xpath_tree* segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwo
     return tree;
 }
 
+// The type after "as" at the cursor, stepped over: its text in
+// [*type, *type_end) (both NULL when there is no "as").
+void read_simple_type(xq_cursor* cur, const char** type, const char** type_end) {
+    *type = *type_end = nullptr;
+    if (!peek_word(cur, "as")) return;
+    xq_cursor after_as = *cur;
+    accept_word(&after_as, "as");
+    scan_ws(&after_as);
+    skip_simple_type(cur);
+    *type = after_as.pos;
+    *type_end = cur->pos;
+    while (*type_end > *type && xq_is_space((*type_end)[-1])) (*type_end)--;
+}
+
+// The expression from the cursor to the end scan_expr_segment finds, its
+// value checked against a declared type (none: type NULL) as a variable's
+// is: mode 'v' the whole value, 'i' each item (a for clause), 'k' the
+// atomized value (a grouping key).
+quorvel_xpath_tree* typed_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, const char* var,
+                                  const char* type, const char* type_end, char mode) {
+    if (!type) return segment(cur, stop_at_comma, nested_flwor);
+    scan_ws(cur);
+    const char* start = cur->pos;
+    scan_expr_segment(cur, stop_at_comma, nested_flwor);
+    if (cur->pos == start) {
+        expected_at(start, "an expression");
+        return nullptr;
+    }
+    char* text = xq_typed_text(start, static_cast<size_t>(cur->pos - start), type,
+                               static_cast<size_t>(type_end - type), var, mode);
+    if (!text) return nullptr;
+    quorvel_xpath_tree* tree = parse_expr_span(text, text + std::strlen(text));
+    std::free(text);
+    if (!tree) expected_at(start, "an expression");
+    return tree;
+}
+
 bool parse_window(xq_cursor* cur, quorvel_xquery_clause* c) {
     c->kind = XQ_CLAUSE_WINDOW;
     if (!accept_word(cur, "window")) return false;
     if (!(c->window_var = parse_dollar_name(cur))) return false;
+    if (peek_word(cur, "as")) return refuse("XQuery: a type declaration in a window clause is not read (refused)");
     if (!accept_word(cur, "in")) return false;
     if (!(c->window_expr = segment(cur, false, false))) return false;
     if (!accept_word(cur, "start")) return false;
@@ -688,6 +908,9 @@ bool parse_window(xq_cursor* cur, quorvel_xquery_clause* c) {
 bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
     c->kind = is_for ? XQ_CLAUSE_FOR : XQ_CLAUSE_LET;
     if (!(c->var = parse_dollar_name(cur))) return false;
+    const char* type;
+    const char* type_end;
+    read_simple_type(cur, &type, &type_end);
     if (is_for) {
         if (accept_word(cur, "allowing")) {
             if (!accept_word(cur, "empty")) return false;
@@ -698,10 +921,10 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
             return refuse("XQST0089: a for variable and its position variable have one name");
         if (!accept_word(cur, "in")) return expected_at(cur->pos, "'in' after the variable of a for clause");
     } else {
-        skip_simple_type(cur);
         if (!accept_text(cur, ":=")) return expected_at(cur->pos, "':=' after the variable of a let clause");
     }
-    return (c->expr = segment(cur, true, true)) != nullptr;
+    const char mode = !is_for ? 'v' : c->allowing_empty ? 'e' : 'i';
+    return (c->expr = typed_segment(cur, true, true, c->var, type, type_end, mode)) != nullptr;
 }
 
 // The collation literal of an order by or group by key: keys are compared
@@ -822,10 +1045,12 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
             do {
                 char* var = parse_dollar_name(cur);
                 if (!var) return false;
-                skip_simple_type(cur);
+                const char* type;
+                const char* type_end;
+                read_simple_type(cur, &type, &type_end);
                 quorvel_xpath_tree* key;
                 if (accept_text(cur, ":=")) {
-                    key = segment(cur, true, false);
+                    key = typed_segment(cur, true, false, var, type, type_end, 'k');
                 } else {
                     // The key is the variable itself.
                     size_t len = std::strlen(var);
@@ -834,7 +1059,9 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
                         ref[0] = '$';
                         std::memcpy(ref + 1, var, len + 1);
                     }
-                    key = ref ? parse_expr_span(ref, ref + len + 1) : nullptr;
+                    // A type is declared only with a key expression.
+                    key = ref && !type ? parse_expr_span(ref, ref + len + 1) : nullptr;
+                    if (type) refuse("XPST0003: a grouping variable's type comes with its key expression (':=')");
                     std::free(ref);
                 }
                 if (key && accept_word(cur, "collation") && !codepoint_collation(cur)) {
@@ -967,11 +1194,90 @@ bool parse_version(xq_cursor* cur, bool* refused) {
 constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
+
+constexpr const char* kFunctionsNamespace = "http://www.w3.org/2005/xpath-functions";
+
+// The prefixes every query has bound without declaring them.
+constexpr const char* kPredeclaredPrefixes[][2] = {
+    {"xml", "http://www.w3.org/XML/1998/namespace"},
+    {"xs", "http://www.w3.org/2001/XMLSchema"},
+    {"xsi", "http://www.w3.org/2001/XMLSchema-instance"},
+    {"fn", "http://www.w3.org/2005/xpath-functions"},
+    {"local", "http://www.w3.org/2005/xquery-local-functions"},
+    {"math", "http://www.w3.org/2005/xpath-functions/math"},
+    {"map", "http://www.w3.org/2005/xpath-functions/map"},
+    {"array", "http://www.w3.org/2005/xpath-functions/array"},
+    {"err", "http://www.w3.org/2005/xqt-errors"},
+};
+
+// The namespace the prolog's declarations before declaration `limit` (or a
+// predeclared binding) give a prefix; NULL when it is not bound.
+const char* prolog_prefix_uri(const quorvel_xquery* q, size_t limit, const char* prefix, size_t length) {
+    for (size_t k = limit; k-- > 0;) {
+        const quorvel_xquery_decl& d = q->decls[k];
+        if (d.kind == XQ_DECL_NAMESPACE && d.name && std::strlen(d.name) == length && !std::memcmp(d.name, prefix, length))
+            return d.uri ? d.uri : "";
+    }
+    for (const auto& p : kPredeclaredPrefixes)
+        if (std::strlen(p[0]) == length && !std::memcmp(p[0], prefix, length)) return p[1];
+    return nullptr;
+}
+
+// The default function namespace the prolog declares (NULL: none).
+const char* prolog_default_function_ns(const quorvel_xquery* q) {
+    for (size_t k = 0; k < q->decl_count; k++)
+        if (q->decls[k].kind == XQ_DECL_DEFAULT_FUNCTION_NS) return q->decls[k].uri ? q->decls[k].uri : "";
+    return nullptr;
+}
+
+// A function name as written ("p:local", "Q{uri}local" or "local") as the
+// expanded name "Q{uri}local", an unprefixed one in the default function
+// namespace. False when its prefix is not bound.
+bool function_expanded_name(const quorvel_xquery* q, size_t limit, const char* name, size_t length,
+                            const char* default_ns, quorvel_xpath_text& out) {
+    out.clear();
+    if (length >= 2 && name[0] == 'Q' && name[1] == '{') {
+        out.append(name, length);
+        return std::memchr(name, '}', length) != nullptr && !out.failed;
+    }
+    const char* colon = static_cast<const char*>(std::memchr(name, ':', length));
+    const char* uri = default_ns;
+    if (colon) uri = prolog_prefix_uri(q, limit, name, static_cast<size_t>(colon - name));
+    if (!uri) return false;
+    const char* local = colon ? colon + 1 : name;
+    out.append("Q{");
+    out.append(uri);
+    out.append('}');
+    out.append(local, length - static_cast<size_t>(local - name));
+    return !out.failed;
+}
+
+// Texts owned for the length of a scope (the names an xpath_scope_names
+// holds by pointer).
+struct owned_texts {
+    quorvel_grow_array<char*> items;
+    owned_texts() = default;
+    owned_texts(const owned_texts&) = delete;
+    owned_texts& operator=(const owned_texts&) = delete;
+    ~owned_texts() {
+        for (size_t i = 0; i < items.count; i++) std::free(items.data[i]);
+        items.release();
+    }
+    // Keeps text (taken over); NULL (text freed) when memory runs out.
+    char* keep(char* text) {
+        if (text && items.push(text)) return text;
+        std::free(text);
+        return nullptr;
+    }
+};
+
 // The checks on the prolog as a whole; false with the message set.
 bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool xml_function_namespace) {
     if (default_function_decls > 1) return refuse("XQST0066: more than one default function namespace declaration");
     if (xml_function_namespace) return refuse("XQST0070: the XML and XMLNS namespaces cannot be a default namespace");
     bool second_part = false;  // a variable or function declared so far
+    xpath_scope_names variables;  // expanded names of the variables declared so far
+    owned_texts variable_names;
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
         bool later_kind = d.kind == XQ_DECL_VARIABLE || d.kind == XQ_DECL_FUNCTION;
@@ -985,6 +1291,19 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
         if (d.kind == XQ_DECL_NAMESPACE && d.name &&
             (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") || (d.uri && !std::strcmp(d.uri, kXmlNamespace))))
             return refuse("XQST0070: the prefixes xml and xmlns and the XML namespace cannot be declared");
+        if (d.kind == XQ_DECL_VARIABLE && d.name) {
+            // Variables are known by expanded name: two declarations of one
+            // are refused, however they are spelled.
+            quorvel_xpath_text key;
+            if (!function_expanded_name(q, i, d.name, std::strlen(d.name), "", key)) {
+                if (key.failed) return refuse("Out of memory");
+                continue;
+            }
+            const size_t key_length = key.length;
+            if (variables.has(key.text(), key_length)) return refuse("XQST0049: a variable is declared twice");
+            char* kept = variable_names.keep(key.take());
+            if (!kept || !variables.bind(kept, key_length)) return refuse("Out of memory");
+        }
         if (d.kind != XQ_DECL_FUNCTION || !d.name) continue;
         const char* colon = std::strchr(d.name, ':');
         if (colon) {
@@ -1004,12 +1323,231 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
             }
             if (reserved) return refuse("XQST0045: a function cannot be declared in a reserved namespace");
         }
+        // The names of kind tests and of expressions that read like calls
+        // cannot name a function unprefixed.
+        static constexpr const char* kReservedNames[] = {
+            "array", "attribute", "comment", "document-node", "element", "empty-sequence", "function", "if", "item",
+            "map", "namespace-node", "node", "processing-instruction", "schema-attribute", "schema-element", "switch",
+            "text", "typeswitch"};
+        for (const char* reserved : kReservedNames)
+            if (!std::strcmp(d.name, reserved))
+                return refuse("XPST0003: a function declared without a prefix cannot have a reserved name");
+        // Functions are known by expanded name and arity; an unprefixed
+        // name is in the default function namespace, which must be one.
+        const char* default_ns = prolog_default_function_ns(q);
+        quorvel_xpath_text key;
+        if (!function_expanded_name(q, i, d.name, std::strlen(d.name), default_ns ? default_ns : kFunctionsNamespace,
+                                    key))
+            return refuse(key.failed ? "Out of memory" : "XPST0081: the prefix of a declared function's name is not bound");
+        const char* k = key.text();
+        if (key.length > 2 && k[2] == '}') return refuse("XQST0060: a declared function's name is in no namespace");
+        for (const char* ns : kReservedNamespaces) {
+            size_t n = std::strlen(ns);
+            if (key.length > n + 2 && !std::memcmp(k + 2, ns, n) && k[2 + n] == '}')
+                return refuse("XQST0045: a function cannot be declared in a reserved namespace");
+        }
+        auto& mutable_decl = const_cast<quorvel_xquery_decl&>(d);
+        std::free(mutable_decl.uri);
+        mutable_decl.uri = key.take();
+        if (!mutable_decl.uri) return refuse("Out of memory");
         for (size_t k = 0; k < i; k++)
-            if (q->decls[k].kind == XQ_DECL_FUNCTION && q->decls[k].name && !std::strcmp(q->decls[k].name, d.name) &&
+            if (q->decls[k].kind == XQ_DECL_FUNCTION && q->decls[k].uri && !std::strcmp(q->decls[k].uri, d.uri) &&
                 q->decls[k].param_count == d.param_count)
                 return refuse("XQST0034: two functions of one name and arity");
     }
     return true;
+}
+
+// The prefixes of the prolog (and the predeclared ones) by name, and for
+// each namespace the prefix every variable name in it is written with: the
+// first bound to it, the predeclared ones first, then the prolog's in order.
+struct prolog_prefixes {
+    xpath_scope_names uri_of;     // prefix -> namespace
+    xpath_scope_names canonical;  // namespace -> prefix
+    bool ok = true;
+    explicit prolog_prefixes(const quorvel_xquery* top) {
+        for (const auto& p : kPredeclaredPrefixes) ok = ok && uri_of.bind(p[0], std::strlen(p[0]), p[1]);
+        for (size_t k = 0; ok && k < top->decl_count; k++) {
+            const quorvel_xquery_decl& d = top->decls[k];
+            if (d.kind == XQ_DECL_NAMESPACE && d.name) ok = uri_of.bind(d.name, std::strlen(d.name), d.uri ? d.uri : "");
+        }
+        auto choose = [&](const char* prefix) {
+            auto* uri = static_cast<const char*>(uri_of.value(prefix, std::strlen(prefix)));
+            if (ok && uri && *uri && !canonical.has(uri, std::strlen(uri)))
+                ok = canonical.bind(uri, std::strlen(uri), prefix);
+        };
+        for (const auto& p : kPredeclaredPrefixes) choose(p[0]);
+        for (size_t k = 0; k < top->decl_count; k++) {
+            const quorvel_xquery_decl& d = top->decls[k];
+            if (d.kind == XQ_DECL_NAMESPACE && d.name) choose(d.name);
+        }
+    }
+};
+
+// A variable name as every place of the query writes it: a name in a
+// namespace takes its namespace's prefix (see prolog_prefixes), so two
+// spellings of one expanded name ("a:x", "b:x", "Q{u}x") bind and read one
+// variable. Writes the name into out and returns true when it is to be
+// written otherwise.
+bool canonical_variable(const prolog_prefixes& prefixes, const char* name, size_t length, quorvel_xpath_text& out) {
+    const char* uri = nullptr;
+    size_t uri_length = 0;
+    const char* local = nullptr;
+    if (length > 2 && name[0] == 'Q' && name[1] == '{') {
+        const char* close = static_cast<const char*>(std::memchr(name, '}', length));
+        if (!close) return false;
+        uri = name + 2;
+        uri_length = static_cast<size_t>(close - uri);
+        local = close + 1;
+    } else {
+        const char* colon = static_cast<const char*>(std::memchr(name, ':', length));
+        if (!colon) return false;
+        uri = static_cast<const char*>(prefixes.uri_of.value(name, static_cast<size_t>(colon - name)));
+        if (!uri) return false;
+        uri_length = std::strlen(uri);
+        local = colon + 1;
+    }
+    auto* chosen = uri_length ? static_cast<const char*>(prefixes.canonical.value(uri, uri_length)) : nullptr;
+    if (!chosen) return false;
+    const size_t chosen_length = std::strlen(chosen);
+    const size_t local_length = length - static_cast<size_t>(local - name);
+    if (chosen_length + 1 + local_length == length && !std::memcmp(name, chosen, chosen_length) &&
+        name[chosen_length] == ':')
+        return false;
+    out.append(chosen, chosen_length);
+    out.append(':');
+    out.append(local, local_length);
+    return true;
+}
+
+// Rewrites the variable names in a text of names apart by any of the
+// separators (a name of a typeswitch clause ends at 0x02; what follows up
+// to the next 0x01 is kept). False when memory runs out.
+bool canonical_names(const prolog_prefixes& prefixes, char** text, const char* separators, bool typeswitch) {
+    if (!*text || (!std::strchr(*text, ':') && !std::strstr(*text, "Q{"))) return true;
+    quorvel_xpath_text out;
+    bool changed = false;
+    const char* p = *text;
+    if (*p == '$') out.append(*p++);
+    while (*p) {
+        size_t length = std::strcspn(p, typeswitch ? "\x01\x02" : separators);
+        if (typeswitch && p[length] == '\x01') {
+            // A clause without a variable: its types stay as written.
+            out.append(p, length + 1);
+            p += length + 1;
+            continue;
+        }
+        if (canonical_variable(prefixes, p, length, out)) changed = true;
+        else out.append(p, length);
+        p += length;
+        if (typeswitch && *p == '\x02') {
+            size_t rest = std::strcspn(p, "\x01");
+            out.append(p, rest);
+            p += rest;
+        }
+        if (*p) out.append(*p++);
+    }
+    if (!changed) return !out.failed;
+    char* copy = out.take();
+    if (!copy) return false;
+    std::free(*text);
+    *text = copy;
+    return true;
+}
+
+// Names every call and function reference of the query's expressions that
+// stands for a declared function by that function's expanded name, and an
+// unprefixed one by the default function namespace the prolog declares:
+// evaluation and the static checks find them so, whatever prefix named them.
+bool resolve_function_names(const quorvel_xquery* top, const quorvel_xquery* q) {
+    const char* default_ns = prolog_default_function_ns(top);
+    if (default_ns && !std::strcmp(default_ns, kFunctionsNamespace)) default_ns = nullptr;
+    bool declared = false;
+    for (size_t i = 0; i < top->decl_count; i++) declared = declared || top->decls[i].kind == XQ_DECL_FUNCTION;
+    const prolog_prefixes prefixes(top);
+    quorvel_grow_array<quorvel_xpath_ast_node*> stack;
+    bool ok = prefixes.ok;
+    // The declared functions by expanded name.
+    xpath_scope_names functions;
+    for (size_t i = 0; ok && i < top->decl_count; i++)
+        if (top->decls[i].kind == XQ_DECL_FUNCTION && top->decls[i].uri)
+            ok = functions.bind(top->decls[i].uri, std::strlen(top->decls[i].uri));
+    auto names = [&](char** text, const char* separators, bool typeswitch = false) {
+        if (ok && !canonical_names(prefixes, text, separators, typeswitch)) ok = false;
+    };
+    auto push_tree = [&](const quorvel_xpath_tree* t) {
+        if (ok && t && t->root) ok = stack.push(t->root);
+    };
+    quorvel_xpath_text key;
+    auto walk = [&](const quorvel_xquery* f, auto& self) -> void {
+        for (; f; f = f->after) {
+            for (size_t i = 0; i < f->decl_count; i++) {
+                push_tree(f->decls[i].expr);
+                for (int64_t k = 0; f->decls[i].type_checks && k <= f->decls[i].param_count; k++)
+                    push_tree(f->decls[i].type_checks[k]);
+                if (f->decls[i].kind == XQ_DECL_VARIABLE) names(&f->decls[i].name, "");
+                if (f->decls[i].kind == XQ_DECL_FUNCTION) names(&f->decls[i].params, "\x01");
+            }
+            for (size_t i = 0; i < f->group_count; i++) names(&f->group_vars[i], "");
+            for (size_t i = 0; i < f->clause_count; i++) {
+                quorvel_xquery_clause& k = f->clauses[i];
+                char** vars[] = {&k.var, &k.pos_var, &k.window_var, &k.start_var, &k.start_pos_var, &k.end_var,
+                                 &k.end_pos_var};
+                for (char** v : vars) names(v, "");
+                push_tree(k.expr);
+                push_tree(k.start_when);
+                push_tree(k.end_when);
+                push_tree(k.window_expr);
+            }
+            push_tree(f->where);
+            push_tree(f->group_where);
+            for (size_t i = 0; i < f->order_count; i++) push_tree(f->order_specs[i].key);
+            for (size_t i = 0; i < f->group_count; i++) push_tree(f->group_keys[i]);
+            if (!f->after) push_tree(f->body);
+            for (size_t i = 0; i < f->nested_count; i++) self(f->nested[i], self);
+        }
+    };
+    walk(q, walk);
+    while (ok && stack.count) {
+        quorvel_xpath_ast_node* e = stack.data[--stack.count];
+        for (size_t k = 0; ok && k < e->count; k++)
+            if (e->children[k]) ok = stack.push(e->children[k]);
+        if (e->type == AST_VARIABLE) names(&e->text, "");
+        if (e->type == AST_OPERATOR) {
+            switch (static_cast<int32_t>(e->number)) {
+            case OP_FOR: names(&e->text, "\x01"); break;
+            case OP_LET: names(&e->text, " "); break;
+            case OP_BINDING: names(&e->text, ""); break;
+            case OP_INLINE_FUNCTION: names(&e->text, "\x01"); break;
+            case OP_TYPESWITCH: names(&e->text, "", true); break;
+            default: break;
+            }
+        }
+        if (!default_ns && !declared) continue;
+        const bool reference = e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_FUNCTION_REF;
+        if (!e->text || !(e->type == AST_FUNCTION_CALL || reference)) continue;
+        const char* hash = reference ? std::strrchr(e->text, '#') : nullptr;
+        size_t length = hash ? static_cast<size_t>(hash - e->text) : std::strlen(e->text);
+        if (!length || (length >= 8 && !std::memcmp(e->text, "quorvel-", 8))) continue;
+        const bool prefixed = std::memchr(e->text, ':', length) || (e->text[0] == 'Q' && e->text[1] == '{');
+        if (!function_expanded_name(top, top->decl_count, e->text, length, default_ns ? default_ns : kFunctionsNamespace,
+                                    key)) {
+            if (key.failed) ok = false;
+            continue;
+        }
+        const bool found = functions.has(key.text(), key.length);
+        if (!found && (prefixed || !default_ns)) continue;
+        if (hash) key.append(hash);
+        char* text = key.take();
+        if (!text) {
+            ok = false;
+            break;
+        }
+        std::free(e->text);
+        e->text = text;
+    }
+    stack.release();
+    return ok;
 }
 
 // Drops a query's clauses and body, keeping its declarations.
@@ -1097,6 +1635,8 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
             xq_free(q);
             return nullptr;
         }
+        if (d.kind == XQ_DECL_DEFAULT_FUNCTION_NS)
+            xq_qualify_standard_calls(d.uri && std::strcmp(d.uri, kFunctionsNamespace) != 0);
         // Element name tests read from here on are in the declared namespace.
         if (d.kind == XQ_DECL_DEFAULT_ELEMENT_NS) xpath_parse_default_element_ns(q->decls[q->decl_count - 1].uri);
     }
@@ -1276,6 +1816,7 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     t_default_order_decls = 0;
     const size_t failures = quorvel_hooked_alloc_failures();
     const char* outer_element_ns = xpath_parse_default_element_ns(nullptr);
+    const bool outer_qualified = xq_qualify_standard_calls(false);
     quorvel_xquery* q = parse_query(text, len);
     xpath_parse_default_element_ns(outer_element_ns);
     t_default_empty_least = outer_empty_least;
@@ -1303,7 +1844,11 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
         for (size_t i = 0; i < nested.count; i++) nested.items[i]->prolog = q;
         // The static errors of the whole query, parts that never run included.
         bool deferred = false;
-        if (!xq_static_check(q, nullptr, &deferred)) {
+        if (!resolve_function_names(q, q)) {
+            quorvel_set_last_error("out of memory parsing the query");
+            xq_free(q);
+            q = nullptr;
+        } else if (!xq_static_check(q, nullptr, &deferred)) {
             if (quorvel_hooked_alloc_failures() != failures) quorvel_set_last_error("out of memory parsing the query");
             xq_free(q);
             q = nullptr;
@@ -1311,6 +1856,7 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
             q->calls_deferred = deferred ? 1 : 0;
         }
     }
+    xq_qualify_standard_calls(outer_qualified);
     t_nested = outer_nested;
     t_nested_tries = outer_tries;
     t_nested_work_limit = outer_work_limit;

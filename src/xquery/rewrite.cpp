@@ -36,6 +36,9 @@ thread_local const char* t_mismatch = nullptr;
 // Set when constructor text held a character reference to a character no
 // XML document may hold ("&#x0;"); the span then fails with that reason.
 thread_local bool t_bad_reference = false;
+// Set when an inline function of the span carries %public or %private,
+// which only declarations take (XQST0125).
+thread_local bool t_inline_visibility = false;
 
 bool too_deep(int depth) {
     if (depth <= kMaxRewriteDepth && !xpath_stack_low()) return false;
@@ -57,6 +60,15 @@ void put_literal_text(text_buf& b, const char* s, size_t n) {
     b.append(s, n);
 }
 
+// Whether the query being rewritten on this thread declares a default
+// function namespace other than the standard one: the calls of standard
+// functions the rewrite writes then name them by their expanded names.
+thread_local bool t_qualified_calls = false;
+
+// The opening of a call of the standard function local ("concat(").
+const char* standard_call(const char* plain, const char* qualified) { return t_qualified_calls ? qualified : plain; }
+#define XQ_STANDARD_CALL(local) standard_call(local "(", "Q{http://www.w3.org/2005/xpath-functions}" local "(")
+
 // A string literal of the text: between apostrophes, else between double
 // quotes, else (both quote characters present) a concat of one literal per
 // character.
@@ -70,7 +82,7 @@ void buf_lit(text_buf& b, const char* s, size_t n) {
         b.append(q);
         return;
     }
-    b.append("concat(");
+    b.append(XQ_STANDARD_CALL("concat"));
     for (size_t i = 0; i < n; i++) {
         if (i) b.append(", ");
         char q = s[i] == '\'' ? '"' : '\'';
@@ -450,7 +462,8 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
         // Each enclosed expression gives its items' string values joined
         // by spaces; a value of one part is left to the attribute
         // constructor, which does the same.
-        parts.append("string-join((");
+        parts.append(XQ_STANDARD_CALL("string-join"));
+        parts.append("(");
         // Direct constructors inside are translated (as written when they
         // cannot be).
         char* inner = splice_ctors(p + 1, q, depth + 1);
@@ -481,7 +494,7 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
     } else if (count == 1) {
         b.append(parts.data, parts.length);
     } else {
-        b.append("concat(");
+        b.append(XQ_STANDARD_CALL("concat"));
         b.append(parts.data, parts.length);
         b.append(", '')");
     }
@@ -900,7 +913,7 @@ void expand_span(const char* start, const char* end, text_buf& out, int depth) {
                 literal.length = 0;
                 if (e > q + 1) {
                     if (count++) parts.append(", ");
-                    parts.append("string(");
+                    parts.append(XQ_STANDARD_CALL("string"));
                     expand_span(q + 1, e, parts, depth + 1);
                     parts.append(")");
                 }
@@ -917,7 +930,7 @@ void expand_span(const char* start, const char* end, text_buf& out, int depth) {
         } else if (count == 1) {
             out.append(parts.data, parts.length);
         } else {
-            out.append("concat(");
+            out.append(XQ_STANDARD_CALL("concat"));
             out.append(parts.data, parts.length);
             out.append(")");
         }
@@ -1263,7 +1276,7 @@ void blank_inline_annotations(char* text) {
             continue;
         }
         const char* q = p;
-        bool read = true;
+        bool read = true, visibility = false;
         while (read && q < end && *q == '%') {
             q = skip_space(q + 1, end);
             if (end - q > 1 && q[0] == 'Q' && q[1] == '{') {
@@ -1273,6 +1286,8 @@ void blank_inline_annotations(char* text) {
             const char* name = q;
             while (q < end && xq_is_name_char(*q)) q++;
             read = q > name;
+            if ((q - name == 6 && !std::memcmp(name, "public", 6)) || (q - name == 7 && !std::memcmp(name, "private", 7)))
+                visibility = true;
             q = skip_space(q, end);
             if (read && q < end && *q == '(') {
                 // Literal arguments.
@@ -1284,6 +1299,7 @@ void blank_inline_annotations(char* text) {
         }
         if (read && starts(q, end, "function") && (q + 8 >= end || !xq_is_name_char(q[8])) &&
             *skip_space(q + 8, end) == '(') {
+            if (visibility) t_inline_visibility = true;
             std::memset(p, ' ', static_cast<size_t>(q - p));
             p = const_cast<char*>(q);
             continue;
@@ -1385,6 +1401,7 @@ char* xq_rewrite_span(const char* start, const char* end) {
     t_too_deep = false;
     t_mismatch = nullptr;
     t_bad_reference = false;
+    t_inline_visibility = false;
     size_t n = static_cast<size_t>(end - start);
     char* text = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!text) return nullptr;
@@ -1424,9 +1441,10 @@ char* xq_rewrite_span(const char* start, const char* end) {
     if (text && xq_nested_active()) {
         // Parsing a nested FLWOR rewrites its own spans: this span's
         // nesting verdict stands.
-        bool deep = t_too_deep;
+        bool deep = t_too_deep, visibility = t_inline_visibility;
         text = replace_nested(text);
         t_too_deep = deep;
+        t_inline_visibility = visibility;
     }
     return text;
 }
@@ -1446,6 +1464,11 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
     if (t_too_deep) {
         std::free(text);
         quorvel_set_last_error(kXpathNestedTooDeeply);
+        return nullptr;
+    }
+    if (t_inline_visibility) {
+        std::free(text);
+        quorvel_set_last_error("XQST0125: an inline function takes no %public or %private annotation");
         return nullptr;
     }
     if (t_bad_reference) {
@@ -1527,4 +1550,10 @@ void xq_set_query_text(const char* start, const char* end) {
 void xq_query_text(const char** start, const char** end) {
     *start = t_query_start;
     *end = t_query_end;
+}
+
+bool xq_qualify_standard_calls(bool on) {
+    bool before = t_qualified_calls;
+    t_qualified_calls = on;
+    return before;
 }

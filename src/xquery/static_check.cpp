@@ -83,10 +83,24 @@ bool global_variable(void* data, const char* name, size_t length) {
     return q.declaring_count > 1;
 }
 
-// The last declaration of a function name: it stands for the name (a
-// later declaration replaces an earlier one).
-const quorvel_xquery_decl* declared_function(const query_check& q, const char* name) {
-    return static_cast<const quorvel_xquery_decl*>(q.functions.value(name, std::strlen(name)));
+// The declaration of a function of that expanded name and arity (the
+// parse named every call of a declared function by its expanded name);
+// *any tells whether the name has a declaration at all.
+const quorvel_xquery_decl* declared_function(const query_check& q, const char* name, size_t arity, bool* any) {
+    const size_t length = std::strlen(name);
+    const size_t declarations = q.functions.count(name, length);
+    *any = declarations > 0;
+    if (declarations <= 1) {
+        auto* d = static_cast<const quorvel_xquery_decl*>(q.functions.value(name, length));
+        return d && d->param_count == static_cast<int64_t>(arity) ? d : nullptr;
+    }
+    for (size_t i = 0; i < q.root->decl_count; i++) {
+        const quorvel_xquery_decl& d = q.root->decls[i];
+        if (d.kind != XQ_DECL_FUNCTION || !d.uri || std::strcmp(d.uri, name)) continue;
+        *any = true;
+        if (d.param_count == static_cast<int64_t>(arity)) return &d;
+    }
+    return nullptr;
 }
 
 int host_call(void* data, xpath_static_checker& c, const char* name, size_t length, size_t arity, bool reference) {
@@ -103,13 +117,18 @@ int host_call(void* data, xpath_static_checker& c, const char* name, size_t leng
     // The namespace scope a direct constructor's declarations make.
     if (!reference && length == std::strlen(kXqNamespaceScopeCall) && !std::memcmp(name, kXqNamespaceScopeCall, length))
         return 1;
-    const quorvel_xquery_decl* d = declared_function(q, name);
-    if (!d) return 0;
-    if (static_cast<int64_t>(arity) == d->param_count) return 1;
-    if (reference) c.fail("XPST0017", "XPST0017: No function %s#%zu", name, arity);
-    else
-        c.fail("XPST0017", "Function %s expects %lld-%lld arguments, got %zu", name,
-               static_cast<long long>(d->param_count), static_cast<long long>(d->param_count), arity);
+    if (name[0] != 'Q' || name[1] != '{') return 0;
+    bool any = false;
+    if (declared_function(q, name, arity, &any)) return 1;
+    if (!any) return 0;
+    // Named as the declaration writes it.
+    auto* any_decl = static_cast<const quorvel_xquery_decl*>(q.functions.value(name, length));
+    const char* written = any_decl && any_decl->name ? any_decl->name : name;
+    if (reference) c.fail("XPST0017", "XPST0017: No function %s#%zu", written, arity);
+    else if (q.functions.count(name, length) == 1)
+        c.fail("XPST0017", "XPST0017: Function %s expects %lld-%lld arguments, got %zu", written,
+               static_cast<long long>(any_decl->param_count), static_cast<long long>(any_decl->param_count), arity);
+    else c.fail("XPST0017", "XPST0017: no declared function %s takes %zu arguments", written, arity);
     return -1;
 }
 
@@ -124,7 +143,7 @@ bool run(const quorvel_xquery* root, quorvel_xpath_context* context, xpath_stati
     for (size_t i = 0; ok && i < root->decl_count; i++) {
         const quorvel_xquery_decl& d = root->decls[i];
         if (d.kind == XQ_DECL_NAMESPACE && d.name) ok = xq_add_query_namespace(context, d.name, d.uri);
-        else if (d.kind == XQ_DECL_FUNCTION && d.name) ok = q.functions.bind(d.name, std::strlen(d.name), &d) && ++function_count;
+        else if (d.kind == XQ_DECL_FUNCTION && d.uri) ok = q.functions.bind(d.uri, std::strlen(d.uri), &d) && ++function_count;
         if (!ok) checker.fail("", "Out of memory");
     }
     // Prolog variables by their normalized names (the namespaces are known

@@ -17,9 +17,10 @@ enum quorvel_xquery_decl_kind : int32_t {
     XQ_DECL_NAMESPACE = 1,
     XQ_DECL_FUNCTION = 2,
     XQ_DECL_DEFAULT_ELEMENT_NS = 3,
-    XQ_DECL_IGNORED = 4,  // read and not acted on (default function namespace, order)
+    XQ_DECL_IGNORED = 4,  // read here, acted on elsewhere (the default empty order)
     XQ_DECL_BASE_URI = 5,
     XQ_DECL_DEFAULT_COLLATION = 6,
+    XQ_DECL_DEFAULT_FUNCTION_NS = 7,
 };
 
 // One prolog declaration; every pointer is owned by the handle.
@@ -27,13 +28,18 @@ struct quorvel_xquery_decl {
     int32_t kind;         // quorvel_xquery_decl_kind
     char* name;           // variable without "$", namespace prefix, function name as written
     char* uri;            // namespace URI, the base URI or default
-                          // collation, its references decoded and blanks collapsed
+                          // collation, its references decoded and blanks collapsed;
+                          // a function's expanded name, Q{uri}local
     char* params;         // function parameter names joined by 0x01 ("" for none)
     // Function parameter types as written, blanks dropped, joined by 0x01
     // ("" for a parameter without one), then 0x02 and the result type.
     char* types;
     int64_t param_count;  // function parameters
     quorvel_xpath_tree* expr;  // variable value, external default (NULL: none), function body
+    // A function's checks of its declared types: "$quorvel-as instance of
+    // T" per parameter, then one for the result (param_count + 1 entries,
+    // NULL where no type is declared); NULL for none at all.
+    quorvel_xpath_tree** type_checks;
     int32_t external;          // 1: a variable declared external
 };
 
@@ -190,6 +196,10 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end);
 // Characters this thread's rewrites of nested FLWOR expressions have
 // copied or moved so far (text kept, calls written, memo entries cleared).
 uint64_t xq_rewrite_counter();
+// While on, the calls of standard functions the rewrites write name them
+// by expanded name (the query declares another default function
+// namespace). Returns the setting before.
+bool xq_qualify_standard_calls(bool on);
 // The rewritten text alone (malloc'd, NUL-terminated; NULL when memory runs
 // out); exposed so tests can check the forms it writes.
 char* xq_rewrite_span(const char* start, const char* end);
@@ -229,6 +239,13 @@ bool xq_flwor_needs_front_end(const char* start, const char* end);
 long xq_nested_add(quorvel_xquery* nested);
 bool xq_nested_active();
 
+// The text of an expression (expr, as written) whose value is checked
+// against a declared sequence type as a variable's is, raising XPTY0004
+// when it does not match: mode 'v' the whole value, 'i' each item (a for
+// clause), 'e' each item or, when there is none, () (a for clause allowing
+// empty), 'k' the atomized value (a grouping key). var names the variable
+// in the message. Malloc'd; NULL when memory runs out.
+char* xq_typed_text(const char* expr, size_t length, const char* type, size_t type_length, const char* var, char mode);
 // Reads one declaration after the word "declare"; false on failure.
 bool parse_decl(xq_cursor* cursor, quorvel_xquery_decl* decl);
 void xq_decl_free(quorvel_xquery_decl* decl);

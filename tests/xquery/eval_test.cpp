@@ -28,7 +28,7 @@ TEST(XqueryEval, PlainQueriesAndPrologVariables) {
         {"declare variable $x as xs:integer := 5; declare variable $y := $x + 1; $y", "6"},
         {"declare variable $s := 'a;b'; $s", "a;b"},
         {"declare variable $s := concat('x', (';')); $s", "x;"},
-        {"declare variable $x := 1; declare variable $x := 2; $x", "2"},
+        {"declare variable $x := 1; declare variable $x := 2; $x", "PARSE ERROR"},
         {"declare variable $n := //item; count($n)", "3"},
         {"declare variable $ name := 3; $ name", "3"},
         {"for $ (: v :) x in (1, 2) return $x", "1 2"},
@@ -65,7 +65,7 @@ TEST(XqueryEval, DeclaredFunctions) {
         {"declare function local:none() { 'x' }; local:none()", "x"},
         {"declare function local:nothing() { }; count(local:nothing())", "0"},
         {"declare variable $A:=(1, 2); declare function local:f() { sum($A) }; local:f()", "3"},
-        {"declare function concat($a, $b) { 'mine' }; concat(1, 2)", "mine"},
+        {"declare function concat($a, $b) { 'mine' }; concat(1, 2)", "PARSE ERROR"},
         {"declare function local:f($e) { $e/@id/string() }; local:f(//item[2])", "2"},
         {"declare function local:f($s) { count($s) }; local:f(())", "0"},
         {"declare function local:f($s) { count($s) }; local:f((1, 2, 3))", "3"},
@@ -220,7 +220,7 @@ TEST(XqueryEval, ForLetWhereReturn) {
         {"let $s := (1, 2, 3) return count($s)", "3"},
         {"let $s := () return count($s)", "0"},
         {"let $x as xs:integer* := (1, 2) return sum($x)", "3"},
-        {"for $x as xs:integer in (1, 2) return $x", "PARSE ERROR"},
+        {"for $x as xs:integer in (1, 2) return $x", "1 2"},
         {"let $x := 2 return $x * 3", "6"},
         // Steps named like clause keywords are names.
         {"for $x in /r/item/@id where $x = 2 return count(/r/order) + count(/r/child::for) + $x", "2"},
@@ -545,8 +545,12 @@ TEST(XqueryEval, WrappedFlworIsSerialized) {
         {"<list>{for $x in (2, 1) order by $x return <i>{$x}</i>}</list>", "<list><i>1</i><i>2</i></list>"},
         {"declare default element namespace 'urn:d'; <list>{for $x in (2, 1) order by $x return $x}</list>",
          "<list xmlns=\"urn:d\">1 2</list>"},
+        {"declare namespace p = 'urn:p'; declare default element namespace 'urn:d'; "
+         "<p:list>{for $x in (2, 1) order by $x return $x}</p:list>",
+         "<p:list xmlns:p=\"urn:p\">1 2</p:list>"},
+        // A prefix nothing binds is refused.
         {"declare default element namespace 'urn:d'; <p:list>{for $x in (2, 1) order by $x return $x}</p:list>",
-         "<p:list>1 2</p:list>"},
+         "PARSE ERROR"},
         {"<list>{for $x in (3, 1) return $x}</list>", "<list>3 1</list>"},
         {"<list>{for $x in (1, 2) let $s := 'return' group by $x return $x}</list>", "<list>1 2</list>"},
     };

@@ -44,9 +44,11 @@ TEST(XqueryForms, ValidFormsOnceRefused) {
         {"let $f as function(xs:integer) as xs:integer := function($a) { $a * 2 } return $f(4)", "8"},
         {"let $f as function(xs:integer, xs:string) as item()* := function($a, $b) { $b } return $f(1, 'b')", "b"},
         {"let $f as (function() as item())? := function() { 7 } return $f()", "7"},
-        // Annotations of inline functions are read and ignored.
-        {"%private function() { 1 }()", "1"},
-        {"let $f := %public %Q{urn:x}a %p:b('x', 2) function($a) { $a + 1 } return $f(2)", "3"},
+        // Annotations of inline functions are read and ignored, but for the
+        // visibility ones, which only declarations take (XQST0125).
+        {"%Q{urn:x}a function() { 1 }()", "1"},
+        {"%private function() { 1 }()", "PARSE ERROR"},
+        {"let $f := %Q{urn:x}a %p:b('x', 2) function($a) { $a + 1 } return $f(2)", "3"},
         {"'50%' || ' function()'", "50% function()"},
         // A function body of comments alone is the empty sequence.
         {"declare function local:f() { (: nothing (: here :) :) }; count(local:f())", "0"},

@@ -143,7 +143,7 @@ TEST(XqueryStandardAnswers, DefaultElementNamespaceInNameTests) {
         {"declare default element namespace 'urn:d'; declare namespace e = ''; count(//Q{}a), count(/Q{}r/Q{}a)",
          "2 2"},
         {"declare default element namespace 'urn:d'; count(//x/child::b), count(//b/parent::x)", "2 1"},
-        {"declare default element namespace 'urn:d'; declare function local:n() { count(//b) }; local:n()", "2"},
+        {"declare default element namespace 'urn:d'; declare function local:n($d) { count($d//b) }; local:n(/)", "2"},
         {"declare default element namespace 'urn:d'; <c/>/namespace-uri()", "urn:d"},
         {"count(//b), count(//a)", "0 2"},
         {"declare default element namespace ''; count(//a)", "2"},
@@ -279,7 +279,7 @@ TEST(XqueryStandardAnswers, FunctionRules) {
         {"declare base-uri 'http://example.com/q/'; base-uri(parse-xml-fragment('<a/>'))", "http://example.com/q/"},
         {"declare function Q{ urn:x }f() { 1 }; Q{urn:x}f()", "1"},
         {"declare function Q{urn:x}f() { 2 }; Q{ urn:x  }f()", "2"},
-        {"declare namespace p = 'urn:x'; declare function Q{ urn:x }f($a) { $a }; p:f(3)", "ERROR XPST0017"},
+        {"declare namespace p = 'urn:x'; declare function Q{ urn:x }f($a) { $a }; p:f(3)", "3"},
     };
     check(kCases);
 }
