@@ -388,8 +388,9 @@ TEST(XqueryJoin, NestedFlworJoinsAnswerAsTheLoopDoes) {
         // machine's lookup answers it).
         {"for $c in //customer return string-join(for $o in //order[@cust = $c/@id] let $t := $o/total "
         "order by number($t) return $o/@id, ',')", false},
-        // In a function body called per customer.
-        {"declare function local:orders($c) { for $o in //order let $t := $o/total where $o/@cust = $c/@id "
+        // In a function body called per customer (a body has no focus: the
+        // document comes from a global variable).
+        {"declare variable $shop := /; declare function local:orders($c) { for $o in $shop//order let $t := $o/total where $o/@cust = $c/@id "
         "order by number($t) return string($o/@id) }; for $c in //customer return string-join(local:orders($c), ',')", true},
         // The orders searched from a variable holding the document (a
         // global variable, a parameter); from an element, the loop.
@@ -613,7 +614,8 @@ TEST(XqueryJoin, JoinWorkGrowsLinearly) {
         "for $a in /r/a return count(for $b in /r/b let $k := $b/@k where $k = $a/@k and $b/@n != '' "
         "order by $b/@n return $b)",
         "for $a in /r/a return count(for $b in //b[@k = $a/@k] let $n := $b/@n order by $n return $b)",
-        "declare function local:f($a) { for $b in /r/b let $n := $b/@n where $b/@k = $a/@k order by $n return $b }; "
+        "declare variable $r := /; declare function local:f($a) { for $b in $r/r/b let $n := $b/@n where $b/@k = $a/@k "
+        "order by $n return $b }; "
         "for $a in /r/a return count(local:f($a))",
     };
     for (const char* q : queries) {
