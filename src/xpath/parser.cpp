@@ -282,7 +282,7 @@ thread_local bool t_literal_references = false;
         if (std::memchr(t->start, 'e', t->length) || std::memchr(t->start, 'E', t->length))
             type = "xs:double";
         else if (std::memchr(t->start, '.', t->length))
-            type = "xs:decimal";
+            type = buf;  // a decimal keeps its digits (they hold it exactly)
         else if (std::fabs(x->number) >= kXpathExactDoubleLimit)
             type = buf;  // an integer a double cannot hold keeps its digits
         if (type) {

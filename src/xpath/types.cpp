@@ -1232,6 +1232,19 @@ result* cast_to_number(const atomic_view& a, size_t to, size_t from, const char*
         digits_text = decimal_text_of(bounds ? std::trunc(a.number) : a.number);
     }
     if (!digits_text) return cast_oom(f), nullptr;
+    {
+        // Integers and decimals hold 38 digits before the point: a longer
+        // value is refused, never kept as a double.
+        const char* d = digits_text[0] == '-' ? digits_text + 1 : digits_text;
+        size_t whole_digits = std::strcspn(d, ".");
+        if (whole_digits > 38 && !(bounds && bounds->high)) {
+            shown_text shown(from_text ? s : digits_text, from_text ? n : std::strlen(digits_text));
+            std::free(digits_text);
+            const char* code = bounds ? "FOCA0003" : from_text ? "FOAR0002" : "FOCA0001";
+            cast_fail(f, code, "%s: %s is past the 38 digits %s holds", code, shown.text, target);
+            return nullptr;
+        }
+    }
     if (bounds) {
         // Truncate toward zero: drop any fraction.
         if (char* point = std::strchr(digits_text, '.')) *point = '\0';
