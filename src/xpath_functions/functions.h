@@ -276,6 +276,13 @@ QUORVEL_XPATH_STANDARD_ROWS(QUORVEL_XPATH_DECLARE_BUILTIN)
 
 // Sets the context's error text and code unless an error is already set:
 // the first failure of an evaluation is the one reported.
+// floor, ceiling, round, round-half-to-even (mode: an xpath_decimal_rounding)
+// or, with mode -1, abs of an xs:integer or xs:decimal value, on its exact
+// digits: the new result (NULL with the error reported), *handled true.
+// Any other value (doubles, floats, untyped values, XPath 1.0 rules) leaves
+// *handled false.
+quorvel_xpath_result* fn_exact_rounding(quorvel_xpath_context* context, const quorvel_xpath_result* value, int mode,
+                                        double precision, bool* handled);
 void fn_fail_code(quorvel_xpath_context* context, const char* code, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
