@@ -244,6 +244,27 @@ xpath_decimal_status xpath_decimal_parse(const char* text, size_t length, bool a
     return finish(negative, m, scale, out);
 }
 
+bool xpath_decimal_text_fits(const char* text, size_t length) {
+    const char* p = text;
+    const char* end = text + length;
+    while (p < end && blank(*p)) p++;
+    while (end > p && blank(end[-1])) end--;
+    if (p < end && (*p == '+' || *p == '-')) p++;
+    const char* point = static_cast<const char*>(std::memchr(p, '.', static_cast<size_t>(end - p)));
+    const char* fraction_end = end;
+    if (point)
+        while (fraction_end > point + 1 && fraction_end[-1] == '0') fraction_end--;
+    const char* first = p;
+    while (first < end && (*first == '0' || *first == '.')) first++;
+    const char* whole_end = point ? point : end;
+    long whole = first < whole_end ? whole_end - first : 0;
+    long places = point ? fraction_end - point - 1 : 0;
+    long significant = 0;
+    for (const char* q = first; q < (point ? fraction_end : end); q++)
+        if (*q != '.') significant++;
+    return whole <= 38 && places <= kXpathDecimalMaxScale && significant <= 38;
+}
+
 xpath_decimal_status xpath_decimal_from_double(double value, xpath_decimal* out) {
     if (!std::isfinite(value)) return XPATH_DECIMAL_SYNTAX;
     char buf[400];
@@ -379,14 +400,13 @@ xpath_decimal_status xpath_decimal_mul(const xpath_decimal& a, const xpath_decim
     return finish((a.coefficient < 0) != (b.coefficient < 0), m, a.scale + b.scale, out);
 }
 
-xpath_decimal_status xpath_decimal_div(const xpath_decimal& a, const xpath_decimal& b, xpath_decimal* out) {
-    if (b.coefficient == 0) return XPATH_DECIMAL_ZERO_DIVISOR;
-    int target = kXpathDecimalDivisionScale;
-    if (a.scale > target) target = a.scale;
-    if (b.scale > target) target = b.scale;
+// a / b at `target` fraction digits (fewer where the scaled dividend would
+// pass 256 bits), rounded half away from zero; *exact tells whether no
+// digit was dropped.
+xpath_decimal_status divide_at(const xpath_decimal& a, const xpath_decimal& b, int target, xpath_decimal* out,
+                               bool* exact) {
     // (ma / 10^sa) / (mb / 10^sb) at scale target + 1 (one more digit to
-    // round by): ma * 10^(target + 1 - sa + sb) / mb. Where that passes 256
-    // bits, fewer fraction digits are kept.
+    // round by): ma * 10^(target + 1 - sa + sb) / mb.
     u256 numerator, denominator;
     for (;; target--) {
         numerator = widen(magnitude(a.coefficient));
@@ -396,14 +416,32 @@ xpath_decimal_status xpath_decimal_div(const xpath_decimal& a, const xpath_decim
         if (target == 0) return XPATH_DECIMAL_OVERFLOW;
     }
     u256 q;
-    divide(numerator, denominator, &q);
-    // The extra digit rounds half away from zero.
+    u256 rem = divide(numerator, denominator, &q);
     uint64_t digit = div_small(&q, 10);
+    *exact = digit == 0 && is_zero(rem);
     if (digit >= 5) {
         bool carry = false;
         q = add(q, widen(1), &carry);
     }
     return finish((a.coefficient < 0) != (b.coefficient < 0), q, target, out);
+}
+
+xpath_decimal_status xpath_decimal_div(const xpath_decimal& a, const xpath_decimal& b, xpath_decimal* out) {
+    if (b.coefficient == 0) return XPATH_DECIMAL_ZERO_DIVISOR;
+    int target = kXpathDecimalDivisionScale;
+    if (a.scale > target) target = a.scale;
+    if (b.scale > target) target = b.scale;
+    bool exact = false;
+    xpath_decimal q;  // out may be a or b
+    xpath_decimal_status s = divide_at(a, b, target, &q, &exact);
+    // A small quotient that does not end keeps 18 significant digits.
+    int digits = s == XPATH_DECIMAL_OK ? xpath_decimal_digits(q) : 18;
+    if (!exact && digits < 18 && target < kXpathDecimalMaxScale) {
+        int more = target + 18 - digits;
+        s = divide_at(a, b, more < kXpathDecimalMaxScale ? more : kXpathDecimalMaxScale, &q, &exact);
+    }
+    if (s == XPATH_DECIMAL_OK) *out = q;
+    return s;
 }
 
 xpath_decimal_status xpath_decimal_idiv(const xpath_decimal& a, const xpath_decimal& b, xpath_decimal* out) {

@@ -30,6 +30,9 @@ constexpr int32_t kXpathDecimalDivisionScale = 18;
 // blanks around them allowed (allow_point false: digits only, as an
 // integer). A fraction past the precision is rounded half away from zero.
 xpath_decimal_status xpath_decimal_parse(const char* text, size_t length, bool allow_point, xpath_decimal* out);
+// Whether a decimal (or integer) lexical form is held exactly: at most 38
+// significant digits, 38 before the point and 38 after it.
+bool xpath_decimal_text_fits(const char* text, size_t length);
 // The exact value of a finite double that stands for a decimal: its
 // shortest form below 2^53, its exact binary value above.
 xpath_decimal_status xpath_decimal_from_double(double value, xpath_decimal* out);

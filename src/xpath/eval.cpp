@@ -1724,7 +1724,8 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
             if (std::strlen(e->text) > 16 && !xpath_thread_xpath10()) {
                 xpath_result_free(r);
                 xpath_decimal d;
-                if (xpath_decimal_parse(e->text, std::strlen(e->text), true, &d) != XPATH_DECIMAL_OK) {
+                if (!xpath_decimal_text_fits(e->text, std::strlen(e->text)) ||
+                    xpath_decimal_parse(e->text, std::strlen(e->text), true, &d) != XPATH_DECIMAL_OK) {
                     xpath_context_fail(c, "FOAR0002: The decimal literal %s is past the 38 digits a decimal holds",
                                        e->text);
                     r = nullptr;

@@ -1011,7 +1011,31 @@ bool format_special(double x, char* out) {
 
 void xpath_format_number(double x, char* out) { xpath_format_number_canonical(x, 0, out); }
 
+namespace {
+
+// A number as XPath 1.0 writes it: "NaN", "Infinity", "-Infinity", or
+// plain digits with no exponent, however large or small (up to 309
+// integer digits, or 324 zeros after the point).
+char* xpath10_number_text(double value, bool as_float) {
+    if (as_float) value = static_cast<double>(static_cast<float>(value));
+    if (std::isnan(value)) return copy_cstr("NaN");
+    if (std::isinf(value)) return copy_cstr(value > 0 ? "Infinity" : "-Infinity");
+    if (value == 0) return copy_cstr("0");
+    char digits[24];
+    int exponent;
+    int n = shortest_digits(std::fabs(value), as_float, digits, &exponent);
+    char text[400];
+    char* end = text;
+    if (value < 0) *end++ = '-';
+    end = write_plain(end, digits, n, exponent);
+    *end = '\0';
+    return copy_cstr(text);
+}
+
+}  // namespace
+
 char* xpath_number_to_string(double value) {
+    if (xpath_thread_xpath10()) return xpath10_number_text(value, false);
     char buf[64];
     xpath_format_number(value, buf);
     return copy_cstr(buf);
@@ -1077,6 +1101,7 @@ void xpath_format_double_typed(double x, int as_float, char* out) {
 }
 
 char* xpath_number_to_string_xq_typed(void*, int as_float, double value) {
+    if (xpath_thread_xpath10()) return xpath10_number_text(value, as_float != 0);
     char buf[64];
     xpath_format_double_typed(value, as_float, buf);
     return copy_cstr(buf);
