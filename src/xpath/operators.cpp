@@ -1152,6 +1152,15 @@ result* temporal_arithmetic(quorvel_xpath_context* c, int32_t op, const result* 
     }
     if (op == OP_DIV && x.kind == y.kind && is_duration(x.kind)) {
         if (y.amount == 0) return fail(c, "FOAR0001: Division by zero");
+        // The quotient of two durations is a decimal, computed exactly on
+        // their months or seconds.
+        xpath_decimal dx, dy, q;
+        if (xpath_decimal_from_double(x.amount, &dx) == XPATH_DECIMAL_OK &&
+            xpath_decimal_from_double(y.amount, &dy) == XPATH_DECIMAL_OK &&
+            xpath_decimal_div(dx, dy, &q) == XPATH_DECIMAL_OK) {
+            result* exact = xpath_decimal_result(q, false);
+            return exact ? exact : oom(c);
+        }
         result* r = number_result(c, x.amount / y.amount);
         if (r) r->type_name = "xs:decimal";
         return r;
@@ -1213,8 +1222,30 @@ result* evaluate_range(quorvel_xpath_context* c, const result* a, const result* 
     bool exact_low = xpath_exact_integer(a, &low), exact_high = xpath_exact_integer(b, &high);
     if ((!exact_low && std::fabs(lo) >= 9223372036854775808.0) ||
         (!exact_high && std::fabs(hi) >= 9223372036854775808.0)) {
+        // Integers past 64 bits count on their digits.
+        xpath_decimal dl, dh, span;
+        if (xpath_result_decimal(a, &dl) == XPATH_DECIMAL_OK && xpath_result_decimal(b, &dh) == XPATH_DECIMAL_OK &&
+            dl.scale == 0 && dh.scale == 0 && xpath_decimal_sub(dh, dl, &span) == XPATH_DECIMAL_OK) {
+            int64_t steps;
+            if (span.coefficient < 0) return r;
+            if (xpath_decimal_to_int64(span, &steps) && steps < static_cast<int64_t>(kXpathMaxNodesetCapacity)) {
+                xpath_decimal one = xpath_decimal_from_int64(1), value = dl;
+                char text[2 + kXpathDecimalTextMax] = {kXpathTagMark, kXpathTagInteger};
+                for (int64_t i = 0; i <= steps; i++) {
+                    size_t n = xpath_decimal_to_text(value, text + 2);
+                    quorvel_node* item = xpath_synth_text(text, n + 2);
+                    if (!item || !xpath_nodeset_add_fast(r->value.nodeset, item)) {
+                        if (item) xpath_nodeset_dispose_node(item);
+                        xpath_result_free(r);
+                        return oom(c);
+                    }
+                    if (i < steps) xpath_decimal_add(value, one, &value);
+                }
+                return r;
+            }
+        }
         xpath_result_free(r);
-        xpath_context_fail_code(c, "FOAR0002", "FOAR0002: A range bound lies past the 64-bit integers");
+        xpath_context_fail_code(c, "FOAR0002", "FOAR0002: A range bound lies past the integers' 38 digits, or the range holds more items than a sequence can");
         return nullptr;
     }
     if (!exact_low) low = range_bound(lo);

@@ -194,6 +194,39 @@ result* double_result(quorvel_xpath_context* c, double v) {
 
 }  // namespace
 
+namespace {
+
+// Whether an atomized value converts to a double by its text alone: a
+// node's value, an untyped value, a number or boolean item, a string of a
+// type derived from xs:string. Other types (URIs, dates, binary values)
+// cannot be cast to xs:double.
+bool reads_as_number(const result* v) {
+    if (v->kind == XPATH_STRING)
+        return !v->type_name || !std::strcmp(v->type_name, "xs:untypedAtomic") ||
+               xpath_common_supertype(v->type_name, "xs:string") != nullptr;
+    if (v->kind != XPATH_NODESET || !v->value.nodeset || v->value.nodeset->count != 1) return false;
+    const quorvel_node* item = v->value.nodeset->items[0];
+    if (!is_item(item) || item->kind != kXpathCarrierNode) return is_item(item);
+    auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    if (carrier->ref_kind != XPATH_REF_NONE) return false;
+    const char* t = carrier->text ? carrier->text : "";
+    if (t[0] != kXpathTagMark) {
+        const char* type = xpath_type_label_name(carrier->type_label);
+        return !type || xpath_common_supertype(type, "xs:string") != nullptr;
+    }
+    switch (t[1]) {
+    case kXpathTagInteger:
+    case kXpathTagDecimal:
+    case kXpathTagDouble:
+    case kXpathTagBoolean:
+    case 'U': return true;
+    case kXpathTagFloat: return t[2] != 'R' && t[2] != 'N';
+    default: return false;
+    }
+}
+
+}  // namespace
+
 quorvel_xpath_result* xpath_func_number(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
     if (!c) return nullptr;
     if (n > 1) return guard_fail(c, "number() takes 0 or 1 argument");
@@ -202,7 +235,7 @@ quorvel_xpath_result* xpath_func_number(quorvel_xpath_context* c, quorvel_xpath_
         result* v = fn_atomized_single(c, evaluate_expr(c, args[0]), "a function argument");
         if (!v) return nullptr;
         double x = NAN;
-        if (v->kind == XPATH_NUMBER || v->kind == XPATH_BOOLEAN || c->node_values_as_numbers) {
+        if (v->kind == XPATH_NUMBER || v->kind == XPATH_BOOLEAN || c->node_values_as_numbers || reads_as_number(v)) {
             x = xpath_to_number(v);
         } else if (!is_empty_set(v)) {
             // A value that cannot be cast to xs:double (a URI, a date, a

@@ -331,10 +331,12 @@ char* quorvel_format_number_exact(const char* picture, const quorvel_number_form
         out.append(s->suffix, s->suffix_length);
         return out.take();
     }
+    // A double is scaled as a double; an integer or decimal exactly, its
+    // point moved.
     fn_digit_run run;
-    if (!(exact ? fn_digit_run_of_text(exact, &run) : fn_digit_run_of_double(value, &run))) return nullptr;
-    // The scaling is exact: the point moves.
-    if (run.count) run.exponent += s->multiplier == 100 ? 2 : s->multiplier == 1000 ? 3 : 0;
+    if (!(exact ? fn_digit_run_of_text(exact, &run) : fn_digit_run_of_double(value * s->multiplier, &run)))
+        return nullptr;
+    if (exact && run.count) run.exponent += s->multiplier == 100 ? 2 : s->multiplier == 1000 ? 3 : 0;
     format_value(out, s, dec, grp, sym->zero_digit, run);
     return out.take();
 }

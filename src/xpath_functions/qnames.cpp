@@ -507,7 +507,7 @@ constexpr const char* kInfinityMark = "\x01";
 
 char* copy_text(const char* s) {
     size_t n = std::strlen(s);
-    char* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
+    char* out = static_cast<char*>(xpath_small_alloc(n + 1));
     if (out) std::memcpy(out, s, n + 1);
     return out;
 }
@@ -537,7 +537,7 @@ char* canonical_picture(const char* picture, const quorvel_number_format_symbols
     uint32_t zero = zero_of(s);
     size_t n = std::strlen(picture);
     const char* end = picture + n;
-    char* out = static_cast<char*>(quorvel_plain_malloc(n * 3 + 1));
+    char* out = static_cast<char*>(xpath_small_alloc(n * 3 + 1));
     if (!out) return nullptr;
     size_t w = 0;
     for (const char* p = picture; p < end;) {
@@ -638,7 +638,7 @@ char* format_number_text(const char* picture, double value, const char* exact,
                          const quorvel_number_format_symbols* symbols) {
     const char* end = picture + std::strlen(picture);
     const char* split = std::strchr(picture, ';');
-    bool negative = exact ? exact[0] == '-' : std::signbit(value) && value != 0 && !std::isnan(value);
+    bool negative = exact ? exact[0] == '-' : std::signbit(value) && !std::isnan(value);
     const char* p = negative && split ? split + 1 : picture;
     const char* sub_end = split && !negative ? split : end;
     const char* e = exponent_at(p, sub_end);
@@ -767,7 +767,7 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
         char* shown = symbols_text(canonical, symbols, false);
         xpath_context_fail_code(context, "FODF1310", "FODF1310: Invalid picture for format-number: '%.100s'",
                                 shown ? shown : canonical);
-        std::free(shown);
+        xpath_small_free(shown);
         xpath_small_free(canonical);
         xpath_small_free(exact);
         return nullptr;

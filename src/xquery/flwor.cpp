@@ -1441,17 +1441,24 @@ int compare_texts(const sort_key& a, const sort_key& b) {
     return std::strcmp(a.text + 8, b.text + 8);
 }
 
+// Whether a key's text is plain decimal digits (an integer or decimal,
+// never a double's exponent form).
+bool plain_decimal_text(const char* t) {
+    if (*t == '-') t++;
+    if (!*t) return false;
+    for (; *t; t++)
+        if ((*t < '0' || *t > '9') && *t != '.') return false;
+    return true;
+}
+
 // Two number keys whose doubles are equal, by their texts when both are
-// integers the doubles could not tell apart (past 2^53): -1, 0 or 1.
+// integers or decimals with more digits than the doubles tell apart:
+// -1, 0 or 1.
 int compare_exact_integers(const sort_key& a, const sort_key& b) {
-    if (!a.text || !b.text || std::fabs(a.value) < 9007199254740992.0) return 0;
-    char* end_a = nullptr;
-    char* end_b = nullptr;
-    errno = 0;
-    long long x = std::strtoll(a.text, &end_a, 10);
-    long long y = std::strtoll(b.text, &end_b, 10);
-    if (errno || end_a == a.text || *end_a || end_b == b.text || *end_b) return 0;
-    return x < y ? -1 : x > y ? 1 : 0;
+    if (!a.text || !b.text || !std::strcmp(a.text, b.text)) return 0;
+    if (!plain_decimal_text(a.text) || !plain_decimal_text(b.text)) return 0;
+    int d = xq_dec_str_cmp(a.text, b.text);
+    return d < 0 ? -1 : d > 0 ? 1 : 0;
 }
 
 // Orders two keys of one order spec: empty keys at the end the spec
