@@ -164,6 +164,7 @@ bool key_of(const quorvel_node* n, value_key& k) {
             k.cls = K_NUMBER;
             k.a = std::strtod(t + 2, nullptr);
             if (t[1] == kXpathTagFloat) k.a = static_cast<double>(static_cast<float>(k.a));
+            k.tag = t[1];
             if (k.a == 0) k.a = 0;  // -0 equals 0
             if (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) k.digits = t + 2;
             // An integer the double does not hold exactly keeps the
@@ -209,6 +210,9 @@ bool keys_equal(const value_key& x, const value_key& y, bool nan_equal) {
     switch (x.cls) {
     case K_NUMBER:
         if (std::isnan(x.a) || std::isnan(y.a)) return nan_equal && std::isnan(x.a) && std::isnan(y.a);
+        // An integer or decimal met with a float is promoted to a float.
+        if ((x.tag == kXpathTagFloat) != (y.tag == kXpathTagFloat) && (x.digits || y.digits))
+            return static_cast<float>(x.a) == static_cast<float>(y.a);
         if (x.a != y.a || x.b != y.b) return false;
         // Two integers or decimals equal as doubles are equal as values
         // only when their digits say so.
@@ -230,7 +234,12 @@ uint64_t key_hash(const value_key& k) {
     };
     switch (k.cls) {
     case K_NUMBER:
-        if (!std::isnan(k.a)) mix(&k.a, sizeof k.a);
+        // By the value at float precision: numbers equal under any
+        // promotion (a decimal met with a float) share a bucket.
+        if (!std::isnan(k.a)) {
+            float f = static_cast<float>(k.a);
+            mix(&f, sizeof f);
+        }
         break;
     case K_BOOLEAN: mix(&k.a, sizeof k.a); break;
     case K_INSTANT:

@@ -118,6 +118,24 @@ TEST(XpathExactNumbers, ComparisonsAndFunctionsUseTheDigits) {
         {"string(xs:decimal('12345678901234567890.5') - 0.5)", "12345678901234567890"},
         {"xs:double(12345678901234567890.5) instance of xs:double", "true"},
         {"xs:integer(12345678901234567890.9)", "12345678901234567890"},
+        // Sequence equality tells long values apart and promotes a decimal
+        // met with a float to a float.
+        {"count(index-of((xs:decimal('9.99999999999999999999999999')), xs:decimal('9.9999999999999999999999999')))",
+         "0"},
+        {"count(distinct-values((12345678901234567890.1, 12345678901234567890.2, 12345678901234567890.10)))", "2"},
+        {"deep-equal(12345678901234567890.1, 12345678901234567890.2)", "false"},
+        {"count(distinct-values((xs:decimal('1.2'), xs:float('1.2'))))", "1"},
+        {"count(distinct-values((xs:float('1.1'), 1.1e0)))", "2"},
+        {"deep-equal(xs:float(1.01), xs:double(1.01))", "false"},
+        {"deep-equal(xs:float('1.2'), 1.2)", "true"},
+        {"string-join(for $x at $p in (12345678901234567890.2, 12345678901234567890.1) order by $x return string($p), ' ')",
+         "2 1"},
+        // Durations divide into an exact decimal.
+        {"xs:dayTimeDuration('P2DT53M11S') div xs:dayTimeDuration('P1DT10H')", "1.437834967320261438"},
+        {"xs:yearMonthDuration('P3Y') div xs:yearMonthDuration('P7M')", "5.142857142857142857"},
+        // Ranges count on the digits past 64 bits.
+        {"count(1000000000000000000000 to 1000000000000000000003)", "4"},
+        {"string((9223372036854775807 to 9223372036854775808)[2])", "9223372036854775808"},
     };
     run(cases, std::size(cases));
 }
