@@ -656,7 +656,8 @@ result* extreme(quorvel_xpath_context* c, const atom_list& atoms, bool want_max)
             // Integers and decimals past the doubles' precision that read
             // as one double are ordered by their digits.
             int d = v < b ? -1 : v > b ? 1 : 0;
-            if (!d && (k == A_INTEGER || k == A_DECIMAL) && std::fabs(v) >= kXpathExactDoubleLimit)
+            if (!d && (k == A_INTEGER || k == A_DECIMAL) && a.text && atoms.atoms[best].text &&
+                std::strcmp(a.text, atoms.atoms[best].text))
                 d = xq_dec_str_cmp(a.text, atoms.atoms[best].text);
             if (want_max ? d > 0 : d < 0) best = i;
         }
@@ -674,9 +675,13 @@ result* extreme(quorvel_xpath_context* c, const atom_list& atoms, bool want_max)
             }
         }
         if (k == A_INTEGER || k == A_DECIMAL) {
-            decimal d;
-            if (read_decimal(win.text, &d))
-                return decimal_result(c, win.text, own_type ? own_type : k == A_DECIMAL ? "xs:decimal" : "xs:integer");
+            // The extreme value keeps its digits, however many.
+            xpath_decimal d;
+            if (win.text && xpath_decimal_parse(win.text, std::strlen(win.text), true, &d) == XPATH_DECIMAL_OK) {
+                char text[kXpathDecimalTextMax];
+                xpath_decimal_to_text(d, text);
+                return decimal_result(c, text, own_type ? own_type : k == A_DECIMAL ? "xs:decimal" : "xs:integer");
+            }
         }
         result* r = number_of_class(c, k, win.number);
         if (r && own_type) r->type_name = own_type;
