@@ -950,6 +950,18 @@ bool exact_integer_text(const char* t, char** out) {
     return true;
 }
 
+// Whether an integer or decimal text has more than 15 significant digits.
+bool more_digits_than_a_double(const char* t) {
+    int digits = 0;
+    bool started = false;
+    for (; *t; t++) {
+        if (*t < '0' || *t > '9') continue;
+        started = started || *t != '0';
+        if (started) digits++;
+    }
+    return digits > 15;
+}
+
 // The grouping text of a key value: its atomized items, each with a class
 // letter so that the number 1 and the string "1" stay apart.
 // Makes room for n more bytes and a NUL in a key buffer of *capacity bytes.
@@ -994,6 +1006,13 @@ bool append_key_text(char** text, size_t* length, size_t* capacity, const quorve
             }
             if (t[0] == kXpathTagMark && t[1] == kXpathTagInteger && exact_integer_text(t + 2, &v)) {
                 // Past 2^53 the double would merge neighbouring integers.
+                if (!v) return false;
+                cls = 'n';
+            } else if (t[0] == kXpathTagMark && (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) &&
+                       more_digits_than_a_double(t + 2)) {
+                // So would it integers and decimals of more digits: their
+                // canonical text is the key.
+                v = strdup(t + 2);
                 if (!v) return false;
                 cls = 'n';
             } else if (t[0] == kXpathTagMark && (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal ||
