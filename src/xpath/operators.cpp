@@ -1229,17 +1229,38 @@ result* evaluate_range(quorvel_xpath_context* c, const result* a, const result* 
             int64_t steps;
             if (span.coefficient < 0) return r;
             if (xpath_decimal_to_int64(span, &steps) && steps < static_cast<int64_t>(kXpathMaxNodesetCapacity)) {
-                xpath_decimal one = xpath_decimal_from_int64(1), value = dl;
-                char text[2 + kXpathDecimalTextMax] = {kXpathTagMark, kXpathTagInteger};
+                // Every item lies past 64 bits, on the low bound's side of
+                // zero: each is the last one's digits counted up by one
+                // (down, in magnitude, for negative ones).
+                char text[4 + kXpathDecimalTextMax] = {kXpathTagMark, kXpathTagInteger};
+                size_t n = xpath_decimal_to_text(dl, text + 2) + 2;
+                bool negative = text[2] == '-';
                 for (int64_t i = 0; i <= steps; i++) {
-                    size_t n = xpath_decimal_to_text(value, text + 2);
-                    quorvel_node* item = xpath_synth_text(text, n + 2);
+                    quorvel_node* item = xpath_synth_text(text, n);
                     if (!item || !xpath_nodeset_add_fast(r->value.nodeset, item)) {
                         if (item) xpath_nodeset_dispose_node(item);
                         xpath_result_free(r);
                         return oom(c);
                     }
-                    if (i < steps) xpath_decimal_add(value, one, &value);
+                    size_t k = n;
+                    if (negative) {
+                        while (text[--k] == '0') text[k] = '9';
+                        text[k]--;
+                        // A magnitude that lost its first digit (1000 to 999).
+                        if (text[3] == '0' && n > 4) {
+                            std::memmove(text + 3, text + 4, n - 4);
+                            n--;
+                        }
+                    } else {
+                        while (k > 2 && text[k - 1] == '9') text[--k] = '0';
+                        if (k > 2) {
+                            text[k - 1]++;
+                        } else {
+                            std::memmove(text + 3, text + 2, n - 2);
+                            text[2] = '1';
+                            n++;
+                        }
+                    }
                 }
                 return r;
             }
