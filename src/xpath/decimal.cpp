@@ -265,8 +265,26 @@ bool xpath_decimal_text_fits(const char* text, size_t length) {
     return whole <= 38 && places <= kXpathDecimalMaxScale && significant <= 38;
 }
 
+// Powers of ten that doubles hold exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 xpath_decimal_status xpath_decimal_from_double(double value, xpath_decimal* out) {
     if (!std::isfinite(value)) return XPATH_DECIMAL_SYNTAX;
+    // Most decimals have few digits: the fewest fraction digits k whose
+    // nearest whole multiple m (below 10^15, so the decimal of at most 15
+    // digits that reads back as value is unique) gives value back.
+    if (std::fabs(value) < 1e15) {
+        for (int k = 0; k <= 15; k++) {
+            double m = std::nearbyint(value * kPowersOfTen[k]);
+            if (std::fabs(m) >= 1e15) break;
+            if (m / kPowersOfTen[k] == value) {
+                out->coefficient = static_cast<__int128>(static_cast<int64_t>(m));
+                out->scale = k;
+                return XPATH_DECIMAL_OK;
+            }
+        }
+    }
     char buf[400];
     if (std::fabs(value) >= kXpathExactDoubleLimit && value == std::trunc(value)) {
         int n = std::snprintf(buf, sizeof buf, "%.0f", value);
@@ -560,10 +578,18 @@ quorvel_xpath_result* xpath_decimal_result(const xpath_decimal& d, bool integer)
         }
         return r;
     }
+    r->type_name = integer ? "xs:integer" : "xs:decimal";
+    // Up to 15 digits the double is the quotient of two exact doubles, and
+    // gives the same text back.
+    if (d.coefficient < static_cast<__int128>(1e15) && d.coefficient > -static_cast<__int128>(1e15) &&
+        d.scale <= 22) {
+        r->value.number = static_cast<double>(static_cast<int64_t>(d.coefficient)) / kPowersOfTen[d.scale];
+        if (r->value.number == 0) r->value.number = 0;  // no negative zero
+        return r;
+    }
     char text[kXpathDecimalTextMax];
     size_t n = xpath_decimal_to_text(d, text);
     r->value.number = std::strtod(text, nullptr);
-    r->type_name = integer ? "xs:integer" : "xs:decimal";
     // Up to 15 significant digits a double gives the same text back; a
     // longer value keeps its own.
     if (xpath_decimal_digits(d) > 15 || std::fabs(r->value.number) >= kXpathExactDoubleLimit) {
