@@ -270,6 +270,10 @@ QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_versioned(quorvel_document*
     if (r && version == 1 && r->kind == XPATH_NUMBER && r->type_name &&
         (!std::strcmp(r->type_name, "xs:double") || !std::strcmp(r->type_name, "xs:float")))
         r->type_name = nullptr;
+    // Its text is written now, while XPath 1.0 rules hold: plain digits of
+    // any size, "Infinity" and "-Infinity".
+    if (r && version == 1 && r->kind == XPATH_NUMBER && !r->type_name && !r->cached_string && !r->exact_integer_set)
+        r->cached_string = xpath_number_to_string(r->value.number);
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath/text_runs.h"
+#include "xpath/decimal.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 
@@ -1744,6 +1745,25 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         // A literal's type: xs:double with an exponent, xs:decimal with a point, else xs:integer.
         r = number_result(c, e->number);
         if (!r) break;
+        if (e->text && std::strchr(e->text, '.')) {
+            // A decimal: up to 15 digits its double gives it back exactly;
+            // a longer one keeps its digits.
+            r->type_name = "xs:decimal";
+            if (std::strlen(e->text) > 16 && !xpath_thread_xpath10()) {
+                xpath_result_free(r);
+                xpath_decimal d;
+                if (!xpath_decimal_text_fits(e->text, std::strlen(e->text)) ||
+                    xpath_decimal_parse(e->text, std::strlen(e->text), true, &d) != XPATH_DECIMAL_OK) {
+                    xpath_context_fail(c, "FOAR0002: The decimal literal %s is past the 38 digits a decimal holds",
+                                       e->text);
+                    r = nullptr;
+                    break;
+                }
+                r = xpath_decimal_result(d, false);
+                if (!r) r = oom(c);
+            }
+            break;
+        }
         if (e->text && e->text[0] >= '0' && e->text[0] <= '9') {
             r->type_name = "xs:integer";
             int64_t exact;
@@ -1751,10 +1771,18 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
                 r->exact_integer_set = 1;
                 r->exact_integer = exact;
             } else {
-                // Past 64 bits the literal's own digits are its text.
+                // Past 64 bits the literal's own digits are its text, up
+                // to the 38 digits integer arithmetic holds.
                 const char* digits = e->text;
                 while (digits[0] == '0' && digits[1]) digits++;
                 size_t n = std::strlen(digits);
+                if (n > 38 && !xpath_thread_xpath10()) {
+                    xpath_result_free(r);
+                    xpath_context_fail(c, "FOAR0002: The integer literal %s is past the 38 digits an integer holds",
+                                       digits);
+                    r = nullptr;
+                    break;
+                }
                 r->cached_string = static_cast<char*>(quorvel_plain_malloc(n + 1));
                 if (!r->cached_string) {
                     xpath_result_free(r);

@@ -16,6 +16,7 @@
 
 #include "core/core.h"
 #include "dom/dom.h"
+#include "xpath/decimal.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 
@@ -72,6 +73,9 @@ struct atom {
     bool general_duration = false;  // ATOM_TYPED: an xs:duration known to be neither ordered kind
     bool untyped_value = false;     // ATOM_UNTYPED: an xs:untypedAtomic value, not a node's
     int64_t exact_value = 0;
+    // ATOM_NUMBER: the digits of an integer or decimal longer than a double
+    // holds (more than 15), which compare exactly; NULL otherwise.
+    const char* digits = nullptr;
     bool boolean = false;
     double number = 0;
     const char* text = "";  // ATOM_UNTYPED, ATOM_STRING, ATOM_TYPED (after the tag)
@@ -185,6 +189,7 @@ bool item_text_atom(quorvel_node* n, atom* a) {
             a->number = xpath_string_to_number(t + 2);
             if (t[1] == kXpathTagInteger && std::fabs(a->number) >= kXpathExactDoubleLimit)
                 a->exact = xpath_integer_text(t + 2, &a->exact_value);
+            if ((t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) && c->length > 17 && !a->exact) a->digits = t + 2;
             return true;
         case kXpathTagBoolean:
             a->kind = ATOM_BOOLEAN;
@@ -246,6 +251,7 @@ void value_atom(const result* r, atom* a) {
         a->wide = r->type_name && !std::strcmp(r->type_name, "xs:double");
         a->exact = r->exact_integer_set != 0;
         a->exact_value = r->exact_integer;
+        if (r->cached_string && !a->single && !a->wide) a->digits = r->cached_string;
         return;
     default: {
         a->text = r->value.string ? r->value.string : "";
@@ -299,6 +305,16 @@ double atom_number(const atom& a) {
     case ATOM_STRING: return xpath_string_to_number(a.text);
     default: return NAN;
     }
+}
+
+// The exact value of an integer or decimal atom; false past the precision.
+bool atom_decimal(const atom& a, xpath_decimal* out) {
+    if (a.digits) return xpath_decimal_parse(a.digits, std::strlen(a.digits), true, out) == XPATH_DECIMAL_OK;
+    if (a.exact) {
+        *out = xpath_decimal_from_int64(a.exact_value);
+        return true;
+    }
+    return xpath_decimal_from_double(a.number, out) == XPATH_DECIMAL_OK;
 }
 
 bool atom_boolean(const atom& a) {
@@ -559,6 +575,13 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
         int64_t i, j;
         if ((a.exact || b.exact) && atom_integer(a, &i) && atom_integer(b, &j))
             return answer(from_order(op, i < j ? -1 : i > j ? 1 : 0));
+        // An integer or decimal with more digits than a double holds meets
+        // another integer or decimal on their exact values.
+        if ((a.digits || b.digits) && a.kind == ATOM_NUMBER && b.kind == ATOM_NUMBER && !a.single && !a.wide &&
+            !b.single && !b.wide) {
+            xpath_decimal x, y;
+            if (atom_decimal(a, &x) && atom_decimal(b, &y)) return answer(from_order(op, xpath_decimal_compare(x, y)));
+        }
         double x = atom_number(a), y = atom_number(b);
         // Outside XPath 1.0 rules an untyped value is cast as xs:double
         // (its every lexical form, "1e3" and "INF" too); NaN when it is none.
@@ -991,13 +1014,35 @@ result* with_numeric_type(result* r, const char* type, bool typed, bool integer_
     return r;
 }
 
+// Integer and decimal arithmetic, exact: an integer past 64 bits and
+// every decimal are computed on their digits, and a result past the
+// precision is an overflow, never a double.
+result* decimal_arithmetic(quorvel_xpath_context* c, int32_t op, const xpath_decimal& x, const xpath_decimal& y,
+                           bool integers) {
+    xpath_decimal v;
+    xpath_decimal_status s;
+    switch (op) {
+    case OP_ADD: s = xpath_decimal_add(x, y, &v); break;
+    case OP_SUB: s = xpath_decimal_sub(x, y, &v); break;
+    case OP_MUL: s = xpath_decimal_mul(x, y, &v); break;
+    case OP_DIV: s = xpath_decimal_div(x, y, &v); break;
+    case OP_MOD: s = xpath_decimal_mod(x, y, &v); break;
+    default: s = xpath_decimal_idiv(x, y, &v); break;
+    }
+    if (s == XPATH_DECIMAL_ZERO_DIVISOR) return fail(c, "FOAR0001: Division by zero");
+    if (s != XPATH_DECIMAL_OK) return fail(c, "FOAR0002: Numeric operation overflow/underflow");
+    result* r = xpath_decimal_result(v, op == OP_IDIV || (integers && op != OP_DIV));
+    return r ? r : oom(c);
+}
+
 // Arithmetic on numbers: both operands are promoted to their common type,
 // and integers divide into a decimal; idiv always gives an integer.
 result* typed_arithmetic(quorvel_xpath_context* c, int32_t op, const result* a, const result* b) {
     int64_t x, y;
     // Only doubles and floats divide by zero into INF or NaN: integers and
     // decimals raise FOAR0001 (XPath 1.0 rules keep every number a double).
-    if ((op == OP_DIV || op == OP_MOD) && !xpath_thread_xpath10() && xpath_to_number(b) == 0 &&
+    bool xpath10 = xpath_thread_xpath10();
+    if ((op == OP_DIV || op == OP_MOD) && !xpath10 && xpath_to_number(b) == 0 &&
         numeric_rank(xpath_numeric_type(a)) < 2 && numeric_rank(xpath_numeric_type(b)) < 2)
         return fail(c, "FOAR0001: Division by zero");
     if (op != OP_DIV && xpath_exact_integer(a, &x) && xpath_exact_integer(b, &y)) {
@@ -1005,12 +1050,21 @@ result* typed_arithmetic(quorvel_xpath_context* c, int32_t op, const result* a, 
         result* exact = exact_arithmetic(c, op, x, y, &handled);
         if (handled) return exact;
     }
-    result* r = numeric_arithmetic(c, op, xpath_to_number(a), xpath_to_number(b));
-    if (op == OP_IDIV) return r;
     const char* ta = xpath_numeric_type(a);
     const char* tb = xpath_numeric_type(b);
+    int ra = numeric_rank(ta), rb = numeric_rank(tb);
+    if (!xpath10 && ra < 2 && rb < 2) {
+        xpath_decimal dx, dy;
+        xpath_decimal_status sx = xpath_result_decimal(a, &dx);
+        xpath_decimal_status sy = sx == XPATH_DECIMAL_OK ? xpath_result_decimal(b, &dy) : sx;
+        if (sx == XPATH_DECIMAL_OK && sy == XPATH_DECIMAL_OK) return decimal_arithmetic(c, op, dx, dy, ra == 0 && rb == 0);
+        if (sx == XPATH_DECIMAL_OVERFLOW || sy == XPATH_DECIMAL_OVERFLOW)
+            return fail(c, "FOAR0002: Numeric operation overflow/underflow");
+    }
+    result* r = numeric_arithmetic(c, op, xpath_to_number(a), xpath_to_number(b));
+    if (op == OP_IDIV) return r;
     bool typed = (a->kind == XPATH_NUMBER && a->typed_number) || (b->kind == XPATH_NUMBER && b->typed_number);
-    return with_numeric_type(r, numeric_rank(ta) >= numeric_rank(tb) ? ta : tb, typed, op == OP_DIV);
+    return with_numeric_type(r, ra >= rb ? ta : tb, typed, op == OP_DIV);
 }
 
 // What an arithmetic operand is when a duration, date or time may take
@@ -1296,6 +1350,15 @@ result* temporal_arithmetic(quorvel_xpath_context* c, int32_t op, const result* 
     }
     if (op == OP_DIV && x.kind == y.kind && is_duration(x.kind)) {
         if (y.amount == 0) return fail(c, "FOAR0001: Division by zero");
+        // The quotient of two durations is a decimal, computed exactly on
+        // their months or seconds.
+        xpath_decimal dx, dy, q;
+        if (xpath_decimal_from_double(x.amount, &dx) == XPATH_DECIMAL_OK &&
+            xpath_decimal_from_double(y.amount, &dy) == XPATH_DECIMAL_OK &&
+            xpath_decimal_div(dx, dy, &q) == XPATH_DECIMAL_OK) {
+            result* exact = xpath_decimal_result(q, false);
+            return exact ? exact : oom(c);
+        }
         result* r = number_result(c, x.amount / y.amount);
         if (r) r->type_name = "xs:decimal";
         return r;
@@ -1397,8 +1460,51 @@ result* evaluate_range(quorvel_xpath_context* c, const result* a, const result* 
     bool exact_low = xpath_exact_integer(a, &low), exact_high = xpath_exact_integer(b, &high);
     if ((!exact_low && std::fabs(lo) >= 9223372036854775808.0) ||
         (!exact_high && std::fabs(hi) >= 9223372036854775808.0)) {
+        // Integers past 64 bits count on their digits.
+        xpath_decimal dl, dh, span;
+        if (xpath_result_decimal(a, &dl) == XPATH_DECIMAL_OK && xpath_result_decimal(b, &dh) == XPATH_DECIMAL_OK &&
+            dl.scale == 0 && dh.scale == 0 && xpath_decimal_sub(dh, dl, &span) == XPATH_DECIMAL_OK) {
+            int64_t steps;
+            if (span.coefficient < 0) return r;
+            if (xpath_decimal_to_int64(span, &steps) && steps < static_cast<int64_t>(kXpathMaxNodesetCapacity)) {
+                // Every item lies past 64 bits, on the low bound's side of
+                // zero: each is the last one's digits counted up by one
+                // (down, in magnitude, for negative ones).
+                char text[4 + kXpathDecimalTextMax] = {kXpathTagMark, kXpathTagInteger};
+                size_t n = xpath_decimal_to_text(dl, text + 2) + 2;
+                bool negative = text[2] == '-';
+                for (int64_t i = 0; i <= steps; i++) {
+                    quorvel_node* item = xpath_synth_text(text, n);
+                    if (!item || !xpath_nodeset_add_fast(r->value.nodeset, item)) {
+                        if (item) xpath_nodeset_dispose_node(item);
+                        xpath_result_free(r);
+                        return oom(c);
+                    }
+                    size_t k = n;
+                    if (negative) {
+                        while (text[--k] == '0') text[k] = '9';
+                        text[k]--;
+                        // A magnitude that lost its first digit (1000 to 999).
+                        if (text[3] == '0' && n > 4) {
+                            std::memmove(text + 3, text + 4, n - 4);
+                            n--;
+                        }
+                    } else {
+                        while (k > 2 && text[k - 1] == '9') text[--k] = '0';
+                        if (k > 2) {
+                            text[k - 1]++;
+                        } else {
+                            std::memmove(text + 3, text + 2, n - 2);
+                            text[2] = '1';
+                            n++;
+                        }
+                    }
+                }
+                return r;
+            }
+        }
         xpath_result_free(r);
-        xpath_context_fail_code(c, "FOAR0002", "FOAR0002: A range bound lies past the 64-bit integers");
+        xpath_context_fail_code(c, "FOAR0002", "FOAR0002: A range bound lies past the integers' 38 digits, or the range holds more items than a sequence can");
         return nullptr;
     }
     if (!exact_low) low = range_bound(lo);
@@ -1576,8 +1682,14 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
             xpath_result_free(v);
             return exact_integer_result(c, -exact);
         }
-        double x = xpath_to_number(v);
         const char* type = xpath_numeric_type(v);
+        xpath_decimal d;
+        if (numeric_rank(type) < 2 && !xpath_thread_xpath10() && xpath_result_decimal(v, &d) == XPATH_DECIMAL_OK) {
+            xpath_result_free(v);
+            result* r = xpath_decimal_result(xpath_decimal_negate(d), !std::strcmp(type, "xs:integer"));
+            return r ? r : oom(c);
+        }
+        double x = xpath_to_number(v);
         bool typed = v->kind == XPATH_NUMBER && v->typed_number;
         xpath_result_free(v);
         return with_numeric_type(number_result(c, -x), type, typed, false);

@@ -281,10 +281,18 @@ thread_local bool t_literal_references = false;
         const char* type = nullptr;
         if (std::memchr(t->start, 'e', t->length) || std::memchr(t->start, 'E', t->length))
             type = "xs:double";
-        else if (std::memchr(t->start, '.', t->length))
-            type = "xs:decimal";
-        else if (std::fabs(x->number) >= kXpathExactDoubleLimit)
+        else if (std::memchr(t->start, '.', t->length)) {
+            // A decimal keeps its digits (they hold it exactly), as far as
+            // the number the token reads goes.
+            char* end = buf;
+            while (*end >= '0' && *end <= '9') end++;
+            if (*end == '.') end++;
+            while (*end >= '0' && *end <= '9') end++;
+            *end = '\0';
+            type = buf;
+        } else if (std::fabs(x->number) >= kXpathExactDoubleLimit) {
             type = buf;  // an integer a double cannot hold keeps its digits
+        }
         if (type) {
             x->text = copy_bytes(type, std::strlen(type));
             if (!x->text) {

@@ -15,6 +15,7 @@
 
 #include "core/core.h"
 #include "dom/dom.h"
+#include "xpath/decimal.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 
@@ -679,6 +680,15 @@ bool read_key(const result* r, order_key& k) {
     if (a.kind == ATOM_NUMBER) {
         k.numeric = true;
         k.number = a.number;
+        // An integer or decimal longer than a double holds keeps its digits.
+        xpath_decimal d;
+        if (xpath_result_decimal(r, &d) == XPATH_DECIMAL_OK && xpath_decimal_digits(d) > 15) {
+            char digits[kXpathDecimalTextMax];
+            size_t n = xpath_decimal_to_text(d, digits);
+            k.text = static_cast<char*>(quorvel_plain_malloc(n + 1));
+            if (!k.text) return false;
+            std::memcpy(k.text, digits, n + 1);
+        }
         return true;
     }
     if (a.kind == ATOM_UNTYPED && wholly_numeric(a.text, &k.number)) {
@@ -707,6 +717,8 @@ int compare_keys(const order_key& a, const order_key& b, int flags) {
     if (a.numeric && b.numeric) {
         bool na = std::isnan(a.number), nb = std::isnan(b.number);
         d = na || nb ? (na && nb ? 0 : na ? -1 : 1) : (a.number < b.number ? -1 : a.number > b.number ? 1 : 0);
+        if (!d && a.text && b.text) d = xq_dec_str_cmp(a.text, b.text);
+        d = d < 0 ? -1 : d > 0 ? 1 : 0;
     } else {
         char buf_a[64], buf_b[64];
         const char* x = a.text;

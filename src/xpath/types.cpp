@@ -15,6 +15,7 @@
 
 #include "core/utf8.h"
 #include "dom/dom.h"
+#include "xpath/decimal.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 
@@ -1264,12 +1265,42 @@ result* cast_to_number(const atomic_view& a, size_t to, size_t from, const char*
         digits_text = decimal_text_of(bounds ? std::trunc(a.number) : a.number);
     }
     if (!digits_text) return cast_oom(f), nullptr;
+    {
+        // Integers and decimals hold 38 digits before the point: a longer
+        // value is refused, never kept as a double.
+        const char* d = digits_text[0] == '-' ? digits_text + 1 : digits_text;
+        size_t whole_digits = std::strcspn(d, ".");
+        if (whole_digits > 38 && !(bounds && bounds->high)) {
+            shown_text shown(from_text ? s : digits_text, from_text ? n : std::strlen(digits_text));
+            std::free(digits_text);
+            const char* code = bounds ? "FOCA0003" : from_text ? "FOAR0002" : "FOCA0001";
+            cast_fail(f, code, "%s: %s is past the 38 digits %s holds", code, shown.text, target);
+            return nullptr;
+        }
+    }
     if (bounds) {
         // Truncate toward zero: drop any fraction.
         if (char* point = std::strchr(digits_text, '.')) *point = '\0';
         if (equal(digits_text, "-0")) std::memmove(digits_text, digits_text + 1, 2);
         shown_text shown(from_text ? s : digits_text, from_text ? n : std::strlen(digits_text));
         return integer_value(digits_text, target, shown.text, f);
+    }
+    if (!xpath_decimal_text_fits(digits_text, std::strlen(digits_text))) {
+        // A text with more digits than a decimal holds is refused; a double
+        // or float is rounded to the places a decimal holds.
+        xpath_decimal d;
+        if (from_text || xpath_decimal_parse(digits_text, std::strlen(digits_text), true, &d) != XPATH_DECIMAL_OK) {
+            shown_text shown(from_text ? s : digits_text, from_text ? n : std::strlen(digits_text));
+            std::free(digits_text);
+            cast_fail(f, "FOCA0006", "FOCA0006: %s has more digits than xs:decimal holds", shown.text);
+            return nullptr;
+        }
+        char text[kXpathDecimalTextMax];
+        xpath_decimal_to_text(d, text);
+        std::free(digits_text);
+        digits_text = static_cast<char*>(quorvel_plain_malloc(std::strlen(text) + 1));
+        if (!digits_text) return cast_oom(f), nullptr;
+        std::strcpy(digits_text, text);
     }
     double x = std::strtod(digits_text, nullptr);
     result* r = number_value(x, "xs:decimal");

@@ -743,16 +743,56 @@ char* xpath_to_string(const quorvel_xpath_result* r) {
     }
 }
 
+namespace {
+
+bool xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The end of a number's lexical form at p, or p itself when there is none:
+// under XPath 1.0 rules a minus sign and digits with an optional point;
+// otherwise the xs:double form (a sign, an exponent, INF, -INF, NaN).
+const char* number_form_end(const char* p, bool xpath10) {
+    const char* start = p;
+    if (*p == '-' || (!xpath10 && *p == '+')) p++;
+    if (!xpath10) {
+        if (!std::strncmp(p, "INF", 3) && *start != '+') return p + 3;
+        if (p == start && !std::strncmp(p, "NaN", 3)) return p + 3;
+    }
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') p++;
+    bool any = p != digits;
+    if (*p == '.') {
+        p++;
+        const char* fraction = p;
+        while (*p >= '0' && *p <= '9') p++;
+        any = any || p != fraction;
+    }
+    if (!any) return start;
+    if (!xpath10 && (*p == 'e' || *p == 'E')) {
+        const char* e = p++;
+        if (*p == '+' || *p == '-') p++;
+        const char* exponent = p;
+        while (*p >= '0' && *p <= '9') p++;
+        if (p == exponent) return e;
+    }
+    return p;
+}
+
+}  // namespace
+
 double xpath_string_to_number(const char* text) {
     if (!text) return NAN;
     const char* p = text;
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
-    if (!*p) return NAN;
-    char* end = nullptr;
-    double v = std::strtod(p, &end);
+    while (xml_space(*p)) p++;
+    // Only a number's lexical form reads as one: no hexadecimal, "inf" or
+    // "infinity" that the C library would take.
+    const char* end = number_form_end(p, xpath_thread_xpath10());
     if (end == p) return NAN;
-    while (*end && std::isspace(static_cast<unsigned char>(*end))) end++;
-    return *end ? NAN : v;
+    const char* rest = end;
+    while (xml_space(*rest)) rest++;
+    if (*rest) return NAN;
+    if (end[-1] == 'F') return *p == '-' ? -INFINITY : INFINITY;
+    if (end[-1] == 'N') return NAN;
+    return std::strtod(p, nullptr);
 }
 
 double xpath_to_number(const quorvel_xpath_result* r) {
@@ -971,7 +1011,31 @@ bool format_special(double x, char* out) {
 
 void xpath_format_number(double x, char* out) { xpath_format_number_canonical(x, 0, out); }
 
+namespace {
+
+// A number as XPath 1.0 writes it: "NaN", "Infinity", "-Infinity", or
+// plain digits with no exponent, however large or small (up to 309
+// integer digits, or 324 zeros after the point).
+char* xpath10_number_text(double value, bool as_float) {
+    if (as_float) value = static_cast<double>(static_cast<float>(value));
+    if (std::isnan(value)) return copy_cstr("NaN");
+    if (std::isinf(value)) return copy_cstr(value > 0 ? "Infinity" : "-Infinity");
+    if (value == 0) return copy_cstr("0");
+    char digits[24];
+    int exponent;
+    int n = shortest_digits(std::fabs(value), as_float, digits, &exponent);
+    char text[400];
+    char* end = text;
+    if (value < 0) *end++ = '-';
+    end = write_plain(end, digits, n, exponent);
+    *end = '\0';
+    return copy_cstr(text);
+}
+
+}  // namespace
+
 char* xpath_number_to_string(double value) {
+    if (xpath_thread_xpath10()) return xpath10_number_text(value, false);
     char buf[64];
     xpath_format_number(value, buf);
     return copy_cstr(buf);
@@ -1037,6 +1101,7 @@ void xpath_format_double_typed(double x, int as_float, char* out) {
 }
 
 char* xpath_number_to_string_xq_typed(void*, int as_float, double value) {
+    if (xpath_thread_xpath10()) return xpath10_number_text(value, as_float != 0);
     char buf[64];
     xpath_format_double_typed(value, as_float, buf);
     return copy_cstr(buf);

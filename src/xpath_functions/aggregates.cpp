@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "dom/dom.h"
+#include "xpath/decimal.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -118,63 +119,6 @@ bool read_decimal(const char* text, decimal* out) {
     return true;
 }
 
-// a + b at the larger scale; false when the sum leaves 64 bits.
-bool decimal_add(decimal* a, const decimal& b) {
-    decimal x = *a, y = b;
-    int scale = x.scale > y.scale ? x.scale : y.scale;
-    decimal* both[2] = {&x, &y};
-    for (decimal* d : both) {
-        while (d->scale < scale) {
-            if (__builtin_mul_overflow(d->mantissa, 10, &d->mantissa)) return false;
-            d->scale++;
-        }
-    }
-    int64_t sum;
-    if (__builtin_add_overflow(x.mantissa, y.mantissa, &sum)) return false;
-    a->mantissa = sum;
-    a->scale = scale;
-    return true;
-}
-
-// The text of value / count: the value's own fraction digits and
-// kMaxScale more (truncated), trailing zeros removed.
-void decimal_quotient_text(const decimal& value, size_t count, char* out, size_t size) {
-    bool negative = value.mantissa < 0;
-    uint64_t m = negative ? 0 - static_cast<uint64_t>(value.mantissa) : static_cast<uint64_t>(value.mantissa);
-    uint64_t n = count;
-    // q in units of 10^-scale, then the remainder's digits by long division
-    // (rest < n, so rest * 10 stays far inside 64 bits).
-    uint64_t q = m / n, rest = m % n;
-    uint64_t unit = 1;
-    for (int i = 0; i < value.scale; i++) unit *= 10;
-    uint64_t whole = q / unit, below = q % unit;
-    char digits_text[2 * kMaxScale + 1];
-    int fraction = 0;
-    for (int i = value.scale - 1; i >= 0; i--) {
-        digits_text[i] = static_cast<char>('0' + below % 10);
-        below /= 10;
-    }
-    fraction = value.scale;
-    for (int i = 0; rest != 0 && i < kMaxScale; i++) {
-        rest *= 10;
-        digits_text[fraction++] = static_cast<char>('0' + rest / n);
-        rest %= n;
-    }
-    while (fraction > 0 && digits_text[fraction - 1] == '0') fraction--;
-    bool is_zero = whole == 0 && fraction == 0;
-    char integer_text[24];
-    int k = 0;
-    do {
-        integer_text[k++] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    size_t at = 0;
-    if (negative && !is_zero && at + 1 < size) out[at++] = '-';
-    while (k > 0 && at + 1 < size) out[at++] = integer_text[--k];
-    if (fraction && at + 1 < size) out[at++] = '.';
-    for (int i = 0; i < fraction && at + 1 < size; i++) out[at++] = digits_text[i];
-    out[at] = '\0';
-}
 
 // ---- Atoms ----------------------------------------------------------------------------------------------
 
@@ -595,15 +539,26 @@ result* sum_or_mean(quorvel_xpath_context* c, const atom_list& atoms, bool mean)
     // The mean of integers is a decimal.
     atom_class result_class = mean && k == A_INTEGER ? A_DECIMAL : k;
     if (k == A_INTEGER || k == A_DECIMAL) {
-        decimal sum;
-        bool exact = true;
-        for (size_t i = 0; i < n && exact; i++) {
-            decimal d;
-            exact = read_decimal(atoms.atoms[i].text, &d) && decimal_add(&sum, d);
+        // Integers and decimals add up exactly; a total past the precision
+        // is an overflow, never a double.
+        xpath_decimal sum;
+        xpath_decimal_status status = XPATH_DECIMAL_OK;
+        for (size_t i = 0; i < n && status == XPATH_DECIMAL_OK; i++) {
+            xpath_decimal d;
+            const char* t = atoms.atoms[i].text;
+            status = t ? xpath_decimal_parse(t, std::strlen(t), true, &d) : XPATH_DECIMAL_SYNTAX;
+            if (status == XPATH_DECIMAL_OK) status = xpath_decimal_add(sum, d, &sum);
         }
-        if (exact) {
-            char text[96];
-            decimal_quotient_text(sum, divisor, text, sizeof text);
+        if (status == XPATH_DECIMAL_OK && divisor > 1)
+            status = xpath_decimal_div(sum, xpath_decimal_from_int64(static_cast<int64_t>(divisor)), &sum);
+        if (status == XPATH_DECIMAL_OVERFLOW && !xpath_thread_xpath10()) {
+            xpath_context_fail_code(c, "FOAR0002", "FOAR0002: %s() overflows the 38 digits of an integer or decimal",
+                                    function);
+            return nullptr;
+        }
+        if (status == XPATH_DECIMAL_OK) {
+            char text[kXpathDecimalTextMax];
+            xpath_decimal_to_text(sum, text);
             // The sum of one value is that value, its type included.
             const char* type = result_class == A_DECIMAL ? "xs:decimal"
                                : !mean && n == 1 && atoms.atoms[0].type ? atoms.atoms[0].type
@@ -701,7 +656,8 @@ result* extreme(quorvel_xpath_context* c, const atom_list& atoms, bool want_max)
             // Integers and decimals past the doubles' precision that read
             // as one double are ordered by their digits.
             int d = v < b ? -1 : v > b ? 1 : 0;
-            if (!d && (k == A_INTEGER || k == A_DECIMAL) && std::fabs(v) >= kXpathExactDoubleLimit)
+            if (!d && (k == A_INTEGER || k == A_DECIMAL) && a.text && atoms.atoms[best].text &&
+                std::strcmp(a.text, atoms.atoms[best].text))
                 d = xq_dec_str_cmp(a.text, atoms.atoms[best].text);
             if (want_max ? d > 0 : d < 0) best = i;
         }
@@ -719,9 +675,13 @@ result* extreme(quorvel_xpath_context* c, const atom_list& atoms, bool want_max)
             }
         }
         if (k == A_INTEGER || k == A_DECIMAL) {
-            decimal d;
-            if (read_decimal(win.text, &d))
-                return decimal_result(c, win.text, own_type ? own_type : k == A_DECIMAL ? "xs:decimal" : "xs:integer");
+            // The extreme value keeps its digits, however many.
+            xpath_decimal d;
+            if (win.text && xpath_decimal_parse(win.text, std::strlen(win.text), true, &d) == XPATH_DECIMAL_OK) {
+                char text[kXpathDecimalTextMax];
+                xpath_decimal_to_text(d, text);
+                return decimal_result(c, text, own_type ? own_type : k == A_DECIMAL ? "xs:decimal" : "xs:integer");
+            }
         }
         result* r = number_of_class(c, k, win.number);
         if (r && own_type) r->type_name = own_type;

@@ -12,6 +12,7 @@
 #include "dom/dom.h"
 #include "dtd/dtd.h"
 #include "xpath/text_runs.h"
+#include "xpath/decimal.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -197,13 +198,64 @@ result* double_result(quorvel_xpath_context* c, double v) {
 
 }  // namespace
 
+namespace {
+
+// Whether an atomized value converts to a double by its text alone: a
+// node's value, an untyped value, a number or boolean item, a string of a
+// type derived from xs:string. Other types (URIs, dates, binary values)
+// cannot be cast to xs:double.
+bool reads_as_number(const result* v) {
+    if (v->kind == XPATH_STRING)
+        return !v->type_name || !std::strcmp(v->type_name, "xs:untypedAtomic") ||
+               xpath_common_supertype(v->type_name, "xs:string") != nullptr;
+    if (v->kind != XPATH_NODESET || !v->value.nodeset || v->value.nodeset->count != 1) return false;
+    const quorvel_node* item = v->value.nodeset->items[0];
+    if (!is_item(item) || item->kind != kXpathCarrierNode) return is_item(item);
+    auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    if (carrier->ref_kind != XPATH_REF_NONE) return false;
+    const char* t = carrier->text ? carrier->text : "";
+    if (t[0] != kXpathTagMark) {
+        const char* type = xpath_type_label_name(carrier->type_label);
+        return !type || xpath_common_supertype(type, "xs:string") != nullptr;
+    }
+    switch (t[1]) {
+    case kXpathTagInteger:
+    case kXpathTagDecimal:
+    case kXpathTagDouble:
+    case kXpathTagBoolean:
+    case 'U': return true;
+    case kXpathTagFloat: return t[2] != 'R' && t[2] != 'N';
+    default: return false;
+    }
+}
+
+}  // namespace
+
 quorvel_xpath_result* xpath_func_number(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
     if (!c) return nullptr;
     if (n > 1) return guard_fail(c, "number() takes 0 or 1 argument");
     if (n == 1) {
-        double v;
-        if (!fn_arg_number(c, args[0], &v)) return nullptr;
-        return double_result(c, v);
+        if (!args[0]) return guard_fail(c, "NULL AST node");
+        result* v = fn_atomized_single(c, evaluate_expr(c, args[0]), "a function argument");
+        if (!v) return nullptr;
+        double x = NAN;
+        if (v->kind == XPATH_NUMBER || v->kind == XPATH_BOOLEAN || c->node_values_as_numbers || reads_as_number(v)) {
+            x = xpath_to_number(v);
+        } else if (!is_empty_set(v)) {
+            // A value that cannot be cast to xs:double (a URI, a date, a
+            // binary value, a text that is no number) gives NaN.
+            if (xpath_castable_value(c, v, "xs:double")) {
+                result* d = xpath_cast_value(c, v, "xs:double");
+                if (!d) {
+                    xpath_result_free(v);
+                    return nullptr;
+                }
+                x = xpath_to_number(d);
+                xpath_result_free(d);
+            }
+        }
+        xpath_result_free(v);
+        return double_result(c, x);
     }
     char* text = is_item(c->node) ? get_node_text(c->node) : nullptr;
     if (is_item(c->node) && !text) return guard_fail(c, "Out of memory");
@@ -229,6 +281,14 @@ result* floor_or_ceiling(quorvel_xpath_context* c, ast** args, size_t n, roundin
     if (empty_gives_empty(c, v)) {
         xpath_result_free(v);
         return empty_sequence(c);
+    }
+    {
+        bool handled = false;
+        result* r = fn_exact_rounding(c, v, mode == kFloor ? XPATH_ROUND_FLOOR : XPATH_ROUND_CEILING, 0, &handled);
+        if (handled) {
+            xpath_result_free(v);
+            return r;
+        }
     }
     bool exact = v->exact_integer_set != 0;
     int64_t exact_value = v->exact_integer;
@@ -397,13 +457,24 @@ quorvel_xpath_result* xpath_func_round(quorvel_xpath_context* c, quorvel_xpath_a
     int32_t typed = v->typed_number;
     const char* type = xpath_numeric_type(v);
     double x = xpath_to_number(v);
-    xpath_result_free(v);
     double scale = 1, p = 0;
     if (n == 2) {
-        if (!fn_arg_number(c, args[1], &p)) return nullptr;
-        if (std::isnan(p)) return guard_fail(c, "round(): precision out of range");
+        if (!fn_arg_number(c, args[1], &p)) {
+            xpath_result_free(v);
+            return nullptr;
+        }
+        if (std::isnan(p)) {
+            xpath_result_free(v);
+            return guard_fail(c, "round(): precision out of range");
+        }
         p = std::trunc(p);
         scale = std::pow(10.0, p);
+    }
+    {
+        bool handled = false;
+        result* r = fn_exact_rounding(c, v, XPATH_ROUND_HALF_UP, p, &handled);
+        xpath_result_free(v);
+        if (handled) return r;
     }
     // An integer rounded to tens, hundreds, ... is computed on its digits.
     int64_t whole = exact_value;
@@ -631,8 +702,14 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
             const char* ct = carrier->text ? carrier->text : "";
             atomize = carrier->ref_kind == XPATH_REF_MAP || !std::strncmp(ct, "\x03MAP", 4) ||
                       (ct[0] == kXpathTagMark && ct[1] == 'U');
+            // Outside XPath 1.0 rules decimals, integers longer than 64
+            // bits and durations add up by their types, exactly.
+            if (!c->node_values_as_numbers && ct[0] == kXpathTagMark &&
+                (ct[1] == kXpathTagDecimal || ct[1] == 'd' || (ct[1] == kXpathTagInteger && carrier->length > 20)))
+                atomize = true;
         }
     }
+    if (v->kind == XPATH_NUMBER && v->cached_string && !c->node_values_as_numbers) atomize = true;
     if (atomize) {
         bool none = false;
         result* sum = fn_sum_atomized(c, v, &none);
@@ -710,6 +787,12 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                 xpath_result_free(v);
                 std::free(zero_text);
                 return guard_fail(c, "Out of memory");
+            }
+            if (t.overflow && !c->node_values_as_numbers && !all_months && !all_seconds) {
+                // Integers past 64 bits add up exactly (or overflow).
+                bool none = false;
+                std::free(zero_text);
+                return fn_sum_atomized(c, v, &none);
             }
             if (all_months || all_seconds) {
                 char buf[64];

@@ -52,6 +52,16 @@ atom atom_of_carrier(const quorvel_xpath_carrier* c) {
     if (numeric_tag(t, n)) {
         x.cls = A_NUMBER;
         x.a = std::strtod(t + 2, nullptr);
+        // A float is its value at single precision (xs:float('1.01') is
+        // not the double 1.01).
+        if (t[1] == kXpathTagFloat) {
+            x.a = static_cast<double>(static_cast<float>(x.a));
+            x.tag = kXpathTagFloat;
+        }
+        // An integer or decimal keeps its digits (x.tag set), which tell
+        // apart values the doubles cannot.
+        if (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) x.tag = t[1];
+        x.text = t + 2;
         return x;
     }
     char tag = t[1];
@@ -81,7 +91,13 @@ atom atom_of_carrier(const quorvel_xpath_carrier* c) {
 bool atoms_equal(const atom& x, const atom& y) {
     if (x.cls != y.cls) return false;
     switch (x.cls) {
-    case A_NUMBER: return x.a == y.a || (std::isnan(x.a) && std::isnan(y.a));
+    case A_NUMBER:
+        // An integer or decimal met with a float is promoted to a float.
+        if ((x.tag == kXpathTagFloat) != (y.tag == kXpathTagFloat) && x.tag && y.tag)
+            return static_cast<float>(x.a) == static_cast<float>(y.a);
+        if (x.a == y.a && x.tag && y.tag && x.tag != kXpathTagFloat && std::strcmp(x.text, y.text))
+            return xq_dec_str_cmp(x.text, y.text) == 0;
+        return x.a == y.a || (std::isnan(x.a) && std::isnan(y.a));
     case A_BOOLEAN: return x.a == y.a;
     case A_DURATION: return x.a == y.a && x.b == y.b;
     case A_TYPED: {

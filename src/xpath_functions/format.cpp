@@ -11,7 +11,8 @@
 #include "core/core.h"
 #include "xpath_functions/functions.h"
 
-const quorvel_number_format_symbols kDefaultNumberFormatSymbols = {".", ",", "NaN", "Infinity", '0', '-', 0};
+const quorvel_number_format_symbols kDefaultNumberFormatSymbols = {
+    ".", ",", "NaN", "Infinity", '0', '-', 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -68,6 +69,11 @@ void parse_one(const char* start, const char* end, quorvel_number_subpicture* s,
         } else if (*p == '#') {
             s->max_fraction_digits++;
             p++;
+        } else if (at(p, end, grp) && p + std::strlen(grp) < end &&
+                   (p[std::strlen(grp)] == '0' || p[std::strlen(grp)] == '#')) {
+            // A grouping separator of the fraction, after this many digits.
+            if (s->fraction_grouping_count < 16) s->fraction_grouping_after[s->fraction_grouping_count++] = s->max_fraction_digits;
+            p += std::strlen(grp);
         } else {
             break;
         }
@@ -92,25 +98,15 @@ void parse_one(const char* start, const char* end, quorvel_number_subpicture* s,
     if (at(p, end, kPerMille)) s->multiplier = 1000;
 }
 
-// The decimal digits of a finite non-negative double, from its shortest
-// text that reads back as the same double (so 1e200 is a one and 200
-// zeros, as written), rounded half to even at max_frac fraction digits.
-// malloc'd "int.frac" text (no point when no fraction digit is kept), or
-// NULL when memory runs out.
-char* decimal_digits(double value, size_t max_frac) {
-    char mantissa[40];
-    size_t m = 0;
-    int exponent = 0;
-    for (int p = 1; p <= 17; p++) {
-        char text[48];
-        std::snprintf(text, sizeof text, "%.*e", p - 1, value);
-        if (std::strtod(text, nullptr) == value || p == 17) {
-            const char* q = text;
-            for (; *q && *q != 'e'; q++)
-                if (*q >= '0' && *q <= '9') mantissa[m++] = *q;
-            exponent = std::atoi(q + 1);
-            break;
-        }
+// The decimal digits of a non-negative value given by its significant
+// digits (value = M[0].M[1..] x 10^exponent; no digit for zero), rounded
+// half to even at max_frac fraction digits. malloc'd "int.frac" text (no
+// point when no fraction digit is kept), or NULL when memory runs out.
+char* rounded_digits(const char* mantissa, size_t m, int exponent, size_t max_frac) {
+    if (m == 0) {
+        mantissa = "0";
+        m = 1;
+        exponent = 0;
     }
     // value = M[0].M[1..] x 10^exponent
     size_t int_length = exponent >= 0 ? static_cast<size_t>(exponent) + 1 : 1;
@@ -175,8 +171,8 @@ bool separator_before(const quorvel_number_subpicture* s, size_t right, size_t g
 
 // The digits of a non-negative, scaled value under a sub-picture.
 void format_value(out_text& out, const quorvel_number_subpicture* s, const char* dec, const char* grp, char zero,
-                  double value) {
-    char* digits = decimal_digits(value, static_cast<size_t>(s->max_fraction_digits));
+                  const fn_digit_run& run) {
+    char* digits = rounded_digits(run.digits, run.count, run.exponent, static_cast<size_t>(s->max_fraction_digits));
     if (!digits) {
         out.failed = true;
         return;
@@ -216,8 +212,18 @@ void format_value(out_text& out, const quorvel_number_subpicture* s, const char*
     }
     if (keep + added > 0) {
         out.append(dec);
-        out.append(frac, keep);
-        out.repeat(zero, added);
+        // Grouping separators of the fraction stand after as many digits
+        // as the picture has signs before them, where digits follow.
+        size_t shown = keep + added;
+        for (size_t k = 0; k < shown && !out.failed; k++) {
+            for (int g = 0; g < s->fraction_grouping_count && k > 0; g++)
+                if (static_cast<size_t>(s->fraction_grouping_after[g]) == k) {
+                    out.append(grp);
+                    break;
+                }
+            if (k < keep) out.append(frac + k, 1);
+            else out.append(&zero, 1);
+        }
     }
     out.append(s->suffix, s->suffix_length);
     xpath_small_free(digits);
@@ -225,10 +231,64 @@ void format_value(out_text& out, const quorvel_number_subpicture* s, const char*
 
 }  // namespace
 
+bool fn_digit_run_of_text(const char* text, fn_digit_run* run) {
+    // Leading zeros go; the point sets the exponent.
+    if (*text == '-' || *text == '+') text++;
+    const char* point = std::strchr(text, '.');
+    size_t n = std::strlen(text);
+    run->digits = static_cast<char*>(xpath_small_alloc(n + 1));
+    if (!run->digits) return false;
+    size_t int_length = point ? static_cast<size_t>(point - text) : n;
+    int position = static_cast<int>(int_length) - 1;  // power of ten of the digit read
+    run->count = 0;
+    for (const char* p = text; *p; p++) {
+        if (*p == '.') continue;
+        if (*p < '0' || *p > '9') break;
+        if (run->count == 0 && *p == '0') {
+            position--;
+            continue;
+        }
+        if (run->count == 0) run->exponent = position;
+        run->digits[run->count++] = *p;
+    }
+    while (run->count && run->digits[run->count - 1] == '0') run->count--;
+    if (!run->count) run->exponent = 0;
+    return true;
+}
+
+bool fn_digit_run_of_double(double value, fn_digit_run* run) {
+    run->digits = static_cast<char*>(xpath_small_alloc(24));
+    if (!run->digits) return false;
+    run->count = 0;
+    run->exponent = 0;
+    value = std::fabs(value);
+    if (value == 0) return true;
+    // The shortest text that reads back as the same double (so 1e200 is a
+    // one and 200 zeros, as written).
+    for (int p = 1; p <= 17; p++) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.*e", p - 1, value);
+        if (std::strtod(text, nullptr) == value || p == 17) {
+            const char* q = text;
+            for (; *q && *q != 'e'; q++)
+                if (*q >= '0' && *q <= '9') run->digits[run->count++] = *q;
+            run->exponent = std::atoi(q + 1);
+            break;
+        }
+    }
+    while (run->count && run->digits[run->count - 1] == '0') run->count--;
+    return true;
+}
+
 char* quorvel_format_number_core(const char* picture, const quorvel_number_format_symbols* symbols, double value) {
+    return quorvel_format_number_exact(picture, symbols, value, nullptr);
+}
+
+char* quorvel_format_number_exact(const char* picture, const quorvel_number_format_symbols* symbols, double value,
+                                  const char* exact) {
     const quorvel_number_format_symbols* sym = symbols ? symbols : &kDefaultNumberFormatSymbols;
     out_text out;
-    if (std::isnan(value)) {
+    if (!exact && std::isnan(value)) {
         out.append(sym->nan_text ? sym->nan_text : "NaN");
         return out.take();
     }
@@ -258,28 +318,26 @@ char* quorvel_format_number_core(const char* picture, const quorvel_number_forma
         parse_one(split + 1, end, &negative, dec, grp);
     else
         negative = positive;
+    bool is_negative = exact ? exact[0] == '-' : std::signbit(value);
+    const quorvel_number_subpicture* s = is_negative ? &negative : &positive;
+    // The derived negative form: the minus sign before the positive prefix.
+    if (is_negative && derived) out.append(&sym->minus_sign, 1);
+    // A double scaled by a percent or per-mille sign past the largest double
+    // is infinity, written with its prefix and suffix as infinity is.
     constexpr double kMax = 1.7976931348623157e308;
-    if (!std::signbit(value)) {
-        double scaled = value * positive.multiplier;
-        if (scaled > kMax) {
-            out.append(inf);
-            return out.take();
-        }
-        format_value(out, &positive, dec, grp, sym->zero_digit, scaled);
-        return out.take();
-    }
-    double magnitude = -value * negative.multiplier;
-    if (magnitude > kMax) {
-        if (derived) out.append(&sym->minus_sign, 1);
-        out.append(negative.prefix, negative.prefix_length);
+    if (!exact && std::fabs(value) * s->multiplier > kMax) {
+        out.append(s->prefix, s->prefix_length);
         out.append(inf);
+        out.append(s->suffix, s->suffix_length);
         return out.take();
     }
-    if (derived) {
-        // The derived negative form: the minus sign before the positive prefix.
-        out.append(&sym->minus_sign, 1);
-    }
-    format_value(out, &negative, dec, grp, sym->zero_digit, magnitude);
+    // A double is scaled as a double; an integer or decimal exactly, its
+    // point moved.
+    fn_digit_run run;
+    if (!(exact ? fn_digit_run_of_text(exact, &run) : fn_digit_run_of_double(value * s->multiplier, &run)))
+        return nullptr;
+    if (exact && run.count) run.exponent += s->multiplier == 100 ? 2 : s->multiplier == 1000 ? 3 : 0;
+    format_value(out, s, dec, grp, sym->zero_digit, run);
     return out.take();
 }
 

@@ -276,6 +276,13 @@ QUORVEL_XPATH_STANDARD_ROWS(QUORVEL_XPATH_DECLARE_BUILTIN)
 
 // Sets the context's error text and code unless an error is already set:
 // the first failure of an evaluation is the one reported.
+// floor, ceiling, round, round-half-to-even (mode: an xpath_decimal_rounding)
+// or, with mode -1, abs of an xs:integer or xs:decimal value, on its exact
+// digits: the new result (NULL with the error reported), *handled true.
+// Any other value (doubles, floats, untyped values, XPath 1.0 rules) leaves
+// *handled false.
+quorvel_xpath_result* fn_exact_rounding(quorvel_xpath_context* context, const quorvel_xpath_result* value, int mode,
+                                        double precision, bool* handled);
 void fn_fail_code(quorvel_xpath_context* context, const char* code, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
@@ -647,6 +654,15 @@ struct quorvel_number_format_symbols {
     // A zero digit beyond ASCII (U+0660 and the like), or 0: format-number
     // then reads the ten digits from it in the picture and writes them.
     uint32_t wide_zero;
+    // The other signs of a declared format (one character each, as UTF-8;
+    // NULL for the default): %, U+2030, #, ;, e, and the minus sign when it
+    // is beyond ASCII.
+    const char* percent;
+    const char* per_mille;
+    const char* digit;
+    const char* pattern_separator;
+    const char* exponent_separator;
+    const char* minus;
 };
 // ".", ",", "NaN", "Infinity", '0', '-'.
 extern const quorvel_number_format_symbols kDefaultNumberFormatSymbols;
@@ -671,11 +687,33 @@ struct quorvel_number_subpicture {
     int grouping_count;
     int grouping_after[16];
     int regular_grouping;
+    // Grouping separators of the fraction part, as the number of digit
+    // signs of the fraction before each (at most 16 kept).
+    int fraction_grouping_count;
+    int fraction_grouping_after[16];
 };
 
 // Formats value under a picture ("0" when NULL or empty) with the symbols
 // (the defaults when NULL): a malloc'd text, NULL only when memory runs out.
 char* quorvel_format_number_core(const char* picture, const quorvel_number_format_symbols* symbols, double value);
+// The same for a value given exactly by its decimal text ("-12.50", digits
+// of any length; NULL: value is the number).
+char* quorvel_format_number_exact(const char* picture, const quorvel_number_format_symbols* symbols, double value,
+                                  const char* exact);
+// The significant digits of a finite number: |value| = digits[0].digits[1..]
+// x 10^exponent, no digit for zero (trailing zeros dropped). A double gives
+// its shortest digits that read back as it. False when memory runs out.
+struct fn_digit_run {
+    char* digits = nullptr;  // owned (xpath_small_alloc)
+    size_t count = 0;
+    int exponent = 0;
+    fn_digit_run() = default;
+    fn_digit_run(const fn_digit_run&) = delete;
+    fn_digit_run& operator=(const fn_digit_run&) = delete;
+    ~fn_digit_run() { xpath_small_free(digits); }
+};
+bool fn_digit_run_of_text(const char* text, fn_digit_run* run);
+bool fn_digit_run_of_double(double value, fn_digit_run* run);
 // Fills the symbols of the decimal format a format-number call names (NULL:
 // the default format); false when no format has that name.
 using fn_decimal_format_lookup = bool (*)(quorvel_xpath_context* context, const char* name, void* data,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "xpath/decimal.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -270,10 +271,55 @@ quorvel_xpath_result* fn_atan2(quorvel_xpath_context* context, quorvel_xpath_ast
     return math_binary(context, args, count, false);
 }
 
+quorvel_xpath_result* fn_exact_rounding(quorvel_xpath_context* context, const quorvel_xpath_result* value, int mode,
+                                        double precision, bool* handled) {
+    *handled = false;
+    if (xpath_thread_xpath10() || (value->kind != XPATH_NUMBER && value->kind != XPATH_NODESET)) return nullptr;
+    const char* type = xpath_numeric_type(value);
+    bool integer = !std::strcmp(type, "xs:integer");
+    if (!integer && std::strcmp(type, kDecimal) != 0) return nullptr;
+    xpath_decimal d;
+    xpath_decimal_status s = xpath_result_decimal(value, &d);
+    if (s == XPATH_DECIMAL_SYNTAX) return nullptr;
+    *handled = true;
+    if (s == XPATH_DECIMAL_OK) {
+        if (mode < 0) {
+            if (d.coefficient < 0) d = xpath_decimal_negate(d);
+        } else {
+            if (std::isnan(precision)) precision = 0;
+            precision = precision > 100 ? 100 : precision < -100 ? -100 : std::trunc(precision);
+            s = xpath_decimal_round(d, static_cast<int>(precision), static_cast<xpath_decimal_rounding>(mode), &d);
+        }
+    }
+    if (s != XPATH_DECIMAL_OK) {
+        fn_fail_code(context, "FOAR0002", "FOAR0002: Numeric operation overflow/underflow");
+        return nullptr;
+    }
+    quorvel_xpath_result* r = xpath_decimal_result(d, integer);
+    if (!r) xpath_context_fail(context, "Out of memory");
+    return r;
+}
+
 quorvel_xpath_result* fn_abs(quorvel_xpath_context* context, quorvel_xpath_ast_node** args, size_t count) {
     if (!context || count != 1) return nullptr;
     atom a;
-    if (!numeric_argument(context, args, 0, a, "abs")) return nullptr;
+    {
+        quorvel_xpath_result* v = evaluate_argument(context, args, 0);
+        if (!v) return nullptr;
+        bool handled = false;
+        quorvel_xpath_result* exact = fn_exact_rounding(context, v, -1, 0, &handled);
+        if (handled) {
+            xpath_result_free(v);
+            return exact;
+        }
+        bool ok = atomize_one(context, v, a);
+        xpath_result_free(v);
+        if (!ok) return nullptr;
+        if (a.kind == ATOM_BOOLEAN || (a.kind == ATOM_STRING && !a.untyped)) {
+            fn_fail_code(context, "XPTY0004", "abs expects a number");
+            return nullptr;
+        }
+    }
     if (a.kind == ATOM_EMPTY) return empty_sequence(context);
     double v = atom_number(a);
     if (a.exact && a.exact_value != INT64_MIN) {
@@ -294,18 +340,36 @@ quorvel_xpath_result* fn_round_half_even(quorvel_xpath_context* context, quorvel
                                          size_t count) {
     if (!context || count < 1 || count > 2) return nullptr;
     atom a;
-    if (!numeric_argument(context, args, 0, a, "round-half-to-even")) return nullptr;
-    if (a.kind == ATOM_EMPTY) return empty_sequence(context);
+    quorvel_xpath_result* v = evaluate_argument(context, args, 0);
+    if (!v) return nullptr;
+    bool ok = atomize_one(context, v, a);
+    if (ok && (a.kind == ATOM_BOOLEAN || (a.kind == ATOM_STRING && !a.untyped))) {
+        fn_fail_code(context, "XPTY0004", "round-half-to-even expects a number");
+        ok = false;
+    }
+    if (!ok || a.kind == ATOM_EMPTY) {
+        xpath_result_free(v);
+        return ok ? empty_sequence(context) : nullptr;
+    }
     double x = atom_number(a);
     double precision = 0;
     if (count == 2) {
         atom p;
-        if (!argument_atom(context, args, 1, p)) return nullptr;
+        if (!argument_atom(context, args, 1, p)) {
+            xpath_result_free(v);
+            return nullptr;
+        }
         precision = atom_number(p);
         if (std::isnan(precision)) precision = 0;
         precision = std::trunc(precision);
         if (precision > 400) precision = 400;
         if (precision < -400) precision = -400;
+    }
+    {
+        bool handled = false;
+        quorvel_xpath_result* exact = fn_exact_rounding(context, v, XPATH_ROUND_HALF_EVEN, precision, &handled);
+        xpath_result_free(v);
+        if (handled) return exact;
     }
     double result = x;
     if (std::isfinite(x)) {

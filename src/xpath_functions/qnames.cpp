@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
@@ -369,16 +370,11 @@ bool valid_picture(const char* picture) {
     return valid_with_exponent(picture, split) && valid_with_exponent(split + 1, end);
 }
 
-double half_even(double x) {
-    double r = std::nearbyint(x);  // the default rounding mode rounds half to even
-    return r;
-}
-
 // Formats a finite value under a sub-picture [p, end) that has an exponent
 // (at e): the mantissa is scaled to as many integer digits as the mantissa
 // has mandatory ones (into [0.1, 1) for none), formatted with the mantissa's
 // picture, then the exponent with at least as many digits as the picture's.
-char* format_exponent(const char* p, const char* end, const char* e, double magnitude) {
+char* format_exponent(const char* p, const char* end, const char* e, const fn_digit_run& run) {
     int mandatory = 0, max_fraction = 0;
     bool fraction = false;
     for (const char* q = p; q < e; q++) {
@@ -416,18 +412,33 @@ char* format_exponent(const char* p, const char* end, const char* e, double magn
         }
         max_fraction = 1;
     }
+    // The mantissa has as many integer digits as its picture has mandatory
+    // ones (is below one for none), chosen before it is rounded: its
+    // digits are the value's, the point moved.
     long exponent = 0;
-    double m = magnitude;
-    if (m != 0) {
-        exponent = static_cast<long>(std::floor(std::log10(m))) + 1 - mandatory;
-        m = magnitude / std::pow(10.0, static_cast<double>(exponent));
-        double high = std::pow(10.0, mandatory), low = high / 10;
-        if (m >= high) m /= 10, exponent++;
-        if (m < low) m *= 10, exponent--;
-        double unit = std::pow(10.0, max_fraction);
-        if (half_even(m * unit) / unit >= high) m /= 10, exponent++;
+    size_t text_size = run.count + static_cast<size_t>(mandatory) + 4;
+    char* mantissa_text = static_cast<char*>(quorvel_plain_malloc(text_size));
+    if (!mantissa_text) {
+        std::free(mantissa_picture);
+        return nullptr;
     }
-    char* mantissa = quorvel_format_number_core(mantissa_picture, &kDefaultNumberFormatSymbols, m);
+    size_t w = 0;
+    if (run.count == 0) {
+        mantissa_text[w++] = '0';
+    } else {
+        exponent = static_cast<long>(run.exponent) + 1 - mandatory;
+        if (mandatory == 0) mantissa_text[w++] = '0';
+        for (size_t k = 0; k < static_cast<size_t>(mandatory); k++)
+            mantissa_text[w++] = k < run.count ? run.digits[k] : '0';
+        if (run.count > static_cast<size_t>(mandatory)) {
+            mantissa_text[w++] = '.';
+            for (size_t k = static_cast<size_t>(mandatory); k < run.count; k++) mantissa_text[w++] = run.digits[k];
+        }
+    }
+    mantissa_text[w] = '\0';
+    (void)max_fraction;
+    char* mantissa = quorvel_format_number_exact(mantissa_picture, &kDefaultNumberFormatSymbols, 0, mantissa_text);
+    std::free(mantissa_text);
     std::free(mantissa_picture);
     if (!mantissa) return nullptr;
     size_t prefix = 0;
@@ -471,32 +482,6 @@ char* format_exponent(const char* p, const char* end, const char* e, double magn
     return out;
 }
 
-// A copy of a picture written with other separators, rewritten into the
-// default ones for the checks: the declared symbols become "." and ",", the
-// default characters, now plain text, become passive ones. NULL when memory
-// runs out.
-char* picture_in_default_symbols(const char* picture, const quorvel_number_format_symbols* symbols) {
-    size_t n = std::strlen(picture);
-    char* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
-    if (!out) return nullptr;
-    size_t dec = std::strlen(symbols->decimal_separator), grp = std::strlen(symbols->grouping_separator);
-    size_t w = 0;
-    for (size_t i = 0; i < n;) {
-        if (dec && !std::strncmp(picture + i, symbols->decimal_separator, dec)) {
-            out[w++] = '.';
-            i += dec;
-        } else if (grp && !std::strncmp(picture + i, symbols->grouping_separator, grp)) {
-            out[w++] = ',';
-            i += grp;
-        } else {
-            char c = picture[i++];
-            out[w++] = c == '.' || c == ',' ? 'x' : c;
-        }
-    }
-    out[w] = '\0';
-    return out;
-}
-
 // One UTF-8 sequence at p (before end): its code point, with *length set;
 // a byte that starts none is read alone.
 uint32_t utf8_at(const char* p, const char* end, size_t* length) {
@@ -513,75 +498,160 @@ uint32_t utf8_at(const char* p, const char* end, size_t* length) {
     }
 }
 
-// The digits of the family of zero in text, written as ASCII digits
-// (malloc'd; NULL when memory runs out).
-char* digits_to_ascii(const char* text, uint32_t zero) {
-    size_t n = std::strlen(text);
-    char* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
+// The default symbols of a picture, in the order kEscapes stands for them
+// when they are plain text of a picture written in other symbols.
+const char* const kDefaultSigns[] = {".", ",", "%", "\xE2\x80\xB0", "#", ";", "e", "-",
+                                     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+constexpr char kFirstEscape = '\x0E';  // 0x0E ... 0x1F: no XML character
+constexpr const char* kInfinityMark = "\x01";
+
+char* copy_text(const char* s) {
+    size_t n = std::strlen(s);
+    char* out = static_cast<char*>(xpath_small_alloc(n + 1));
+    if (out) std::memcpy(out, s, n + 1);
+    return out;
+}
+
+uint32_t zero_of(const quorvel_number_format_symbols& s) {
+    return s.wide_zero ? s.wide_zero : static_cast<unsigned char>(s.zero_digit ? s.zero_digit : '0');
+}
+
+// The symbol a format declares (its text; NULL fields take the default).
+const char* symbol_or(const char* declared, const char* fallback) {
+    return declared && *declared ? declared : fallback;
+}
+
+// A picture written in a format's symbols rewritten in the default ones:
+// its declared symbols become the default characters, digits of its zero's
+// family ASCII digits, and text that reads as a default symbol becomes an
+// escape byte. malloc'd; NULL when memory runs out.
+char* canonical_picture(const char* picture, const quorvel_number_format_symbols& s) {
+    const char* declared[] = {symbol_or(s.decimal_separator, "."),
+                              symbol_or(s.grouping_separator, ","),
+                              symbol_or(s.percent, "%"),
+                              symbol_or(s.per_mille, "\xE2\x80\xB0"),
+                              symbol_or(s.digit, "#"),
+                              symbol_or(s.pattern_separator, ";"),
+                              symbol_or(s.exponent_separator, "e")};
+    const char* defaults[] = {".", ",", "%", "\xE2\x80\xB0", "#", ";", "e"};
+    uint32_t zero = zero_of(s);
+    size_t n = std::strlen(picture);
+    const char* end = picture + n;
+    char* out = static_cast<char*>(xpath_small_alloc(n * 3 + 1));
     if (!out) return nullptr;
     size_t w = 0;
-    for (const char* p = text; *p;) {
+    for (const char* p = picture; p < end;) {
+        bool done = false;
+        for (size_t k = 0; k < std::size(declared) && !done; k++) {
+            size_t len = std::strlen(declared[k]);
+            if (!std::strncmp(p, declared[k], len)) {
+                size_t dl = std::strlen(defaults[k]);
+                std::memcpy(out + w, defaults[k], dl);
+                w += dl;
+                p += len;
+                done = true;
+            }
+        }
+        if (done) continue;
         size_t length = 1;
-        uint32_t cp = utf8_at(p, text + n, &length);
-        if (cp >= zero && cp <= zero + 9) out[w++] = static_cast<char>('0' + (cp - zero));
-        else std::memcpy(out + w, p, length), w += length;
+        uint32_t cp = utf8_at(p, end, &length);
+        if (cp >= zero && cp <= zero + 9) {
+            out[w++] = static_cast<char>('0' + (cp - zero));
+            p += length;
+            continue;
+        }
+        for (size_t k = 0; k < std::size(kDefaultSigns) && !done; k++) {
+            size_t len = std::strlen(kDefaultSigns[k]);
+            if (len <= static_cast<size_t>(end - p) && !std::strncmp(p, kDefaultSigns[k], len)) {
+                out[w++] = static_cast<char>(kFirstEscape + k);
+                p += len;
+                done = true;
+            }
+        }
+        if (done) continue;
+        std::memcpy(out + w, p, length);
+        w += length;
         p += length;
     }
     out[w] = '\0';
     return out;
 }
 
-// The ASCII digits of text written as digits of the family of zero
-// (malloc'd; NULL when memory runs out).
-char* digits_from_ascii(const char* text, uint32_t zero) {
-    size_t n = std::strlen(text);
-    char* out = static_cast<char*>(quorvel_plain_malloc(n * 4 + 1));
-    if (!out) return nullptr;
-    size_t w = 0;
-    for (const char* p = text; *p; p++) {
-        if (*p < '0' || *p > '9') {
-            out[w++] = *p;
-            continue;
-        }
-        uint32_t cp = zero + static_cast<uint32_t>(*p - '0');
-        if (cp < 0x800) {
-            out[w++] = static_cast<char>(0xC0 | (cp >> 6));
-        } else if (cp < 0x10000) {
-            out[w++] = static_cast<char>(0xE0 | (cp >> 12));
-            out[w++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+// Text in the default symbols written back in a format's: the default
+// symbols become the declared ones, ASCII digits the zero's family, escape
+// bytes the text they stand for (and, with infinity, the infinity mark the
+// format's infinity). malloc'd; NULL when memory runs out.
+char* symbols_text(const char* text, const quorvel_number_format_symbols& s, bool infinity) {
+    char minus[2] = {s.minus_sign ? s.minus_sign : '-', '\0'};
+    const char* declared[] = {symbol_or(s.decimal_separator, "."), symbol_or(s.grouping_separator, ","),
+                              symbol_or(s.percent, "%"), symbol_or(s.per_mille, "\xE2\x80\xB0"),
+                              symbol_or(s.digit, "#"), symbol_or(s.pattern_separator, ";"),
+                              symbol_or(s.exponent_separator, "e"), symbol_or(s.minus, minus)};
+    const char* inf = symbol_or(s.infinity_text, "Infinity");
+    uint32_t zero = zero_of(s);
+    fn_text out;
+    for (const char* p = text; *p;) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= static_cast<unsigned char>(kFirstEscape) && c < static_cast<unsigned char>(kFirstEscape) + std::size(kDefaultSigns)) {
+            out.append(kDefaultSigns[c - static_cast<unsigned char>(kFirstEscape)]);
+            p++;
+        } else if (infinity && c == 1) {
+            out.append(inf);
+            p++;
+        } else if (c >= '0' && c <= '9') {
+            uint32_t cp = zero + (c - '0');
+            char b[4];
+            size_t k;
+            if (cp < 0x80) b[0] = static_cast<char>(cp), k = 1;
+            else if (cp < 0x800) b[0] = static_cast<char>(0xC0 | (cp >> 6)), b[1] = static_cast<char>(0x80 | (cp & 0x3F)), k = 2;
+            else if (cp < 0x10000)
+                b[0] = static_cast<char>(0xE0 | (cp >> 12)), b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                b[2] = static_cast<char>(0x80 | (cp & 0x3F)), k = 3;
+            else
+                b[0] = static_cast<char>(0xF0 | (cp >> 18)), b[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                b[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), b[3] = static_cast<char>(0x80 | (cp & 0x3F)), k = 4;
+            out.append(b, k);
+            p++;
         } else {
-            out[w++] = static_cast<char>(0xF0 | (cp >> 18));
-            out[w++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out[w++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            static const char kSigns[] = {'.', ',', '%', 0, '#', ';', 'e', '-'};
+            bool done = false;
+            if (!std::strncmp(p, "\xE2\x80\xB0", 3)) {
+                out.append(declared[3]);
+                p += 3;
+                continue;
+            }
+            for (size_t k = 0; k < sizeof kSigns && !done; k++)
+                if (kSigns[k] && *p == kSigns[k]) {
+                    out.append(declared[k]);
+                    p++;
+                    done = true;
+                }
+            if (!done) out.append(p++, 1);
         }
-        out[w++] = static_cast<char>(0x80 | (cp & 0x3F));
     }
-    out[w] = '\0';
-    return out;
-}
-
-bool default_symbols(const quorvel_number_format_symbols* s) {
-    return !std::strcmp(s->decimal_separator, ".") && !std::strcmp(s->grouping_separator, ",") &&
-           !std::strcmp(s->nan_text, "NaN") && !std::strcmp(s->infinity_text, "Infinity") && s->zero_digit == '0' &&
-           s->minus_sign == '-';
+    return out.take();
 }
 
 // format-number's text: the picture engine, with exponents handled here.
-char* format_number_text(const char* picture, double value) {
+// exact: the value's decimal text (an integer or decimal), or NULL.
+char* format_number_text(const char* picture, double value, const char* exact,
+                         const quorvel_number_format_symbols* symbols) {
     const char* end = picture + std::strlen(picture);
     const char* split = std::strchr(picture, ';');
-    bool negative = std::signbit(value) && value != 0 && !std::isnan(value);
+    bool negative = exact ? exact[0] == '-' : std::signbit(value) && !std::isnan(value);
     const char* p = negative && split ? split + 1 : picture;
     const char* sub_end = split && !negative ? split : end;
     const char* e = exponent_at(p, sub_end);
-    if (!e || !std::isfinite(value)) return quorvel_format_number_core(picture, &kDefaultNumberFormatSymbols, value);
-    char* text = format_exponent(p, sub_end, e, std::fabs(value));
+    if (!e || (!exact && !std::isfinite(value))) return quorvel_format_number_exact(picture, symbols, value, exact);
+    fn_digit_run run;
+    if (!(exact ? fn_digit_run_of_text(exact, &run) : fn_digit_run_of_double(value, &run))) return nullptr;
+    char* text = format_exponent(p, sub_end, e, run);
     if (!text || !negative || split) return text;
     // The derived negative form: a minus sign before the positive one.
     size_t n = std::strlen(text);
     char* out = static_cast<char*>(xpath_small_alloc(n + 2));
     if (out) {
-        out[0] = '-';
+        out[0] = symbols->minus_sign;
         std::memcpy(out + 1, text, n + 1);
     }
     xpath_small_free(text);
@@ -608,8 +678,17 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
     if (!v) return nullptr;
     double value = NAN;
     bool ok = true;
+    // An integer or decimal is formatted from its exact digits (XPath 1.0
+    // rules keep every number a double).
+    char* exact = nullptr;
     if (v->kind == XPATH_NUMBER) {
         value = v->value.number;
+        const char* type = xpath_numeric_type(v);
+        if (!context->node_values_as_numbers && std::isfinite(value) &&
+            (!std::strcmp(type, "xs:integer") || !std::strcmp(type, "xs:decimal"))) {
+            exact = xpath_to_string(v);
+            if (!exact) return xpath_result_free(v), oom(context);
+        }
     } else if (v->kind == XPATH_NODESET) {
         bool many;
         const quorvel_node* item = single_item(v, &many);
@@ -631,7 +710,11 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
                 value = xpath_string_to_number(t);
                 if (!std::strcmp(t, "INF")) value = INFINITY;
                 if (!std::strcmp(t, "-INF")) value = -INFINITY;
-                xpath_small_free(t);
+                if ((tag == kXpathTagInteger || tag == kXpathTagDecimal) && !context->node_values_as_numbers &&
+                    std::isfinite(value))
+                    exact = t;
+                else
+                    xpath_small_free(t);
             }
         }
     } else {
@@ -651,15 +734,17 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
     }
     xpath_result_free(v);
     if (!ok) {
+        xpath_small_free(exact);
         xpath_context_fail_code(context, "XPTY0004", "XPTY0004: format-number expects a number");
         return nullptr;
     }
     char* picture = nullptr;
-    if (!string_argument(context, args[1], "format-number", true, &picture)) return nullptr;
+    if (!string_argument(context, args[1], "format-number", true, &picture)) return xpath_small_free(exact), nullptr;
     quorvel_number_format_symbols symbols = kDefaultNumberFormatSymbols;
     char* name = nullptr;
     if (count == 3 && !string_argument(context, args[2], "format-number", false, &name)) {
         xpath_small_free(picture);
+        xpath_small_free(exact);
         return nullptr;
     }
     // Without a caller's formats only the default one (no name) exists.
@@ -668,42 +753,41 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
         xpath_context_fail_code(context, "FODF1280", "FODF1280: Unknown decimal format '%.100s'", name);
         xpath_small_free(name);
         xpath_small_free(picture);
+        xpath_small_free(exact);
         return nullptr;
     }
     xpath_small_free(name);
-    // A zero digit beyond ASCII: the picture's digits of its family are
-    // read as ASCII digits, and the digits written are turned back.
-    const uint32_t wide_zero = symbols.wide_zero > 0x7F ? symbols.wide_zero : 0;
-    if (wide_zero) {
-        char* ascii = digits_to_ascii(picture, wide_zero);
-        xpath_small_free(picture);
-        if (!ascii) return oom(context);
-        picture = ascii;
-        symbols.zero_digit = '0';
-        symbols.wide_zero = 0;
-    }
-    bool plain = default_symbols(&symbols);
-    char* checked = plain ? picture : picture_in_default_symbols(picture, &symbols);
-    if (!checked) {
-        xpath_small_free(picture);
-        return oom(context);
-    }
-    bool valid = valid_picture(checked);
-    if (checked != picture) xpath_small_free(checked);
-    if (!valid) {
-        xpath_context_fail_code(context, "FODF1310", "FODF1310: Invalid picture for format-number: '%.100s'", picture);
-        xpath_small_free(picture);
+    // The picture is read in the format's own symbols: it is rewritten in
+    // the default ones (other text that looks like a default symbol kept
+    // aside), formatted, and the result written back in the format's.
+    char* canonical = canonical_picture(picture, symbols);
+    xpath_small_free(picture);
+    if (!canonical) return xpath_small_free(exact), oom(context);
+    if (!valid_picture(canonical)) {
+        char* shown = symbols_text(canonical, symbols, false);
+        xpath_context_fail_code(context, "FODF1310", "FODF1310: Invalid picture for format-number: '%.100s'",
+                                shown ? shown : canonical);
+        xpath_small_free(shown);
+        xpath_small_free(canonical);
+        xpath_small_free(exact);
         return nullptr;
     }
     // Every digit of the family is a mandatory digit, as 0 is.
-    for (char* p = picture; *p; p++)
+    for (char* p = canonical; *p; p++)
         if (*p >= '1' && *p <= '9') *p = '0';
-    char* text = plain ? format_number_text(picture, value) : quorvel_format_number_core(picture, &symbols, value);
-    xpath_small_free(picture);
-    if (text && wide_zero) {
-        char* wide = digits_from_ascii(text, wide_zero);
-        xpath_small_free(text);
-        text = wide;
+    char* text = nullptr;
+    if (!exact && std::isnan(value)) {
+        text = copy_text(symbols.nan_text ? symbols.nan_text : "NaN");
+    } else {
+        quorvel_number_format_symbols engine = kDefaultNumberFormatSymbols;
+        engine.infinity_text = kInfinityMark;
+        char* made = format_number_text(canonical, value, exact, &engine);
+        if (made) {
+            text = symbols_text(made, symbols, true);
+            xpath_small_free(made);
+        }
     }
+    xpath_small_free(canonical);
+    xpath_small_free(exact);
     return text ? fn_string_result_take(context, text) : oom(context);
 }

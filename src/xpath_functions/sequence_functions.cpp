@@ -140,6 +140,9 @@ struct value_key {
     double a = 0, b = 0;
     char* text = nullptr;  // owned: the lexical text of strings and typed values
     size_t length = 0;
+    // K_NUMBER: the digits of an integer or decimal item (borrowed from the
+    // item), which tell apart values the doubles cannot; NULL otherwise.
+    const char* digits = nullptr;
 };
 
 bool numeric_tag(const char* t, size_t n) {
@@ -161,7 +164,9 @@ bool key_of(const quorvel_node* n, value_key& k) {
             k.cls = K_NUMBER;
             k.a = std::strtod(t + 2, nullptr);
             if (t[1] == kXpathTagFloat) k.a = static_cast<double>(static_cast<float>(k.a));
+            k.tag = t[1];
             if (k.a == 0) k.a = 0;  // -0 equals 0
+            if (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) k.digits = t + 2;
             // An integer the double does not hold exactly keeps the
             // difference: two such integers are one value only when equal.
             int64_t exact;
@@ -205,7 +210,13 @@ bool keys_equal(const value_key& x, const value_key& y, bool nan_equal) {
     switch (x.cls) {
     case K_NUMBER:
         if (std::isnan(x.a) || std::isnan(y.a)) return nan_equal && std::isnan(x.a) && std::isnan(y.a);
-        return x.a == y.a && x.b == y.b;
+        // An integer or decimal met with a float is promoted to a float.
+        if ((x.tag == kXpathTagFloat) != (y.tag == kXpathTagFloat) && (x.digits || y.digits))
+            return static_cast<float>(x.a) == static_cast<float>(y.a);
+        if (x.a != y.a || x.b != y.b) return false;
+        // Two integers or decimals equal as doubles are equal as values
+        // only when their digits say so.
+        return !x.digits || !y.digits || !std::strcmp(x.digits, y.digits) || xq_dec_str_cmp(x.digits, y.digits) == 0;
     case K_BOOLEAN: return x.a == y.a;
     case K_DURATION: return x.a == y.a && x.b == y.b;
     case K_INSTANT: return x.tag == y.tag && x.a == y.a && x.b == y.b;
@@ -223,7 +234,12 @@ uint64_t key_hash(const value_key& k) {
     };
     switch (k.cls) {
     case K_NUMBER:
-        if (!std::isnan(k.a)) mix(&k.a, sizeof k.a);
+        // By the value at float precision: numbers equal under any
+        // promotion (a decimal met with a float) share a bucket.
+        if (!std::isnan(k.a)) {
+            float f = static_cast<float>(k.a);
+            mix(&f, sizeof f);
+        }
         break;
     case K_BOOLEAN: mix(&k.a, sizeof k.a); break;
     case K_INSTANT:

@@ -1112,6 +1112,18 @@ bool exact_integer_text(const char* t, char** out) {
     return true;
 }
 
+// Whether an integer or decimal text has more than 15 significant digits.
+bool more_digits_than_a_double(const char* t) {
+    int digits = 0;
+    bool started = false;
+    for (; *t; t++) {
+        if (*t < '0' || *t > '9') continue;
+        started = started || *t != '0';
+        if (started) digits++;
+    }
+    return digits > 15;
+}
+
 // The grouping text of a key value: its atomized items, each with a class
 // letter so that the number 1 and the string "1" stay apart.
 // Makes room for n more bytes and a NUL in a key buffer of *capacity bytes.
@@ -1156,6 +1168,13 @@ bool append_key_text(char** text, size_t* length, size_t* capacity, const quorve
             }
             if (t[0] == kXpathTagMark && t[1] == kXpathTagInteger && exact_integer_text(t + 2, &v)) {
                 // Past 2^53 the double would merge neighbouring integers.
+                if (!v) return false;
+                cls = 'n';
+            } else if (t[0] == kXpathTagMark && (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) &&
+                       more_digits_than_a_double(t + 2)) {
+                // So would it integers and decimals of more digits: their
+                // canonical text is the key.
+                v = strdup(t + 2);
                 if (!v) return false;
                 cls = 'n';
             } else if (t[0] == kXpathTagMark && (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal ||
@@ -1603,17 +1622,24 @@ int compare_texts(const sort_key& a, const sort_key& b) {
     return std::strcmp(a.text + 8, b.text + 8);
 }
 
+// Whether a key's text is plain decimal digits (an integer or decimal,
+// never a double's exponent form).
+bool plain_decimal_text(const char* t) {
+    if (*t == '-') t++;
+    if (!*t) return false;
+    for (; *t; t++)
+        if ((*t < '0' || *t > '9') && *t != '.') return false;
+    return true;
+}
+
 // Two number keys whose doubles are equal, by their texts when both are
-// integers the doubles could not tell apart (past 2^53): -1, 0 or 1.
+// integers or decimals with more digits than the doubles tell apart:
+// -1, 0 or 1.
 int compare_exact_integers(const sort_key& a, const sort_key& b) {
-    if (!a.text || !b.text || std::fabs(a.value) < 9007199254740992.0) return 0;
-    char* end_a = nullptr;
-    char* end_b = nullptr;
-    errno = 0;
-    long long x = std::strtoll(a.text, &end_a, 10);
-    long long y = std::strtoll(b.text, &end_b, 10);
-    if (errno || end_a == a.text || *end_a || end_b == b.text || *end_b) return 0;
-    return x < y ? -1 : x > y ? 1 : 0;
+    if (!a.text || !b.text || !std::strcmp(a.text, b.text)) return 0;
+    if (!plain_decimal_text(a.text) || !plain_decimal_text(b.text)) return 0;
+    int d = xq_dec_str_cmp(a.text, b.text);
+    return d < 0 ? -1 : d > 0 ? 1 : 0;
 }
 
 // Orders two keys of one order spec: empty keys at the end the spec

@@ -206,6 +206,12 @@ bool stylesheet_format(quorvel_xpath_context* context, const char* name, void* d
     out->zero_digit = chosen->zero_digit ? chosen->zero_digit : '0';
     out->wide_zero = chosen->wide_zero;
     out->minus_sign = chosen->minus_sign ? chosen->minus_sign : '-';
+    out->percent = chosen->signs[0];
+    out->per_mille = chosen->signs[1];
+    out->digit = chosen->signs[2];
+    out->pattern_separator = chosen->signs[3];
+    out->exponent_separator = chosen->signs[4];
+    out->minus = chosen->signs[5];
     return true;
 }
 

@@ -276,6 +276,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         xslt_free(d->grouping_separator);
         xslt_free(d->infinity);
         xslt_free(d->nan);
+        for (char* sign : d->signs) xslt_free(sign);
         xslt_free(d);
         d = next;
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "core/core.h"
@@ -1480,6 +1481,9 @@ void compile_decimal_format(quorvel_xslt_compiler* c, quorvel_element* e) {
     set_byte(&found->percent, "percent");
     set_byte(&found->per_mille, "per-mille");
     set_byte(&found->zero_digit, "zero-digit");
+    static const char* const kSignAttributes[] = {"percent", "per-mille", "digit", "pattern-separator",
+                                                  "exponent-separator", "minus-sign"};
+    for (size_t k = 0; k < std::size(kSignAttributes); k++) set_string(&found->signs[k], kSignAttributes[k]);
     // A zero digit beyond ASCII is kept whole: its first byte alone would
     // write broken UTF-8.
     const char* zero = attr(e, "zero-digit");

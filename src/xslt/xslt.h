@@ -254,6 +254,10 @@ struct quorvel_xslt_decimal_format {
     uint32_t wide_zero;        // a zero-digit beyond ASCII (zero_digit is then '0'), else 0
     char* infinity;            // "Infinity"
     char* nan;                 // "NaN"
+    // The declared percent, per-mille, digit, pattern-separator,
+    // exponent-separator and minus-sign characters as written (UTF-8),
+    // NULL where the default holds.
+    char* signs[6];
     quorvel_xslt_decimal_format* next;
 };
 

@@ -161,15 +161,22 @@ TEST(XpathEval, LongNumberLiterals) {
         const char* expected;
     } rows[] = {
         {"1" + z200 + ".0e0 = 1e200", "true"},
-        {"1" + z300 + " = 1e300", "true"},
-        {"1" + z400 + " = 1" + z300, "false"},
-        {"0." + z200 + "1 = 1e-201", "true"},
         {z200 + "5 + 1", "'6'"},
-        {"1" + z200 + " instance of xs:integer", "true"},
-        {"0." + z200 + "1 instance of xs:decimal", "true"},
+        {z200 + "5.5" + z200 + " * 2", "'11'"},
+        {"1" + z200 + ".0e0 instance of xs:double", "true"},
+        // Integers and decimals hold 38 digits: a literal past them is
+        // refused, never read as a double or rounded away.
+        {"1" + z300 + " = 1e300", "ERR:FOAR0002"},
+        {"1" + z400 + " = 1" + z300, "ERR:FOAR0002"},
+        {"0." + z200 + "1 = 1e-201", "ERR:FOAR0002"},
+        {"1" + z200 + " instance of xs:integer", "ERR:FOAR0002"},
     };
     doc_ptr d("<r/>");
-    for (const auto& r : rows) EXPECT_EQ(eval(d.doc, r.expr.c_str()), r.expected) << r.expr.substr(0, 12);
+    for (const auto& r : rows) {
+        std::string got = eval(d.doc, r.expr.c_str());
+        if (!std::strncmp(r.expected, "ERR:", 4)) EXPECT_EQ(got.rfind(r.expected, 0), 0u) << got.substr(0, 40);
+        else EXPECT_EQ(got, r.expected) << r.expr.substr(0, 12);
+    }
 }
 
 // Forms the parser once refused: "*:local" name tests, a lone "/" before

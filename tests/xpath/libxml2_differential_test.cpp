@@ -13,8 +13,6 @@
 //    carry xml:lang only.
 //  - Whole numbers print as integer digits; the generated numbers stay
 //    small enough that both print them alike.
-//  - The infinities print as INF and -INF, where libxml2 writes Infinity
-//    and -Infinity; libxml2's texts are respelled before comparing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -224,17 +222,6 @@ struct generator {
     }
 };
 
-// libxml2's "Infinity" and "-Infinity" in a string or number answer as the
-// engine writes them.
-std::string respell_infinity(const std::string& answer) {
-    size_t colon = answer.find(':');
-    if (colon == std::string::npos) return answer;
-    std::string value = answer.substr(colon + 1);
-    if (value == "Infinity" || value == "-Infinity")
-        return answer.substr(0, colon + 1) + (value[0] == '-' ? "-INF" : "INF");
-    return answer;
-}
-
 TEST(XpathLibxml2Differential, GeneratedExpressions) {
     size_t compared = 0, answered = 0;
     std::vector<std::string> differences;
@@ -255,7 +242,7 @@ TEST(XpathLibxml2Differential, GeneratedExpressions) {
             std::string expr = g.expression();
             int version_status = 0;
             quorvel_xpath_result* got = quorvel_xpath_eval_versioned(ours, nullptr, expr.c_str(), 1, &version_status);
-            std::string want = respell_infinity(theirs.eval(expr)), have = our_result(paths, got);
+            std::string want = theirs.eval(expr), have = our_result(paths, got);
             quorvel_xpath_result_free(got);
             compared++;
             if (want != "error") answered++;

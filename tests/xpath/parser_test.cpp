@@ -70,7 +70,7 @@ TEST(XpathParser, PathsAndSteps) {
         // Any primary as a step: literals, parentheses, arrays, maps,
         // constructors, inline functions, lookups.
         {"a/'x'", "op20:/(step:child:3(name:a),str:'x')"},
-        {"a/1.5", "op20:/(step:child:3(name:a),num:1.5:xs:decimal)"},
+        {"a/1.5", "op20:/(step:child:3(name:a),num:1.5:1.5)"},
         {"$d/a/(b)", "path($d,op20:/(step:child:3(name:a),step:child:3(name:b)))"},
         {"a/(b, c)[1]/d", "op20:/(op20:/(step:child:3(name:a),filter(op23(step:child:3(name:b),step:child:3(name:c)),num:1)),rel(step:child:3(name:d)))"},
         {"/a/[1]", "op20:/(abs(step:child:3(name:a)),op29(num:1))"},
@@ -84,9 +84,9 @@ TEST(XpathParser, PathsAndSteps) {
 TEST(XpathParser, PrimariesAndPostfixOperators) {
     const row rows[] = {
         {"1", "num:1"},
-        {"1.0", "num:1:xs:decimal"},
+        {"1.0", "num:1:1.0"},
         {"1e0", "num:1:xs:double"},
-        {"1.2.3", "num:1.2:xs:decimal"},
+        {"1.2.3", "num:1.2:1.2"},
         {"'a''b'", "str:'a'b'"},
         {"\"a\"\"b\"", "str:'a\"b'"},
         // An XPath literal stands as written: references are XQuery's.

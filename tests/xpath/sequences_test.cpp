@@ -172,7 +172,9 @@ const eval_case kCases[] = {
     {"-128 castable as xs:byte", "true"},
     {"0 castable as xs:positiveInteger", "false"},
     {"'-1' castable as xs:unsignedInt", "false"},
-    {"1e300 castable as xs:integer", "true"},
+    // Integers hold 38 digits: a larger double is no integer (FOCA0003).
+    {"1e300 castable as xs:integer", "false"},
+    {"1e30 castable as xs:integer", "true"},
     {"(0 div 0e0) castable as xs:integer", "false"},
     {"300 cast as xs:byte", "ERR:FORG0001: Value 300 out of range for xs:byte"},
     {"(1 div 0e0) cast as xs:integer", "ERR:FOCA0002: Cannot cast INF to xs:integer"},

@@ -35,7 +35,7 @@ TEST(XpathNumberFormat, PicturesFormatTheirValues) {
         {"#\xE2\x80\xB0", 0.5, "500\xE2\x80\xB0"},
         {"$#,##0;($#)", -1234, "($1234)"},
         {"$#", -5, "-$5"},
-        {"$#", INFINITY, "Infinity"},
+        {"$#", INFINITY, "$Infinity"},
         {"$#", -INFINITY, "-$Infinity"},
         {"0", NAN, "NaN"},
         {"", 12.5, "12"},
@@ -69,7 +69,12 @@ TEST(XpathNumberFormat, NoDigitIsEverCutOff) {
 }
 
 TEST(XpathNumberFormat, SymbolsReplaceTheDefaults) {
-    quorvel_number_format_symbols s = {",", ".", "nan", "inf", '0', '~', 0};
+    quorvel_number_format_symbols s = kDefaultNumberFormatSymbols;
+    s.decimal_separator = ",";
+    s.grouping_separator = ".";
+    s.nan_text = "nan";
+    s.infinity_text = "inf";
+    s.minus_sign = '~';
     EXPECT_EQ(picture("#.##0,00", 1234.5, &s), "1.234,50");
     EXPECT_EQ(picture("0", -3, &s), "~3");
     EXPECT_EQ(picture("0", NAN, &s), "nan");

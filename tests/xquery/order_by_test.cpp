@@ -47,7 +47,12 @@ constexpr order_case kComputedKeys[] = {
      "9007199254740994 9007199254740995"},
     {"for $x in (9007199254740993, 9007199254740992) order by 1, $x return $x",
      "9007199254740992 9007199254740993"},
-    {"for $x at $p in (0.1 + 0.2, 0.3) order by $x, 1 return $p", "2 1"},
+    // Decimal sums are exact: 0.1 + 0.2 is 0.3, and the order is kept.
+    {"for $x at $p in (0.1 + 0.2, 0.3) order by $x, 1 return $p", "1 2"},
+    {"for $x at $p in (12345678901234567890.2, 12345678901234567890.1) order by $x return $p", "2 1"},
+    {"for $x in (12345678901234567890.1, 12345678901234567890.2, 12345678901234567890.1) let $y := 1 "
+     "group by $x order by $x return count($y)",
+     "2 1"},
     {"for $x at $p in (0.1e0 + 0.2e0, 0.3e0) order by $x, 1 return $p", "2 1"},
     // NaN sorts next to the empty keys.
     {"for $x in (2, xs:double('NaN'), 1) order by $x return string($x)", "1 2 NaN"},
