@@ -144,7 +144,9 @@ TEST(XpathTypeRules, XPathOneRulesKeepTheirConversions) {
         {"'abc' < 'abd'", "false"},
         {"'P1D' = 'PT24H'", "false"},
         {"/r/b = 'abc'", "true"},
-        {"/r/d > '999'", "true"},
+        // An XPath 1.0 number has no exponent: '1e3' reads as NaN.
+        {"/r/d > '999'", "false"},
+        {"/r/a[1] < '999'", "true"},
     };
     check_rows(cases, std::size(cases), QUORVEL_XPATH_10);
 }

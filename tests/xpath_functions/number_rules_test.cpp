@@ -57,7 +57,9 @@ TEST(XpathNumberRules, NumberReadsWhatCastsToADouble) {
         {"number('infinity')", "NaN"},
         {"number('1e')", "NaN"},
         {"number('1 2')", "NaN"},
-        {"xs:untypedAtomic('0x10') + 1", "NaN"},
+        // Arithmetic casts an untyped value to a double: one that is no
+        // number is an error, not NaN.
+        {"xs:untypedAtomic('0x10') + 1", "ERR:FORG0001: The untyped value '0x10' is not a number"},
     };
     run(cases, std::size(cases));
 }
