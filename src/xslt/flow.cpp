@@ -311,6 +311,24 @@ int32_t op_nothing(quorvel_xslt_transform*, const quorvel_xslt_instr*, quorvel_n
 int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
+    if (r->kind != XPATH_NODESET) {
+        // One atomic value is a sequence of one item (from version 2.0 on;
+        // XSLT 1.0 iterates over node-sets alone).
+        if (t->stylesheet && t->stylesheet->version < 2) {
+            quorvel_xpath_result_free(r);
+            xslt_fail(t, "XTTE0520: the select of xsl:for-each is not a node-set");
+            return -1;
+        }
+        quorvel_xpath_node_set* items = xpath_value_sequence(r);
+        quorvel_xpath_result_free(r);
+        r = items ? xpath_result_new(XPATH_NODESET) : nullptr;
+        if (!r) {
+            if (items) xpath_nodeset_free(items);
+            xslt_fail(t, "out of memory in xsl:for-each");
+            return -1;
+        }
+        r->value.nodeset = items;
+    }
     item_array a;
     if (!gather_sorted(t, instr, r, node, &a, "xsl:for-each", "xsl:for-each")) return -1;
     size_t saved_position = t->position, saved_size = t->size;
@@ -590,8 +608,7 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
 namespace {
 
 // Binds the entries of the map the with-params attribute of xsl:evaluate
-// gives, each under its key's local name (a key in a namespace, which no
-// expression text here can name, is left out). False when the run failed.
+// gives, each under its key's expanded name. False when the run failed.
 bool bind_param_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
                     quorvel_grow_array<char*>* names) {
     quorvel_xpath_result* r = xslt_eval(t, instr->test, node);
@@ -609,23 +626,35 @@ bool bind_param_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     for (size_t i = 0; i < map->count && ok; i++) {
         const quorvel_xpath_map_entry& e = map->entries[i];
         // A QName key's text: 0x03 "Z", its namespace, the mark, its local
-        // name. Other keys name no parameter.
-        if (!e.key || e.key_length < 4 || e.key[0] != kXpathTagMark || e.key[1] != 'Z' ||
-            e.key[2] != kXpathQNameUriMark)
-            continue;
-        const char* local = e.key + 3;
-        size_t n = e.key_length - 3;
+        // name. Other keys name no parameter. A key in a namespace binds
+        // Q{uri}local, the name $p:local finds where p is bound to uri.
+        if (!e.key || e.key_length < 4 || e.key[0] != kXpathTagMark || e.key[1] != 'Z') continue;
+        const char* uri = e.key + 2;
+        const char* mark = static_cast<const char*>(std::memchr(uri, kXpathQNameUriMark, e.key_length - 2));
+        if (!mark) continue;
+        size_t uri_length = static_cast<size_t>(mark - uri);
+        const char* local = mark + 1;
+        size_t n = e.key_length - static_cast<size_t>(local - e.key);
         if (!n || std::memchr(local, kXpathQNameUriMark, n)) continue;
+        size_t total = uri_length ? uri_length + 3 + n : n;
         quorvel_xpath_result* value = xslt_empty_sequence();
         // The names live until the bindings are popped.
-        char* name = value ? static_cast<char*>(quorvel_work_alloc(n + 1)) : nullptr;
+        char* name = value ? static_cast<char*>(quorvel_work_alloc(total + 1)) : nullptr;
         if (name && !names->push(name)) {
             quorvel_work_free(name);
             name = nullptr;
         }
         if (name) {
-            std::memcpy(name, local, n);
-            name[n] = '\0';
+            char* w = name;
+            if (uri_length) {
+                *w++ = 'Q';
+                *w++ = '{';
+                std::memcpy(w, uri, uri_length);
+                w += uri_length;
+                *w++ = '}';
+            }
+            std::memcpy(w, local, n);
+            w[n] = '\0';
         }
         ok = name && value;
         if (ok) {
@@ -658,7 +687,43 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         xslt_fail(t, "out of memory in xsl:evaluate");
         return -1;
     }
-    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    // namespace-context: the prefixes the expression uses are those in
+    // scope at that element instead of at the instruction.
+    quorvel_xpath_ns_set* own_ns = nullptr;
+    char* context_default_ns = nullptr;  // owned
+    if (instr->value) {
+        quorvel_xpath_result* ns_result = xslt_eval(t, instr->value, node);
+        quorvel_node* ns_node = ns_result && quorvel_xpath_result_count(ns_result) == 1
+                                    ? quorvel_xpath_result_get_node(ns_result, 0)
+                                    : nullptr;
+        if (ns_node && ns_node->kind == QUORVEL_NODE_DOCUMENT) {
+            quorvel_node* c = quorvel_node_first_child(ns_node);
+            while (c && c->kind != QUORVEL_NODE_ELEMENT) c = quorvel_node_next_sibling(c);
+            ns_node = c;
+        }
+        if (ns_node && ns_node->kind == QUORVEL_NODE_ELEMENT) {
+            auto* ns_element = reinterpret_cast<quorvel_element*>(ns_node);
+            own_ns = xslt_ns_set_in_scope(ns_element);
+            // Its default namespace is the expression's default element namespace.
+            const char* uri = quorvel_element_lookup_namespace(ns_element, nullptr);
+            context_default_ns = xslt_strdup(uri ? uri : "");
+            if (!context_default_ns) xslt_fail(t, "out of memory in xsl:evaluate");
+        }
+        else if (!t->failed)
+            xslt_fail(t, "XTTE3170: the namespace-context of xsl:evaluate is not one node");
+        if (ns_result) quorvel_xpath_result_free(ns_result);
+    }
+    quorvel_xpath_compiled* compiled = nullptr;
+    {
+        xslt_xpath_ns_scope default_ns(context_default_ns ? context_default_ns : instr->xpath_default_ns);
+        compiled = t->failed ? nullptr : quorvel_xpath_compile(text);
+    }
+    xslt_free(context_default_ns);
+    if (!compiled && t->failed) {
+        quorvel_free_string(text);
+        if (own_ns) quorvel_xpath_ns_set_free(own_ns);
+        return -1;
+    }
     if (!compiled) {
         // An expression that does not compile fails the run, never
         // evaluates to nothing.
@@ -666,6 +731,7 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         xslt_fail(t, "XTDE3160: xsl:evaluate: \"%.200s\" does not compile: %s", text,
                   why && *why ? why : "XPath syntax error");
         quorvel_free_string(text);
+        if (own_ns) quorvel_xpath_ns_set_free(own_ns);
         return -1;
     }
     quorvel_free_string(text);
@@ -683,25 +749,6 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     // Without a context item the expression has none: a path or "." in it
     // fails (XPDY0002) rather than reading the source or an empty document.
     const bool absent = !context;
-    // namespace-context: the prefixes the expression uses are those in
-    // scope at that element instead of at the instruction.
-    quorvel_xpath_ns_set* own_ns = nullptr;
-    if (instr->value && !t->failed) {
-        quorvel_xpath_result* ns_result = xslt_eval(t, instr->value, node);
-        quorvel_node* ns_node = ns_result && quorvel_xpath_result_count(ns_result) == 1
-                                    ? quorvel_xpath_result_get_node(ns_result, 0)
-                                    : nullptr;
-        if (ns_node && ns_node->kind == QUORVEL_NODE_DOCUMENT) {
-            quorvel_node* c = quorvel_node_first_child(ns_node);
-            while (c && c->kind != QUORVEL_NODE_ELEMENT) c = quorvel_node_next_sibling(c);
-            ns_node = c;
-        }
-        if (ns_node && ns_node->kind == QUORVEL_NODE_ELEMENT)
-            own_ns = xslt_ns_set_in_scope(reinterpret_cast<quorvel_element*>(ns_node));
-        else if (!t->failed)
-            xslt_fail(t, "XTTE3170: the namespace-context of xsl:evaluate is not one node");
-        if (ns_result) quorvel_xpath_result_free(ns_result);
-    }
     quorvel_xpath_result* r = nullptr;
     quorvel_grow_array<char*> names;
     if (!t->failed) {

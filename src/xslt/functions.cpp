@@ -317,11 +317,30 @@ quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, qu
     // The properties of the XSLT namespace, whatever prefix names it where
     // the call is.
     const char* local = xsl_local_name(context, name);
+    // The XSLT version this processor implements for the stylesheet: a
+    // version 1.0 stylesheet runs under the XSLT 1.0 rules (and
+    // element-available() names the 1.0 instructions alone), a later one
+    // under those of 3.0; a static expression (use-when, no run) is read
+    // by a 3.0 processor.
+    quorvel_xslt_transform* t = transform_of(context);
+    const bool v1 = t && t->stylesheet && t->stylesheet->version < 2;
     const char* value = "";
     if (!local) value = "";
-    else if (!std::strcmp(local, "version")) value = "1.0";
+    else if (!std::strcmp(local, "version")) value = v1 ? "1.0" : "3.0";
     else if (!std::strcmp(local, "vendor")) value = "quorvel";
     else if (!std::strcmp(local, "vendor-url")) value = "https://quorvel.org/";
+    else if (!v1) {
+        // The properties a 2.0 or 3.0 processor answers, as this one is.
+        static const char* const kProperties[][2] = {
+            {"product-name", "quorvel"}, {"product-version", "1"}, {"is-schema-aware", "no"},
+            {"supports-serialization", "yes"}, {"supports-backwards-compatibility", "yes"},
+            {"supports-namespace-axis", "yes"}, {"supports-streaming", "no"},
+            {"supports-dynamic-evaluation", "yes"}, {"supports-higher-order-functions", "yes"},
+            {"xpath-version", "3.1"}, {"xsd-version", "1.1"},
+        };
+        for (const auto& property : kProperties)
+            if (!std::strcmp(local, property[0])) value = property[1];
+    }
     std::free(name);
     return string_result(context, value);
 }
@@ -441,9 +460,8 @@ quorvel_xpath_function_registry* xslt_static_registry() {
     xpath_function_registry_init_standard(r);
     bool ok = r->count == kXpathStandardRowCount;
     if (ok) quorvel_exslt_register(r);
-    // system-property() stays out: its answers hold for a run, and a
-    // condition on it keeps its element as it always did.
-    ok = ok && xpath_function_registry_put(r, "function-available", xslt_fn_function_available, 1, 2, nullptr) &&
+    ok = ok && xpath_function_registry_put(r, "system-property", xslt_fn_system_property, 1, 1, nullptr) &&
+         xpath_function_registry_put(r, "function-available", xslt_fn_function_available, 1, 2, nullptr) &&
          xpath_function_registry_put(r, "element-available", xslt_fn_element_available, 1, 1, nullptr);
     if (!ok) {
         quorvel_xpath_registry_drop(r);

@@ -390,6 +390,9 @@ void copy_namespaces(quorvel_element* source, quorvel_element* copy) {
     size_t seen_count = 0;
     for (quorvel_node* n = &source->head; n && n->kind == QUORVEL_NODE_ELEMENT; n = quorvel_node_parent_raw(n)) {
         auto* e = reinterpret_cast<quorvel_element*>(n);
+        // A parent made with inherit-namespaces="no" passes none of its
+        // namespaces down (nor do the elements above it).
+        if (e != source && (e->eflags & kElemNoNamespaceInherit)) break;
         const char* prefix = nullptr;
         const char* uri = nullptr;
         for (size_t i = 0; element_namespace_decl_at(e, i, &prefix, &uri); i++) {

@@ -110,6 +110,7 @@ void free_instr(quorvel_xslt_instr* instr) {
     xslt_pattern_free_list(instr->group_starting);
     xslt_pattern_free_list(instr->group_ending);
     xslt_free(instr->name);
+    xslt_free(instr->xpath_default_ns);
     xslt_free(instr->ns);
     xslt_free(instr->text);
     xslt_free(instr->format);

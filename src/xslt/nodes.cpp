@@ -347,6 +347,9 @@ bool in_scope_at(const quorvel_element* src, const char* p, const char* u) {
 void copy_namespaces(quorvel_element* src, quorvel_element* copy) {
     for (quorvel_node* n = &src->head; n && n->kind == QUORVEL_NODE_ELEMENT; n = quorvel_node_parent_raw(n)) {
         auto* a = reinterpret_cast<quorvel_element*>(n);
+        // A parent made with inherit-namespaces="no" passes none of its
+        // namespaces down (nor do the elements above it).
+        if (a != src && (a->eflags & kElemNoNamespaceInherit)) break;
         const char* p = nullptr;
         const char* u = nullptr;
         for (size_t i = 0; element_namespace_decl_at(a, i, &p, &u); i++) {
@@ -370,6 +373,42 @@ bool is_namespace_attribute(const char* name) {
 // so only src's own declarations are wanted, and its own namespace needs a
 // look only where it differs from its parent's: no climb per element.
 // src_doc, when given, is src's document (see out_copy_elem).
+// The attributes of src set on its copy; NULL (the run failed) when memory
+// runs out.
+quorvel_element* copy_attributes(quorvel_xslt_transform* t, quorvel_element* src, quorvel_element* copy) {
+    size_t count = quorvel_element_attribute_count(src);
+    for (size_t i = 0; i < count; i++) {
+        const char* name = quorvel_element_attribute_name_at(src, i);
+        const char* value = quorvel_element_attribute_value_at(src, i);
+        if (!name || !value || is_namespace_attribute(name)) continue;
+        if (quorvel_element_set_attribute(copy, name, value) != QUORVEL_OK) {
+            xslt_fail(t, "out of memory copying attributes");
+            return nullptr;
+        }
+    }
+    return copy;
+}
+
+// Declares on copy the prefixes of src's attributes that the result does
+// not have in scope there.
+void declare_attribute_prefixes(quorvel_element* src, quorvel_element* copy) {
+    size_t count = quorvel_element_attribute_count(src);
+    for (size_t i = 0; i < count; i++) {
+        const char* name = quorvel_element_attribute_name_at(src, i);
+        const char* colon = name ? std::strchr(name, ':') : nullptr;
+        if (!colon || is_namespace_attribute(name)) continue;
+        char attribute_prefix[128];
+        size_t k = static_cast<size_t>(colon - name);
+        if (k >= sizeof attribute_prefix) continue;
+        std::memcpy(attribute_prefix, name, k);
+        attribute_prefix[k] = '\0';
+        if (!std::strcmp(attribute_prefix, "xml")) continue;
+        const char* bound = quorvel_element_namespace_for_prefix(src, attribute_prefix);
+        if (bound && bound[0] && !result_ns_in_scope(copy, attribute_prefix, bound))
+            xslt_declare_prefix(copy, attribute_prefix, bound);
+    }
+}
+
 quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* src,
                             bool attributes, bool nested = false, const quorvel_document* src_doc = nullptr) {
     quorvel_element* copy = out_copy_elem(t, parent, src, src_doc);
@@ -377,9 +416,22 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
     const bool no_namespaces = src_doc && !src_doc->namespaces_in_use;
     const char* prefix = quorvel_element_prefix(src);
     const char* uri = no_namespaces ? nullptr : quorvel_element_get_namespace_uri(src);
+    if (t->no_copy_namespaces) {
+        // copy-namespaces="no": the namespaces the name and the attributes
+        // use, nothing else in scope at the source.
+        if (!nested || !result_ns_in_scope(copy, prefix ? prefix : "", uri ? uri : ""))
+            xslt_fix_own_namespace(copy, prefix, uri);
+        if (!attributes) return copy;
+        if (!no_namespaces) declare_attribute_prefixes(src, copy);
+        return copy_attributes(t, src, copy);
+    }
+    if (src->eflags & kElemNoNamespaceInherit) copy->eflags |= kElemNoNamespaceInherit;
     if (!nested) {
         copy_namespaces(src, copy);
         xslt_fix_own_namespace(copy, prefix, uri);
+        // Those of a parent made with inherit-namespaces="no" are not in
+        // scope at src, but its attributes still name them.
+        if (attributes && !no_namespaces) declare_attribute_prefixes(src, copy);
     } else {
         const char* p = nullptr;
         const char* u = nullptr;
@@ -397,17 +449,7 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
         if (!same_prefix || !same_uri) xslt_fix_own_namespace(copy, prefix, uri);
     }
     if (!attributes) return copy;
-    size_t count = quorvel_element_attribute_count(src);
-    for (size_t i = 0; i < count; i++) {
-        const char* name = quorvel_element_attribute_name_at(src, i);
-        const char* value = quorvel_element_attribute_value_at(src, i);
-        if (!name || !value || is_namespace_attribute(name)) continue;
-        if (quorvel_element_set_attribute(copy, name, value) != QUORVEL_OK) {
-            xslt_fail(t, "out of memory copying attributes");
-            return nullptr;
-        }
-    }
-    return copy;
+    return copy_attributes(t, src, copy);
 }
 
 // A namespace node copied onto an element whose own name uses the prefix
@@ -660,7 +702,10 @@ int32_t op_copy_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     if (!instr->select) return 0;
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
+    const int32_t saved = t->no_copy_namespaces;
+    t->no_copy_namespaces = instr->no_copy_namespaces;
     xslt_copy_result(t, r, t->out.output_parent);
+    t->no_copy_namespaces = saved;
     quorvel_xpath_result_free(r);
     return 0;
 }
@@ -712,8 +757,12 @@ int32_t copy_one(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
     if (node->kind == QUORVEL_NODE_ELEMENT) {
         auto* src = reinterpret_cast<quorvel_element*>(node);
         if (!quorvel_element_get_name(src)) return 0;
+        const int32_t saved = t->no_copy_namespaces;
+        t->no_copy_namespaces = instr->no_copy_namespaces;
         quorvel_element* copy = copy_shell(t, parent, src, false);
+        t->no_copy_namespaces = saved;
         if (!copy) return -1;
+        if (instr->no_inherit_namespaces) copy->eflags |= kElemNoNamespaceInherit;
         if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, copy, node);
         return xslt_run_element_content(t, instr, copy, node);
     }
@@ -806,6 +855,7 @@ int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     if (ready <= 0) return ready;
     quorvel_element* e = out_append_elem(t, t->out.output_parent, made.name, made.uri);
     if (!e) return -1;
+    if (instr->no_inherit_namespaces) e->eflags |= kElemNoNamespaceInherit;
     xslt_fix_own_namespace(e, quorvel_element_prefix(e), made.uri);
     quorvel_element* saved_movable = t->prefix_movable;
     t->prefix_movable = e;

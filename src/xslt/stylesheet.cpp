@@ -570,6 +570,10 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
         return;
     }
     quorvel_xslt_pattern** tail = &t->patterns;
+    // Unprefixed element names name the xpath-default-namespace: the
+    // compiled form decides, never the step form or a name key (they read
+    // names in no namespace).
+    xslt_xpath_ns_scope default_ns(element);
     for_each_alternative(match, limit, [&](const char* start, const char* end) {
         // "document-node()/a" and "document-node()//a" start at the root of
         // a tree whose root is a document node: as "/a" and "//a" do.
@@ -616,8 +620,9 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
             return false;
         }
         pattern->compiled = compiled;
-        xslt_pattern_compile_steps(pattern, text);
+        if (!default_ns.active()) xslt_pattern_compile_steps(pattern, text);
         xslt_pattern_derive_keys(pattern, text, has_priority, priority);
+        if (default_ns.active()) pattern->name_key_set = pattern->element_key_set = pattern->attr_key_set = 0;
         xslt_free(text);
         *tail = pattern;
         tail = &pattern->next;
@@ -767,7 +772,10 @@ void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
     const char* match = attr(element, "match");
     if (nonempty(match)) {
         key->match.compiled = compile_pattern_attr(c, element, "match");
-        if (key->match.compiled) xslt_pattern_compile_steps(&key->match, key->match.compiled->text);
+        // The step form reads names in no namespace alone.
+        const char* uri = xslt_xpath_default_ns(element);
+        if (key->match.compiled && !(uri && uri[0]))
+            xslt_pattern_compile_steps(&key->match, key->match.compiled->text);
     }
     key->use = compile_attr_sp(c, element, "use");
     key->composite = yes_value(attr(element, "composite"));

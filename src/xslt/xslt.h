@@ -399,6 +399,16 @@ struct quorvel_xslt_instr {
     // xsl:variable, xsl:param and xsl:with-param: the declared type (as=),
     // NULL when none is given.
     struct quorvel_xslt_type* as;
+    // The xpath-default-namespace in force (owned), for the value templates
+    // compiled when the run meets them; NULL for none.
+    char* xpath_default_ns;
+    // xsl:copy and xsl:copy-of: copy-namespaces="no", the copies carry
+    // only the namespaces their names and attributes use.
+    int32_t no_copy_namespaces;
+    // Literal result elements, xsl:element and xsl:copy:
+    // inherit-namespaces="no", the children made inside do not take the
+    // element's namespaces.
+    int32_t no_inherit_namespaces;
 };
 
 // A declared type (as="..."): the value is bound as the sequence its
@@ -649,6 +659,30 @@ quorvel_xpath_ns_set* xslt_shared_ns_set(quorvel_xslt_compiler* compiler, quorve
 void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// The xpath-default-namespace in force at element (on it or its nearest
+// ancestor; xsl:xpath-default-namespace on elements outside the XSLT
+// namespace): the namespace unprefixed element names in its expressions
+// and patterns name. NULL (or "") for none; borrowed from the element.
+const char* xslt_xpath_default_ns(quorvel_element* element);
+// While it lives, expressions compiled read unprefixed element name tests
+// in the xpath-default-namespace in force at element (uri given: in uri).
+struct xslt_xpath_ns_scope {
+    const char* saved;
+    const char* uri;
+    explicit xslt_xpath_ns_scope(quorvel_element* element)
+        : saved(nullptr), uri(element ? xslt_xpath_default_ns(element) : nullptr) {
+        saved = xpath_parse_default_element_ns(uri);
+    }
+    explicit xslt_xpath_ns_scope(const char* namespace_uri) : saved(nullptr), uri(namespace_uri) {
+        saved = xpath_parse_default_element_ns(uri);
+    }
+    ~xslt_xpath_ns_scope() { xpath_parse_default_element_ns(saved); }
+    // Whether unprefixed element names name a namespace here.
+    bool active() const { return uri && uri[0]; }
+    xslt_xpath_ns_scope(const xslt_xpath_ns_scope&) = delete;
+    xslt_xpath_ns_scope& operator=(const xslt_xpath_ns_scope&) = delete;
+};
+
 // Pattern compiler.
 int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* text);
 // A copy of a pattern text whose alternatives that start "document-node()/"
@@ -659,6 +693,11 @@ char* xslt_pattern_root_form(const char* text);
 // "local") in the form "Q{uri}local" when its prefix is bound there, else
 // as written; NULL when memory runs out (or name is NULL).
 char* xslt_expanded_name(quorvel_element* element, const char* name);
+// The name of a variable or parameter as bindings are compared: a prefixed
+// name in the form "Q{uri}local" (its prefix bound at element), "Q{}local"
+// as "local", others as written; blanks around it dropped. NULL when
+// memory runs out (or name is NULL).
+char* xslt_binding_name(quorvel_element* element, const char* name);
 // The pattern in the element's attribute `name`, compiled in its root form
 // (see xslt_pattern_root_form); NULL when absent or failed (the compilation
 // failed with a message).
@@ -802,6 +841,7 @@ struct xslt_temp_doc {
 struct quorvel_xslt_avt_entry {
     quorvel_xslt_avt_entry* next;
     quorvel_xpath_compiled* compiled;  // owned
+    const char* default_ns;            // the xpath-default-namespace it was compiled under (an instruction's), or NULL
     char text[1];                      // the expression as written between the braces
 };
 
@@ -878,6 +918,8 @@ struct quorvel_xslt_transform {
     const quorvel_xslt_pattern* selected_alternative;
     const char* current_mode;             // mode the current rule was applied in; NULL the unnamed mode
     quorvel_xpath_ns_set* ns_set;         // borrowed: namespaces of the instruction being executed
+    const char* xpath_default_ns;         // borrowed: xpath-default-namespace of that instruction, or NULL
+    int32_t no_copy_namespaces;           // 1 while copy-namespaces="no" copies: only used namespaces go
     quorvel_xslt_key_table* key_tables;
     quorvel_xslt_accumulator_state* accumulator_state;
     quorvel_xpath_result* func_result;

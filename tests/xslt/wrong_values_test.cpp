@@ -500,3 +500,175 @@ TEST(XsltWrongValues, EmptyAtomicValuesArePartedToo) {
     };
     check_rows_with(rows, sizeof rows / sizeof rows[0], "");
 }
+
+namespace {
+
+using xslt_run_test::row;
+
+TEST(XsltWrongValues, CopyNamespacesNoCopiesOnlyTheNamespacesInUse) {
+    const char* source = "<r xmlns:u='urn:u' xmlns:v='urn:v'><a v:k='1'><b xmlns:w='urn:w'>t</b></a></r>";
+    const row rows[] = {
+        {"xsl:copy-of keeps every namespace in scope by default", "3.0",
+         "<xsl:template match='/'><o><xsl:copy-of select='//a'/></o></xsl:template>", source,
+         "<o><a xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" v:k=\"1\"><b xmlns:w=\"urn:w\">t</b></a></o>"},
+        {"xsl:copy-of copy-namespaces='no': those of names and attributes only", "3.0",
+         "<xsl:template match='/'><o><xsl:copy-of select='//a' copy-namespaces='no'/></o></xsl:template>", source,
+         "<o><a xmlns:v=\"urn:v\" v:k=\"1\"><b>t</b></a></o>"},
+        {"an element in a namespace keeps its own", "3.0",
+         "<xsl:template match='/'><o><xsl:copy-of select='//*:c' copy-namespaces='no'/></o></xsl:template>",
+         "<r xmlns:u='urn:u'><c xmlns='urn:d'><d/></c></r>", "<o><c xmlns=\"urn:d\"><d/></c></o>"},
+        {"xsl:copy copy-namespaces='no'", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//a'><xsl:copy copy-namespaces='no'>"
+         "<xsl:copy-of select='@*'/></xsl:copy></xsl:for-each></o></xsl:template>",
+         source, "<o><a xmlns:v=\"urn:v\" v:k=\"1\"/></o>"},
+        {"xsl:copy with the default", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//b'><xsl:copy/></xsl:for-each></o></xsl:template>",
+         source, "<o><b xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" xmlns:w=\"urn:w\"/></o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, InheritNamespacesNoKeepsTheParentsNamespacesFromItsChildren) {
+    // A child copied out of the tree shows the namespaces it has.
+    const char* ns = " xmlns:k='urn:k' exclude-result-prefixes='#all'";
+    const row rows[] = {
+        {"literal result element", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'><p xsl:inherit-namespaces='no'><xsl:namespace name='k' select=\"'urn:k'\"/>"
+         "<c><e/></c></p><p><xsl:namespace name='k' select=\"'urn:k'\"/><c/></p></xsl:variable>"
+         "<o><xsl:copy-of select='$v/*/*'/>|<xsl:copy-of select='$v/*[1]/c/e'/></o></xsl:template>",
+         "<a/>", "<o><c><e/></c><c xmlns:k=\"urn:k\"/>|<e/></o>", ns},
+        {"xsl:element, an attribute's namespace kept on its own element", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:element name='q' inherit-namespaces='no'>"
+         "<xsl:attribute name='k:a'>1</xsl:attribute><d/></xsl:element></xsl:variable>"
+         "<o><xsl:copy-of select='$v/q/d'/><xsl:copy-of select='$v/q'/></o></xsl:template>",
+         "<a/>", "<o><d/><q xmlns:k=\"urn:k\" k:a=\"1\"><d/></q></o>", ns},
+        {"xsl:copy", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:for-each select='a'><xsl:copy inherit-namespaces='no'><d/></xsl:copy>"
+         "</xsl:for-each></xsl:variable><o><xsl:copy-of select='$v/a/d'/></o></xsl:template>",
+         "<a xmlns:u='urn:u'/>", "<o><d/></o>", ns},
+        {"the default: children take them", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:for-each select='a'><xsl:copy><d/></xsl:copy>"
+         "</xsl:for-each></xsl:variable><o><xsl:copy-of select='$v/a/d'/></o></xsl:template>",
+         "<a xmlns:u='urn:u'/>", "<o><d xmlns:u=\"urn:u\"/></o>", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, ParametersAndVariablesAreNamedByExpandedQName) {
+    const char* ns = " xmlns:p='urn:p' xmlns:q='urn:p' xmlns:r='urn:r'";
+    const row rows[] = {
+        {"with-param Q{uri}x reaches param p:x, q:y reaches Q{uri}y", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='Q{urn:p}x' select='1'/>"
+         "<xsl:with-param name='q:y' select='2'/></xsl:call-template></o></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p:x'/><xsl:param name='Q{urn:p}y'/><xsl:value-of select='$q:x, $p:y'/></xsl:template>",
+         "<a/>", "<o>1 2</o>", ns},
+        {"a template rule's parameter under another prefix", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a'><xsl:with-param name='q:n' select='7'/></xsl:apply-templates></o></xsl:template>"
+         "<xsl:template match='a'><xsl:param name='p:n' select='0'/><xsl:value-of select='$p:n'/></xsl:template>",
+         "<a/>", "<o>7</o>", ns},
+        {"a parameter in another namespace is another parameter", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a'><xsl:with-param name='r:n' select='7'/></xsl:apply-templates></o></xsl:template>"
+         "<xsl:template match='a'><xsl:param name='p:n' select='0'/><xsl:value-of select='$p:n'/></xsl:template>",
+         "<a/>", "<o>0</o>", ns},
+        {"Q{}x is x", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='Q{}x' select='3'/><xsl:value-of select='$x'/></o></xsl:template>",
+         "<a/>", "<o>3</o>"},
+        {"a reference finds the binding of its own namespace, not one written alike", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='p:w' select=\"'outer'\"/><xsl:for-each select='a'>"
+         "<xsl:variable name='p:w' select=\"'inner'\" xmlns:p='urn:other'/><xsl:value-of select='$p:w'/></xsl:for-each></o></xsl:template>",
+         "<a/>", "<o>outer</o>", ns},
+        {"a global parameter read under another prefix", "3.0",
+         "<xsl:param name='p:g' select=\"'G'\"/><xsl:template match='/'><o><xsl:value-of select='$q:g, $Q{urn:p}g'/></o></xsl:template>",
+         "<a/>", "<o>G G</o>", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, XpathDefaultNamespaceNamesUnprefixedElements) {
+    const char* source = "<doc xmlns='urn:d'><a>1</a><a>2</a><c/></doc>";
+    const char* ns = " xpath-default-namespace='urn:d'";
+    const row rows[] = {
+        {"expressions", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='count(//a), count(//*:a), count(/doc/c)'/></o></xsl:template>",
+         source, "<o>2 2 1</o>", ns},
+        {"patterns", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='//c'/></o></xsl:template>"
+         "<xsl:template match='c'>[c]</xsl:template><xsl:template match='*'>[other]</xsl:template>",
+         source, "<o>[c]</o>", ns},
+        {"keys", "3.0",
+         "<xsl:key name='k' match='a' use='.'/><xsl:template match='/'><o><xsl:value-of select=\"count(key('k', '2'))\"/></o></xsl:template>",
+         source, "<o>1</o>", ns},
+        {"value templates", "3.0",
+         "<xsl:template match='/'><o n='{count(//a)}'/></xsl:template>", source, "<o n=\"2\"/>", ns},
+        {"xsl:evaluate takes the instruction's", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'count(//a)'\" context-item='.'/></o></xsl:template>",
+         source, "<o>2</o>", ns},
+        {"xsl:evaluate with a namespace context takes that element's default namespace", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'count(//a)'\" context-item='.' namespace-context='/*'/></o></xsl:template>",
+         source, "<o>2</o>"},
+        {"an inner declaration undoes it", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='count(//a)' xpath-default-namespace=''/>"
+         "<x xsl:xpath-default-namespace=''><xsl:value-of select='count(//a)'/></x></o></xsl:template>",
+         source, "<o>0<x>0</x></o>", ns},
+        {"attribute names stay in no namespace", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='count(//@n)'/></o></xsl:template>",
+         "<doc xmlns='urn:d' n='1'/>", "<o>1</o>", ns},
+        {"without it a name is in no namespace", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='count(//a)'/></o></xsl:template>", source, "<o>0</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, SystemPropertyGivesTheVersionImplemented) {
+    const row rows[] = {
+        {"a 3.0 stylesheet runs under XSLT 3.0", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"system-property('xsl:version'), "
+         "element-available('xsl:iterate'), function-available('accumulator-before')\"/></o></xsl:template>",
+         "<a/>", "<o>3.0 true true</o>"},
+        {"so does a 2.0 one", "2.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"system-property('xsl:version')\"/></o></xsl:template>",
+         "<a/>", "<o>3.0</o>"},
+        {"a 1.0 one under XSLT 1.0, as element-available says", "1.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"system-property('xsl:version')\"/>"
+         "<xsl:value-of select=\"element-available('xsl:iterate')\"/></o></xsl:template>",
+         "<a/>", "<o>1.0false</o>"},
+        {"use-when reads it", "3.0",
+         "<xsl:template match='/'><o><a use-when=\"system-property('xsl:version') = '3.0'\"/>"
+         "<b use-when=\"system-property('xsl:version') = '1.0'\"/></o></xsl:template>",
+         "<a/>", "<o><a/></o>"},
+        {"the properties of a 3.0 processor", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"for $p in ('is-schema-aware', 'supports-serialization', "
+         "'supports-backwards-compatibility', 'supports-streaming') return system-property('xsl:' || $p)\"/></o></xsl:template>",
+         "<a/>", "<o>no yes yes no</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, ForEachOverAtomicValues) {
+    const row rows[] = {
+        {"one number", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='7'>[<xsl:value-of select='. + 1'/>]</xsl:for-each></o></xsl:template>",
+         "<a/>", "<o>[8]</o>"},
+        {"one string", "2.0",
+         "<xsl:template match='/'><o><xsl:for-each select=\"'s'\">[<xsl:value-of select='.'/>]</xsl:for-each></o></xsl:template>",
+         "<a/>", "<o>[s]</o>"},
+        {"XSLT 1.0 iterates over node-sets alone", "1.0",
+         "<xsl:template match='/'><o><xsl:for-each select='7'>x</xsl:for-each></o></xsl:template>", "<a/>", "ERROR"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, EvaluateBindsMapEntriesByExpandedName) {
+    const row rows[] = {
+        {"typed values, a key in a namespace", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'$p:m + 1, $n instance of xs:integer, $d instance of xs:date'\" "
+         "with-params=\"map{QName('urn:p', 'm'): 41, QName('', 'n'): 2, QName('', 'd'): xs:date('2020-01-01')}\"/></o></xsl:template>",
+         "<a/>", "<o>42 true true</o>", " xmlns:p='urn:p' xmlns:xs='http://www.w3.org/2001/XMLSchema'"},
+        {"nodes stay nodes", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'count($n/b)'\" with-params=\"map{QName('', 'n'): /a}\"/></o></xsl:template>",
+         "<a><b/><b/></a>", "<o>2</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+}  // namespace
