@@ -316,6 +316,14 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
         doc = xslt_node_document(node, nullptr);
     }
     if (!doc) doc = t->source_doc;
+    for (size_t i = 0; i < t->accumulator_copy_count; i++)
+        if (t->accumulator_copies[i] == doc) {
+            xslt_fail(t, "accumulator-%s('%s'): the values of nodes copied with copy-accumulators=\"yes\" are not "
+                      "supported (this library does not carry accumulator values to copies)", which, name);
+            xpath_context_fail(context, "%s", t->message);
+            std::free(name);
+            return nullptr;
+        }
     acc_state* state = nullptr;
     for (acc_state* s = t->accumulator_state; s && !state; s = s->next)
         if (s->decl == decl && s->document == doc) state = s;
@@ -379,7 +387,25 @@ quorvel_xpath_result* xslt_fn_accumulator_after(quorvel_xpath_context* context, 
     return xslt_fn_accumulator(context, arguments, count, 1);
 }
 
+bool xslt_accumulators_note_copy(quorvel_xslt_transform* t, const quorvel_document* doc) {
+    for (size_t i = 0; i < t->accumulator_copy_count; i++)
+        if (t->accumulator_copies[i] == doc) return true;
+    size_t n = t->accumulator_copy_count;
+    auto* grown = static_cast<const quorvel_document**>(
+        quorvel_work_realloc(t->accumulator_copies, n * sizeof(doc), (n + 1) * sizeof(doc)));
+    if (!grown) {
+        xslt_fail(t, "out of memory in xsl:copy-of");
+        return false;
+    }
+    grown[n] = doc;
+    t->accumulator_copies = grown;
+    t->accumulator_copy_count = n + 1;
+    return true;
+}
+
 void xslt_accumulators_forget(quorvel_xslt_transform* t, const quorvel_document* doc) {
+    for (size_t i = 0; i < t->accumulator_copy_count; i++)
+        if (t->accumulator_copies[i] == doc) t->accumulator_copies[i] = t->accumulator_copies[--t->accumulator_copy_count];
     for (acc_state** p = &t->accumulator_state; *p;) {
         acc_state* s = *p;
         if (s->document != doc || s->in_progress) {
@@ -392,6 +418,9 @@ void xslt_accumulators_forget(quorvel_xslt_transform* t, const quorvel_document*
 }
 
 void xslt_accumulators_free(quorvel_xslt_transform* t) {
+    quorvel_work_free(t->accumulator_copies);
+    t->accumulator_copies = nullptr;
+    t->accumulator_copy_count = 0;
     while (acc_state* s = t->accumulator_state) {
         t->accumulator_state = s->next;
         state_free(s);

@@ -560,14 +560,122 @@ int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     return instr->terminate ? -1 : 0;
 }
 
+namespace {
+
+constexpr char kErrorNamespace[] = "http://www.w3.org/2005/xqt-errors";
+
+// The code of the run's failure as "Q{uri}local": the one fn:error raised,
+// else the code the message begins with ("XTDE0540: ..."), else
+// err:FOER0000. *description is the message without its code.
+void failure_code(const quorvel_xslt_transform* t, const char* message, char* code, size_t size,
+                  const char** description) {
+    *description = message;
+    if (t->error_code[0]) {
+        std::snprintf(code, size, "%s", t->error_code);
+        return;
+    }
+    // The first "ABCD1234:" that starts the message or a part of it (an
+    // expression's failure is quoted in parentheses).
+    for (const char* p = message; *p; p++) {
+        if (p != message && p[-1] != '(' && p[-1] != ' ') continue;
+        size_t n = 0;
+        while (n < 4 && p[n] >= 'A' && p[n] <= 'Z') n++;
+        size_t digits = 0;
+        while (n == 4 && digits < 4 && p[n + digits] >= '0' && p[n + digits] <= '9') digits++;
+        if (n != 4 || digits != 4 || p[8] != ':') continue;
+        std::snprintf(code, size, "Q{%s}%.8s", kErrorNamespace, p);
+        if (p == message) {
+            *description = message + 9;
+            while (**description == ' ') ++*description;
+        }
+        return;
+    }
+    std::snprintf(code, size, "Q{%s}FOER0000", kErrorNamespace);
+}
+
+// Whether a code ("Q{uri}local") is one of the errors of xsl:catch.
+bool catch_takes(const quorvel_xslt_instr* catcher, const char* code) {
+    if (!catcher->name) return true;
+    const char* close = std::strchr(code, '}');
+    const char* local = close ? close + 1 : code;
+    const char* p = catcher->name;
+    while (*p) {
+        while (*p == ' ') ++p;
+        const char* start = p;
+        while (*p && *p != ' ') ++p;
+        size_t n = static_cast<size_t>(p - start);
+        if (!n) break;
+        if (n == 1 && *start == '*') return true;
+        if (n > 2 && start[0] == '*' && start[1] == ':') {
+            if (std::strlen(local) == n - 2 && !std::memcmp(local, start + 2, n - 2)) return true;
+        } else if (start[n - 1] == '*') {
+            if (close && static_cast<size_t>(close + 1 - code) == n - 1 && !std::memcmp(code, start, n - 1)) return true;
+        } else if (std::strlen(code) == n && !std::memcmp(code, start, n)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The variables xsl:catch binds: each under its expanded name, and as
+// written ("err:code") where the catch reads it so.
+struct error_variable {
+    const char* local;
+    const char* expanded;
+    const char* written;
+};
+constexpr error_variable kErrorVariables[] = {
+    {"code", "Q{http://www.w3.org/2005/xqt-errors}code", "err:code"},
+    {"description", "Q{http://www.w3.org/2005/xqt-errors}description", "err:description"},
+    {"value", "Q{http://www.w3.org/2005/xqt-errors}value", "err:value"},
+    {"module", "Q{http://www.w3.org/2005/xqt-errors}module", "err:module"},
+    {"line-number", "Q{http://www.w3.org/2005/xqt-errors}line-number", "err:line-number"},
+    {"column-number", "Q{http://www.w3.org/2005/xqt-errors}column-number", "err:column-number"},
+};
+
+// The value of one of them (made anew for each binding); NULL when memory
+// runs out.
+quorvel_xpath_result* error_value(const quorvel_xslt_transform* t, const char* local, const char* code,
+                                  const char* description, int32_t line) {
+    if (!std::strcmp(local, "code")) {
+        const char* close = std::strchr(code, '}');
+        size_t uri_length = close ? static_cast<size_t>(close - code - 2) : 0;
+        char uri[kXsltMessageSize];
+        std::snprintf(uri, sizeof uri, "%.*s", static_cast<int>(uri_length), code + 2);
+        char lexical[kXsltMessageSize];
+        std::snprintf(lexical, sizeof lexical, "%s%s", !std::strcmp(uri, kErrorNamespace) ? "err:" : "",
+                      close ? close + 1 : code);
+        char* text = xpath_qname_text(lexical, std::strlen(lexical), uri[0] ? uri : nullptr);
+        quorvel_xpath_result* r = text ? xpath_result_new(XPATH_STRING) : nullptr;
+        if (!r) {
+            std::free(text);
+            return nullptr;
+        }
+        r->value.string = text;
+        r->type_name = "xs:QName";
+        return r;
+    }
+    if (!std::strcmp(local, "description")) return string_result(description);
+    if (!std::strcmp(local, "module") && t->module && t->module->base) return string_result(t->module->base);
+    if (!std::strcmp(local, "line-number") && line > 0) {
+        quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);
+        if (r) {
+            r->value.number = line;
+            r->type_name = "xs:integer";
+        }
+        return r;
+    }
+    return xslt_empty_sequence();
+}
+
+}  // namespace
+
 int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    const quorvel_xslt_instr* catcher = nullptr;
-    for (const quorvel_xslt_instr* c = instr->children; c && !catcher; c = c->next)
-        if (c->kind == XSLT_OP_CATCH) catcher = c;
     int32_t saved_failed = t->failed;
     char saved_message[kXsltMessageSize];
     std::memcpy(saved_message, t->message, sizeof saved_message);
     t->failed = 0;
+    t->error_code[0] = '\0';
     output_mark mark{};
     mark_output(t, &mark);
     if (mark.attrs_lost) {
@@ -585,18 +693,39 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
     }
     // A terminating xsl:message is no error to recover from, and neither is
     // memory running out: the run fails whatever the catch would make.
-    if (!catcher || t->terminated || strcasestr(t->message, "out of memory")) return result;
+    if (t->terminated || strcasestr(t->message, "out of memory")) return result;
+    char code[kXsltMessageSize];
+    const char* described = nullptr;
+    failure_code(t, t->message, code, sizeof code, &described);
+    // The first xsl:catch whose errors name the code.
+    const quorvel_xslt_instr* catcher = nullptr;
+    for (const quorvel_xslt_instr* c = instr->children; c && !catcher; c = c->next)
+        if (c->kind == XSLT_OP_CATCH && catch_takes(c, code)) catcher = c;
+    if (!catcher) return result;
     // What the body wrote before it failed is not part of the result.
     rollback_output(t, mark);
     char description[kXsltMessageSize];
-    std::memcpy(description, t->message, sizeof description);
+    std::snprintf(description, sizeof description, "%s", described);
+    const int32_t line = t->fail_line;
     t->failed = 0;
     t->message[0] = '\0';
+    t->error_code[0] = '\0';
     t->fail_line = 0;
     t->fail_file = nullptr;
     quorvel_xslt_binding* bindings_mark = t->bindings;
-    quorvel_xpath_result* value = string_result(description);
-    if (!value || !xslt_push_binding(t, "err:description", value)) {
+    // err:code as an xs:QName, err:description as a string, err:value empty,
+    // err:module and err:line-number where the failure was (empty when not
+    // known), err:column-number empty.
+    bool ok = true;
+    for (const error_variable& v : kErrorVariables) {
+        for (int pass = 0; pass < (catcher->required ? 2 : 1) && ok; pass++) {
+            quorvel_xpath_result* value = error_value(t, v.local, code, description, line);
+            ok = value && xslt_push_binding(t, pass ? v.written : v.expanded, value);
+            if (!ok && value) quorvel_xpath_result_free(value);
+        }
+    }
+    if (!ok) {
+        xslt_pop_bindings(t, bindings_mark);
         xslt_fail(t, "out of memory in xsl:catch");
         return -1;
     }

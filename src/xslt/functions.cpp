@@ -348,6 +348,26 @@ quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, qu
 quorvel_xpath_result* xslt_fn_error(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                     size_t count) {
     quorvel_xslt_transform* t = transform_of(context);
+    // The code, for xsl:catch: the QName of the first argument, else
+    // err:FOER0000.
+    if (t) {
+        std::snprintf(t->error_code, sizeof t->error_code, "Q{http://www.w3.org/2005/xqt-errors}FOER0000");
+        if (count) {
+            quorvel_xpath_result* code = evaluate_expr(context, arguments[0]);
+            if (!code) return nullptr;
+            char* text = code->kind == XPATH_STRING ? code->value.string
+                         : quorvel_xpath_result_count(code) ? quorvel_xpath_result_string(code) : nullptr;
+            if (text) {
+                size_t uri_length = xpath_qname_uri_length(text);
+                const char* lexical = xpath_qname_lexical(text);
+                const char* colon = std::strchr(lexical, ':');
+                std::snprintf(t->error_code, sizeof t->error_code, "Q{%.*s}%s", static_cast<int>(uri_length), text,
+                              colon ? colon + 1 : lexical);
+            }
+            if (text && text != code->value.string) quorvel_free_string(text);
+            quorvel_xpath_result_free(code);
+        }
+    }
     // error(code?, description?, object?): the description when given,
     // else the one argument of the short form.
     char* message = count ? arg_text(context, arguments, count, count >= 2 ? 1 : 0) : nullptr;

@@ -627,6 +627,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         case XSLT_OP_COPY_OF:
             instr->select = compile_attr_sp(c, e, "select");
             instr->no_copy_namespaces = xslt_boolean_says(attr(e, "copy-namespaces"), false);
+            instr->copy_accumulators = xslt_boolean_says(attr(e, "copy-accumulators"), true);
             break;
         case XSLT_OP_FOR_EACH_GROUP:
             instr->select = compile_attr_sp(c, e, "select");
@@ -659,6 +660,61 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->regex_flags = xslt_strdup(quorvel_element_attribute(e, "flags") ? attr(e, "flags")
                                                                                   : attr(e, "regex-flags"));
             break;
+        case XSLT_OP_CATCH: {
+            // errors: the codes it catches as "Q{uri}local", "Q{uri}*",
+            // "*:local" or "*", blank-separated; NULL for every code.
+            const char* errors = attr(e, "errors");
+            if (errors) {
+                fn_text list;
+                list.append("", 0);
+                const char* p = errors;
+                while (*p) {
+                    while (is_blank(*p)) ++p;
+                    const char* start = p;
+                    while (*p && !is_blank(*p)) ++p;
+                    if (p == start) break;
+                    size_t token_length = static_cast<size_t>(p - start);
+                    char written[256];
+                    if (token_length >= sizeof written) continue;
+                    std::memcpy(written, start, token_length);
+                    written[token_length] = '\0';
+                    char* expanded = nullptr;
+                    const char* colon = std::strchr(written, ':');
+                    if (written[0] == '*' || (written[0] == 'Q' && written[1] == '{')) {
+                        expanded = xslt_strdup(written);
+                    } else if (!colon) {
+                        size_t n = std::strlen(written) + 4;
+                        expanded = static_cast<char*>(xslt_alloc(n));
+                        if (expanded) std::snprintf(expanded, n, "Q{}%s", written);
+                    } else {
+                        *const_cast<char*>(colon) = '\0';
+                        const char* uri = quorvel_element_namespace_for_prefix(e, written);
+                        if (!uri && !std::strcmp(written, "err")) uri = "http://www.w3.org/2005/xqt-errors";
+                        if (!uri) {
+                            xslt_compile_fail(c, e, "XTSE0280: xsl:catch errors: the prefix '%s' is not declared", written);
+                            break;
+                        }
+                        size_t n = std::strlen(uri) + std::strlen(colon + 1) + 4;
+                        expanded = static_cast<char*>(xslt_alloc(n));
+                        if (expanded) std::snprintf(expanded, n, "Q{%s}%s", uri, colon + 1);
+                    }
+                    if (!expanded) {
+                        c->failed = 1;
+                        break;
+                    }
+                    if (list.length) list.append(" ", 1);
+                    list.append(expanded, std::strlen(expanded));
+                    xslt_free(expanded);
+                }
+                instr->name = list.failed ? nullptr : xslt_strdup(list.data);
+                if (!instr->name) c->failed = 1;
+            }
+            // $err:code and the others as written too, where err is the
+            // error namespace or is not declared.
+            const char* err = quorvel_element_namespace_for_prefix(e, "err");
+            instr->required = !err || !std::strcmp(err, "http://www.w3.org/2005/xqt-errors");
+            break;
+        }
         case XSLT_OP_IF:
         case XSLT_OP_WHEN:
             instr->test = compile_attr_sp(c, e, "test");

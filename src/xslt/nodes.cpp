@@ -702,6 +702,10 @@ int32_t op_copy_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     if (!instr->select) return 0;
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
+    if (instr->copy_accumulators && !xslt_accumulators_note_copy(t, t->out.result_doc)) {
+        quorvel_xpath_result_free(r);
+        return -1;
+    }
     const int32_t saved = t->no_copy_namespaces;
     t->no_copy_namespaces = instr->no_copy_namespaces;
     xslt_copy_result(t, r, t->out.output_parent);

@@ -409,6 +409,7 @@ struct quorvel_xslt_instr {
     // inherit-namespaces="no", the children made inside do not take the
     // element's namespaces.
     int32_t no_inherit_namespaces;
+    int32_t copy_accumulators;  // xsl:copy-of copy-accumulators="yes"
 };
 
 // A declared type (as="..."): the value is bound as the sequence its
@@ -894,6 +895,9 @@ struct quorvel_xslt_transform {
     int32_t terminated;
     int32_t failed;
     char message[kXsltMessageSize];       // the first error of the run
+    // The code fn:error raised, "Q{uri}local" (empty for an error of the
+    // processor, whose code begins its message), for xsl:catch.
+    char error_code[kXsltMessageSize];
     // Where the first error arose: the line of the innermost instruction
     // that failed (0 unknown) and the file of its module (NULL for a
     // stylesheet given as text).
@@ -922,6 +926,11 @@ struct quorvel_xslt_transform {
     int32_t no_copy_namespaces;           // 1 while copy-namespaces="no" copies: only used namespaces go
     quorvel_xslt_key_table* key_tables;
     quorvel_xslt_accumulator_state* accumulator_state;
+    // Trees an xsl:copy-of with copy-accumulators="yes" wrote into: their
+    // copied nodes would carry their originals' accumulator values, which
+    // this library does not keep, so asking for one fails the run.
+    const quorvel_document** accumulator_copies;
+    size_t accumulator_copy_count;
     quorvel_xpath_result* func_result;
     int32_t func_result_done;
     int32_t function_bodies;              // stylesheet function bodies running now
@@ -1461,6 +1470,9 @@ xslt_regex_entry* xslt_regex_for(quorvel_xslt_transform* t, const char* pattern,
                                  xslt_regex_entry* local);
 void xslt_regex_release(xslt_regex_entry* e, xslt_regex_entry* local);
 
+// Records doc as a tree xsl:copy-of copy-accumulators="yes" wrote into.
+// False (the run failed) when memory runs out.
+bool xslt_accumulators_note_copy(quorvel_xslt_transform* t, const quorvel_document* doc);
 // Frees the run's accumulator states and compiled regular expressions.
 void xslt_accumulators_free(quorvel_xslt_transform* t);
 // Drops the accumulator values computed over doc, a temporary tree about to

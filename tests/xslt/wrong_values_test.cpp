@@ -671,4 +671,54 @@ TEST(XsltWrongValues, EvaluateBindsMapEntriesByExpandedName) {
     xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XsltWrongValues, CatchChoosesByCodeAndBindsTheErrorVariables) {
+    const char* ns = " xmlns:err='http://www.w3.org/2005/xqt-errors' xmlns:my='urn:my' xmlns:xs='http://www.w3.org/2001/XMLSchema'";
+    const row rows[] = {
+        {"err:code, err:description of fn:error; the first catch that names the code", "3.0",
+         "<xsl:template match='/'><o><xsl:try><xsl:value-of select=\"error(xs:QName('my:e1'), 'boom')\"/>"
+         "<xsl:catch errors='err:FOER0000'>wrong</xsl:catch><xsl:catch errors='my:*'>"
+         "<xsl:value-of select='local-name-from-QName($err:code), namespace-uri-from-QName($err:code), $err:description'/>"
+         "</xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "<o>e1 urn:my boom</o>", ns},
+        {"a processor error's code", "3.0",
+         "<xsl:template match='/'><o><xsl:try><xsl:value-of select='xs:integer(\"x\")'/>"
+         "<xsl:catch errors='*:FOAR0001'>wrong</xsl:catch><xsl:catch errors='err:FORG0001 err:XPTY0004'>"
+         "<xsl:value-of select='$err:code'/></xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "<o>err:FORG0001</o>", ns},
+        {"fn:error() raises err:FOER0000", "3.0",
+         "<xsl:template match='/'><o><xsl:try><xsl:value-of select='error()'/><xsl:catch>"
+         "<xsl:value-of select=\"$err:code eq xs:QName('err:FOER0000')\"/></xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "<o>true</o>", ns},
+        {"a code no catch names goes on to the outer try", "3.0",
+         "<xsl:template match='/'><o><xsl:try><xsl:try><xsl:value-of select=\"error(xs:QName('my:x'))\"/>"
+         "<xsl:catch errors='err:*'>inner</xsl:catch></xsl:try><xsl:catch errors='my:x'>outer</xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "<o>outer</o>", ns},
+        {"no catch names it: the run fails", "3.0",
+         "<xsl:template match='/'><o><xsl:try><xsl:value-of select=\"error(xs:QName('my:x'))\"/>"
+         "<xsl:catch errors='err:FOER0000'>caught</xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "ERROR", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, AccumulatorValuesOfCopiesAreRefusedNotInvented) {
+    const char* accumulator =
+        "<xsl:mode use-accumulators='#all'/><xsl:accumulator name='n' initial-value='0'>"
+        "<xsl:accumulator-rule match='b' select='$value + 1'/></xsl:accumulator>";
+    const std::string source_body =
+        std::string(accumulator) +
+        "<xsl:template match='/'><o><xsl:value-of select=\"//b[2]/accumulator-after('n')\"/></o></xsl:template>";
+    const row rows[] = {
+        {"the source's values", "3.0", source_body.c_str(), "<a><b/><b/></a>", "<o>2</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+    // copy-accumulators="yes" would carry the original's values (2), a
+    // fresh fold of the copy gives 1: refused, naming the limit.
+    std::string body = std::string(accumulator) +
+                       "<xsl:template match='/'><xsl:variable name='v'><xsl:copy-of select='//b[2]' copy-accumulators='yes'/>"
+                       "</xsl:variable><o><xsl:value-of select=\"$v/b/accumulator-after('n')\"/></o></xsl:template>";
+    std::string got = xslt_run_test::run(xslt_run_test::sheet(body, "3.0"), "<a><b/><b/></a>");
+    EXPECT_NE(got.find("copy-accumulators"), std::string::npos) << got;
+}
+
 }  // namespace
