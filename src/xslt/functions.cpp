@@ -251,6 +251,7 @@ const bridge_row* bridge_rows(size_t* count) {
         {"accumulator-after", 1, 1, xslt_fn_accumulator_after},
         {"format-number", 2, 3, xslt_fn_format_number},
         {"document", 1, 2, xslt_fn_document},
+        {"doc", 1, 1, xslt_fn_doc},
         {"Q{http://exslt.org/common}node-set", 1, 1, xslt_fn_node_set},
         {"node-set", 1, 1, xslt_fn_node_set},
         {"Q{http://exslt.org/regular-expressions}test", 2, 3, xslt_fn_regexp_test},
@@ -578,6 +579,8 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
                               bool* reported) {
     for (xslt_doc_entry* e = t->doc_cache; e; e = e->next)
         if (!std::strcmp(e->path, path)) return e->document;
+    // The source read from that file is that document.
+    if (t->source_doc && t->source_doc->base_uri && !std::strcmp(t->source_doc->base_uri, path)) return t->source_doc;
     size_t size = 0;
     quorvel_resource_read outcome = kResourceRead;
     char* text = quorvel_resource_read_file(path, kResourceMaxBytes, &size, &outcome);
@@ -802,6 +805,54 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
     }
     xpath_result_free(value);
     if (failed) {
+        xpath_result_free(r);
+        return out_of_memory(context);
+    }
+    return r;
+}
+
+// doc(): the document a URI names, relative to the module of the call, read
+// once per run like those of document(): every call with one URI (in a
+// pattern too) gives the same document node.
+quorvel_xpath_result* xslt_fn_doc(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count) {
+    quorvel_xslt_transform* t = transform_of(context);
+    if (!t || !count) return node_result(context, nullptr);
+    quorvel_xpath_result* value = evaluate_expr(context, arguments[0]);
+    if (!value) return nullptr;
+    if (value->kind == XPATH_NODESET && (!value->value.nodeset || !value->value.nodeset->count)) {
+        xpath_result_free(value);
+        return node_result(context, nullptr);
+    }
+    if (value->kind == XPATH_NODESET && value->value.nodeset->count > 1) {
+        xpath_result_free(value);
+        xpath_context_fail_code(context, "XPTY0004", "XPTY0004: doc(): the argument is more than one item");
+        return nullptr;
+    }
+    char* uri = xpath_to_string(value);
+    xpath_result_free(value);
+    if (!uri) return out_of_memory(context);
+    bool failed = false, reported = false;
+    quorvel_document* doc = std::strchr(uri, '#') || !uri[0]
+                                ? nullptr
+                                : document_for(context, t, uri, t->module ? t->module->base : nullptr, &failed, &reported);
+    if (reported) {
+        std::free(uri);
+        return nullptr;
+    }
+    if (!doc) {
+        if (failed) {
+            std::free(uri);
+            return out_of_memory(context);
+        }
+        xpath_context_fail_code(context, "FODC0002", "FODC0002: doc(): cannot read '%.200s'", uri);
+        std::free(uri);
+        return nullptr;
+    }
+    std::free(uri);
+    quorvel_node* node = xslt_document_node(doc);
+    quorvel_xpath_result* r = node ? node_result(context, nullptr) : nullptr;
+    if (!r) return out_of_memory(context);
+    if (!xpath_nodeset_add_fast(r->value.nodeset, node)) {
         xpath_result_free(r);
         return out_of_memory(context);
     }

@@ -37,12 +37,21 @@ quorvel_element* owner_of(const quorvel_node* n) {
 // not returned).
 quorvel_node* step_parent(const quorvel_node* n) {
     if (is_attribute(n)) return reinterpret_cast<quorvel_node*>(owner_of(n));
+    if (n->kind == kXpathNamespaceNode)
+        return reinterpret_cast<quorvel_node*>(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
     if (n->kind == QUORVEL_NODE_DOCUMENT) return nullptr;
     return quorvel_node_parent_raw(n);
 }
 
 bool same_item(const quorvel_node* item, const quorvel_node* target) {
     if (item == target) return true;
+    if (item->kind == kXpathNamespaceNode && target->kind == kXpathNamespaceNode) {
+        // Namespace nodes are made for each evaluation: one element's
+        // binding of one prefix is one node.
+        auto* a = reinterpret_cast<const quorvel_xpath_namespace_node*>(item);
+        auto* b = reinterpret_cast<const quorvel_xpath_namespace_node*>(target);
+        return a->parent == b->parent && !std::strcmp(a->prefix ? a->prefix : "", b->prefix ? b->prefix : "");
+    }
     if (!is_attribute(item) || !is_attribute(target)) return false;
     auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(item);
     auto* b = reinterpret_cast<const quorvel_xpath_attribute_node*>(target);

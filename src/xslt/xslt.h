@@ -1391,6 +1391,7 @@ quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quor
                                             size_t count);
 quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                        size_t count);
+quorvel_xpath_result* xslt_fn_doc(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
 // A call of a stylesheet function (func:function); its registry entry's
 // user data is the function's quorvel_xslt_ufn_record.
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

@@ -3,7 +3,11 @@
 // boolean attributes in every form they may take.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 #include "xslt_run_support.h"
 
@@ -719,6 +723,45 @@ TEST(XsltWrongValues, AccumulatorValuesOfCopiesAreRefusedNotInvented) {
                        "</xsl:variable><o><xsl:value-of select=\"$v/b/accumulator-after('n')\"/></o></xsl:template>";
     std::string got = xslt_run_test::run(xslt_run_test::sheet(body, "3.0"), "<a><b/><b/></a>");
     EXPECT_NE(got.find("copy-accumulators"), std::string::npos) << got;
+}
+
+TEST(XsltWrongValues, PatternsMatchNamespaceNodesAndDocumentsOfDoc) {
+    const row rows[] = {
+        {"namespace-node() is a step of the namespace axis", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a/namespace::*[name() = \"p\"]'/></o></xsl:template>"
+         "<xsl:template match='namespace-node()'>[<xsl:value-of select='name(), string(.)'/>]</xsl:template>",
+         "<a xmlns:p='urn:p'/>", "<o>[p urn:p]</o>"},
+        {"with a parent step and a predicate", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='//namespace::*[name() = \"p\"]'/></o></xsl:template>"
+         "<xsl:template match='b/namespace-node()[. = \"urn:p\"]'>[b]</xsl:template>"
+         "<xsl:template match='namespace-node()'>[other]</xsl:template>",
+         "<a xmlns:p='urn:p'><b/></a>", "<o>[other][b]</o>"},
+        {"in a predicate it stays an expression", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a'/></o></xsl:template>"
+         "<xsl:template match='a[namespace-node()]'>wrong</xsl:template><xsl:template match='a'>right</xsl:template>",
+         "<a xmlns:p='urn:p'/>", "<o>right</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, DocGivesOneDocumentPerUriInPatternsToo) {
+    char folder[] = "/tmp/quorvel_xdocpat_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string file = std::string(folder) + "/d.xml";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<d><c/></d>", f);
+    std::fclose(f);
+    std::string body =
+        "<xsl:template match='/'><o><xsl:apply-templates select=\"doc('" + file + "')//c\"/>"
+        "<xsl:value-of select=\"doc('" + file + "') is doc('" + file + "')\"/></o></xsl:template>"
+        "<xsl:template match=\"doc('" + file + "')//c\">[doc]</xsl:template><xsl:template match='c'>[other]</xsl:template>";
+    EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet(body, "3.0"), "<a><c/></a>"), "<o>[doc]true</o>");
+    // A name that reads nothing fails (FODC0002), never gives an empty sequence.
+    std::string missing = "<xsl:template match='/'><o><xsl:value-of select=\"count(doc('" + file + ".none'))\"/></o></xsl:template>";
+    EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet(missing, "3.0"), "<a/>").rfind("ERROR: ", 0), 0u);
+    std::remove(file.c_str());
+    rmdir(folder);
 }
 
 }  // namespace
