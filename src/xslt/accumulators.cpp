@@ -123,6 +123,21 @@ bool keep_documents(quorvel_xslt_transform* t, quorvel_xpath_result* r) {
     return true;
 }
 
+// A new value converted to the accumulator's declared type; NULL (the run
+// failed, XTTE3165) when it is not of that type. value is taken over.
+quorvel_xpath_result* typed_value(quorvel_xslt_transform* t, const quorvel_xslt_accumulator_decl* decl,
+                                  quorvel_xpath_result* value) {
+    if (!decl->type || !value) return value;
+    quorvel_xpath_ns_set* saved_ns = t->ns_set;
+    t->ns_set = decl->type->ns_set;
+    quorvel_xpath_result* converted = xslt_convert_to_type(t, decl->type, value);
+    t->ns_set = saved_ns;
+    if (!converted && t->failed && !std::strncmp(t->message, "XTTE0570", 8)) {
+        std::memcpy(t->message, "XTTE3165", 8);  // the code of an accumulator value
+    }
+    return converted;
+}
+
 void acc_fire(fold& f, const quorvel_xslt_accumulator_rule* rule, quorvel_node* node) {
     quorvel_xslt_transform* t = f.t;
     quorvel_xslt_binding* mark = t->bindings;
@@ -138,6 +153,7 @@ void acc_fire(fold& f, const quorvel_xslt_accumulator_rule* rule, quorvel_node* 
     quorvel_xpath_result* kept = r && keep_documents(t, r) ? acc_result_copy(r) : nullptr;
     if (r) xpath_result_free(r);
     xslt_pop_bindings(t, mark);
+    kept = typed_value(t, f.state->decl, kept);
     if (!kept) {
         f.failed = true;
         return;
@@ -259,6 +275,10 @@ bool compute(quorvel_xslt_transform* t, acc_state* s) {
     if (!f.failed) {
         f.value = s->decl->initial ? xslt_eval(t, s->decl->initial, document_node) : xslt_empty_sequence();
         f.failed = f.value == nullptr || !keep_documents(t, f.value);
+        if (!f.failed) {
+            f.value = typed_value(t, s->decl, f.value);
+            f.failed = f.value == nullptr;
+        }
     }
     if (!f.failed) acc_fold(f, document_node);
     t->source_doc = saved_source;

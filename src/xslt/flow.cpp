@@ -448,10 +448,13 @@ int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
             // A document node adds its children.
             xslt_copy_node(t, item, parent);
         } else if (xpath_item_is_function(item)) {
-            // A map, array or function has no string value to write.
-            xslt_fail(t, "xsl:sequence: a function item cannot be added to the result");
-            quorvel_xpath_result_free(r);
-            return -1;
+            // An array adds its members; a map or function has no place in
+            // a tree (XTDE0450).
+            xslt_copy_node(t, item, parent);
+            if (t->failed) {
+                quorvel_xpath_result_free(r);
+                return -1;
+            }
         } else {
             char* s = get_node_text(item);
             if (!s) {

@@ -824,6 +824,10 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         }
         case XSLT_OP_MERGE_SOURCE: {
             instr->name = xslt_strdup(attr(e, "name"));
+            if (instr->name && !xpath_is_ncname(instr->name, std::strlen(instr->name))) {
+                xslt_compile_fail(c, e, "XTSE0020: the name of xsl:merge-source \"%s\" is not an NCName", instr->name);
+                break;
+            }
             instr->select = compile_required(c, e, "select");
             // The anchors select runs from: the items of for-each-item, or
             // the documents named by for-each-source; without either, the

@@ -204,6 +204,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
             r = rnext;
         }
         quorvel_xpath_compiled_free(a->initial);
+        if (a->type) free_instr(a->type);
         xslt_free(a->name);
         xslt_free(a);
         a = next;

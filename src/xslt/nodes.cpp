@@ -506,7 +506,38 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
                 out_append_atomic(t, parent, s);
                 std::free(s);
             }
+            return;
         }
+        if (quorvel_xpath_map_value* map = xpath_map_of_item(item)) {
+            // An array adds its members, flattened.
+            if (map->is_array) {
+                for (size_t i = 0; i < map->count && !t->failed; i++)
+                    if (const quorvel_xpath_node_set* members = map->entries[i].value)
+                        for (size_t k = 0; k < members->count && !t->failed; k++)
+                            if (reinterpret_cast<uintptr_t>(members->items[k]) > kXpathLowestItem)
+                                copy_item(t, parent, members->items[k]);
+                xpath_map_value_release(map);
+                return;
+            }
+            xpath_map_value_release(map);
+        }
+        if (!parent && t->out.seq_items) {
+            // A sequence being captured keeps the item itself.
+            quorvel_node* copy = xpath_synthetic_duplicate(item);
+            quorvel_xpath_result* holder = copy ? xpath_result_new(XPATH_NODESET) : nullptr;
+            if (holder) holder->value.nodeset = xpath_nodeset_new();
+            if (!holder || !holder->value.nodeset || !xpath_nodeset_add_fast(holder->value.nodeset, copy)) {
+                if (holder) quorvel_xpath_result_free(holder);
+                if (copy) xpath_nodeset_dispose_node(copy);
+                xslt_fail(t, "out of memory copying an item");
+                return;
+            }
+            holder->value.nodeset->owns_carriers = 1;
+            xslt_sequence_add(t, nullptr, holder);
+            xslt_sequence_add(t, copy, nullptr);
+            return;
+        }
+        xslt_fail(t, "XTDE0450: a function item or map cannot be added to a tree");
         return;
     }
     quorvel_node* n = item_node(item);

@@ -796,6 +796,20 @@ void compile_accumulator(quorvel_xslt_compiler* c, quorvel_element* element) {
     if (!acc) return;
     acc->name = xslt_strdup(name);
     acc->initial = compile_attr_sp(c, element, "initial-value");
+    if (quorvel_xslt_type* type = xslt_compile_type(c, element)) {
+        acc->type = static_cast<quorvel_xslt_instr*>(xslt_calloc(1, sizeof(quorvel_xslt_instr)));
+        if (!acc->type) {
+            c->failed = 1;
+            xslt_type_free(type);
+        } else {
+            acc->type->kind = XSLT_OP_VARIABLE;
+            acc->type->copy_default_index = -1;
+            acc->type->name = xslt_strdup(name);
+            acc->type->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
+            acc->type->as = type;
+            acc->type->ns_set = xslt_shared_ns_set(c, element);
+        }
+    }
     quorvel_xslt_accumulator_rule** rule_tail = &acc->rules;
     for (quorvel_element* r = quorvel_element_first_child_any(element); r; r = quorvel_element_next_sibling_any(r)) {
         if (!node_is_xsl(r, "accumulator-rule")) continue;

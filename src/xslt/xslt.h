@@ -238,6 +238,9 @@ struct quorvel_xslt_accumulator_decl {
     quorvel_xpath_compiled* initial;
     quorvel_xslt_accumulator_rule* rules;  // document order
     quorvel_xslt_accumulator_decl* next;
+    // The declared type (as=) on a record of its own, for the conversion
+    // every value takes; NULL when none is given.
+    quorvel_xslt_instr* type;
 };
 
 // The four single characters are single bytes: an attribute gives its first byte.

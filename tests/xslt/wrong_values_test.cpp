@@ -764,4 +764,56 @@ TEST(XsltWrongValues, DocGivesOneDocumentPerUriInPatternsToo) {
     rmdir(folder);
 }
 
+// Errors the standard requires, each with its code; a run that passed
+// over them gave a result where there is none.
+TEST(XsltWrongValues, DynamicErrorsAreRaised) {
+    struct {
+        const char* name;
+        const char* body;
+        const char* code;
+    } cases[] = {
+        {"a map added to a tree (XTDE0450)", "<xsl:template match='/'><o><xsl:sequence select=\"map{'k': 1}\"/></o></xsl:template>",
+         "XTDE0450"},
+        {"a function copied into a tree (XTDE0450)",
+         "<xsl:template match='/'><o><xsl:copy-of select='function($x) {$x}'/></o></xsl:template>", "XTDE0450"},
+        {"sort keys of types that do not compare (XTDE1030)",
+         "<xsl:template match='/'><o><xsl:for-each select=\"(1, 'a', 2)\"><xsl:sort select='.'/>"
+         "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+         "XTDE1030"},
+        {"current-merge-group() naming no source (XTDE3490)",
+         "<xsl:template match='/'><o><xsl:merge><xsl:merge-source name='s' select='//b'><xsl:merge-key select='.'/>"
+         "</xsl:merge-source><xsl:merge-action><xsl:value-of select=\"count(current-merge-group('t'))\"/></xsl:merge-action>"
+         "</xsl:merge></o></xsl:template>",
+         "XTDE3490"},
+        {"an accumulator value of another type (XTTE3165)",
+         "<xsl:mode use-accumulators='#all'/><xsl:accumulator name='a' initial-value='0' as='xs:integer'>"
+         "<xsl:accumulator-rule match='b' select=\"'x'\"/></xsl:accumulator>"
+         "<xsl:template match='/'><o><xsl:value-of select=\"//b/accumulator-after('a')\"/></o></xsl:template>",
+         "XTTE3165"},
+        {"a merge source name that is no NCName (XTSE0020)",
+         "<xsl:template match='/'><o><xsl:merge><xsl:merge-source name='p:s' select='//b' xmlns:p='urn:p'>"
+         "<xsl:merge-key select='.'/></xsl:merge-source><xsl:merge-action>x</xsl:merge-action></xsl:merge></o></xsl:template>",
+         "XTSE0020"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string got = xslt_run_test::run(
+            xslt_run_test::sheet(c.body, "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema'"), "<a><b>1</b><b>2</b></a>");
+        EXPECT_NE(got.find(c.code), std::string::npos) << got;
+    }
+    // Arrays are no error: their members are added.
+    EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet("<xsl:template match='/'><o><xsl:sequence select='[1, (2, 3), [4]]'/>|"
+                                                      "<xsl:copy-of select=\"['x']\"/></o></xsl:template>",
+                                                      "3.0"),
+                                 "<a/>"),
+              "<o>1 2 3 4|x</o>");
+    // Numbers sort as numbers, strings as strings, an empty key beside either.
+    EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet("<xsl:template match='/'><o><xsl:for-each select='(10, 9, 1e0)'>"
+                                                      "<xsl:sort select='.'/><xsl:value-of select='.'/>,</xsl:for-each>"
+                                                      "<xsl:for-each select='b'><xsl:sort select='@n'/><xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+                                                      "3.0"),
+                                 "<a><b n='2'>x</b><b>y</b><b n='1'>z</b></a>"),
+              "<o>1,9,10,yzx</o>");
+}
+
 }  // namespace
