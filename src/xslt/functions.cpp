@@ -832,9 +832,7 @@ quorvel_xpath_result* xslt_fn_doc(quorvel_xpath_context* context, quorvel_xpath_
     xpath_result_free(value);
     if (!uri) return out_of_memory(context);
     bool failed = false, reported = false;
-    quorvel_document* doc = std::strchr(uri, '#') || !uri[0]
-                                ? nullptr
-                                : document_for(context, t, uri, t->module ? t->module->base : nullptr, &failed, &reported);
+    quorvel_document* doc = document_for(context, t, uri, t->module ? t->module->base : nullptr, &failed, &reported);
     if (reported) {
         std::free(uri);
         return nullptr;

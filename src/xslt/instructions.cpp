@@ -238,6 +238,8 @@ const char* xslt_xpath_default_ns(quorvel_element* element) {
             value = quorvel_attribute_read_value(e, a);
         }
         if (value) return value;
+        // Elements around an embedded stylesheet are not part of it.
+        if (node_is_xsl(e, "stylesheet") || node_is_xsl(e, "transform") || node_is_xsl(e, "package")) break;
     }
     return nullptr;
 }

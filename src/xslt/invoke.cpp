@@ -498,10 +498,10 @@ int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_no
     case XSLT_NO_MATCH_FAIL: {
         const char* name = element ? quorvel_element_get_name(reinterpret_cast<quorvel_element*>(node)) : nullptr;
         if (mode && mode[0])
-            xslt_fail(t, "XTDE0500: no template rule matches %s in mode %s (on-no-match=fail)", name ? name : "node",
+            xslt_fail(t, "XTDE0555: no template rule matches %s in mode %s (on-no-match=fail)", name ? name : "node",
                       mode);
         else
-            xslt_fail(t, "XTDE0500: no template rule matches %s in the unnamed mode (on-no-match=fail)",
+            xslt_fail(t, "XTDE0555: no template rule matches %s in the unnamed mode (on-no-match=fail)",
                       name ? name : "node");
         return 1;
     }

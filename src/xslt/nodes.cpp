@@ -1367,11 +1367,20 @@ constexpr int32_t kMaxAttrSetDepth = 8;
 char* member_value(quorvel_xslt_transform* t, const quorvel_xslt_attr_item* it, quorvel_node* node) {
     const quorvel_xslt_instr* in = it->instr;
     bool plain = !in || (!in->select && (!in->children || (!in->children->next && in->children->kind == XSLT_OP_TEXT)));
-    if (plain) return eval_avt(t, it->value, node);
+    // The member's own namespaces, module (its xml:base and that of its
+    // attribute set) and xpath-default-namespace.
     quorvel_xpath_ns_set* saved = t->ns_set;
-    t->ns_set = in->ns_set;
-    char* value = instruction_text_made(t, in, node);
+    const quorvel_xslt_module* saved_module = t->module;
+    const char* saved_default_ns = t->xpath_default_ns;
+    if (in) {
+        t->ns_set = in->ns_set;
+        if (in->module) t->module = in->module;
+        t->xpath_default_ns = in->xpath_default_ns;
+    }
+    char* value = plain ? eval_avt(t, it->value, node) : instruction_text_made(t, in, node);
     t->ns_set = saved;
+    t->module = saved_module;
+    t->xpath_default_ns = saved_default_ns;
     return value;
 }
 

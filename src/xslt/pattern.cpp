@@ -61,7 +61,7 @@ double default_priority(const char* text) {
     while (*r == ' ') ++r;
     if (starts_with(r, "child::"))
         r += 7;
-    else if (starts_with(r, "attribute::"))
+    else if (starts_with(r, "attribute::") || starts_with(r, "namespace::"))
         r += 11;
     else if (*r == '@')
         ++r;

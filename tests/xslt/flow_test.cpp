@@ -97,7 +97,7 @@ TEST(XsltFlow, SequenceAndPerformSort) {
          "<r><n>b</n><n>c</n><n>a</n></r>", "<o><n>a</n><n>b</n><n>c</n></o>"},
         {"a map cannot be written to the result", "3.0",
          "<xsl:template match='/'><o><xsl:sequence select=\"map{'a': 1}\"/></o></xsl:template>", "<r/>",
-         "ERROR: xsl:sequence: a function item cannot be added to the result (line 1)"},
+         "ERROR: XTDE0450: a function item or map cannot be added to a tree (line 1)"},
         {"sequence at the top level", "2.0", "<xsl:template match='/'><xsl:sequence select='r/a'/></xsl:template>",
          "<r><a>1</a></r>", "<a>1</a>"},
     };

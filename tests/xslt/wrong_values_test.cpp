@@ -527,7 +527,7 @@ TEST(XsltWrongValues, CopyNamespacesNoCopiesOnlyTheNamespacesInUse) {
          source, "<o><a xmlns:v=\"urn:v\" v:k=\"1\"/></o>"},
         {"xsl:copy with the default", "3.0",
          "<xsl:template match='/'><o><xsl:for-each select='//b'><xsl:copy/></xsl:for-each></o></xsl:template>",
-         source, "<o><b xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" xmlns:w=\"urn:w\"/></o>"},
+         source, "<o><b xmlns:w=\"urn:w\" xmlns:u=\"urn:u\" xmlns:v=\"urn:v\"/></o>"},
     };
     xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
@@ -559,7 +559,7 @@ TEST(XsltWrongValues, InheritNamespacesNoKeepsTheParentsNamespacesFromItsChildre
 }
 
 TEST(XsltWrongValues, ParametersAndVariablesAreNamedByExpandedQName) {
-    const char* ns = " xmlns:p='urn:p' xmlns:q='urn:p' xmlns:r='urn:r'";
+    const char* ns = " xmlns:p='urn:p' xmlns:q='urn:p' xmlns:r='urn:r' exclude-result-prefixes='#all'";
     const row rows[] = {
         {"with-param Q{uri}x reaches param p:x, q:y reaches Q{uri}y", "3.0",
          "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='Q{urn:p}x' select='1'/>"
@@ -637,8 +637,8 @@ TEST(XsltWrongValues, SystemPropertyGivesTheVersionImplemented) {
          "<xsl:value-of select=\"element-available('xsl:iterate')\"/></o></xsl:template>",
          "<a/>", "<o>1.0false</o>"},
         {"use-when reads it", "3.0",
-         "<xsl:template match='/'><o><a use-when=\"system-property('xsl:version') = '3.0'\"/>"
-         "<b use-when=\"system-property('xsl:version') = '1.0'\"/></o></xsl:template>",
+         "<xsl:template match='/'><o><a xsl:use-when=\"system-property('xsl:version') = '3.0'\"/>"
+         "<b xsl:use-when=\"system-property('xsl:version') = '1.0'\"/></o></xsl:template>",
          "<a/>", "<o><a/></o>"},
         {"the properties of a 3.0 processor", "3.0",
          "<xsl:template match='/'><o><xsl:value-of select=\"for $p in ('is-schema-aware', 'supports-serialization', "
@@ -667,7 +667,7 @@ TEST(XsltWrongValues, EvaluateBindsMapEntriesByExpandedName) {
         {"typed values, a key in a namespace", "3.0",
          "<xsl:template match='/'><o><xsl:evaluate xpath=\"'$p:m + 1, $n instance of xs:integer, $d instance of xs:date'\" "
          "with-params=\"map{QName('urn:p', 'm'): 41, QName('', 'n'): 2, QName('', 'd'): xs:date('2020-01-01')}\"/></o></xsl:template>",
-         "<a/>", "<o>42 true true</o>", " xmlns:p='urn:p' xmlns:xs='http://www.w3.org/2001/XMLSchema'"},
+         "<a/>", "<o>42 true true</o>", " xmlns:p='urn:p' xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='#all'"},
         {"nodes stay nodes", "3.0",
          "<xsl:template match='/'><o><xsl:evaluate xpath=\"'count($n/b)'\" with-params=\"map{QName('', 'n'): /a}\"/></o></xsl:template>",
          "<a><b/><b/></a>", "<o>2</o>"},
@@ -676,7 +676,8 @@ TEST(XsltWrongValues, EvaluateBindsMapEntriesByExpandedName) {
 }
 
 TEST(XsltWrongValues, CatchChoosesByCodeAndBindsTheErrorVariables) {
-    const char* ns = " xmlns:err='http://www.w3.org/2005/xqt-errors' xmlns:my='urn:my' xmlns:xs='http://www.w3.org/2001/XMLSchema'";
+    const char* ns = " xmlns:err='http://www.w3.org/2005/xqt-errors' xmlns:my='urn:my' xmlns:xs='http://www.w3.org/2001/XMLSchema'"
+                     " exclude-result-prefixes='#all'";
     const row rows[] = {
         {"err:code, err:description of fn:error; the first catch that names the code", "3.0",
          "<xsl:template match='/'><o><xsl:try><xsl:value-of select=\"error(xs:QName('my:e1'), 'boom')\"/>"
@@ -810,7 +811,7 @@ TEST(XsltWrongValues, DynamicErrorsAreRaised) {
     // Numbers sort as numbers, strings as strings, an empty key beside either.
     EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet("<xsl:template match='/'><o><xsl:for-each select='(10, 9, 1e0)'>"
                                                       "<xsl:sort select='.'/><xsl:value-of select='.'/>,</xsl:for-each>"
-                                                      "<xsl:for-each select='b'><xsl:sort select='@n'/><xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+                                                      "<xsl:for-each select='a/b'><xsl:sort select='@n'/><xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
                                                       "3.0"),
                                  "<a><b n='2'>x</b><b>y</b><b n='1'>z</b></a>"),
               "<o>1,9,10,yzx</o>");
