@@ -817,4 +817,25 @@ TEST(XsltWrongValues, DynamicErrorsAreRaised) {
               "<o>1,9,10,yzx</o>");
 }
 
+// xsl:number numbers attributes and the document node as the standard
+// says (xsltproc agrees on every row).
+TEST(XsltWrongValues, NumberCountsAttributesAndTheDocumentNode) {
+    const char* source = "<r y='0'><a x='1' z='2'><b/><c x='3'/></a><b><c x='4'/></b><c/></r>";
+    const row rows[] = {
+        {"level any: an attribute counts what its element counts, then itself", "1.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//@*'><xsl:number level='any' count='*|@x'/>,</xsl:for-each></o></xsl:template>",
+         source, "<o>1,3,2,5,7,</o>"},
+        {"level any over every node", "1.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//c/@x'><xsl:number level='any' count='node()|@*'/>,</xsl:for-each></o></xsl:template>",
+         source, "<o>5,7,</o>"},
+        {"level any numbers the document node", "1.0",
+         "<xsl:template match='/'><o><xsl:number level='any' count='/'/>,<xsl:number level='any' count='/|c'/></o></xsl:template>",
+         source, "<o>1,1</o>"},
+        {"attributes have no siblings: single and multiple", "1.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//@*'><xsl:number/>,<xsl:number level='multiple' count='*|@*'/>;</xsl:for-each></o></xsl:template>",
+         source, "<o>1,1.1;1,1.1.1;1,1.1.1;1,1.1.2.1;1,1.2.1.1;</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 }  // namespace
