@@ -354,6 +354,23 @@ void set_precedence(quorvel_xslt_compiler* c) {
     const int64_t group = -static_cast<int64_t>(c->precedence_group) - 1;
     for (size_t i = 0; i < s->space_count; i++)
         if (s->space_rank[i] == group) s->space_rank[i] = precedence;
+    // Template rules and attribute sets of the module (and of the modules it
+    // includes) take it too.
+    for (quorvel_xslt_template* t = s->templates; t; t = t->next)
+        if (!t->precedence && t->import_root == c->precedence_group) t->precedence = precedence;
+    for (quorvel_xslt_attribute_set* a = s->attribute_sets; a; a = a->next)
+        if (!a->precedence && a->precedence_group == c->precedence_group) a->precedence = precedence;
+}
+
+// Once every module is compiled: import precedence as the rank run-time
+// selection compares, 0 for the principal module. Precedence follows the
+// import tree (a module imported later, and whatever it imports, wins over
+// one imported earlier), which the depth of a module alone does not tell.
+void rank_by_precedence(quorvel_xslt_compiler* c) {
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    for (quorvel_xslt_template* t = s->templates; t; t = t->next) t->import_depth = c->precedences - t->precedence;
+    for (quorvel_xslt_attribute_set* a = s->attribute_sets; a; a = a->next)
+        a->import_depth = c->precedences - a->precedence;
 }
 
 // Reads, checks and compiles one module; path is the file, module what the
@@ -1601,6 +1618,7 @@ void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
     }
     set->ns_uri = resolve_set_uri(e, name);
     set->import_depth = c->import_depth;
+    set->precedence_group = c->precedence_group;
     for (quorvel_element* a = quorvel_element_first_child_any(e); a; a = quorvel_element_next_sibling_any(a)) {
         if (!node_is_xsl(a, "attribute")) continue;
         auto* item = static_cast<quorvel_xslt_attr_item*>(xslt_calloc(1, sizeof(quorvel_xslt_attr_item)));
@@ -2103,6 +2121,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!compiler.failed) parse_top_level(&compiler, root);
     if (!compiler.failed && compiler.skipped_function_count) refuse_called_functions(&compiler);
     if (!compiler.failed) set_precedence(&compiler);
+    if (!compiler.failed) rank_by_precedence(&compiler);
     if (!compiler.failed) (void)drop_superseded_character_maps(&compiler);
     if (!compiler.failed) (void)check_decimal_formats(&compiler);
     if (!compiler.failed && s->version >= 2 && s->version <= 3) (void)character_map_names_resolve(&compiler);

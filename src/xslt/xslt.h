@@ -185,6 +185,11 @@ struct quorvel_xslt_template {
     size_t module_instance;
     size_t import_root;
     size_t imports_end;
+    // While compiling: the import precedence of its module (higher wins),
+    // 0 until that module is compiled whole. import_depth is then made the
+    // rank run-time selection compares (0 the principal module, larger for
+    // lower precedence).
+    int32_t precedence;
 };
 
 struct quorvel_xslt_bucket {
@@ -277,12 +282,14 @@ struct quorvel_xslt_attribute_set {
     char* name;                     // as written
     char* ns_uri;                   // URI of the name's prefix; NULL unprefixed or undeclared
     const char* local;              // name after its prefix (inside name); NULL with name
-    int32_t import_depth;
+    int32_t import_depth;           // after compiling, the rank of its import precedence (0 highest)
     quorvel_xslt_attr_item* items;  // one per xsl:attribute child, last child first
     char** used_names;              // use-attribute-sets, as written
     char** used_uris;               // URI of each name's prefix, or NULL
     size_t used_count;
     quorvel_xslt_attribute_set* next;
+    size_t precedence_group;        // while compiling, as quorvel_xslt_template::import_root
+    int32_t precedence;             // while compiling, as quorvel_xslt_template::precedence
 };
 
 struct quorvel_xslt_function_decl {
