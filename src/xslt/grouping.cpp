@@ -1061,9 +1061,9 @@ char* xslt_item_key_text(const quorvel_node* item, bool* typed) {
 quorvel_xpath_result* xslt_fn_current_group(quorvel_xpath_context* context, quorvel_xpath_ast_node**, size_t) {
     quorvel_xslt_transform* t = transform_of(context);
     const quorvel_xpath_node_set* group = t ? t->current_group : nullptr;
-    // Outside a group there is no current group: an error (a version 2.0
-    // stylesheet runs under the XSLT 3.0 rules here too).
-    if (t && !group && t->stylesheet && t->stylesheet->version >= 2) {
+    // Outside a group there is no current group: an error from version 3
+    // on, the empty sequence before.
+    if (t && !group && t->stylesheet && t->stylesheet->version >= 3) {
         xpath_context_fail_code(context, "XTDE1061", "XTDE1061: current-group() is used where there is no current group");
         return nullptr;
     }
@@ -1089,8 +1089,8 @@ quorvel_xpath_result* xslt_fn_current_grouping_key(quorvel_xpath_context* contex
         return nodeset_result(context, set);
     }
     // A group made by a pattern, or none, has no grouping key: an error
-    // from version 2.0 on (run under the XSLT 3.0 rules).
-    if (t && !t->current_grouping_key && t->stylesheet && t->stylesheet->version >= 2) {
+    // from version 3 on, the empty string before.
+    if (t && !t->current_grouping_key && t->stylesheet && t->stylesheet->version >= 3) {
         xpath_context_fail_code(context, "XTDE1071",
                                 "XTDE1071: current-grouping-key() is used where there is no grouping key");
         return nullptr;
