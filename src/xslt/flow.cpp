@@ -372,6 +372,12 @@ int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
                        quorvel_node* node);
 }  // namespace
 
+int32_t op_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    quorvel_xpath_result* r = xslt_build_map(t, instr, node);
+    if (!r) return -1;
+    return write_sequence(t, instr, r, node);
+}
+
 int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     // Without select, the content is the sequence (for xsl:perform-sort,
     // the sequence to sort).

@@ -220,7 +220,7 @@ constexpr const char* kAvailableElements[] = {
 // xsl:assert and xsl:source-document are not among them).
 constexpr const char* kAvailableElements2[] = {
     "analyze-string", "break", "document", "evaluate", "for-each-group", "fork", "iterate", "merge",
-    "namespace", "next-iteration", "next-match", "on-empty", "on-non-empty", "perform-sort", "result-document",
+    "map", "map-entry", "namespace", "next-iteration", "next-match", "on-empty", "on-non-empty", "perform-sort", "result-document",
     "sequence", "try", "where-populated",
 };
 

@@ -458,7 +458,7 @@ const xslt_op_handler g_ops[] = {
     nullptr,             // xsl:merge-source (read by xsl:merge)
     nullptr,             // xsl:merge-key (read by xsl:merge)
     nullptr,             // xsl:merge-action (read by xsl:merge)
-    nullptr,             // xsl:map
+    op_map,              // xsl:map
     nullptr,             // xsl:map-entry
     op_result_document,  // xsl:result-document
     op_on_empty,         // xsl:on-empty (read by the element makers)

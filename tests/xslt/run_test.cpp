@@ -724,7 +724,8 @@ TEST(XsltRunFailure, InstructionsNotRunYetFailByName) {
         const char* body;
         const char* message;
     } cases[] = {
-        {"<xsl:template match='/'><out><xsl:map/></out></xsl:template>", "ERROR: xsl:map is not supported yet (line 1)"},
+        {"<xsl:template match='/'><out><xsl:map/></out></xsl:template>",
+         "ERROR: XTDE0450: a function item or map cannot be added to a tree (line 1)"},
         {"<xsl:template match='/'>\n<xsl:map-entry key='1'/></xsl:template>",
          "ERROR: xsl:map-entry is not supported yet (line 2)"},
     };

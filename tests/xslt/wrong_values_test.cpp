@@ -838,4 +838,27 @@ TEST(XsltWrongValues, NumberCountsAttributesAndTheDocumentNode) {
     xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XsltWrongValues, MapsKeepTheTypesOfTheirKeysAndValues) {
+    const char* ns = " xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:err='http://www.w3.org/2005/xqt-errors'"
+                     " exclude-result-prefixes='#all'";
+    const row rows[] = {
+        {"typed keys and values", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='m' as='map(*)'><xsl:map><xsl:map-entry key=\"'a'\" select='1'/>"
+         "<xsl:map-entry key='2' select='(3, 4)'/></xsl:map></xsl:variable>"
+         "<xsl:value-of select=\"$m?a + 1, $m(2), $m?a instance of xs:integer, map:size($m)\" "
+         "xmlns:map='http://www.w3.org/2005/xpath-functions/map'/></o></xsl:template>",
+         "<a/>", "<o>2 3 4 true 2</o>", ns},
+        {"an entry's content is a sequence of nodes", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='m' as='map(*)'><xsl:map><xsl:map-entry key=\"'n'\"><e>1</e><e>2</e>"
+         "</xsl:map-entry></xsl:map></xsl:variable><xsl:value-of select='count($m?n), $m?n[2]'/><xsl:copy-of select='$m?n[1]'/></o></xsl:template>",
+         "<a/>", "<o>2 2<e>1</e></o>", ns},
+        {"xsl:map among other instructions; one key twice fails (XTDE3365)", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"element-available('xsl:map')\"/>|<xsl:try>"
+         "<xsl:map><xsl:map-entry key='1' select='1'/><xsl:map-entry key='1.0' select='2'/></xsl:map>"
+         "<xsl:catch><xsl:value-of select='$err:code'/></xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "<o>true|err:XTDE3365</o>", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 }  // namespace
