@@ -534,6 +534,8 @@ quorvel_xpath_result* xslt_fn_unparsed_entity_uri(quorvel_xpath_context* context
         if (e && e->is_external && e->system_id) uri = e->system_id;
     }
     quorvel_xpath_result* r = string_result(context, uri);
+    // An xs:anyURI from version 2.0 on (a string under the 1.0 rules).
+    if (r && t && t->stylesheet && t->stylesheet->version >= 2) r->type_name = "xs:anyURI";
     std::free(name);
     return r;
 }

@@ -640,6 +640,10 @@ TEST(XsltWrongValues, SystemPropertyGivesTheVersionImplemented) {
          "<xsl:template match='/'><o><a xsl:use-when=\"system-property('xsl:version') = '3.0'\"/>"
          "<b xsl:use-when=\"system-property('xsl:version') = '1.0'\"/></o></xsl:template>",
          "<a/>", "<o><a/></o>"},
+        {"unparsed-entity-uri() gives an xs:anyURI", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"unparsed-entity-uri('e') instance of xs:anyURI\" "
+         "xmlns:xs='http://www.w3.org/2001/XMLSchema'/></o></xsl:template>",
+         "<a/>", "<o>true</o>"},
         {"the properties of a 3.0 processor", "3.0",
          "<xsl:template match='/'><o><xsl:value-of select=\"for $p in ('is-schema-aware', 'supports-serialization', "
          "'supports-backwards-compatibility', 'supports-streaming') return system-property('xsl:' || $p)\"/></o></xsl:template>",
