@@ -939,6 +939,38 @@ void add_parentless_attribute(quorvel_xslt_transform* t, const made_name& made, 
 
 }  // namespace
 
+namespace {
+
+// A namespace node made at the top level of a captured sequence, held as
+// add_parentless_attribute holds an attribute.
+void add_parentless_namespace(quorvel_xslt_transform* t, const char* prefix, const char* uri) {
+    auto* ns = static_cast<quorvel_xpath_namespace_node*>(std::calloc(1, sizeof(quorvel_xpath_namespace_node)));
+    quorvel_xpath_result* holder = ns ? xpath_result_new(XPATH_NODESET) : nullptr;
+    if (holder) holder->value.nodeset = xpath_nodeset_new();
+    if (!holder || !holder->value.nodeset) {
+        std::free(ns);
+        if (holder) quorvel_xpath_result_free(holder);
+        xslt_fail(t, "out of memory making a namespace node");
+        return;
+    }
+    ns->kind = kXpathNamespaceNode;
+    ns->prefix = copy_text(prefix);
+    ns->uri = copy_text(uri);
+    ns->parent = quorvel_element_create(t->out.result_doc, "namespace");
+    holder->value.nodeset->owns_namespaces = 1;
+    if (!ns->prefix || !ns->uri || !ns->parent ||
+        !xpath_nodeset_add_fast(holder->value.nodeset, reinterpret_cast<quorvel_node*>(ns))) {
+        xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(ns));
+        quorvel_xpath_result_free(holder);
+        xslt_fail(t, "out of memory making a namespace node");
+        return;
+    }
+    xslt_sequence_add(t, nullptr, holder);
+    xslt_sequence_add(t, reinterpret_cast<quorvel_node*>(ns), nullptr);
+}
+
+}  // namespace
+
 int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
     bool parentless = !parent && t->out.seq_items;
@@ -1104,14 +1136,29 @@ bool give_up_prefix(quorvel_element* e, const char* prefix) {
 
 int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
-    if (no_element_made(t, parent, "a namespace node")) return -1;
-    if (!instr->name || !parent) return 0;
+    // At the top of a captured sequence the node is an item of its own.
+    const bool parentless = !parent && t->out.seq_items;
+    if (!parentless && no_element_made(t, parent, "a namespace node")) return -1;
+    if (!instr->name || (!parent && !parentless)) return 0;
     char* prefix = eval_avt(t, instr->name, node);
     if (!prefix) return t->failed ? -1 : 0;
     trim(prefix);
     char* uri = instruction_text_made(t, instr, node);
     int32_t r = 0;
-    if (!uri) {
+    if (uri && parentless) {
+        trim(uri);
+        if ((prefix[0] && (!plausible_qname(prefix) || std::strchr(prefix, ':'))) || !std::strcmp(prefix, "xmlns")) {
+            fail_at(t, instr, "the name is not a namespace prefix:", prefix);
+            r = -1;
+        } else if (!uri[0] || !std::strcmp(uri, kXmlnsNamespace) ||
+                   (!std::strcmp(prefix, "xml") != !std::strcmp(uri, kXmlNamespaceUri))) {
+            fail_at(t, instr, "the namespace cannot be bound here:", uri);
+            r = -1;
+        } else {
+            add_parentless_namespace(t, prefix, uri);
+            r = t->failed ? -1 : 0;
+        }
+    } else if (!uri) {
         r = t->failed ? -1 : 0;
     } else {
         trim(uri);

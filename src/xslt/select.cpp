@@ -411,6 +411,23 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
         int verdict = step_form_matches(p, node, doc, ns);
         if (verdict >= 0) return verdict == 1;
     }
+    if (node->kind == kXpathNamespaceNode) {
+        // One step of the namespace axis without predicates matches by the
+        // node alone, a namespace node made on its own included.
+        const quorvel_xpath_ast_node* root = p->compiled->tree ? p->compiled->tree->root : nullptr;
+        if (root && root->type == AST_STEP && root->axis == AXIS_NAMESPACE && root->count == 1) {
+            const quorvel_xpath_ast_node* test = root->children[0];
+            const char* prefix = reinterpret_cast<const quorvel_xpath_namespace_node*>(node)->prefix;
+            if (test->type == AST_KIND_TEST && test->text &&
+                (!std::strcmp(test->text, "node") || !std::strcmp(test->text, "namespace-node")))
+                return true;
+            if (test->type == AST_WILDCARD && !test->prefix) return true;
+            if (test->type == AST_NAME_TEST && !test->prefix) {
+                const char* name = test->local_name ? test->local_name : test->text;
+                return !name || !std::strcmp(name, "*") || !std::strcmp(name, prefix ? prefix : "");
+            }
+        }
+    }
     int verdict = reverse_matches(p, node, doc, ns);
     if (verdict != kUndecided) return verdict == 1;
     for (quorvel_node* context = node; context; context = step_parent(context))

@@ -865,4 +865,21 @@ TEST(XsltWrongValues, MapsKeepTheTypesOfTheirKeysAndValues) {
     xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XsltWrongValues, NamespaceNodesMadeInASequenceAreItems) {
+    const row rows[] = {
+        {"xsl:namespace at the top of a node()* sequence", "3.0",
+         "<xsl:template match='/'><xsl:variable name='s' as='node()*'><xsl:namespace name='q' select=\"'urn:q'\"/>"
+         "<xsl:namespace name='r'>urn:r</xsl:namespace></xsl:variable>"
+         "<o><xsl:value-of select='count($s), name($s[1]), name($s[2]), string($s[2])'/>"
+         "<e><xsl:copy-of select='$s'/></e><xsl:apply-templates select='$s'/></o></xsl:template>"
+         "<xsl:template match='namespace::q'>[q]</xsl:template><xsl:template match='namespace-node()'>[other]</xsl:template>",
+         "<a/>", "<o>2 q r urn:r<e xmlns:q=\"urn:q\" xmlns:r=\"urn:r\"/>[q][other]</o>"},
+        {"an unusable prefix still fails", "3.0",
+         "<xsl:template match='/'><xsl:variable name='s' as='node()*'><xsl:namespace name='xmlns' select=\"'urn:q'\"/>"
+         "</xsl:variable><o><xsl:value-of select='count($s)'/></o></xsl:template>",
+         "<a/>", "ERROR"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 }  // namespace
