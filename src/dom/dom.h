@@ -585,6 +585,10 @@ struct quorvel_document {
     // XSLT temporary tree takes that of the instruction making it), in the
     // pool; NULL for none.
     const char* base_uri;
+    // Set on a document that holds a sequence of nodes standing alone (an
+    // XSLT variable of type element() or node()*): its top-level nodes have
+    // no parent, no siblings and no document node above them.
+    int32_t parentless_top;
     char error_text[256];
 };
 

@@ -620,6 +620,9 @@ quorvel_xpath_result* xslt_capture_sequence(quorvel_xslt_transform* t, const quo
     quorvel_xpath_result* r = xslt_empty_sequence();
     if (!r) return nullptr;
     quorvel_document* doc = quorvel_document_create();
+    // The nodes made at the top of a sequence stand alone: no parent, no
+    // siblings, no document node above them.
+    if (doc) doc->parentless_top = 1;
     auto* entry = doc ? static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc))) : nullptr;
     if (!entry) {
         if (doc) quorvel_document_free(doc);

@@ -405,6 +405,13 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
     // A document node is matched by patterns that select it from itself:
     // "(/)[...]", "document-node()", "$doc" and the like.
     if (node->kind == QUORVEL_NODE_DOCUMENT) return selects_from(p->compiled, doc, node, node, ns);
+    if (doc->parentless_top) {
+        // A node of a tree standing alone is below no document node: a
+        // pattern from the root never matches it.
+        const char* q = text;
+        while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r') q++;
+        if (*q == '/') return false;
+    }
     if (p->name_key_set && is_element(node) && reinterpret_cast<quorvel_element*>(node) == doc->root)
         return xslt_name_key_matches(p->name_key, reinterpret_cast<quorvel_element*>(node)) != 0;
     if (p->steps_usable && p->step_count > 0 && p->steps) {

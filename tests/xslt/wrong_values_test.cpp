@@ -882,4 +882,33 @@ TEST(XsltWrongValues, NamespaceNodesMadeInASequenceAreItems) {
     xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// The nodes of a sequence constructor with a declared type stand alone:
+// no parent, no siblings, no document node above them.
+TEST(XsltWrongValues, NodesOfATypedSequenceStandAlone) {
+    const char* ns = " xmlns:err='http://www.w3.org/2005/xqt-errors' exclude-result-prefixes='#all'";
+    const char* vars =
+        "<xsl:variable name='e' as='element()'><a><b/></a></xsl:variable>"
+        "<xsl:variable name='s' as='node()*'><x/><y/>text<z/></xsl:variable>"
+        "<xsl:variable name='t'><a><b/></a></xsl:variable>";
+    const std::string axes = std::string("<xsl:template match='/'>") + vars +
+                             "<o><xsl:value-of select='count($e/..), count($e/b/..), count($e/ancestor::node()), "
+                             "count($s[1]/following-sibling::node()), count($s[2]/preceding-sibling::*), "
+                             "count($s[1]/following::node()), count($s[4]/preceding::node()), count($s), "
+                             "count($e/b/following::node()), count($t/a/..)'/></o></xsl:template>";
+    const std::string root = std::string("<xsl:template match='/'>") + vars +
+                             "<o><xsl:try><xsl:value-of select='count($e/(/))'/><xsl:catch>"
+                             "<xsl:value-of select='$err:code'/></xsl:catch></xsl:try>|<xsl:value-of select='count($e//b)'/></o>"
+                             "</xsl:template>";
+    const std::string patterns = std::string("<xsl:template match='/'>") + vars +
+                                 "<o><xsl:apply-templates select='$e, $s[1], $t/a'/></o></xsl:template>"
+                                 "<xsl:template match='/a'>[root a]</xsl:template><xsl:template match='a'>[a]</xsl:template>"
+                                 "<xsl:template match='/*/x' priority='5'>[child x]</xsl:template><xsl:template match='x'>[x]</xsl:template>";
+    const row rows[] = {
+        {"no parent, siblings or nodes before and after", "3.0", axes.c_str(), "<r/>", "<o>0 1 0 0 0 0 0 4 0 1</o>", ns},
+        {"no document node at the root (XPDY0050)", "3.0", root.c_str(), "<r/>", "<o>err:XPDY0050|1</o>", ns},
+        {"patterns from the root do not match", "3.0", patterns.c_str(), "<r/>", "<o>[a][x][root a]</o>", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 }  // namespace
