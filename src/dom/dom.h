@@ -43,6 +43,9 @@ constexpr uint32_t kTextRefSpace = 4u;
 // retained input (quorvel_source_raw_attributes) rather than kept in a raw
 // attribute list: most documents never ask for them.
 constexpr uint8_t kElemRawInSource = 0x01;
+// An element made with inherit-namespaces="no" (XSLT): its children do not
+// take its namespace nodes, only the declarations they carry themselves.
+constexpr uint8_t kElemNoNamespaceInherit = 0x02;
 constexpr uint8_t kElemAttrIndexed = 0x20;  // attributes entered in the attribute index
 constexpr uint8_t kElemDocAddress = 0x40;   // name bytes preceded by the owning document's address
 constexpr uint8_t kElemRegistered = 0x80;   // listed in the root registry
@@ -582,6 +585,10 @@ struct quorvel_document {
     // XSLT temporary tree takes that of the instruction making it), in the
     // pool; NULL for none.
     const char* base_uri;
+    // Set on a document that holds a sequence of nodes standing alone (an
+    // XSLT variable of type element() or node()*): its top-level nodes have
+    // no parent, no siblings and no document node above them.
+    int32_t parentless_top;
     char error_text[256];
 };
 

@@ -21,7 +21,12 @@ quorvel_xpath_compiled* compile_handle(const char* expression) {
     std::memcpy(handle->text, expression, length + 1);
     handle->length = length;
 
-    quorvel_xpath_tree* tree = xpath_cache_get(expression, length);
+    // Under a default element namespace one text is another expression: the
+    // cache, keyed by the text alone, holds only those parsed without one.
+    const char* default_ns = xpath_parse_default_element_ns(nullptr);
+    xpath_parse_default_element_ns(default_ns);
+    const bool shared = !default_ns || !default_ns[0];
+    quorvel_xpath_tree* tree = shared ? xpath_cache_get(expression, length) : nullptr;
     if (!tree) {
         char message[256];
         quorvel_xpath_ast_node* root = xpath_parse_text(expression, length, message, sizeof message);
@@ -30,7 +35,7 @@ quorvel_xpath_compiled* compile_handle(const char* expression) {
             quorvel_xpath_compiled_free(handle);
             return nullptr;
         }
-        tree = xpath_cache_insert(expression, length, xpath_tree_new(root));
+        tree = shared ? xpath_cache_insert(expression, length, xpath_tree_new(root)) : xpath_tree_new(root);
     }
     if (!tree) {
         quorvel_xpath_compiled_free(handle);

@@ -111,7 +111,7 @@ quorvel_document* document_of(const quorvel_node* n) {
 // The document node when n stands in its document's top-level list.
 quorvel_node* top_level_parent(const quorvel_node* n) {
     quorvel_document* doc = node_public_document(n);
-    if (!doc) return nullptr;
+    if (!doc || doc->parentless_top) return nullptr;
     quorvel_node* docnode = xpath_document_node(doc);
     if (!docnode) return nullptr;
     if (n->kind == QUORVEL_NODE_ELEMENT && reinterpret_cast<const quorvel_element*>(n) == doc->root) return docnode;
@@ -147,9 +147,18 @@ quorvel_node* first_child(const quorvel_node* n) {
 }
 
 // Next node in document order inside the subtree of top, or NULL.
+// A top-level node of a document whose top-level nodes stand alone.
+bool stands_alone(const quorvel_node* n) {
+    if (n->kind == QUORVEL_NODE_DOCUMENT || quorvel_node_parent_raw(n)) return false;
+    quorvel_document* doc = node_public_document(n);
+    return doc && doc->parentless_top;
+}
+
 quorvel_node* next_in_subtree(quorvel_node* n, const quorvel_node* top) {
     if (quorvel_node* down = n->kind == QUORVEL_NODE_ELEMENT ? quorvel_node_first_child(n) : nullptr) return down;
     while (n && n != top) {
+        // Past the end of a tree standing alone there is nothing.
+        if (!top && stands_alone(n)) return nullptr;
         if (quorvel_node* next = quorvel_node_next_sibling(n)) return next;
         n = parent_of(n);
     }
@@ -159,6 +168,8 @@ quorvel_node* next_in_subtree(quorvel_node* n, const quorvel_node* top) {
 // Next node in document order after the subtree of n, or NULL.
 quorvel_node* next_after_subtree(quorvel_node* n) {
     while (n) {
+        // A node standing alone has nothing after its subtree.
+        if (stands_alone(n)) return nullptr;
         if (n->kind != QUORVEL_NODE_DOCUMENT)
             if (quorvel_node* next = quorvel_node_next_sibling(n)) return next;
         n = parent_of(n);
@@ -529,6 +540,7 @@ bool preceding_descendants_by_index(const node_test& outer, const node_test& inn
 bool preceding_by_index(const node_test& t, quorvel_node* target, nodeset* out, bool* ok) {
     const ast* test = t.test;
     if (test->type != AST_NAME_TEST || !test->local_name) return false;
+    if (quorvel_document* doc = node_public_document(target); doc && doc->parentless_top) return false;
     uint32_t ancestors[kIndexMaxDepth + 1];
     size_t ancestor_count = 0;
     uint32_t pos = 0;
@@ -1218,7 +1230,10 @@ nodeset* single(quorvel_xpath_context* c, quorvel_node* n) {
 quorvel_xpath_result* evaluate_absolute(quorvel_xpath_context* c, const ast* e) {
     quorvel_node* root = xpath_context_root(c);
     if (!root) {
-        xpath_context_fail_code(c, "XPDY0002", "XPDY0002: No document node for an absolute path (no context item)");
+        if (c->node && is_item(c->node) && c->node->kind != kXpathCarrierNode)
+            xpath_context_fail_code(c, "XPDY0050", "XPDY0050: The root of the context node's tree is not a document node");
+        else
+            xpath_context_fail_code(c, "XPDY0002", "XPDY0002: No document node for an absolute path (no context item)");
         return nullptr;
     }
     nodeset* s = single(c, root);
@@ -1659,6 +1674,9 @@ quorvel_node* xpath_context_root(quorvel_xpath_context* c) {
         root = top->kind == QUORVEL_NODE_DOCUMENT ? top : nullptr;
         if (!root) {
             quorvel_document* doc = document_of(c->node);
+            // A node standing alone is the root of its tree, which is no
+            // document: a path from the root has none to start at.
+            if (doc && doc->parentless_top) return nullptr;
             if (doc && top == reinterpret_cast<quorvel_node*>(doc->root)) root = xpath_document_node(doc);
         }
         if (!root && top->kind != kXpathCarrierNode) root = top;

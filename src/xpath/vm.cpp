@@ -178,7 +178,7 @@ nodeset* owning_set() {
 
 quorvel_node* top_level_parent(const quorvel_node* n) {
     quorvel_document* doc = node_public_document(n);
-    if (!doc) return nullptr;
+    if (!doc || doc->parentless_top) return nullptr;
     quorvel_node* docnode = xpath_document_node(doc);
     if (!docnode) return nullptr;
     if (n->kind == QUORVEL_NODE_ELEMENT && reinterpret_cast<const quorvel_element*>(n) == doc->root) return docnode;
@@ -1405,6 +1405,8 @@ quorvel_node* root_of(quorvel_xpath_context* c) {
     while (quorvel_node* p = parent_of(top)) top = p;
     if (top->kind == QUORVEL_NODE_DOCUMENT) return top;
     quorvel_document* doc = node_public_document(top);
+    // A node standing alone: the tree-walker answers (XPDY0050).
+    if (doc && doc->parentless_top) return nullptr;
     if (doc && top == reinterpret_cast<quorvel_node*>(doc->root))
         if (quorvel_node* d = xpath_document_node(doc)) return d;
     return top;
@@ -1422,7 +1424,7 @@ nodeset* run_path(machine& m) {
         return nullptr;
     }
     quorvel_node* start = start_op == VM_ROOT ? root_of(c) : c->node;
-    if (!xpath_nodeset_add_fast(current, start)) {
+    if (!start || !xpath_nodeset_add_fast(current, start)) {
         xpath_nodeset_free(current);
         return nullptr;
     }

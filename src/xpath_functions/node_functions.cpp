@@ -116,7 +116,7 @@ const quorvel_node* parent_node(const quorvel_node* n) {
     }
     if (quorvel_element* p = quorvel_node_parent(n)) return reinterpret_cast<const quorvel_node*>(p);
     quorvel_document* doc = node_public_document(n);
-    if (!doc) return nullptr;
+    if (!doc || doc->parentless_top) return nullptr;
     if (n->kind == QUORVEL_NODE_ELEMENT && reinterpret_cast<const quorvel_element*>(n) == doc->root)
         return xpath_document_node(doc);
     for (const quorvel_node* t = quorvel_document_first_child(doc); t; t = quorvel_node_next_sibling(t))

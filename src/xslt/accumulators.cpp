@@ -123,6 +123,21 @@ bool keep_documents(quorvel_xslt_transform* t, quorvel_xpath_result* r) {
     return true;
 }
 
+// A new value converted to the accumulator's declared type; NULL (the run
+// failed, XTTE3165) when it is not of that type. value is taken over.
+quorvel_xpath_result* typed_value(quorvel_xslt_transform* t, const quorvel_xslt_accumulator_decl* decl,
+                                  quorvel_xpath_result* value) {
+    if (!decl->type || !value) return value;
+    quorvel_xpath_ns_set* saved_ns = t->ns_set;
+    t->ns_set = decl->type->ns_set;
+    quorvel_xpath_result* converted = xslt_convert_to_type(t, decl->type, value);
+    t->ns_set = saved_ns;
+    if (!converted && t->failed && !std::strncmp(t->message, "XTTE0570", 8)) {
+        std::memcpy(t->message, "XTTE3165", 8);  // the code of an accumulator value
+    }
+    return converted;
+}
+
 void acc_fire(fold& f, const quorvel_xslt_accumulator_rule* rule, quorvel_node* node) {
     quorvel_xslt_transform* t = f.t;
     quorvel_xslt_binding* mark = t->bindings;
@@ -138,6 +153,7 @@ void acc_fire(fold& f, const quorvel_xslt_accumulator_rule* rule, quorvel_node* 
     quorvel_xpath_result* kept = r && keep_documents(t, r) ? acc_result_copy(r) : nullptr;
     if (r) xpath_result_free(r);
     xslt_pop_bindings(t, mark);
+    kept = typed_value(t, f.state->decl, kept);
     if (!kept) {
         f.failed = true;
         return;
@@ -259,6 +275,10 @@ bool compute(quorvel_xslt_transform* t, acc_state* s) {
     if (!f.failed) {
         f.value = s->decl->initial ? xslt_eval(t, s->decl->initial, document_node) : xslt_empty_sequence();
         f.failed = f.value == nullptr || !keep_documents(t, f.value);
+        if (!f.failed) {
+            f.value = typed_value(t, s->decl, f.value);
+            f.failed = f.value == nullptr;
+        }
     }
     if (!f.failed) acc_fold(f, document_node);
     t->source_doc = saved_source;
@@ -316,6 +336,14 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
         doc = xslt_node_document(node, nullptr);
     }
     if (!doc) doc = t->source_doc;
+    for (size_t i = 0; i < t->accumulator_copy_count; i++)
+        if (t->accumulator_copies[i] == doc) {
+            xslt_fail(t, "accumulator-%s('%s'): the values of nodes copied with copy-accumulators=\"yes\" are not "
+                      "supported (this library does not carry accumulator values to copies)", which, name);
+            xpath_context_fail(context, "%s", t->message);
+            std::free(name);
+            return nullptr;
+        }
     acc_state* state = nullptr;
     for (acc_state* s = t->accumulator_state; s && !state; s = s->next)
         if (s->decl == decl && s->document == doc) state = s;
@@ -379,7 +407,25 @@ quorvel_xpath_result* xslt_fn_accumulator_after(quorvel_xpath_context* context, 
     return xslt_fn_accumulator(context, arguments, count, 1);
 }
 
+bool xslt_accumulators_note_copy(quorvel_xslt_transform* t, const quorvel_document* doc) {
+    for (size_t i = 0; i < t->accumulator_copy_count; i++)
+        if (t->accumulator_copies[i] == doc) return true;
+    size_t n = t->accumulator_copy_count;
+    auto* grown = static_cast<const quorvel_document**>(
+        quorvel_work_realloc(t->accumulator_copies, n * sizeof(doc), (n + 1) * sizeof(doc)));
+    if (!grown) {
+        xslt_fail(t, "out of memory in xsl:copy-of");
+        return false;
+    }
+    grown[n] = doc;
+    t->accumulator_copies = grown;
+    t->accumulator_copy_count = n + 1;
+    return true;
+}
+
 void xslt_accumulators_forget(quorvel_xslt_transform* t, const quorvel_document* doc) {
+    for (size_t i = 0; i < t->accumulator_copy_count; i++)
+        if (t->accumulator_copies[i] == doc) t->accumulator_copies[i] = t->accumulator_copies[--t->accumulator_copy_count];
     for (acc_state** p = &t->accumulator_state; *p;) {
         acc_state* s = *p;
         if (s->document != doc || s->in_progress) {
@@ -392,6 +438,9 @@ void xslt_accumulators_forget(quorvel_xslt_transform* t, const quorvel_document*
 }
 
 void xslt_accumulators_free(quorvel_xslt_transform* t) {
+    quorvel_work_free(t->accumulator_copies);
+    t->accumulator_copies = nullptr;
+    t->accumulator_copy_count = 0;
     while (acc_state* s = t->accumulator_state) {
         t->accumulator_state = s->next;
         state_free(s);

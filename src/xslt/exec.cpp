@@ -177,12 +177,19 @@ char* copy_of(const char* s) {
 // The compiled expression of an attribute value template part, cached for
 // the run by its exact text.
 const quorvel_xpath_compiled* avt_expression(quorvel_xslt_transform* t, const char* text, size_t length) {
+    // Under an xpath-default-namespace unprefixed element names name it:
+    // one text is a different expression in each.
+    const char* default_ns = t->xpath_default_ns;
     for (quorvel_xslt_avt_entry* e = t->avt_cache; e; e = e->next)
-        if (!std::strncmp(e->text, text, length) && !e->text[length]) return e->compiled;
+        if (!std::strncmp(e->text, text, length) && !e->text[length] &&
+            (e->default_ns == default_ns || (e->default_ns && default_ns && !std::strcmp(e->default_ns, default_ns))))
+            return e->compiled;
     auto* e = static_cast<quorvel_xslt_avt_entry*>(xslt_alloc(sizeof(quorvel_xslt_avt_entry) + length));
     if (!e) return nullptr;
     std::memcpy(e->text, text, length);
     e->text[length] = '\0';
+    e->default_ns = default_ns;
+    xslt_xpath_ns_scope scope(default_ns);
     e->compiled = quorvel_xpath_compile(e->text);
     if (!e->compiled) {
         xslt_free(e);
@@ -613,6 +620,9 @@ quorvel_xpath_result* xslt_capture_sequence(quorvel_xslt_transform* t, const quo
     quorvel_xpath_result* r = xslt_empty_sequence();
     if (!r) return nullptr;
     quorvel_document* doc = quorvel_document_create();
+    // The nodes made at the top of a sequence stand alone: no parent, no
+    // siblings, no document node above them.
+    if (doc) doc->parentless_top = 1;
     auto* entry = doc ? static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc))) : nullptr;
     if (!entry) {
         if (doc) quorvel_document_free(doc);
@@ -966,7 +976,9 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
         }
         quorvel_xpath_ns_set* saved_ns = t->ns_set;
         const quorvel_xslt_module* saved_module = t->module;
+        const char* saved_default_ns = t->xpath_default_ns;
         t->ns_set = in->ns_set;
+        t->xpath_default_ns = in->xpath_default_ns;
         if (in->module) t->module = in->module;
         // An element under version 1.0 rules in a later stylesheet (and an
         // element of the stylesheet's version reached from one) evaluates
@@ -1002,6 +1014,7 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
             t->fail_file = t->module ? t->module->base : nullptr;
         }
         t->ns_set = saved_ns;
+        t->xpath_default_ns = saved_default_ns;
         t->module = saved_module;
         if (result) break;
     }

@@ -311,6 +311,24 @@ int32_t op_nothing(quorvel_xslt_transform*, const quorvel_xslt_instr*, quorvel_n
 int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
+    if (r->kind != XPATH_NODESET) {
+        // One atomic value is a sequence of one item (from version 2.0 on;
+        // XSLT 1.0 iterates over node-sets alone).
+        if (t->stylesheet && t->stylesheet->version < 2) {
+            quorvel_xpath_result_free(r);
+            xslt_fail(t, "XTTE0520: the select of xsl:for-each is not a node-set");
+            return -1;
+        }
+        quorvel_xpath_node_set* items = xpath_value_sequence(r);
+        quorvel_xpath_result_free(r);
+        r = items ? xpath_result_new(XPATH_NODESET) : nullptr;
+        if (!r) {
+            if (items) xpath_nodeset_free(items);
+            xslt_fail(t, "out of memory in xsl:for-each");
+            return -1;
+        }
+        r->value.nodeset = items;
+    }
     item_array a;
     if (!gather_sorted(t, instr, r, node, &a, "xsl:for-each", "xsl:for-each")) return -1;
     size_t saved_position = t->position, saved_size = t->size;
@@ -353,6 +371,12 @@ namespace {
 int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_xpath_result* r,
                        quorvel_node* node);
 }  // namespace
+
+int32_t op_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    quorvel_xpath_result* r = xslt_build_map(t, instr, node);
+    if (!r) return -1;
+    return write_sequence(t, instr, r, node);
+}
 
 int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     // Without select, the content is the sequence (for xsl:perform-sort,
@@ -430,10 +454,13 @@ int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
             // A document node adds its children.
             xslt_copy_node(t, item, parent);
         } else if (xpath_item_is_function(item)) {
-            // A map, array or function has no string value to write.
-            xslt_fail(t, "xsl:sequence: a function item cannot be added to the result");
-            quorvel_xpath_result_free(r);
-            return -1;
+            // An array adds its members; a map or function has no place in
+            // a tree (XTDE0450).
+            xslt_copy_node(t, item, parent);
+            if (t->failed) {
+                quorvel_xpath_result_free(r);
+                return -1;
+            }
         } else {
             char* s = get_node_text(item);
             if (!s) {
@@ -542,14 +569,122 @@ int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     return instr->terminate ? -1 : 0;
 }
 
+namespace {
+
+constexpr char kErrorNamespace[] = "http://www.w3.org/2005/xqt-errors";
+
+// The code of the run's failure as "Q{uri}local": the one fn:error raised,
+// else the code the message begins with ("XTDE0540: ..."), else
+// err:FOER0000. *description is the message without its code.
+void failure_code(const quorvel_xslt_transform* t, const char* message, char* code, size_t size,
+                  const char** description) {
+    *description = message;
+    if (t->error_code[0]) {
+        std::snprintf(code, size, "%s", t->error_code);
+        return;
+    }
+    // The first "ABCD1234:" that starts the message or a part of it (an
+    // expression's failure is quoted in parentheses).
+    for (const char* p = message; *p; p++) {
+        if (p != message && p[-1] != '(' && p[-1] != ' ') continue;
+        size_t n = 0;
+        while (n < 4 && p[n] >= 'A' && p[n] <= 'Z') n++;
+        size_t digits = 0;
+        while (n == 4 && digits < 4 && p[n + digits] >= '0' && p[n + digits] <= '9') digits++;
+        if (n != 4 || digits != 4 || p[8] != ':') continue;
+        std::snprintf(code, size, "Q{%s}%.8s", kErrorNamespace, p);
+        if (p == message) {
+            *description = message + 9;
+            while (**description == ' ') ++*description;
+        }
+        return;
+    }
+    std::snprintf(code, size, "Q{%s}FOER0000", kErrorNamespace);
+}
+
+// Whether a code ("Q{uri}local") is one of the errors of xsl:catch.
+bool catch_takes(const quorvel_xslt_instr* catcher, const char* code) {
+    if (!catcher->name) return true;
+    const char* close = std::strchr(code, '}');
+    const char* local = close ? close + 1 : code;
+    const char* p = catcher->name;
+    while (*p) {
+        while (*p == ' ') ++p;
+        const char* start = p;
+        while (*p && *p != ' ') ++p;
+        size_t n = static_cast<size_t>(p - start);
+        if (!n) break;
+        if (n == 1 && *start == '*') return true;
+        if (n > 2 && start[0] == '*' && start[1] == ':') {
+            if (std::strlen(local) == n - 2 && !std::memcmp(local, start + 2, n - 2)) return true;
+        } else if (start[n - 1] == '*') {
+            if (close && static_cast<size_t>(close + 1 - code) == n - 1 && !std::memcmp(code, start, n - 1)) return true;
+        } else if (std::strlen(code) == n && !std::memcmp(code, start, n)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The variables xsl:catch binds: each under its expanded name, and as
+// written ("err:code") where the catch reads it so.
+struct error_variable {
+    const char* local;
+    const char* expanded;
+    const char* written;
+};
+constexpr error_variable kErrorVariables[] = {
+    {"code", "Q{http://www.w3.org/2005/xqt-errors}code", "err:code"},
+    {"description", "Q{http://www.w3.org/2005/xqt-errors}description", "err:description"},
+    {"value", "Q{http://www.w3.org/2005/xqt-errors}value", "err:value"},
+    {"module", "Q{http://www.w3.org/2005/xqt-errors}module", "err:module"},
+    {"line-number", "Q{http://www.w3.org/2005/xqt-errors}line-number", "err:line-number"},
+    {"column-number", "Q{http://www.w3.org/2005/xqt-errors}column-number", "err:column-number"},
+};
+
+// The value of one of them (made anew for each binding); NULL when memory
+// runs out.
+quorvel_xpath_result* error_value(const quorvel_xslt_transform* t, const char* local, const char* code,
+                                  const char* description, int32_t line) {
+    if (!std::strcmp(local, "code")) {
+        const char* close = std::strchr(code, '}');
+        size_t uri_length = close ? static_cast<size_t>(close - code - 2) : 0;
+        char uri[kXsltMessageSize];
+        std::snprintf(uri, sizeof uri, "%.*s", static_cast<int>(uri_length), code + 2);
+        char lexical[kXsltMessageSize];
+        std::snprintf(lexical, sizeof lexical, "%s%s", !std::strcmp(uri, kErrorNamespace) ? "err:" : "",
+                      close ? close + 1 : code);
+        char* text = xpath_qname_text(lexical, std::strlen(lexical), uri[0] ? uri : nullptr);
+        quorvel_xpath_result* r = text ? xpath_result_new(XPATH_STRING) : nullptr;
+        if (!r) {
+            std::free(text);
+            return nullptr;
+        }
+        r->value.string = text;
+        r->type_name = "xs:QName";
+        return r;
+    }
+    if (!std::strcmp(local, "description")) return string_result(description);
+    if (!std::strcmp(local, "module") && t->module && t->module->base) return string_result(t->module->base);
+    if (!std::strcmp(local, "line-number") && line > 0) {
+        quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);
+        if (r) {
+            r->value.number = line;
+            r->type_name = "xs:integer";
+        }
+        return r;
+    }
+    return xslt_empty_sequence();
+}
+
+}  // namespace
+
 int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    const quorvel_xslt_instr* catcher = nullptr;
-    for (const quorvel_xslt_instr* c = instr->children; c && !catcher; c = c->next)
-        if (c->kind == XSLT_OP_CATCH) catcher = c;
     int32_t saved_failed = t->failed;
     char saved_message[kXsltMessageSize];
     std::memcpy(saved_message, t->message, sizeof saved_message);
     t->failed = 0;
+    t->error_code[0] = '\0';
     output_mark mark{};
     mark_output(t, &mark);
     if (mark.attrs_lost) {
@@ -567,18 +702,39 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
     }
     // A terminating xsl:message is no error to recover from, and neither is
     // memory running out: the run fails whatever the catch would make.
-    if (!catcher || t->terminated || strcasestr(t->message, "out of memory")) return result;
+    if (t->terminated || strcasestr(t->message, "out of memory")) return result;
+    char code[kXsltMessageSize];
+    const char* described = nullptr;
+    failure_code(t, t->message, code, sizeof code, &described);
+    // The first xsl:catch whose errors name the code.
+    const quorvel_xslt_instr* catcher = nullptr;
+    for (const quorvel_xslt_instr* c = instr->children; c && !catcher; c = c->next)
+        if (c->kind == XSLT_OP_CATCH && catch_takes(c, code)) catcher = c;
+    if (!catcher) return result;
     // What the body wrote before it failed is not part of the result.
     rollback_output(t, mark);
     char description[kXsltMessageSize];
-    std::memcpy(description, t->message, sizeof description);
+    std::snprintf(description, sizeof description, "%s", described);
+    const int32_t line = t->fail_line;
     t->failed = 0;
     t->message[0] = '\0';
+    t->error_code[0] = '\0';
     t->fail_line = 0;
     t->fail_file = nullptr;
     quorvel_xslt_binding* bindings_mark = t->bindings;
-    quorvel_xpath_result* value = string_result(description);
-    if (!value || !xslt_push_binding(t, "err:description", value)) {
+    // err:code as an xs:QName, err:description as a string, err:value empty,
+    // err:module and err:line-number where the failure was (empty when not
+    // known), err:column-number empty.
+    bool ok = true;
+    for (const error_variable& v : kErrorVariables) {
+        for (int pass = 0; pass < (catcher->required ? 2 : 1) && ok; pass++) {
+            quorvel_xpath_result* value = error_value(t, v.local, code, description, line);
+            ok = value && xslt_push_binding(t, pass ? v.written : v.expanded, value);
+            if (!ok && value) quorvel_xpath_result_free(value);
+        }
+    }
+    if (!ok) {
+        xslt_pop_bindings(t, bindings_mark);
         xslt_fail(t, "out of memory in xsl:catch");
         return -1;
     }
@@ -590,8 +746,7 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
 namespace {
 
 // Binds the entries of the map the with-params attribute of xsl:evaluate
-// gives, each under its key's local name (a key in a namespace, which no
-// expression text here can name, is left out). False when the run failed.
+// gives, each under its key's expanded name. False when the run failed.
 bool bind_param_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
                     quorvel_grow_array<char*>* names) {
     quorvel_xpath_result* r = xslt_eval(t, instr->test, node);
@@ -609,23 +764,35 @@ bool bind_param_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     for (size_t i = 0; i < map->count && ok; i++) {
         const quorvel_xpath_map_entry& e = map->entries[i];
         // A QName key's text: 0x03 "Z", its namespace, the mark, its local
-        // name. Other keys name no parameter.
-        if (!e.key || e.key_length < 4 || e.key[0] != kXpathTagMark || e.key[1] != 'Z' ||
-            e.key[2] != kXpathQNameUriMark)
-            continue;
-        const char* local = e.key + 3;
-        size_t n = e.key_length - 3;
+        // name. Other keys name no parameter. A key in a namespace binds
+        // Q{uri}local, the name $p:local finds where p is bound to uri.
+        if (!e.key || e.key_length < 4 || e.key[0] != kXpathTagMark || e.key[1] != 'Z') continue;
+        const char* uri = e.key + 2;
+        const char* mark = static_cast<const char*>(std::memchr(uri, kXpathQNameUriMark, e.key_length - 2));
+        if (!mark) continue;
+        size_t uri_length = static_cast<size_t>(mark - uri);
+        const char* local = mark + 1;
+        size_t n = e.key_length - static_cast<size_t>(local - e.key);
         if (!n || std::memchr(local, kXpathQNameUriMark, n)) continue;
+        size_t total = uri_length ? uri_length + 3 + n : n;
         quorvel_xpath_result* value = xslt_empty_sequence();
         // The names live until the bindings are popped.
-        char* name = value ? static_cast<char*>(quorvel_work_alloc(n + 1)) : nullptr;
+        char* name = value ? static_cast<char*>(quorvel_work_alloc(total + 1)) : nullptr;
         if (name && !names->push(name)) {
             quorvel_work_free(name);
             name = nullptr;
         }
         if (name) {
-            std::memcpy(name, local, n);
-            name[n] = '\0';
+            char* w = name;
+            if (uri_length) {
+                *w++ = 'Q';
+                *w++ = '{';
+                std::memcpy(w, uri, uri_length);
+                w += uri_length;
+                *w++ = '}';
+            }
+            std::memcpy(w, local, n);
+            w[n] = '\0';
         }
         ok = name && value;
         if (ok) {
@@ -658,7 +825,43 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         xslt_fail(t, "out of memory in xsl:evaluate");
         return -1;
     }
-    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    // namespace-context: the prefixes the expression uses are those in
+    // scope at that element instead of at the instruction.
+    quorvel_xpath_ns_set* own_ns = nullptr;
+    char* context_default_ns = nullptr;  // owned
+    if (instr->value) {
+        quorvel_xpath_result* ns_result = xslt_eval(t, instr->value, node);
+        quorvel_node* ns_node = ns_result && quorvel_xpath_result_count(ns_result) == 1
+                                    ? quorvel_xpath_result_get_node(ns_result, 0)
+                                    : nullptr;
+        if (ns_node && ns_node->kind == QUORVEL_NODE_DOCUMENT) {
+            quorvel_node* c = quorvel_node_first_child(ns_node);
+            while (c && c->kind != QUORVEL_NODE_ELEMENT) c = quorvel_node_next_sibling(c);
+            ns_node = c;
+        }
+        if (ns_node && ns_node->kind == QUORVEL_NODE_ELEMENT) {
+            auto* ns_element = reinterpret_cast<quorvel_element*>(ns_node);
+            own_ns = xslt_ns_set_in_scope(ns_element);
+            // Its default namespace is the expression's default element namespace.
+            const char* uri = quorvel_element_lookup_namespace(ns_element, nullptr);
+            context_default_ns = xslt_strdup(uri ? uri : "");
+            if (!context_default_ns) xslt_fail(t, "out of memory in xsl:evaluate");
+        }
+        else if (!t->failed)
+            xslt_fail(t, "XTTE3170: the namespace-context of xsl:evaluate is not one node");
+        if (ns_result) quorvel_xpath_result_free(ns_result);
+    }
+    quorvel_xpath_compiled* compiled = nullptr;
+    {
+        xslt_xpath_ns_scope default_ns(context_default_ns ? context_default_ns : instr->xpath_default_ns);
+        compiled = t->failed ? nullptr : quorvel_xpath_compile(text);
+    }
+    xslt_free(context_default_ns);
+    if (!compiled && t->failed) {
+        quorvel_free_string(text);
+        if (own_ns) quorvel_xpath_ns_set_free(own_ns);
+        return -1;
+    }
     if (!compiled) {
         // An expression that does not compile fails the run, never
         // evaluates to nothing.
@@ -666,6 +869,7 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         xslt_fail(t, "XTDE3160: xsl:evaluate: \"%.200s\" does not compile: %s", text,
                   why && *why ? why : "XPath syntax error");
         quorvel_free_string(text);
+        if (own_ns) quorvel_xpath_ns_set_free(own_ns);
         return -1;
     }
     quorvel_free_string(text);
@@ -683,25 +887,6 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     // Without a context item the expression has none: a path or "." in it
     // fails (XPDY0002) rather than reading the source or an empty document.
     const bool absent = !context;
-    // namespace-context: the prefixes the expression uses are those in
-    // scope at that element instead of at the instruction.
-    quorvel_xpath_ns_set* own_ns = nullptr;
-    if (instr->value && !t->failed) {
-        quorvel_xpath_result* ns_result = xslt_eval(t, instr->value, node);
-        quorvel_node* ns_node = ns_result && quorvel_xpath_result_count(ns_result) == 1
-                                    ? quorvel_xpath_result_get_node(ns_result, 0)
-                                    : nullptr;
-        if (ns_node && ns_node->kind == QUORVEL_NODE_DOCUMENT) {
-            quorvel_node* c = quorvel_node_first_child(ns_node);
-            while (c && c->kind != QUORVEL_NODE_ELEMENT) c = quorvel_node_next_sibling(c);
-            ns_node = c;
-        }
-        if (ns_node && ns_node->kind == QUORVEL_NODE_ELEMENT)
-            own_ns = xslt_ns_set_in_scope(reinterpret_cast<quorvel_element*>(ns_node));
-        else if (!t->failed)
-            xslt_fail(t, "XTTE3170: the namespace-context of xsl:evaluate is not one node");
-        if (ns_result) quorvel_xpath_result_free(ns_result);
-    }
     quorvel_xpath_result* r = nullptr;
     quorvel_grow_array<char*> names;
     if (!t->failed) {

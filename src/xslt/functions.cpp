@@ -226,7 +226,7 @@ constexpr const char* kAvailableElements[] = {
 // xsl:assert and xsl:source-document are not among them).
 constexpr const char* kAvailableElements2[] = {
     "analyze-string", "break", "document", "evaluate", "for-each-group", "fork", "iterate", "merge",
-    "namespace", "next-iteration", "next-match", "on-empty", "on-non-empty", "perform-sort", "result-document",
+    "map", "map-entry", "namespace", "next-iteration", "next-match", "on-empty", "on-non-empty", "perform-sort", "result-document",
     "sequence", "try", "where-populated",
 };
 
@@ -257,6 +257,7 @@ const bridge_row* bridge_rows(size_t* count) {
         {"accumulator-after", 1, 1, xslt_fn_accumulator_after},
         {"format-number", 2, 3, xslt_fn_format_number},
         {"document", 1, 2, xslt_fn_document},
+        {"doc", 1, 1, xslt_fn_doc},
         {"Q{http://exslt.org/common}node-set", 1, 1, xslt_fn_node_set},
         {"node-set", 1, 1, xslt_fn_node_set},
         {"Q{http://exslt.org/regular-expressions}test", 2, 3, xslt_fn_regexp_test},
@@ -323,11 +324,30 @@ quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, qu
     // The properties of the XSLT namespace, whatever prefix names it where
     // the call is.
     const char* local = xsl_local_name(context, name);
+    // The XSLT version this processor implements for the stylesheet: a
+    // version 1.0 stylesheet runs under the XSLT 1.0 rules (and
+    // element-available() names the 1.0 instructions alone), a later one
+    // under those of 3.0; a static expression (use-when, no run) is read
+    // by a 3.0 processor.
+    quorvel_xslt_transform* t = transform_of(context);
+    const bool v1 = t && t->stylesheet && t->stylesheet->version < 2;
     const char* value = "";
     if (!local) value = "";
-    else if (!std::strcmp(local, "version")) value = "1.0";
+    else if (!std::strcmp(local, "version")) value = v1 ? "1.0" : "3.0";
     else if (!std::strcmp(local, "vendor")) value = "quorvel";
     else if (!std::strcmp(local, "vendor-url")) value = "https://quorvel.org/";
+    else if (!v1) {
+        // The properties a 2.0 or 3.0 processor answers, as this one is.
+        static const char* const kProperties[][2] = {
+            {"product-name", "quorvel"}, {"product-version", "1"}, {"is-schema-aware", "no"},
+            {"supports-serialization", "yes"}, {"supports-backwards-compatibility", "yes"},
+            {"supports-namespace-axis", "yes"}, {"supports-streaming", "no"},
+            {"supports-dynamic-evaluation", "yes"}, {"supports-higher-order-functions", "yes"},
+            {"xpath-version", "3.1"}, {"xsd-version", "1.1"},
+        };
+        for (const auto& property : kProperties)
+            if (!std::strcmp(local, property[0])) value = property[1];
+    }
     std::free(name);
     return string_result(context, value);
 }
@@ -335,6 +355,26 @@ quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, qu
 quorvel_xpath_result* xslt_fn_error(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                     size_t count) {
     quorvel_xslt_transform* t = transform_of(context);
+    // The code, for xsl:catch: the QName of the first argument, else
+    // err:FOER0000.
+    if (t) {
+        std::snprintf(t->error_code, sizeof t->error_code, "Q{http://www.w3.org/2005/xqt-errors}FOER0000");
+        if (count) {
+            quorvel_xpath_result* code = evaluate_expr(context, arguments[0]);
+            if (!code) return nullptr;
+            char* text = code->kind == XPATH_STRING ? code->value.string
+                         : quorvel_xpath_result_count(code) ? quorvel_xpath_result_string(code) : nullptr;
+            if (text) {
+                size_t uri_length = xpath_qname_uri_length(text);
+                const char* lexical = xpath_qname_lexical(text);
+                const char* colon = std::strchr(lexical, ':');
+                std::snprintf(t->error_code, sizeof t->error_code, "Q{%.*s}%s", static_cast<int>(uri_length), text,
+                              colon ? colon + 1 : lexical);
+            }
+            if (text && text != code->value.string) quorvel_free_string(text);
+            quorvel_xpath_result_free(code);
+        }
+    }
     // error(code?, description?, object?): the description when given,
     // else the one argument of the short form.
     char* message = count ? arg_text(context, arguments, count, count >= 2 ? 1 : 0) : nullptr;
@@ -447,9 +487,8 @@ quorvel_xpath_function_registry* xslt_static_registry() {
     xpath_function_registry_init_standard(r);
     bool ok = r->count == kXpathStandardRowCount;
     if (ok) quorvel_exslt_register(r);
-    // system-property() stays out: its answers hold for a run, and a
-    // condition on it keeps its element as it always did.
-    ok = ok && xpath_function_registry_put(r, "function-available", xslt_fn_function_available, 1, 2, nullptr) &&
+    ok = ok && xpath_function_registry_put(r, "system-property", xslt_fn_system_property, 1, 1, nullptr) &&
+         xpath_function_registry_put(r, "function-available", xslt_fn_function_available, 1, 2, nullptr) &&
          xpath_function_registry_put(r, "element-available", xslt_fn_element_available, 1, 1, nullptr);
     if (!ok) {
         quorvel_xpath_registry_drop(r);
@@ -501,6 +540,8 @@ quorvel_xpath_result* xslt_fn_unparsed_entity_uri(quorvel_xpath_context* context
         if (e && e->is_external && e->system_id) uri = e->system_id;
     }
     quorvel_xpath_result* r = string_result(context, uri);
+    // An xs:anyURI from version 2.0 on (a string under the 1.0 rules).
+    if (r && t && t->stylesheet && t->stylesheet->version >= 2) r->type_name = "xs:anyURI";
     std::free(name);
     return r;
 }
@@ -546,6 +587,8 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
                               bool* reported) {
     for (xslt_doc_entry* e = t->doc_cache; e; e = e->next)
         if (!std::strcmp(e->path, path)) return e->document;
+    // The source read from that file is that document.
+    if (t->source_doc && t->source_doc->base_uri && !std::strcmp(t->source_doc->base_uri, path)) return t->source_doc;
     size_t size = 0;
     quorvel_resource_read outcome = kResourceRead;
     char* text = quorvel_resource_read_file(path, kResourceMaxBytes, &size, &outcome);
@@ -770,6 +813,52 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
     }
     xpath_result_free(value);
     if (failed) {
+        xpath_result_free(r);
+        return out_of_memory(context);
+    }
+    return r;
+}
+
+// doc(): the document a URI names, relative to the module of the call, read
+// once per run like those of document(): every call with one URI (in a
+// pattern too) gives the same document node.
+quorvel_xpath_result* xslt_fn_doc(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count) {
+    quorvel_xslt_transform* t = transform_of(context);
+    if (!t || !count) return node_result(context, nullptr);
+    quorvel_xpath_result* value = evaluate_expr(context, arguments[0]);
+    if (!value) return nullptr;
+    if (value->kind == XPATH_NODESET && (!value->value.nodeset || !value->value.nodeset->count)) {
+        xpath_result_free(value);
+        return node_result(context, nullptr);
+    }
+    if (value->kind == XPATH_NODESET && value->value.nodeset->count > 1) {
+        xpath_result_free(value);
+        xpath_context_fail_code(context, "XPTY0004", "XPTY0004: doc(): the argument is more than one item");
+        return nullptr;
+    }
+    char* uri = xpath_to_string(value);
+    xpath_result_free(value);
+    if (!uri) return out_of_memory(context);
+    bool failed = false, reported = false;
+    quorvel_document* doc = document_for(context, t, uri, t->module ? t->module->base : nullptr, &failed, &reported);
+    if (reported) {
+        std::free(uri);
+        return nullptr;
+    }
+    if (!doc) {
+        if (failed) {
+            std::free(uri);
+            return out_of_memory(context);
+        }
+        xpath_context_fail_code(context, "FODC0002", "FODC0002: doc(): cannot read '%.200s'", uri);
+        std::free(uri);
+        return nullptr;
+    }
+    std::free(uri);
+    quorvel_node* node = xslt_document_node(doc);
+    quorvel_xpath_result* r = node ? node_result(context, nullptr) : nullptr;
+    if (!r) return out_of_memory(context);
+    if (!xpath_nodeset_add_fast(r->value.nodeset, node)) {
         xpath_result_free(r);
         return out_of_memory(context);
     }

@@ -1143,6 +1143,17 @@ quorvel_xpath_result* xslt_fn_current_merge_group(quorvel_xpath_context* context
         wanted = fn_arg_string(context, arguments[0]);
         if (!wanted) return nullptr;
     }
+    if (wanted && t) {
+        bool named = false;
+        for (size_t g = 0; g < t->current_merge_group_count && !named; g++)
+            named = t->current_merge_group[g].name && !std::strcmp(t->current_merge_group[g].name, wanted);
+        if (!named) {
+            xpath_context_fail_code(context, "XTDE3490",
+                                    "XTDE3490: current-merge-group('%.100s'): no xsl:merge-source has that name", wanted);
+            std::free(wanted);
+            return nullptr;
+        }
+    }
     size_t total = 0;
     for (size_t g = 0; t && g < t->current_merge_group_count; g++) total += t->current_merge_group[g].count;
     quorvel_xpath_node_set* set = fn_owning_set(total);

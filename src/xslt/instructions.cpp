@@ -218,9 +218,33 @@ quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
     if (element) {
         instr->line = quorvel_node_line(as_node(element));
         instr->xpath_rules = under_version_1(element) ? 1 : 2;
+        const char* uri = xslt_xpath_default_ns(element);
+        if (uri && uri[0] && !(instr->xpath_default_ns = xslt_strdup(uri))) {
+            xslt_free(instr);
+            return nullptr;
+        }
     }
     return instr;
 }
+
+}  // namespace
+
+const char* xslt_xpath_default_ns(quorvel_element* element) {
+    for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
+        const char* value = nullptr;
+        if (in_namespace(e, nullptr, kXslNamespace, "xsl")) {
+            value = attr(e, "xpath-default-namespace");
+        } else if (quorvel_attribute* a = find_attr_expanded_len(e, kXslNamespace, "xpath-default-namespace", 23)) {
+            value = quorvel_attribute_read_value(e, a);
+        }
+        if (value) return value;
+        // Elements around an embedded stylesheet are not part of it.
+        if (node_is_xsl(e, "stylesheet") || node_is_xsl(e, "transform") || node_is_xsl(e, "package")) break;
+    }
+    return nullptr;
+}
+
+namespace {
 
 // Whether text standing in the element is a value template. The nearest
 // expand-text in scope decides: the unprefixed attribute on XSLT elements,
@@ -507,6 +531,7 @@ void value_of_fast_paths(quorvel_xslt_instr* instr, const char* select) {
 }
 
 quorvel_xslt_pattern* group_pattern(quorvel_element* e, const char* name) {
+    xslt_xpath_ns_scope default_ns(e);
     quorvel_xpath_compiled* compiled = compile_pattern_attr(nullptr, e, name);
     if (!compiled) return nullptr;
     const char* text = compiled->text;
@@ -516,7 +541,8 @@ quorvel_xslt_pattern* group_pattern(quorvel_element* e, const char* name) {
         return nullptr;
     }
     pattern->compiled = compiled;
-    xslt_pattern_compile_steps(pattern, text);
+    // The step form reads names in no namespace alone.
+    if (!default_ns.active()) xslt_pattern_compile_steps(pattern, text);
     return pattern;
 }
 
@@ -598,8 +624,12 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->sorts = parse_sorts(c, e);
             break;
         case XSLT_OP_ITERATE:
+            instr->select = compile_attr_sp(c, e, "select");
+            break;
         case XSLT_OP_COPY_OF:
             instr->select = compile_attr_sp(c, e, "select");
+            instr->no_copy_namespaces = xslt_boolean_says(attr(e, "copy-namespaces"), false);
+            instr->copy_accumulators = xslt_boolean_says(attr(e, "copy-accumulators"), true);
             break;
         case XSLT_OP_FOR_EACH_GROUP:
             instr->select = compile_attr_sp(c, e, "select");
@@ -632,12 +662,70 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->regex_flags = xslt_strdup(quorvel_element_attribute(e, "flags") ? attr(e, "flags")
                                                                                   : attr(e, "regex-flags"));
             break;
+        case XSLT_OP_CATCH: {
+            // errors: the codes it catches as "Q{uri}local", "Q{uri}*",
+            // "*:local" or "*", blank-separated; NULL for every code.
+            const char* errors = attr(e, "errors");
+            if (errors) {
+                fn_text list;
+                list.append("", 0);
+                const char* p = errors;
+                while (*p) {
+                    while (is_blank(*p)) ++p;
+                    const char* start = p;
+                    while (*p && !is_blank(*p)) ++p;
+                    if (p == start) break;
+                    size_t token_length = static_cast<size_t>(p - start);
+                    char written[256];
+                    if (token_length >= sizeof written) continue;
+                    std::memcpy(written, start, token_length);
+                    written[token_length] = '\0';
+                    char* expanded = nullptr;
+                    const char* colon = std::strchr(written, ':');
+                    if (written[0] == '*' || (written[0] == 'Q' && written[1] == '{')) {
+                        expanded = xslt_strdup(written);
+                    } else if (!colon) {
+                        size_t n = std::strlen(written) + 4;
+                        expanded = static_cast<char*>(xslt_alloc(n));
+                        if (expanded) std::snprintf(expanded, n, "Q{}%s", written);
+                    } else {
+                        *const_cast<char*>(colon) = '\0';
+                        const char* uri = quorvel_element_namespace_for_prefix(e, written);
+                        if (!uri && !std::strcmp(written, "err")) uri = "http://www.w3.org/2005/xqt-errors";
+                        if (!uri) {
+                            xslt_compile_fail(c, e, "XTSE0280: xsl:catch errors: the prefix '%s' is not declared", written);
+                            break;
+                        }
+                        size_t n = std::strlen(uri) + std::strlen(colon + 1) + 4;
+                        expanded = static_cast<char*>(xslt_alloc(n));
+                        if (expanded) std::snprintf(expanded, n, "Q{%s}%s", uri, colon + 1);
+                    }
+                    if (!expanded) {
+                        c->failed = 1;
+                        break;
+                    }
+                    if (list.length) list.append(" ", 1);
+                    list.append(expanded, std::strlen(expanded));
+                    xslt_free(expanded);
+                }
+                instr->name = list.failed ? nullptr : xslt_strdup(list.data);
+                if (!instr->name) c->failed = 1;
+            }
+            // $err:code and the others as written too, where err is the
+            // error namespace or is not declared.
+            const char* err = quorvel_element_namespace_for_prefix(e, "err");
+            instr->required = !err || !std::strcmp(err, "http://www.w3.org/2005/xqt-errors");
+            break;
+        }
         case XSLT_OP_IF:
         case XSLT_OP_WHEN:
             instr->test = compile_attr_sp(c, e, "test");
             break;
         case XSLT_OP_VARIABLE:
-            instr->name = xslt_strdup(attr(e, "name"));
+            // Variables and parameters are named by expanded QName:
+            // $p:v, $q:v (p and q bound to one namespace) and $Q{uri}v
+            // name one binding.
+            instr->name = xslt_binding_name(e, attr(e, "name"));
             instr->select = compile_attr_sp(c, e, "select");
             instr->as = xslt_compile_type(c, e);
             if (std::strcmp(local, "param") == 0) {
@@ -648,7 +736,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             }
             break;
         case XSLT_OP_WITH_PARAM:
-            instr->name = xslt_strdup(attr(e, "name"));
+            instr->name = xslt_binding_name(e, attr(e, "name"));
             instr->select = compile_attr_sp(c, e, "select");
             instr->as = xslt_compile_type(c, e);
             instr->tunnel = xslt_boolean_says(attr(e, "tunnel"), true);
@@ -669,8 +757,11 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             collect_attr_sets(instr, e);
             build_ns_copy(c, instr, e);
             instr->select = compile_attr_sp(c, e, "select");
+            instr->no_copy_namespaces = xslt_boolean_says(attr(e, "copy-namespaces"), false);
+            instr->no_inherit_namespaces = xslt_boolean_says(attr(e, "inherit-namespaces"), false);
             break;
         case XSLT_OP_ELEMENT: {
+            instr->no_inherit_namespaces = xslt_boolean_says(attr(e, "inherit-namespaces"), false);
             // `ns` is the namespace attribute as written (NULL when there is
             // none); without it an unprefixed name takes the default
             // namespace in scope here, kept in `copy_default_ns`.
@@ -735,6 +826,10 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         }
         case XSLT_OP_MERGE_SOURCE: {
             instr->name = xslt_strdup(attr(e, "name"));
+            if (instr->name && !xpath_is_ncname(instr->name, std::strlen(instr->name))) {
+                xslt_compile_fail(c, e, "XTSE0020: the name of xsl:merge-source \"%s\" is not an NCName", instr->name);
+                break;
+            }
             instr->select = compile_required(c, e, "select");
             // The anchors select runs from: the items of for-each-item, or
             // the documents named by for-each-source; without either, the
@@ -753,7 +848,10 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
                 char* text = static_cast<char*>(std::malloc(length));
                 if (!text) break;
                 std::snprintf(text, length, "%s%s%s", head, sources, tail);
-                instr->value = quorvel_xpath_compile(text);
+                {
+                    xslt_xpath_ns_scope default_ns(e);
+                    instr->value = quorvel_xpath_compile(text);
+                }
                 std::free(text);
                 if (!instr->value) xslt_compile_fail(c, e, "for-each-source \"%s\" does not compile", sources);
             }
@@ -1469,6 +1567,7 @@ quorvel_xpath_ns_set* xslt_shared_ns_set(quorvel_xslt_compiler* compiler, quorve
 quorvel_xpath_compiled* compile_attr_sp(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* name) {
     const char* text = attr(element, name);
     if (!nonempty(text)) return nullptr;
+    xslt_xpath_ns_scope default_ns(element);
     quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
     if (!compiled && compiler) {
         const char* why = quorvel_last_error();
@@ -1487,6 +1586,7 @@ quorvel_xpath_compiled* compile_pattern_attr(quorvel_xslt_compiler* compiler, qu
         if (compiler) compiler->failed = 1;
         return nullptr;
     }
+    xslt_xpath_ns_scope default_ns(element);
     quorvel_xpath_compiled* compiled = quorvel_xpath_compile(form);
     if (!compiled && compiler) {
         const char* why = quorvel_last_error();
@@ -1610,7 +1710,7 @@ quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quor
     } else if (node_is_exslt_func(element, "param")) {
         instr = new_instr(XSLT_OP_VARIABLE, element);
         if (!instr) return nullptr;
-        instr->name = xslt_strdup(attr(element, "name"));
+        instr->name = xslt_binding_name(element, attr(element, "name"));
         instr->select = compile_attr_sp(compiler, element, "select");
         instr->is_param = 1;
     } else {
@@ -1643,6 +1743,8 @@ quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quor
             instr = new_instr(XSLT_OP_LITERAL, element);
             if (!instr) return nullptr;
             fill_literal(compiler, instr, element);
+            if (quorvel_attribute* a = find_attr_expanded_len(element, kXslNamespace, "inherit-namespaces", 18))
+                instr->no_inherit_namespaces = xslt_boolean_says(quorvel_attribute_read_value(element, a), false);
             content = true;
         }
     }
@@ -1738,6 +1840,25 @@ int32_t stream_instrs_ok(const quorvel_xslt_instr* list) {
         }
     }
     return 1;
+}
+
+char* xslt_binding_name(quorvel_element* element, const char* name) {
+    if (!name) return nullptr;
+    while (is_blank(*name)) ++name;
+    size_t n = std::strlen(name);
+    while (n && is_blank(name[n - 1])) --n;
+    char* trimmed = static_cast<char*>(xslt_alloc(n + 1));
+    if (!trimmed) return nullptr;
+    std::memcpy(trimmed, name, n);
+    trimmed[n] = '\0';
+    // Q{}v is the name v in no namespace.
+    if (trimmed[0] == 'Q' && trimmed[1] == '{' && trimmed[2] == '}') {
+        std::memmove(trimmed, trimmed + 3, n - 2);
+        return trimmed;
+    }
+    char* expanded = xslt_expanded_name(element, trimmed);
+    xslt_free(trimmed);
+    return expanded;
 }
 
 char* xslt_expanded_name(quorvel_element* element, const char* name) {

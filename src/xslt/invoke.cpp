@@ -390,6 +390,9 @@ void copy_namespaces(quorvel_element* source, quorvel_element* copy) {
     size_t seen_count = 0;
     for (quorvel_node* n = &source->head; n && n->kind == QUORVEL_NODE_ELEMENT; n = quorvel_node_parent_raw(n)) {
         auto* e = reinterpret_cast<quorvel_element*>(n);
+        // A parent made with inherit-namespaces="no" passes none of its
+        // namespaces down (nor do the elements above it).
+        if (e != source && (e->eflags & kElemNoNamespaceInherit)) break;
         const char* prefix = nullptr;
         const char* uri = nullptr;
         for (size_t i = 0; element_namespace_decl_at(e, i, &prefix, &uri); i++) {
@@ -495,10 +498,10 @@ int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_no
     case XSLT_NO_MATCH_FAIL: {
         const char* name = element ? quorvel_element_get_name(reinterpret_cast<quorvel_element*>(node)) : nullptr;
         if (mode && mode[0])
-            xslt_fail(t, "XTDE0500: no template rule matches %s in mode %s (on-no-match=fail)", name ? name : "node",
+            xslt_fail(t, "XTDE0555: no template rule matches %s in mode %s (on-no-match=fail)", name ? name : "node",
                       mode);
         else
-            xslt_fail(t, "XTDE0500: no template rule matches %s in the unnamed mode (on-no-match=fail)",
+            xslt_fail(t, "XTDE0555: no template rule matches %s in the unnamed mode (on-no-match=fail)",
                       name ? name : "node");
         return 1;
     }

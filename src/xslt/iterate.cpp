@@ -214,29 +214,72 @@ int32_t op_break(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
 }
 
 quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* map, quorvel_node* node) {
-    auto* builder = static_cast<quorvel_xpath_map_builder*>(std::calloc(1, sizeof(quorvel_xpath_map_builder)));
-    if (!builder) {
+    // Keys and values keep their types: the key 2 is the integer 2, not
+    // the string "2", and a value is the sequence its entry gives.
+    size_t count = 0;
+    for (const quorvel_xslt_instr* c = map->children; c; c = c->next)
+        if (c->kind == XSLT_OP_MAP_ENTRY && c->test) count++;
+    quorvel_xpath_map_value* value = xpath_map_value_new(count, 0);
+    if (!value) {
         xslt_fail(t, "out of memory building a map");
         return nullptr;
     }
+    // The trees the values' nodes stand in go with the map.
+    quorvel_xpath_result* trees = xslt_empty_sequence();
+    if (!trees) {
+        xpath_map_value_release(value);
+        xslt_fail(t, "out of memory building a map");
+        return nullptr;
+    }
+    quorvel_xpath_context context;
+    xpath_context_init(&context, t->source_doc, node);
     for (const quorvel_xslt_instr* c = map->children; c && !t->failed; c = c->next) {
         if (c->kind != XSLT_OP_MAP_ENTRY || !c->test) continue;
-        char* key = nullptr;
-        if (quorvel_xpath_result* k = xslt_eval(t, c->test, node)) {
-            key = value_of_string(t, k);
-            quorvel_xpath_result_free(k);
+        quorvel_xpath_result* k = xslt_eval(t, c->test, node);
+        if (!k) break;
+        char* item = nullptr;
+        char* key = xpath_map_key_text(&context, k, &item);
+        quorvel_xpath_result_free(k);
+        if (!key) {
+            xslt_fail(t, "XTTE3375: the key of xsl:map-entry is not one atomic value%s%s", context.error[0] ? ": " : "",
+                      context.error);
+            std::free(item);
+            break;
         }
-        char* value = nullptr;
-        if (quorvel_xpath_result* v = param_value(t, c, node)) {
-            value = value_of_string(t, v);
+        // The entry's content is a sequence of items, not a tree.
+        quorvel_xpath_result* v = c->select     ? xslt_eval(t, c->select, node)
+                                  : c->children ? xslt_capture_sequence(t, c->children, node)
+                                                : nullptr;
+        quorvel_xpath_node_set* items = v ? xpath_value_sequence(v) : xpath_nodeset_new();
+        if (v) {
+            xpath_result_take_documents(trees, v);
             quorvel_xpath_result_free(v);
         }
-        if (key) map_entries_push(builder, key, std::strlen(key), value ? value : "", value ? std::strlen(value) : 0);
-        std::free(key);
-        std::free(value);
+        if (!items) {
+            std::free(key);
+            std::free(item);
+            if (!t->failed) xslt_fail(t, "out of memory building a map");
+            break;
+        }
+        items->is_sequence = 1;
+        quorvel_xpath_map_entry& e = value->entries[value->count++];
+        e.key = key;
+        e.key_length = std::strlen(key);
+        e.key_item = item;
+        e.value = items;
     }
-    quorvel_xpath_result* r = xpath_map_builder_finish(builder);
-    if (!r) xslt_fail(t, "out of memory building a map");
+    xpath_context_cleanup(&context);
+    if (!t->failed && !xpath_map_value_seal(value, false))
+        xslt_fail(t, "XTDE3365: xsl:map has two entries with the same key");
+    if (t->failed) {
+        xpath_map_value_release(value);
+        quorvel_xpath_result_free(trees);
+        return nullptr;
+    }
+    quorvel_xpath_result* r = xpath_map_result(value);
+    if (r) xpath_result_take_documents(r, trees);
+    else xslt_fail(t, "out of memory building a map");
+    quorvel_xpath_result_free(trees);
     return r;
 }
 

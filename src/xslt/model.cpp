@@ -110,6 +110,7 @@ void free_instr(quorvel_xslt_instr* instr) {
     xslt_pattern_free_list(instr->group_starting);
     xslt_pattern_free_list(instr->group_ending);
     xslt_free(instr->name);
+    xslt_free(instr->xpath_default_ns);
     xslt_free(instr->ns);
     xslt_free(instr->text);
     xslt_free(instr->format);
@@ -203,6 +204,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
             r = rnext;
         }
         quorvel_xpath_compiled_free(a->initial);
+        if (a->type) free_instr(a->type);
         xslt_free(a->name);
         xslt_free(a);
         a = next;

@@ -347,6 +347,9 @@ bool in_scope_at(const quorvel_element* src, const char* p, const char* u) {
 void copy_namespaces(quorvel_element* src, quorvel_element* copy) {
     for (quorvel_node* n = &src->head; n && n->kind == QUORVEL_NODE_ELEMENT; n = quorvel_node_parent_raw(n)) {
         auto* a = reinterpret_cast<quorvel_element*>(n);
+        // A parent made with inherit-namespaces="no" passes none of its
+        // namespaces down (nor do the elements above it).
+        if (a != src && (a->eflags & kElemNoNamespaceInherit)) break;
         const char* p = nullptr;
         const char* u = nullptr;
         for (size_t i = 0; element_namespace_decl_at(a, i, &p, &u); i++) {
@@ -370,6 +373,42 @@ bool is_namespace_attribute(const char* name) {
 // so only src's own declarations are wanted, and its own namespace needs a
 // look only where it differs from its parent's: no climb per element.
 // src_doc, when given, is src's document (see out_copy_elem).
+// The attributes of src set on its copy; NULL (the run failed) when memory
+// runs out.
+quorvel_element* copy_attributes(quorvel_xslt_transform* t, quorvel_element* src, quorvel_element* copy) {
+    size_t count = quorvel_element_attribute_count(src);
+    for (size_t i = 0; i < count; i++) {
+        const char* name = quorvel_element_attribute_name_at(src, i);
+        const char* value = quorvel_element_attribute_value_at(src, i);
+        if (!name || !value || is_namespace_attribute(name)) continue;
+        if (quorvel_element_set_attribute(copy, name, value) != QUORVEL_OK) {
+            xslt_fail(t, "out of memory copying attributes");
+            return nullptr;
+        }
+    }
+    return copy;
+}
+
+// Declares on copy the prefixes of src's attributes that the result does
+// not have in scope there.
+void declare_attribute_prefixes(quorvel_element* src, quorvel_element* copy) {
+    size_t count = quorvel_element_attribute_count(src);
+    for (size_t i = 0; i < count; i++) {
+        const char* name = quorvel_element_attribute_name_at(src, i);
+        const char* colon = name ? std::strchr(name, ':') : nullptr;
+        if (!colon || is_namespace_attribute(name)) continue;
+        char attribute_prefix[128];
+        size_t k = static_cast<size_t>(colon - name);
+        if (k >= sizeof attribute_prefix) continue;
+        std::memcpy(attribute_prefix, name, k);
+        attribute_prefix[k] = '\0';
+        if (!std::strcmp(attribute_prefix, "xml")) continue;
+        const char* bound = quorvel_element_namespace_for_prefix(src, attribute_prefix);
+        if (bound && bound[0] && !result_ns_in_scope(copy, attribute_prefix, bound))
+            xslt_declare_prefix(copy, attribute_prefix, bound);
+    }
+}
+
 quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* src,
                             bool attributes, bool nested = false, const quorvel_document* src_doc = nullptr) {
     quorvel_element* copy = out_copy_elem(t, parent, src, src_doc);
@@ -377,9 +416,22 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
     const bool no_namespaces = src_doc && !src_doc->namespaces_in_use;
     const char* prefix = quorvel_element_prefix(src);
     const char* uri = no_namespaces ? nullptr : quorvel_element_get_namespace_uri(src);
+    if (t->no_copy_namespaces) {
+        // copy-namespaces="no": the namespaces the name and the attributes
+        // use, nothing else in scope at the source.
+        if (!nested || !result_ns_in_scope(copy, prefix ? prefix : "", uri ? uri : ""))
+            xslt_fix_own_namespace(copy, prefix, uri);
+        if (!attributes) return copy;
+        if (!no_namespaces) declare_attribute_prefixes(src, copy);
+        return copy_attributes(t, src, copy);
+    }
+    if (src->eflags & kElemNoNamespaceInherit) copy->eflags |= kElemNoNamespaceInherit;
     if (!nested) {
         copy_namespaces(src, copy);
         xslt_fix_own_namespace(copy, prefix, uri);
+        // Those of a parent made with inherit-namespaces="no" are not in
+        // scope at src, but its attributes still name them.
+        if (attributes && !no_namespaces) declare_attribute_prefixes(src, copy);
     } else {
         const char* p = nullptr;
         const char* u = nullptr;
@@ -397,17 +449,7 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
         if (!same_prefix || !same_uri) xslt_fix_own_namespace(copy, prefix, uri);
     }
     if (!attributes) return copy;
-    size_t count = quorvel_element_attribute_count(src);
-    for (size_t i = 0; i < count; i++) {
-        const char* name = quorvel_element_attribute_name_at(src, i);
-        const char* value = quorvel_element_attribute_value_at(src, i);
-        if (!name || !value || is_namespace_attribute(name)) continue;
-        if (quorvel_element_set_attribute(copy, name, value) != QUORVEL_OK) {
-            xslt_fail(t, "out of memory copying attributes");
-            return nullptr;
-        }
-    }
-    return copy;
+    return copy_attributes(t, src, copy);
 }
 
 // A namespace node copied onto an element whose own name uses the prefix
@@ -464,7 +506,38 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
                 out_append_atomic(t, parent, s);
                 std::free(s);
             }
+            return;
         }
+        if (quorvel_xpath_map_value* map = xpath_map_of_item(item)) {
+            // An array adds its members, flattened.
+            if (map->is_array) {
+                for (size_t i = 0; i < map->count && !t->failed; i++)
+                    if (const quorvel_xpath_node_set* members = map->entries[i].value)
+                        for (size_t k = 0; k < members->count && !t->failed; k++)
+                            if (reinterpret_cast<uintptr_t>(members->items[k]) > kXpathLowestItem)
+                                copy_item(t, parent, members->items[k]);
+                xpath_map_value_release(map);
+                return;
+            }
+            xpath_map_value_release(map);
+        }
+        if (!parent && t->out.seq_items) {
+            // A sequence being captured keeps the item itself.
+            quorvel_node* copy = xpath_synthetic_duplicate(item);
+            quorvel_xpath_result* holder = copy ? xpath_result_new(XPATH_NODESET) : nullptr;
+            if (holder) holder->value.nodeset = xpath_nodeset_new();
+            if (!holder || !holder->value.nodeset || !xpath_nodeset_add_fast(holder->value.nodeset, copy)) {
+                if (holder) quorvel_xpath_result_free(holder);
+                if (copy) xpath_nodeset_dispose_node(copy);
+                xslt_fail(t, "out of memory copying an item");
+                return;
+            }
+            holder->value.nodeset->owns_carriers = 1;
+            xslt_sequence_add(t, nullptr, holder);
+            xslt_sequence_add(t, copy, nullptr);
+            return;
+        }
+        xslt_fail(t, "XTDE0450: a function item or map cannot be added to a tree");
         return;
     }
     quorvel_node* n = item_node(item);
@@ -660,7 +733,14 @@ int32_t op_copy_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     if (!instr->select) return 0;
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
+    if (instr->copy_accumulators && !xslt_accumulators_note_copy(t, t->out.result_doc)) {
+        quorvel_xpath_result_free(r);
+        return -1;
+    }
+    const int32_t saved = t->no_copy_namespaces;
+    t->no_copy_namespaces = instr->no_copy_namespaces;
     xslt_copy_result(t, r, t->out.output_parent);
+    t->no_copy_namespaces = saved;
     quorvel_xpath_result_free(r);
     return 0;
 }
@@ -712,8 +792,12 @@ int32_t copy_one(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
     if (node->kind == QUORVEL_NODE_ELEMENT) {
         auto* src = reinterpret_cast<quorvel_element*>(node);
         if (!quorvel_element_get_name(src)) return 0;
+        const int32_t saved = t->no_copy_namespaces;
+        t->no_copy_namespaces = instr->no_copy_namespaces;
         quorvel_element* copy = copy_shell(t, parent, src, false);
+        t->no_copy_namespaces = saved;
         if (!copy) return -1;
+        if (instr->no_inherit_namespaces) copy->eflags |= kElemNoNamespaceInherit;
         if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, copy, node);
         return xslt_run_element_content(t, instr, copy, node);
     }
@@ -806,6 +890,7 @@ int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     if (ready <= 0) return ready;
     quorvel_element* e = out_append_elem(t, t->out.output_parent, made.name, made.uri);
     if (!e) return -1;
+    if (instr->no_inherit_namespaces) e->eflags |= kElemNoNamespaceInherit;
     xslt_fix_own_namespace(e, quorvel_element_prefix(e), made.uri);
     quorvel_element* saved_movable = t->prefix_movable;
     t->prefix_movable = e;
@@ -850,6 +935,38 @@ void add_parentless_attribute(quorvel_xslt_transform* t, const made_name& made, 
     }
     xslt_sequence_add(t, nullptr, holder);
     xslt_sequence_add(t, reinterpret_cast<quorvel_node*>(a), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A namespace node made at the top level of a captured sequence, held as
+// add_parentless_attribute holds an attribute.
+void add_parentless_namespace(quorvel_xslt_transform* t, const char* prefix, const char* uri) {
+    auto* ns = static_cast<quorvel_xpath_namespace_node*>(std::calloc(1, sizeof(quorvel_xpath_namespace_node)));
+    quorvel_xpath_result* holder = ns ? xpath_result_new(XPATH_NODESET) : nullptr;
+    if (holder) holder->value.nodeset = xpath_nodeset_new();
+    if (!holder || !holder->value.nodeset) {
+        std::free(ns);
+        if (holder) quorvel_xpath_result_free(holder);
+        xslt_fail(t, "out of memory making a namespace node");
+        return;
+    }
+    ns->kind = kXpathNamespaceNode;
+    ns->prefix = copy_text(prefix);
+    ns->uri = copy_text(uri);
+    ns->parent = quorvel_element_create(t->out.result_doc, "namespace");
+    holder->value.nodeset->owns_namespaces = 1;
+    if (!ns->prefix || !ns->uri || !ns->parent ||
+        !xpath_nodeset_add_fast(holder->value.nodeset, reinterpret_cast<quorvel_node*>(ns))) {
+        xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(ns));
+        quorvel_xpath_result_free(holder);
+        xslt_fail(t, "out of memory making a namespace node");
+        return;
+    }
+    xslt_sequence_add(t, nullptr, holder);
+    xslt_sequence_add(t, reinterpret_cast<quorvel_node*>(ns), nullptr);
 }
 
 }  // namespace
@@ -1019,14 +1136,29 @@ bool give_up_prefix(quorvel_element* e, const char* prefix) {
 
 int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
-    if (no_element_made(t, parent, "a namespace node")) return -1;
-    if (!instr->name || !parent) return 0;
+    // At the top of a captured sequence the node is an item of its own.
+    const bool parentless = !parent && t->out.seq_items;
+    if (!parentless && no_element_made(t, parent, "a namespace node")) return -1;
+    if (!instr->name || (!parent && !parentless)) return 0;
     char* prefix = eval_avt(t, instr->name, node);
     if (!prefix) return t->failed ? -1 : 0;
     trim(prefix);
     char* uri = instruction_text_made(t, instr, node);
     int32_t r = 0;
-    if (!uri) {
+    if (uri && parentless) {
+        trim(uri);
+        if ((prefix[0] && (!plausible_qname(prefix) || std::strchr(prefix, ':'))) || !std::strcmp(prefix, "xmlns")) {
+            fail_at(t, instr, "the name is not a namespace prefix:", prefix);
+            r = -1;
+        } else if (!uri[0] || !std::strcmp(uri, kXmlnsNamespace) ||
+                   (!std::strcmp(prefix, "xml") != !std::strcmp(uri, kXmlNamespaceUri))) {
+            fail_at(t, instr, "the namespace cannot be bound here:", uri);
+            r = -1;
+        } else {
+            add_parentless_namespace(t, prefix, uri);
+            r = t->failed ? -1 : 0;
+        }
+    } else if (!uri) {
         r = t->failed ? -1 : 0;
     } else {
         trim(uri);
@@ -1282,11 +1414,20 @@ constexpr int32_t kMaxAttrSetDepth = 8;
 char* member_value(quorvel_xslt_transform* t, const quorvel_xslt_attr_item* it, quorvel_node* node) {
     const quorvel_xslt_instr* in = it->instr;
     bool plain = !in || (!in->select && (!in->children || (!in->children->next && in->children->kind == XSLT_OP_TEXT)));
-    if (plain) return eval_avt(t, it->value, node);
+    // The member's own namespaces, module (its xml:base and that of its
+    // attribute set) and xpath-default-namespace.
     quorvel_xpath_ns_set* saved = t->ns_set;
-    t->ns_set = in->ns_set;
-    char* value = instruction_text_made(t, in, node);
+    const quorvel_xslt_module* saved_module = t->module;
+    const char* saved_default_ns = t->xpath_default_ns;
+    if (in) {
+        t->ns_set = in->ns_set;
+        if (in->module) t->module = in->module;
+        t->xpath_default_ns = in->xpath_default_ns;
+    }
+    char* value = plain ? eval_avt(t, it->value, node) : instruction_text_made(t, in, node);
     t->ns_set = saved;
+    t->module = saved_module;
+    t->xpath_default_ns = saved_default_ns;
     return value;
 }
 

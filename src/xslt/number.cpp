@@ -93,20 +93,10 @@ bool count_matches(number_context& c, quorvel_node* candidate, quorvel_node* num
 
 bool from_matches(number_context& c, quorvel_node* n) { return c.from.compiled && matches(c, c.from, n); }
 
-uint64_t attribute_index(const quorvel_node* n) {
-    auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
-    if (!a->owner || !a->name) return 1;
-    uint64_t i = 1;
-    for (quorvel_attribute* at = quorvel_elem_first_attr(a->owner); at; at = quorvel_attr_next(at), i++)
-        if (at->name && std::strlen(a->name) == at->name_length && !std::memcmp(at->name, a->name, at->name_length))
-            return i;
-    return 1;
-}
-
 // 1 plus the matching siblings before n.
 uint64_t sibling_number(number_context& c, quorvel_node* n) {
-    if (is_attribute_node(n)) return attribute_index(n);
-    if (is_namespace_node(n)) return 1;
+    // Attributes and namespace nodes have no siblings.
+    if (is_attribute_node(n) || is_namespace_node(n)) return 1;
     uint64_t number = 1;
     quorvel_node* parent = quorvel_node_parent_raw(n);
     if (!parent || parent->kind != QUORVEL_NODE_ELEMENT) return 1;
@@ -138,9 +128,13 @@ quorvel_node* next_in_document(quorvel_node* n) {
 // in document order (its ancestors included) and node itself, counted
 // from the last node matching from; false when the walk never meets it.
 // 0 when none counts.
-bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
+// numbered (when given) is the node whose number this is, when node is the
+// element holding it: an attribute or namespace node counts what its
+// element counts, by its own kind.
+bool number_any(number_context& c, quorvel_node* node, uint64_t* number, quorvel_node* numbered = nullptr) {
     quorvel_xslt_transform* t = c.t;
-    bool cacheable = c.doc == t->source_doc;
+    bool cacheable = c.doc == t->source_doc && !numbered;
+    if (!numbered) numbered = node;
     quorvel_node* n = nullptr;
     uint64_t count = 0;
     quorvel_xslt_transform::xslt_number_any_walk* walk = nullptr;
@@ -154,7 +148,7 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
         }
         // Without count the walk counted nodes named as the one it stopped
         // at: a node of another name starts again.
-        if (walk->node && !c.count.compiled && !count_matches(c, walk->node, node)) walk->node = nullptr;
+        if (walk->node && !c.count.compiled && !count_matches(c, walk->node, numbered)) walk->node = nullptr;
     }
     // Resume where the last walk of this instruction stopped: numbering in
     // document order walks the document once. A node before it restarts.
@@ -162,16 +156,16 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
         n = walk->node;
         count = walk->count;
         if (n == node) {
-            *number = (from_matches(c, node) ? 0 : count) + (count_matches(c, node, node) ? 1 : 0);
+            *number = (from_matches(c, node) ? 0 : count) + (count_matches(c, node, numbered) ? 1 : 0);
             return true;
         }
         bool ok = true;
         if (from_matches(c, n)) count = 0;
-        if (count_matches(c, n, node)) count++;
+        if (count_matches(c, n, numbered)) count++;
         n = next_in_document(n);
         for (; n && n != node; n = next_in_document(n)) {
             if (from_matches(c, n)) count = 0;
-            if (count_matches(c, n, node)) count++;
+            if (count_matches(c, n, numbered)) count++;
         }
         if (!n) ok = false;
         if (ok) {
@@ -179,7 +173,7 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
             // Whether node counts itself is decided anew for the next one.
             walk->count = count;
             if (from_matches(c, node)) count = 0;
-            *number = count + (count_matches(c, node, node) ? 1 : 0);
+            *number = count + (count_matches(c, node, numbered) ? 1 : 0);
             return true;
         }
         count = 0;
@@ -188,11 +182,11 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
     quorvel_node* document_node = xslt_document_node(c.doc);
     if (document_node && document_node != node) {
         if (from_matches(c, document_node)) count = 0;
-        if (count_matches(c, document_node, node)) count++;
+        if (count_matches(c, document_node, numbered)) count++;
     }
     for (n = first_in_document(c.doc); n && n != node; n = next_in_document(n)) {
         if (from_matches(c, n)) count = 0;
-        if (count_matches(c, n, node)) count++;
+        if (count_matches(c, n, numbered)) count++;
     }
     if (!n) return false;
     if (from_matches(c, node)) count = 0;
@@ -200,7 +194,7 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
         walk->node = node;
         walk->count = count;
     }
-    *number = count + (count_matches(c, node, node) ? 1 : 0);
+    *number = count + (count_matches(c, node, numbered) ? 1 : 0);
     return true;
 }
 
@@ -626,16 +620,27 @@ int32_t number_node(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     c.from.compiled = instr->from;
     c.doc = xslt_node_document(node, t->source_doc);
     if (instr->level == 2) {
-        quorvel_node* n = node;
-        if (is_namespace_node(n)) n = parent_of(n);
-        if (!n) return 1;
-        uint64_t number;
-        // A count pattern that passes over the attribute counts nodes that
-        // come before it or hold it: those of its element.
-        bool own = is_attribute_node(n) && (!instr->count_expr || count_matches(c, n, node));
+        // The nodes the count matches among node, its ancestors and the
+        // nodes before it (the preceding axis: no attributes), from the
+        // last one from matches.
+        uint64_t number = 0;
+        if (node->kind == QUORVEL_NODE_DOCUMENT) {
+            number = count_matches(c, node, node) ? 1 : 0;
+        } else if (is_attribute_node(node) || is_namespace_node(node)) {
+            // What its element counts (the element included), then itself.
+            quorvel_node* owner = parent_of(node);
+            const bool self = count_matches(c, node, node);
+            if (t->failed) return -1;
+            if (from_matches(c, node)) {
+                number = self ? 1 : 0;
+            } else {
+                if (owner && !number_any(c, owner, &number, node)) return t->failed ? -1 : 1;
+                number += self ? 1 : 0;
+            }
+        } else if (!number_any(c, node, &number)) {
+            return t->failed ? -1 : 1;
+        }
         if (t->failed) return -1;
-        if (own) number = attribute_index(n);
-        else if (!number_any(c, is_attribute_node(n) ? parent_of(n) : n, &number)) return 1;
         if (number) numbers[(*count)++] = number;
     } else if (instr->level == 1) {
         for (quorvel_node* n = node; n && *count < kMaxNumbers; n = parent_of(n)) {

@@ -61,7 +61,7 @@ double default_priority(const char* text) {
     while (*r == ' ') ++r;
     if (starts_with(r, "child::"))
         r += 7;
-    else if (starts_with(r, "attribute::"))
+    else if (starts_with(r, "attribute::") || starts_with(r, "namespace::"))
         r += 11;
     else if (*r == '@')
         ++r;
@@ -490,7 +490,9 @@ bool kind_test_step(const char* p, bool after_axis, char* out, size_t* written, 
 
 char* xslt_pattern_root_form(const char* text) {
     size_t n = std::strlen(text);
-    char* out = static_cast<char*>(xslt_alloc(n + 1));
+    // Each rewrite but one shortens the text; "namespace-node()" (16 bytes
+    // at least) grows by one.
+    char* out = static_cast<char*>(xslt_alloc(n + n / 16 + 1));
     if (!out) return nullptr;
     size_t o = 0;
     // Where an alternative may start: the beginning, after "|" or "union",
@@ -519,6 +521,27 @@ char* xslt_pattern_root_form(const char* text) {
             alternative_start = false;
             step_start = true;
             continue;
+        }
+        if (step_start && !predicates && !in_call && *p == 'n' && !std::strncmp(p, "namespace-node", 14)) {
+            // namespace-node() as a step without an axis is a step of the
+            // namespace axis, as attribute() is of the attribute axis.
+            size_t k = o;
+            while (k > 0 && is_blank(out[k - 1])) --k;
+            bool after_axis = k >= 2 && out[k - 1] == ':' && out[k - 2] == ':';
+            const char* q = p + 14;
+            while (is_blank(*q)) ++q;
+            if (!after_axis && *q == '(') {
+                ++q;
+                while (is_blank(*q)) ++q;
+                if (*q == ')') {
+                    std::memcpy(out + o, "namespace::node()", 17);
+                    o += 17;
+                    p = q + 1;
+                    step_start = false;
+                    alternative_start = false;
+                    continue;
+                }
+            }
         }
         if (step_start && !predicates && !in_call && (*p == 'e' || *p == 'a')) {
             // element(a) and attribute(a) as steps: the name tests they are

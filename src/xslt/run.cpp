@@ -372,7 +372,12 @@ bool bind_params(quorvel_xslt_transform* t, const quorvel_xslt_param* params, si
             xslt_fail(t, "parameter %zu has no name or no expression", i + 1);
             return false;
         }
-        t->param_names[i] = xslt_strdup(p.name);
+        // A prefixed name is read with the principal module's declarations,
+        // as the stylesheet's own parameter names are: by expanded QName.
+        quorvel_element* root = t->stylesheet && t->stylesheet->modules && t->stylesheet->modules->document
+                                    ? quorvel_document_root(t->stylesheet->modules->document)
+                                    : nullptr;
+        t->param_names[i] = root ? xslt_binding_name(root, p.name) : xslt_strdup(p.name);
         if (!t->param_names[i]) return false;
         t->param_count = i + 1;
         quorvel_xpath_compiled* expr = quorvel_xpath_compile(p.expression);
@@ -453,7 +458,7 @@ const xslt_op_handler g_ops[] = {
     nullptr,             // xsl:merge-source (read by xsl:merge)
     nullptr,             // xsl:merge-key (read by xsl:merge)
     nullptr,             // xsl:merge-action (read by xsl:merge)
-    nullptr,             // xsl:map
+    op_map,              // xsl:map
     nullptr,             // xsl:map-entry
     op_result_document,  // xsl:result-document
     op_on_empty,         // xsl:on-empty (read by the element makers)

@@ -37,12 +37,21 @@ quorvel_element* owner_of(const quorvel_node* n) {
 // not returned).
 quorvel_node* step_parent(const quorvel_node* n) {
     if (is_attribute(n)) return reinterpret_cast<quorvel_node*>(owner_of(n));
+    if (n->kind == kXpathNamespaceNode)
+        return reinterpret_cast<quorvel_node*>(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
     if (n->kind == QUORVEL_NODE_DOCUMENT) return nullptr;
     return quorvel_node_parent_raw(n);
 }
 
 bool same_item(const quorvel_node* item, const quorvel_node* target) {
     if (item == target) return true;
+    if (item->kind == kXpathNamespaceNode && target->kind == kXpathNamespaceNode) {
+        // Namespace nodes are made for each evaluation: one element's
+        // binding of one prefix is one node.
+        auto* a = reinterpret_cast<const quorvel_xpath_namespace_node*>(item);
+        auto* b = reinterpret_cast<const quorvel_xpath_namespace_node*>(target);
+        return a->parent == b->parent && !std::strcmp(a->prefix ? a->prefix : "", b->prefix ? b->prefix : "");
+    }
     if (!is_attribute(item) || !is_attribute(target)) return false;
     auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(item);
     auto* b = reinterpret_cast<const quorvel_xpath_attribute_node*>(target);
@@ -396,11 +405,35 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
     // A document node is matched by patterns that select it from itself:
     // "(/)[...]", "document-node()", "$doc" and the like.
     if (node->kind == QUORVEL_NODE_DOCUMENT) return selects_from(p->compiled, doc, node, node, ns);
+    if (doc->parentless_top) {
+        // A node of a tree standing alone is below no document node: a
+        // pattern from the root never matches it.
+        const char* q = text;
+        while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r') q++;
+        if (*q == '/') return false;
+    }
     if (p->name_key_set && is_element(node) && reinterpret_cast<quorvel_element*>(node) == doc->root)
         return xslt_name_key_matches(p->name_key, reinterpret_cast<quorvel_element*>(node)) != 0;
     if (p->steps_usable && p->step_count > 0 && p->steps) {
         int verdict = step_form_matches(p, node, doc, ns);
         if (verdict >= 0) return verdict == 1;
+    }
+    if (node->kind == kXpathNamespaceNode) {
+        // One step of the namespace axis without predicates matches by the
+        // node alone, a namespace node made on its own included.
+        const quorvel_xpath_ast_node* root = p->compiled->tree ? p->compiled->tree->root : nullptr;
+        if (root && root->type == AST_STEP && root->axis == AXIS_NAMESPACE && root->count == 1) {
+            const quorvel_xpath_ast_node* test = root->children[0];
+            const char* prefix = reinterpret_cast<const quorvel_xpath_namespace_node*>(node)->prefix;
+            if (test->type == AST_KIND_TEST && test->text &&
+                (!std::strcmp(test->text, "node") || !std::strcmp(test->text, "namespace-node")))
+                return true;
+            if (test->type == AST_WILDCARD && !test->prefix) return true;
+            if (test->type == AST_NAME_TEST && !test->prefix) {
+                const char* name = test->local_name ? test->local_name : test->text;
+                return !name || !std::strcmp(name, "*") || !std::strcmp(name, prefix ? prefix : "");
+            }
+        }
     }
     int verdict = reverse_matches(p, node, doc, ns);
     if (verdict != kUndecided) return verdict == 1;

@@ -18,6 +18,7 @@ struct sort_key_value {
     double number;    // numeric keys, and typed numbers
     int32_t is_number;
     char typed;       // one typed number or point in time (number stands for it): see xslt_typed_number
+    bool empty;       // the key is the empty sequence
 };
 
 }  // namespace
@@ -278,7 +279,10 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
                     v.text = text ? xslt_strdup(text) : xslt_own_text(joined);
                     if (!v.text) lost = true;
                     if (text) quorvel_free_string(text);
-                    if (typed && k->no_data_type) v.typed = xslt_typed_number(r, &v.number);
+                    if (typed && k->no_data_type) {
+                        v.typed = xslt_typed_number(r, &v.number);
+                        v.empty = quorvel_xpath_result_count(r) == 0;
+                    }
                     quorvel_xpath_result_free(r);
                 }
             } else {
@@ -292,6 +296,28 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     }
     t->position = saved_position;
     t->size = saved_size;
+    // Typed keys of one sort key compare only within one type: a number
+    // beside a string or a date cannot be ordered (XTDE1030).
+    if (typed && !lost) {
+        size_t s = 0;
+        for (const quorvel_xslt_sort_key* k = instr->sorts; k && !lost; k = k->next, s++) {
+            if (!k->no_data_type || settings[s].numeric) continue;
+            bool seen = false;
+            char first = 0;
+            for (size_t i = 0; i < count; i++) {
+                const sort_key_value& v = keys[i * spec_count + s];
+                if (v.empty) continue;
+                if (!seen) {
+                    seen = true;
+                    first = v.typed;
+                } else if (v.typed != first) {
+                    xslt_fail(t, "XTDE1030: xsl:sort: the sort keys are of types that cannot be compared");
+                    lost = true;
+                    break;
+                }
+            }
+        }
+    }
     auto less = [&](size_t a, size_t b) {
         size_t s = 0;
         for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {

@@ -355,6 +355,23 @@ void set_precedence(quorvel_xslt_compiler* c) {
     const int64_t group = -static_cast<int64_t>(c->precedence_group) - 1;
     for (size_t i = 0; i < s->space_count; i++)
         if (s->space_rank[i] == group) s->space_rank[i] = precedence;
+    // Template rules and attribute sets of the module (and of the modules it
+    // includes) take it too.
+    for (quorvel_xslt_template* t = s->templates; t; t = t->next)
+        if (!t->precedence && t->import_root == c->precedence_group) t->precedence = precedence;
+    for (quorvel_xslt_attribute_set* a = s->attribute_sets; a; a = a->next)
+        if (!a->precedence && a->precedence_group == c->precedence_group) a->precedence = precedence;
+}
+
+// Once every module is compiled: import precedence as the rank run-time
+// selection compares, 0 for the principal module. Precedence follows the
+// import tree (a module imported later, and whatever it imports, wins over
+// one imported earlier), which the depth of a module alone does not tell.
+void rank_by_precedence(quorvel_xslt_compiler* c) {
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    for (quorvel_xslt_template* t = s->templates; t; t = t->next) t->import_depth = c->precedences - t->precedence;
+    for (quorvel_xslt_attribute_set* a = s->attribute_sets; a; a = a->next)
+        a->import_depth = c->precedences - a->precedence;
 }
 
 // Reads, checks and compiles one module; path is the file, module what the
@@ -571,6 +588,10 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
         return;
     }
     quorvel_xslt_pattern** tail = &t->patterns;
+    // Unprefixed element names name the xpath-default-namespace: the
+    // compiled form decides, never the step form or a name key (they read
+    // names in no namespace).
+    xslt_xpath_ns_scope default_ns(element);
     for_each_alternative(match, limit, [&](const char* start, const char* end) {
         // "document-node()/a" and "document-node()//a" start at the root of
         // a tree whose root is a document node: as "/a" and "//a" do.
@@ -617,8 +638,9 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
             return false;
         }
         pattern->compiled = compiled;
-        xslt_pattern_compile_steps(pattern, text);
+        if (!default_ns.active()) xslt_pattern_compile_steps(pattern, text);
         xslt_pattern_derive_keys(pattern, text, has_priority, priority);
+        if (default_ns.active()) pattern->name_key_set = pattern->element_key_set = pattern->attr_key_set = 0;
         xslt_free(text);
         *tail = pattern;
         tail = &pattern->next;
@@ -768,7 +790,10 @@ void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
     const char* match = attr(element, "match");
     if (nonempty(match)) {
         key->match.compiled = compile_pattern_attr(c, element, "match");
-        if (key->match.compiled) xslt_pattern_compile_steps(&key->match, key->match.compiled->text);
+        // The step form reads names in no namespace alone.
+        const char* uri = xslt_xpath_default_ns(element);
+        if (key->match.compiled && !(uri && uri[0]))
+            xslt_pattern_compile_steps(&key->match, key->match.compiled->text);
     }
     key->use = compile_attr_sp(c, element, "use");
     key->composite = yes_value(attr(element, "composite"));
@@ -789,6 +814,20 @@ void compile_accumulator(quorvel_xslt_compiler* c, quorvel_element* element) {
     if (!acc) return;
     acc->name = xslt_strdup(name);
     acc->initial = compile_attr_sp(c, element, "initial-value");
+    if (quorvel_xslt_type* type = xslt_compile_type(c, element)) {
+        acc->type = static_cast<quorvel_xslt_instr*>(xslt_calloc(1, sizeof(quorvel_xslt_instr)));
+        if (!acc->type) {
+            c->failed = 1;
+            xslt_type_free(type);
+        } else {
+            acc->type->kind = XSLT_OP_VARIABLE;
+            acc->type->copy_default_index = -1;
+            acc->type->name = xslt_strdup(name);
+            acc->type->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
+            acc->type->as = type;
+            acc->type->ns_set = xslt_shared_ns_set(c, element);
+        }
+    }
     quorvel_xslt_accumulator_rule** rule_tail = &acc->rules;
     for (quorvel_element* r = quorvel_element_first_child_any(element); r; r = quorvel_element_next_sibling_any(r)) {
         if (!node_is_xsl(r, "accumulator-rule")) continue;
@@ -1583,6 +1622,7 @@ void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
     }
     set->ns_uri = resolve_set_uri(e, name);
     set->import_depth = c->import_depth;
+    set->precedence_group = c->precedence_group;
     for (quorvel_element* a = quorvel_element_first_child_any(e); a; a = quorvel_element_next_sibling_any(a)) {
         if (!node_is_xsl(a, "attribute")) continue;
         auto* item = static_cast<quorvel_xslt_attr_item*>(xslt_calloc(1, sizeof(quorvel_xslt_attr_item)));
@@ -2085,6 +2125,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!compiler.failed) parse_top_level(&compiler, root);
     if (!compiler.failed && compiler.skipped_function_count) refuse_called_functions(&compiler);
     if (!compiler.failed) set_precedence(&compiler);
+    if (!compiler.failed) rank_by_precedence(&compiler);
     if (!compiler.failed) (void)drop_superseded_character_maps(&compiler);
     if (!compiler.failed) (void)check_decimal_formats(&compiler);
     if (!compiler.failed && s->version >= 2 && s->version <= 3) (void)character_map_names_resolve(&compiler);

@@ -185,6 +185,11 @@ struct quorvel_xslt_template {
     size_t module_instance;
     size_t import_root;
     size_t imports_end;
+    // While compiling: the import precedence of its module (higher wins),
+    // 0 until that module is compiled whole. import_depth is then made the
+    // rank run-time selection compares (0 the principal module, larger for
+    // lower precedence).
+    int32_t precedence;
 };
 
 struct quorvel_xslt_bucket {
@@ -238,6 +243,9 @@ struct quorvel_xslt_accumulator_decl {
     quorvel_xpath_compiled* initial;
     quorvel_xslt_accumulator_rule* rules;  // document order
     quorvel_xslt_accumulator_decl* next;
+    // The declared type (as=) on a record of its own, for the conversion
+    // every value takes; NULL when none is given.
+    quorvel_xslt_instr* type;
 };
 
 // The four single characters are single bytes: an attribute gives its first byte.
@@ -278,12 +286,14 @@ struct quorvel_xslt_attribute_set {
     char* name;                     // as written
     char* ns_uri;                   // URI of the name's prefix; NULL unprefixed or undeclared
     const char* local;              // name after its prefix (inside name); NULL with name
-    int32_t import_depth;
+    int32_t import_depth;           // after compiling, the rank of its import precedence (0 highest)
     quorvel_xslt_attr_item* items;  // one per xsl:attribute child, last child first
     char** used_names;              // use-attribute-sets, as written
     char** used_uris;               // URI of each name's prefix, or NULL
     size_t used_count;
     quorvel_xslt_attribute_set* next;
+    size_t precedence_group;        // while compiling, as quorvel_xslt_template::import_root
+    int32_t precedence;             // while compiling, as quorvel_xslt_template::precedence
 };
 
 struct quorvel_xslt_function_decl {
@@ -403,6 +413,17 @@ struct quorvel_xslt_instr {
     // xsl:variable, xsl:param and xsl:with-param: the declared type (as=),
     // NULL when none is given.
     struct quorvel_xslt_type* as;
+    // The xpath-default-namespace in force (owned), for the value templates
+    // compiled when the run meets them; NULL for none.
+    char* xpath_default_ns;
+    // xsl:copy and xsl:copy-of: copy-namespaces="no", the copies carry
+    // only the namespaces their names and attributes use.
+    int32_t no_copy_namespaces;
+    // Literal result elements, xsl:element and xsl:copy:
+    // inherit-namespaces="no", the children made inside do not take the
+    // element's namespaces.
+    int32_t no_inherit_namespaces;
+    int32_t copy_accumulators;  // xsl:copy-of copy-accumulators="yes"
 };
 
 // A declared type (as="..."): the value is bound as the sequence its
@@ -653,6 +674,30 @@ quorvel_xpath_ns_set* xslt_shared_ns_set(quorvel_xslt_compiler* compiler, quorve
 void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// The xpath-default-namespace in force at element (on it or its nearest
+// ancestor; xsl:xpath-default-namespace on elements outside the XSLT
+// namespace): the namespace unprefixed element names in its expressions
+// and patterns name. NULL (or "") for none; borrowed from the element.
+const char* xslt_xpath_default_ns(quorvel_element* element);
+// While it lives, expressions compiled read unprefixed element name tests
+// in the xpath-default-namespace in force at element (uri given: in uri).
+struct xslt_xpath_ns_scope {
+    const char* saved;
+    const char* uri;
+    explicit xslt_xpath_ns_scope(quorvel_element* element)
+        : saved(nullptr), uri(element ? xslt_xpath_default_ns(element) : nullptr) {
+        saved = xpath_parse_default_element_ns(uri);
+    }
+    explicit xslt_xpath_ns_scope(const char* namespace_uri) : saved(nullptr), uri(namespace_uri) {
+        saved = xpath_parse_default_element_ns(uri);
+    }
+    ~xslt_xpath_ns_scope() { xpath_parse_default_element_ns(saved); }
+    // Whether unprefixed element names name a namespace here.
+    bool active() const { return uri && uri[0]; }
+    xslt_xpath_ns_scope(const xslt_xpath_ns_scope&) = delete;
+    xslt_xpath_ns_scope& operator=(const xslt_xpath_ns_scope&) = delete;
+};
+
 // Pattern compiler.
 int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* text);
 // A copy of a pattern text whose alternatives that start "document-node()/"
@@ -663,6 +708,11 @@ char* xslt_pattern_root_form(const char* text);
 // "local") in the form "Q{uri}local" when its prefix is bound there, else
 // as written; NULL when memory runs out (or name is NULL).
 char* xslt_expanded_name(quorvel_element* element, const char* name);
+// The name of a variable or parameter as bindings are compared: a prefixed
+// name in the form "Q{uri}local" (its prefix bound at element), "Q{}local"
+// as "local", others as written; blanks around it dropped. NULL when
+// memory runs out (or name is NULL).
+char* xslt_binding_name(quorvel_element* element, const char* name);
 // The pattern in the element's attribute `name`, compiled in its root form
 // (see xslt_pattern_root_form); NULL when absent or failed (the compilation
 // failed with a message).
@@ -806,6 +856,7 @@ struct xslt_temp_doc {
 struct quorvel_xslt_avt_entry {
     quorvel_xslt_avt_entry* next;
     quorvel_xpath_compiled* compiled;  // owned
+    const char* default_ns;            // the xpath-default-namespace it was compiled under (an instruction's), or NULL
     char text[1];                      // the expression as written between the braces
 };
 
@@ -858,6 +909,9 @@ struct quorvel_xslt_transform {
     int32_t terminated;
     int32_t failed;
     char message[kXsltMessageSize];       // the first error of the run
+    // The code fn:error raised, "Q{uri}local" (empty for an error of the
+    // processor, whose code begins its message), for xsl:catch.
+    char error_code[kXsltMessageSize];
     // Where the first error arose: the line of the innermost instruction
     // that failed (0 unknown) and the file of its module (NULL for a
     // stylesheet given as text).
@@ -882,8 +936,15 @@ struct quorvel_xslt_transform {
     const quorvel_xslt_pattern* selected_alternative;
     const char* current_mode;             // mode the current rule was applied in; NULL the unnamed mode
     quorvel_xpath_ns_set* ns_set;         // borrowed: namespaces of the instruction being executed
+    const char* xpath_default_ns;         // borrowed: xpath-default-namespace of that instruction, or NULL
+    int32_t no_copy_namespaces;           // 1 while copy-namespaces="no" copies: only used namespaces go
     quorvel_xslt_key_table* key_tables;
     quorvel_xslt_accumulator_state* accumulator_state;
+    // Trees an xsl:copy-of with copy-accumulators="yes" wrote into: their
+    // copied nodes would carry their originals' accumulator values, which
+    // this library does not keep, so asking for one fails the run.
+    const quorvel_document** accumulator_copies;
+    size_t accumulator_copy_count;
     quorvel_xpath_result* func_result;
     int32_t func_result_done;
     int32_t function_bodies;              // stylesheet function bodies running now
@@ -1301,6 +1362,8 @@ int32_t op_nothing(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
 int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 // xsl:sequence and xsl:perform-sort.
 int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// xsl:map: the map its entries make, written as xsl:sequence writes it.
+int32_t op_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
@@ -1344,6 +1407,7 @@ quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quor
                                             size_t count);
 quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                        size_t count);
+quorvel_xpath_result* xslt_fn_doc(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
 // A call of a stylesheet function (func:function); its registry entry's
 // user data is the function's quorvel_xslt_ufn_record.
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
@@ -1423,6 +1487,9 @@ xslt_regex_entry* xslt_regex_for(quorvel_xslt_transform* t, const char* pattern,
                                  xslt_regex_entry* local);
 void xslt_regex_release(xslt_regex_entry* e, xslt_regex_entry* local);
 
+// Records doc as a tree xsl:copy-of copy-accumulators="yes" wrote into.
+// False (the run failed) when memory runs out.
+bool xslt_accumulators_note_copy(quorvel_xslt_transform* t, const quorvel_document* doc);
 // Frees the run's accumulator states and compiled regular expressions.
 void xslt_accumulators_free(quorvel_xslt_transform* t);
 // Drops the accumulator values computed over doc, a temporary tree about to

@@ -257,11 +257,36 @@ TEST_F(XsltModules, ImportsResolveAgainstTheirModuleAndKeepPrecedence) {
     std::vector<std::pair<std::string, int>> got;
     for (quorvel_xslt_template* t = x->stylesheet->templates; t; t = t->next)
         got.emplace_back(t->patterns->name_key, t->import_depth);
-    // Modules stand where they were imported, with their import depth.
+    // Modules stand where they were imported, ranked by import precedence
+    // (0 the principal module and what it includes).
     const std::vector<std::pair<std::string, int>> want = {{"c", 2}, {"b", 1}, {"i", 0}, {"a", 0}};
     EXPECT_EQ(got, want);
     size_t order = 0;
     for (quorvel_xslt_template* t = x->stylesheet->templates; t; t = t->next) EXPECT_EQ(t->order, order++);
+}
+
+// Import precedence follows the import tree, not the depth of a module: a
+// module imported later (with what it imports) wins over one imported
+// earlier, however deep. xsltproc gives the same results.
+TEST_F(XsltModules, TemplateRulesRankByImportPrecedence) {
+    write("e.xsl", "<xsl:template match='t|u|v' priority='9'>[E]</xsl:template>");
+    write("c.xsl", "<xsl:import href='e.xsl'/><xsl:template match='t'>[C]</xsl:template>"
+                   "<xsl:template match='u'>[C<xsl:apply-imports/>]</xsl:template>");
+    write("d.xsl", "<xsl:template match='t'>[D]</xsl:template><xsl:template match='v' priority='-9'>[D]</xsl:template>");
+    write("b.xsl", "<xsl:import href='d.xsl'/><xsl:template match='v'>[B<xsl:apply-imports/>]</xsl:template>");
+    std::string main = write("main.xsl", "<xsl:import href='c.xsl'/><xsl:import href='b.xsl'/>"
+                                         "<xsl:template match='/'><o><xsl:apply-templates select='r/*'/></o></xsl:template>");
+    xslt_ptr x(quorvel_xslt_parse_file(main.c_str()));
+    ASSERT_NE(x, nullptr) << last_error();
+    std::string source = "<r><t/><u/><v/></r>";
+    quorvel_document* doc = quorvel_parse_string(source.data(), source.size(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    char* text = quorvel_xslt_apply_string(x.get(), doc);
+    ASSERT_NE(text, nullptr) << last_error();
+    std::string got = text;
+    quorvel_free_string(text);
+    quorvel_document_free(doc);
+    EXPECT_NE(got.find("<o>[D][C[E]][B[D]]</o>"), std::string::npos) << got;
 }
 
 // Of the character maps of one name the one of highest import precedence
@@ -344,14 +369,17 @@ TEST_F(XsltModules, AModuleReachedByManyPathsIsCompiledOnce) {
     }
     xslt_ptr x(quorvel_xslt_parse_file((dir_ / "m0.xsl").string().c_str()));
     ASSERT_NE(x, nullptr) << last_error();
-    std::vector<int> shallowest(kLevels + 1, -1);
+    // Every module is there, none compiled once per path to it; the
+    // principal module's rule ranks first (import precedence 0).
+    std::vector<int> best_rank(kLevels + 1, -1);
     size_t templates = 0;
     for (quorvel_xslt_template* t = x->stylesheet->templates; t; t = t->next, templates++) {
         int i = std::stoi(std::string(t->patterns->name_key).substr(1));
-        if (shallowest[i] < 0 || t->import_depth < shallowest[i]) shallowest[i] = t->import_depth;
+        if (best_rank[i] < 0 || t->import_depth < best_rank[i]) best_rank[i] = t->import_depth;
     }
     EXPECT_LE(templates, static_cast<size_t>((kLevels + 1) * (kLevels + 1)));
-    for (int i = 0; i <= kLevels; i++) EXPECT_EQ(shallowest[i], (i + 1) / 2) << i;
+    EXPECT_EQ(best_rank[0], 0);
+    for (int i = 1; i <= kLevels; i++) EXPECT_GT(best_rank[i], 0) << i;
 }
 
 TEST_F(XsltModules, SpaceDeclarationsClashOnlyAtOnePrecedence) {

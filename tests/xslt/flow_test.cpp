@@ -97,7 +97,7 @@ TEST(XsltFlow, SequenceAndPerformSort) {
          "<r><n>b</n><n>c</n><n>a</n></r>", "<o><n>a</n><n>b</n><n>c</n></o>"},
         {"a map cannot be written to the result", "3.0",
          "<xsl:template match='/'><o><xsl:sequence select=\"map{'a': 1}\"/></o></xsl:template>", "<r/>",
-         "ERROR: xsl:sequence: a function item cannot be added to the result (line 1)"},
+         "ERROR: XTDE0450: a function item or map cannot be added to a tree (line 1)"},
         {"sequence at the top level", "2.0", "<xsl:template match='/'><xsl:sequence select='r/a'/></xsl:template>",
          "<r><a>1</a></r>", "<a>1</a>"},
     };
@@ -113,13 +113,13 @@ TEST(XsltFlow, VariablesAndMaps) {
          "<xsl:template match='/'><xsl:variable name='v'>Hello <b>w</b>!</xsl:variable>"
          "<xsl:value-of select='$v'/></xsl:template>",
          "<r/>", "Hello w!"},
-        {"a map from xsl:map: entries in order, one without key left out, content as text", "3.0",
+        {"a map from xsl:map: entries in order, one without key left out, content a sequence of text nodes", "3.0",
          "<xsl:template match='/'><xsl:variable name='m'><xsl:map><xsl:map-entry key=\"'a'\" select='1'/>"
          "<xsl:map-entry select='9'/><xsl:map-entry key=\"'b'\">x<xsl:value-of select='2'/></xsl:map-entry>"
          "</xsl:map></xsl:variable>"
          "<xsl:value-of select=\"map:size($m), $m('a'), $m('b')\" "
          "xmlns:map='http://www.w3.org/2005/xpath-functions/map'/></xsl:template>",
-         "<r/>", "2 1 x2"},
+         "<r/>", "2 1 x 2"},
     };
     CHECK_ROWS(rows);
 }

@@ -219,7 +219,7 @@ TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
         {"text-only-copy is the classic rule", "3.0", "<xsl:mode on-no-match='text-only-copy'/>",
          "<a><b>x</b>y</a>", "xy"},
         {"fail names the element", "3.0", "<xsl:mode on-no-match='fail'/>", "<x/>",
-         "ERROR: XTDE0500: no template rule matches x in the unnamed mode (on-no-match=fail)"},
+         "ERROR: XTDE0555: no template rule matches x in the unnamed mode (on-no-match=fail)"},
         {"next-match with no further template: the built-in rule of the node itself", "3.0",
          "<xsl:mode on-no-match='shallow-copy'/><xsl:template match='b' priority='2'><xsl:next-match/></xsl:template>", "<a><b>x</b><c>y</c></a>",
          "<a><b>x</b><c>y</c></a>"},
@@ -290,7 +290,7 @@ TEST(XsltRunModes, ModeListsDefaultModesAndCurrent) {
         {"on-no-match=fail of a named mode names the mode", "3.0",
          "<xsl:mode name='f' on-no-match='fail'/>"
          "<xsl:template match='/'><xsl:apply-templates select='r' mode='f'/></xsl:template>",
-         "<r/>", "ERROR: XTDE0500: no template rule matches r in mode f (on-no-match=fail) (line 1)"},
+         "<r/>", "ERROR: XTDE0555: no template rule matches r in mode f (on-no-match=fail) (line 1)"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
@@ -709,7 +709,8 @@ TEST(XsltRunFailure, InstructionsNotRunYetFailByName) {
         const char* body;
         const char* message;
     } cases[] = {
-        {"<xsl:template match='/'><out><xsl:map/></out></xsl:template>", "ERROR: xsl:map is not supported yet (line 1)"},
+        {"<xsl:template match='/'><out><xsl:map/></out></xsl:template>",
+         "ERROR: XTDE0450: a function item or map cannot be added to a tree (line 1)"},
         {"<xsl:template match='/'>\n<xsl:map-entry key='1'/></xsl:template>",
          "ERROR: xsl:map-entry is not supported yet (line 2)"},
     };

@@ -3,7 +3,11 @@
 // boolean attributes in every form they may take.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 #include "xslt_run_support.h"
 
@@ -500,3 +504,411 @@ TEST(XsltWrongValues, EmptyAtomicValuesArePartedToo) {
     };
     check_rows_with(rows, sizeof rows / sizeof rows[0], "");
 }
+
+namespace {
+
+using xslt_run_test::row;
+
+TEST(XsltWrongValues, CopyNamespacesNoCopiesOnlyTheNamespacesInUse) {
+    const char* source = "<r xmlns:u='urn:u' xmlns:v='urn:v'><a v:k='1'><b xmlns:w='urn:w'>t</b></a></r>";
+    const row rows[] = {
+        {"xsl:copy-of keeps every namespace in scope by default", "3.0",
+         "<xsl:template match='/'><o><xsl:copy-of select='//a'/></o></xsl:template>", source,
+         "<o><a xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" v:k=\"1\"><b xmlns:w=\"urn:w\">t</b></a></o>"},
+        {"xsl:copy-of copy-namespaces='no': those of names and attributes only", "3.0",
+         "<xsl:template match='/'><o><xsl:copy-of select='//a' copy-namespaces='no'/></o></xsl:template>", source,
+         "<o><a xmlns:v=\"urn:v\" v:k=\"1\"><b>t</b></a></o>"},
+        {"an element in a namespace keeps its own", "3.0",
+         "<xsl:template match='/'><o><xsl:copy-of select='//*:c' copy-namespaces='no'/></o></xsl:template>",
+         "<r xmlns:u='urn:u'><c xmlns='urn:d'><d/></c></r>", "<o><c xmlns=\"urn:d\"><d/></c></o>"},
+        {"xsl:copy copy-namespaces='no'", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//a'><xsl:copy copy-namespaces='no'>"
+         "<xsl:copy-of select='@*'/></xsl:copy></xsl:for-each></o></xsl:template>",
+         source, "<o><a xmlns:v=\"urn:v\" v:k=\"1\"/></o>"},
+        {"xsl:copy with the default", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//b'><xsl:copy/></xsl:for-each></o></xsl:template>",
+         source, "<o><b xmlns:w=\"urn:w\" xmlns:u=\"urn:u\" xmlns:v=\"urn:v\"/></o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, InheritNamespacesNoKeepsTheParentsNamespacesFromItsChildren) {
+    // A child copied out of the tree shows the namespaces it has.
+    const char* ns = " xmlns:k='urn:k' exclude-result-prefixes='#all'";
+    const row rows[] = {
+        {"literal result element", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'><p xsl:inherit-namespaces='no'><xsl:namespace name='k' select=\"'urn:k'\"/>"
+         "<c><e/></c></p><p><xsl:namespace name='k' select=\"'urn:k'\"/><c/></p></xsl:variable>"
+         "<o><xsl:copy-of select='$v/*/*'/>|<xsl:copy-of select='$v/*[1]/c/e'/></o></xsl:template>",
+         "<a/>", "<o><c><e/></c><c xmlns:k=\"urn:k\"/>|<e/></o>", ns},
+        {"xsl:element, an attribute's namespace kept on its own element", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:element name='q' inherit-namespaces='no'>"
+         "<xsl:attribute name='k:a'>1</xsl:attribute><d/></xsl:element></xsl:variable>"
+         "<o><xsl:copy-of select='$v/q/d'/><xsl:copy-of select='$v/q'/></o></xsl:template>",
+         "<a/>", "<o><d/><q xmlns:k=\"urn:k\" k:a=\"1\"><d/></q></o>", ns},
+        {"xsl:copy", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:for-each select='a'><xsl:copy inherit-namespaces='no'><d/></xsl:copy>"
+         "</xsl:for-each></xsl:variable><o><xsl:copy-of select='$v/a/d'/></o></xsl:template>",
+         "<a xmlns:u='urn:u'/>", "<o><d/></o>", ns},
+        {"the default: children take them", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:for-each select='a'><xsl:copy><d/></xsl:copy>"
+         "</xsl:for-each></xsl:variable><o><xsl:copy-of select='$v/a/d'/></o></xsl:template>",
+         "<a xmlns:u='urn:u'/>", "<o><d xmlns:u=\"urn:u\"/></o>", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, ParametersAndVariablesAreNamedByExpandedQName) {
+    const char* ns = " xmlns:p='urn:p' xmlns:q='urn:p' xmlns:r='urn:r' exclude-result-prefixes='#all'";
+    const row rows[] = {
+        {"with-param Q{uri}x reaches param p:x, q:y reaches Q{uri}y", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='Q{urn:p}x' select='1'/>"
+         "<xsl:with-param name='q:y' select='2'/></xsl:call-template></o></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p:x'/><xsl:param name='Q{urn:p}y'/><xsl:value-of select='$q:x, $p:y'/></xsl:template>",
+         "<a/>", "<o>1 2</o>", ns},
+        {"a template rule's parameter under another prefix", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a'><xsl:with-param name='q:n' select='7'/></xsl:apply-templates></o></xsl:template>"
+         "<xsl:template match='a'><xsl:param name='p:n' select='0'/><xsl:value-of select='$p:n'/></xsl:template>",
+         "<a/>", "<o>7</o>", ns},
+        {"a parameter in another namespace is another parameter", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a'><xsl:with-param name='r:n' select='7'/></xsl:apply-templates></o></xsl:template>"
+         "<xsl:template match='a'><xsl:param name='p:n' select='0'/><xsl:value-of select='$p:n'/></xsl:template>",
+         "<a/>", "<o>0</o>", ns},
+        {"Q{}x is x", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='Q{}x' select='3'/><xsl:value-of select='$x'/></o></xsl:template>",
+         "<a/>", "<o>3</o>"},
+        {"a reference finds the binding of its own namespace, not one written alike", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='p:w' select=\"'outer'\"/><xsl:for-each select='a'>"
+         "<xsl:variable name='p:w' select=\"'inner'\" xmlns:p='urn:other'/><xsl:value-of select='$p:w'/></xsl:for-each></o></xsl:template>",
+         "<a/>", "<o>outer</o>", ns},
+        {"a global parameter read under another prefix", "3.0",
+         "<xsl:param name='p:g' select=\"'G'\"/><xsl:template match='/'><o><xsl:value-of select='$q:g, $Q{urn:p}g'/></o></xsl:template>",
+         "<a/>", "<o>G G</o>", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, XpathDefaultNamespaceNamesUnprefixedElements) {
+    const char* source = "<doc xmlns='urn:d'><a>1</a><a>2</a><c/></doc>";
+    const char* ns = " xpath-default-namespace='urn:d'";
+    const row rows[] = {
+        {"expressions", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='count(//a), count(//*:a), count(/doc/c)'/></o></xsl:template>",
+         source, "<o>2 2 1</o>", ns},
+        {"patterns", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='//c'/></o></xsl:template>"
+         "<xsl:template match='c'>[c]</xsl:template><xsl:template match='*'>[other]</xsl:template>",
+         source, "<o>[c]</o>", ns},
+        {"keys", "3.0",
+         "<xsl:key name='k' match='a' use='.'/><xsl:template match='/'><o><xsl:value-of select=\"count(key('k', '2'))\"/></o></xsl:template>",
+         source, "<o>1</o>", ns},
+        {"value templates", "3.0",
+         "<xsl:template match='/'><o n='{count(//a)}'/></xsl:template>", source, "<o n=\"2\"/>", ns},
+        {"xsl:evaluate takes the instruction's", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'count(//a)'\" context-item='.'/></o></xsl:template>",
+         source, "<o>2</o>", ns},
+        {"xsl:evaluate with a namespace context takes that element's default namespace", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'count(//a)'\" context-item='.' namespace-context='/*'/></o></xsl:template>",
+         source, "<o>2</o>"},
+        {"an inner declaration undoes it", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='count(//a)' xpath-default-namespace=''/>"
+         "<x xsl:xpath-default-namespace=''><xsl:value-of select='count(//a)'/></x></o></xsl:template>",
+         source, "<o>0<x>0</x></o>", ns},
+        {"attribute names stay in no namespace", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='count(//@n)'/></o></xsl:template>",
+         "<doc xmlns='urn:d' n='1'/>", "<o>1</o>", ns},
+        {"without it a name is in no namespace", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='count(//a)'/></o></xsl:template>", source, "<o>0</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, SystemPropertyGivesTheVersionImplemented) {
+    const row rows[] = {
+        {"a 3.0 stylesheet runs under XSLT 3.0", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"system-property('xsl:version'), "
+         "element-available('xsl:iterate'), function-available('accumulator-before')\"/></o></xsl:template>",
+         "<a/>", "<o>3.0 true true</o>"},
+        {"so does a 2.0 one", "2.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"system-property('xsl:version')\"/></o></xsl:template>",
+         "<a/>", "<o>3.0</o>"},
+        {"a 1.0 one under XSLT 1.0, as element-available says", "1.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"system-property('xsl:version')\"/>"
+         "<xsl:value-of select=\"element-available('xsl:iterate')\"/></o></xsl:template>",
+         "<a/>", "<o>1.0false</o>"},
+        {"use-when reads it", "3.0",
+         "<xsl:template match='/'><o><a xsl:use-when=\"system-property('xsl:version') = '3.0'\"/>"
+         "<b xsl:use-when=\"system-property('xsl:version') = '1.0'\"/></o></xsl:template>",
+         "<a/>", "<o><a/></o>"},
+        {"unparsed-entity-uri() gives an xs:anyURI", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"unparsed-entity-uri('e') instance of xs:anyURI\" "
+         "xmlns:xs='http://www.w3.org/2001/XMLSchema'/></o></xsl:template>",
+         "<a/>", "<o>true</o>"},
+        {"the properties of a 3.0 processor", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"for $p in ('is-schema-aware', 'supports-serialization', "
+         "'supports-backwards-compatibility', 'supports-streaming') return system-property('xsl:' || $p)\"/></o></xsl:template>",
+         "<a/>", "<o>no yes yes no</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, ForEachOverAtomicValues) {
+    const row rows[] = {
+        {"one number", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='7'>[<xsl:value-of select='. + 1'/>]</xsl:for-each></o></xsl:template>",
+         "<a/>", "<o>[8]</o>"},
+        {"one string", "2.0",
+         "<xsl:template match='/'><o><xsl:for-each select=\"'s'\">[<xsl:value-of select='.'/>]</xsl:for-each></o></xsl:template>",
+         "<a/>", "<o>[s]</o>"},
+        {"XSLT 1.0 iterates over node-sets alone", "1.0",
+         "<xsl:template match='/'><o><xsl:for-each select='7'>x</xsl:for-each></o></xsl:template>", "<a/>", "ERROR"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, EvaluateBindsMapEntriesByExpandedName) {
+    const row rows[] = {
+        {"typed values, a key in a namespace", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'$p:m + 1, $n instance of xs:integer, $d instance of xs:date'\" "
+         "with-params=\"map{QName('urn:p', 'm'): 41, QName('', 'n'): 2, QName('', 'd'): xs:date('2020-01-01')}\"/></o></xsl:template>",
+         "<a/>", "<o>42 true true</o>", " xmlns:p='urn:p' xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='#all'"},
+        {"nodes stay nodes", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'count($n/b)'\" with-params=\"map{QName('', 'n'): /a}\"/></o></xsl:template>",
+         "<a><b/><b/></a>", "<o>2</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, CatchChoosesByCodeAndBindsTheErrorVariables) {
+    const char* ns = " xmlns:err='http://www.w3.org/2005/xqt-errors' xmlns:my='urn:my' xmlns:xs='http://www.w3.org/2001/XMLSchema'"
+                     " exclude-result-prefixes='#all'";
+    const row rows[] = {
+        {"err:code, err:description of fn:error; the first catch that names the code", "3.0",
+         "<xsl:template match='/'><o><xsl:try><xsl:value-of select=\"error(xs:QName('my:e1'), 'boom')\"/>"
+         "<xsl:catch errors='err:FOER0000'>wrong</xsl:catch><xsl:catch errors='my:*'>"
+         "<xsl:value-of select='local-name-from-QName($err:code), namespace-uri-from-QName($err:code), $err:description'/>"
+         "</xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "<o>e1 urn:my boom</o>", ns},
+        {"a processor error's code", "3.0",
+         "<xsl:template match='/'><o><xsl:try><xsl:value-of select='xs:integer(\"x\")'/>"
+         "<xsl:catch errors='*:FOAR0001'>wrong</xsl:catch><xsl:catch errors='err:FORG0001 err:XPTY0004'>"
+         "<xsl:value-of select='$err:code'/></xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "<o>err:FORG0001</o>", ns},
+        {"fn:error() raises err:FOER0000", "3.0",
+         "<xsl:template match='/'><o><xsl:try><xsl:value-of select='error()'/><xsl:catch>"
+         "<xsl:value-of select=\"$err:code eq xs:QName('err:FOER0000')\"/></xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "<o>true</o>", ns},
+        {"a code no catch names goes on to the outer try", "3.0",
+         "<xsl:template match='/'><o><xsl:try><xsl:try><xsl:value-of select=\"error(xs:QName('my:x'))\"/>"
+         "<xsl:catch errors='err:*'>inner</xsl:catch></xsl:try><xsl:catch errors='my:x'>outer</xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "<o>outer</o>", ns},
+        {"no catch names it: the run fails", "3.0",
+         "<xsl:template match='/'><o><xsl:try><xsl:value-of select=\"error(xs:QName('my:x'))\"/>"
+         "<xsl:catch errors='err:FOER0000'>caught</xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "ERROR", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, AccumulatorValuesOfCopiesAreRefusedNotInvented) {
+    const char* accumulator =
+        "<xsl:mode use-accumulators='#all'/><xsl:accumulator name='n' initial-value='0'>"
+        "<xsl:accumulator-rule match='b' select='$value + 1'/></xsl:accumulator>";
+    const std::string source_body =
+        std::string(accumulator) +
+        "<xsl:template match='/'><o><xsl:value-of select=\"//b[2]/accumulator-after('n')\"/></o></xsl:template>";
+    const row rows[] = {
+        {"the source's values", "3.0", source_body.c_str(), "<a><b/><b/></a>", "<o>2</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+    // copy-accumulators="yes" would carry the original's values (2), a
+    // fresh fold of the copy gives 1: refused, naming the limit.
+    std::string body = std::string(accumulator) +
+                       "<xsl:template match='/'><xsl:variable name='v'><xsl:copy-of select='//b[2]' copy-accumulators='yes'/>"
+                       "</xsl:variable><o><xsl:value-of select=\"$v/b/accumulator-after('n')\"/></o></xsl:template>";
+    std::string got = xslt_run_test::run(xslt_run_test::sheet(body, "3.0"), "<a><b/><b/></a>");
+    EXPECT_NE(got.find("copy-accumulators"), std::string::npos) << got;
+}
+
+TEST(XsltWrongValues, PatternsMatchNamespaceNodesAndDocumentsOfDoc) {
+    const row rows[] = {
+        {"namespace-node() is a step of the namespace axis", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a/namespace::*[name() = \"p\"]'/></o></xsl:template>"
+         "<xsl:template match='namespace-node()'>[<xsl:value-of select='name(), string(.)'/>]</xsl:template>",
+         "<a xmlns:p='urn:p'/>", "<o>[p urn:p]</o>"},
+        {"with a parent step and a predicate", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='//namespace::*[name() = \"p\"]'/></o></xsl:template>"
+         "<xsl:template match='b/namespace-node()[. = \"urn:p\"]'>[b]</xsl:template>"
+         "<xsl:template match='namespace-node()'>[other]</xsl:template>",
+         "<a xmlns:p='urn:p'><b/></a>", "<o>[other][b]</o>"},
+        {"in a predicate it stays an expression", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a'/></o></xsl:template>"
+         "<xsl:template match='a[namespace-node()]'>wrong</xsl:template><xsl:template match='a'>right</xsl:template>",
+         "<a xmlns:p='urn:p'/>", "<o>right</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, DocGivesOneDocumentPerUriInPatternsToo) {
+    char folder[] = "/tmp/quorvel_xdocpat_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string file = std::string(folder) + "/d.xml";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<d><c/></d>", f);
+    std::fclose(f);
+    std::string body =
+        "<xsl:template match='/'><o><xsl:apply-templates select=\"doc('" + file + "')//c\"/>"
+        "<xsl:value-of select=\"doc('" + file + "') is doc('" + file + "')\"/></o></xsl:template>"
+        "<xsl:template match=\"doc('" + file + "')//c\">[doc]</xsl:template><xsl:template match='c'>[other]</xsl:template>";
+    EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet(body, "3.0"), "<a><c/></a>"), "<o>[doc]true</o>");
+    // A name that reads nothing fails (FODC0002), never gives an empty sequence.
+    std::string missing = "<xsl:template match='/'><o><xsl:value-of select=\"count(doc('" + file + ".none'))\"/></o></xsl:template>";
+    EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet(missing, "3.0"), "<a/>").rfind("ERROR: ", 0), 0u);
+    std::remove(file.c_str());
+    rmdir(folder);
+}
+
+// Errors the standard requires, each with its code; a run that passed
+// over them gave a result where there is none.
+TEST(XsltWrongValues, DynamicErrorsAreRaised) {
+    struct {
+        const char* name;
+        const char* body;
+        const char* code;
+    } cases[] = {
+        {"a map added to a tree (XTDE0450)", "<xsl:template match='/'><o><xsl:sequence select=\"map{'k': 1}\"/></o></xsl:template>",
+         "XTDE0450"},
+        {"a function copied into a tree (XTDE0450)",
+         "<xsl:template match='/'><o><xsl:copy-of select='function($x) {$x}'/></o></xsl:template>", "XTDE0450"},
+        {"sort keys of types that do not compare (XTDE1030)",
+         "<xsl:template match='/'><o><xsl:for-each select=\"(1, 'a', 2)\"><xsl:sort select='.'/>"
+         "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+         "XTDE1030"},
+        {"current-merge-group() naming no source (XTDE3490)",
+         "<xsl:template match='/'><o><xsl:merge><xsl:merge-source name='s' select='//b'><xsl:merge-key select='.'/>"
+         "</xsl:merge-source><xsl:merge-action><xsl:value-of select=\"count(current-merge-group('t'))\"/></xsl:merge-action>"
+         "</xsl:merge></o></xsl:template>",
+         "XTDE3490"},
+        {"an accumulator value of another type (XTTE3165)",
+         "<xsl:mode use-accumulators='#all'/><xsl:accumulator name='a' initial-value='0' as='xs:integer'>"
+         "<xsl:accumulator-rule match='b' select=\"'x'\"/></xsl:accumulator>"
+         "<xsl:template match='/'><o><xsl:value-of select=\"//b/accumulator-after('a')\"/></o></xsl:template>",
+         "XTTE3165"},
+        {"a merge source name that is no NCName (XTSE0020)",
+         "<xsl:template match='/'><o><xsl:merge><xsl:merge-source name='p:s' select='//b' xmlns:p='urn:p'>"
+         "<xsl:merge-key select='.'/></xsl:merge-source><xsl:merge-action>x</xsl:merge-action></xsl:merge></o></xsl:template>",
+         "XTSE0020"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string got = xslt_run_test::run(
+            xslt_run_test::sheet(c.body, "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema'"), "<a><b>1</b><b>2</b></a>");
+        EXPECT_NE(got.find(c.code), std::string::npos) << got;
+    }
+    // Arrays are no error: their members are added.
+    EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet("<xsl:template match='/'><o><xsl:sequence select='[1, (2, 3), [4]]'/>|"
+                                                      "<xsl:copy-of select=\"['x']\"/></o></xsl:template>",
+                                                      "3.0"),
+                                 "<a/>"),
+              "<o>1 2 3 4|x</o>");
+    // Numbers sort as numbers, strings as strings, an empty key beside either.
+    EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet("<xsl:template match='/'><o><xsl:for-each select='(10, 9, 1e0)'>"
+                                                      "<xsl:sort select='.'/><xsl:value-of select='.'/>,</xsl:for-each>"
+                                                      "<xsl:for-each select='a/b'><xsl:sort select='@n'/><xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+                                                      "3.0"),
+                                 "<a><b n='2'>x</b><b>y</b><b n='1'>z</b></a>"),
+              "<o>1,9,10,yzx</o>");
+}
+
+// xsl:number numbers attributes and the document node as the standard
+// says (xsltproc agrees on every row).
+TEST(XsltWrongValues, NumberCountsAttributesAndTheDocumentNode) {
+    const char* source = "<r y='0'><a x='1' z='2'><b/><c x='3'/></a><b><c x='4'/></b><c/></r>";
+    const row rows[] = {
+        {"level any: an attribute counts what its element counts, then itself", "1.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//@*'><xsl:number level='any' count='*|@x'/>,</xsl:for-each></o></xsl:template>",
+         source, "<o>1,3,2,5,7,</o>"},
+        {"level any over every node", "1.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//c/@x'><xsl:number level='any' count='node()|@*'/>,</xsl:for-each></o></xsl:template>",
+         source, "<o>5,7,</o>"},
+        {"level any numbers the document node", "1.0",
+         "<xsl:template match='/'><o><xsl:number level='any' count='/'/>,<xsl:number level='any' count='/|c'/></o></xsl:template>",
+         source, "<o>1,1</o>"},
+        {"attributes have no siblings: single and multiple", "1.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//@*'><xsl:number/>,<xsl:number level='multiple' count='*|@*'/>;</xsl:for-each></o></xsl:template>",
+         source, "<o>1,1.1;1,1.1.1;1,1.1.1;1,1.1.2.1;1,1.2.1.1;</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, MapsKeepTheTypesOfTheirKeysAndValues) {
+    const char* ns = " xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:err='http://www.w3.org/2005/xqt-errors'"
+                     " exclude-result-prefixes='#all'";
+    const row rows[] = {
+        {"typed keys and values", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='m' as='map(*)'><xsl:map><xsl:map-entry key=\"'a'\" select='1'/>"
+         "<xsl:map-entry key='2' select='(3, 4)'/></xsl:map></xsl:variable>"
+         "<xsl:value-of select=\"$m?a + 1, $m(2), $m?a instance of xs:integer, map:size($m)\" "
+         "xmlns:map='http://www.w3.org/2005/xpath-functions/map'/></o></xsl:template>",
+         "<a/>", "<o>2 3 4 true 2</o>", ns},
+        {"an entry's content is a sequence of nodes", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='m' as='map(*)'><xsl:map><xsl:map-entry key=\"'n'\"><e>1</e><e>2</e>"
+         "</xsl:map-entry></xsl:map></xsl:variable><xsl:value-of select='count($m?n), $m?n[2]'/><xsl:copy-of select='$m?n[1]'/></o></xsl:template>",
+         "<a/>", "<o>2 2<e>1</e></o>", ns},
+        {"xsl:map among other instructions; one key twice fails (XTDE3365)", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"element-available('xsl:map')\"/>|<xsl:try>"
+         "<xsl:map><xsl:map-entry key='1' select='1'/><xsl:map-entry key='1.0' select='2'/></xsl:map>"
+         "<xsl:catch><xsl:value-of select='$err:code'/></xsl:catch></xsl:try></o></xsl:template>",
+         "<a/>", "<o>true|err:XTDE3365</o>", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, NamespaceNodesMadeInASequenceAreItems) {
+    const row rows[] = {
+        {"xsl:namespace at the top of a node()* sequence", "3.0",
+         "<xsl:template match='/'><xsl:variable name='s' as='node()*'><xsl:namespace name='q' select=\"'urn:q'\"/>"
+         "<xsl:namespace name='r'>urn:r</xsl:namespace></xsl:variable>"
+         "<o><xsl:value-of select='count($s), name($s[1]), name($s[2]), string($s[2])'/>"
+         "<e><xsl:copy-of select='$s'/></e><xsl:apply-templates select='$s'/></o></xsl:template>"
+         "<xsl:template match='namespace::q'>[q]</xsl:template><xsl:template match='namespace-node()'>[other]</xsl:template>",
+         "<a/>", "<o>2 q r urn:r<e xmlns:q=\"urn:q\" xmlns:r=\"urn:r\"/>[q][other]</o>"},
+        {"an unusable prefix still fails", "3.0",
+         "<xsl:template match='/'><xsl:variable name='s' as='node()*'><xsl:namespace name='xmlns' select=\"'urn:q'\"/>"
+         "</xsl:variable><o><xsl:value-of select='count($s)'/></o></xsl:template>",
+         "<a/>", "ERROR"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// The nodes of a sequence constructor with a declared type stand alone:
+// no parent, no siblings, no document node above them.
+TEST(XsltWrongValues, NodesOfATypedSequenceStandAlone) {
+    const char* ns = " xmlns:err='http://www.w3.org/2005/xqt-errors' exclude-result-prefixes='#all'";
+    const char* vars =
+        "<xsl:variable name='e' as='element()'><a><b/></a></xsl:variable>"
+        "<xsl:variable name='s' as='node()*'><x/><y/>text<z/></xsl:variable>"
+        "<xsl:variable name='t'><a><b/></a></xsl:variable>";
+    const std::string axes = std::string("<xsl:template match='/'>") + vars +
+                             "<o><xsl:value-of select='count($e/..), count($e/b/..), count($e/ancestor::node()), "
+                             "count($s[1]/following-sibling::node()), count($s[2]/preceding-sibling::*), "
+                             "count($s[1]/following::node()), count($s[4]/preceding::node()), count($s), "
+                             "count($e/b/following::node()), count($t/a/..)'/></o></xsl:template>";
+    const std::string root = std::string("<xsl:template match='/'>") + vars +
+                             "<o><xsl:try><xsl:value-of select='count($e/(/))'/><xsl:catch>"
+                             "<xsl:value-of select='$err:code'/></xsl:catch></xsl:try>|<xsl:value-of select='count($e//b)'/></o>"
+                             "</xsl:template>";
+    const std::string patterns = std::string("<xsl:template match='/'>") + vars +
+                                 "<o><xsl:apply-templates select='$e, $s[1], $t/a'/></o></xsl:template>"
+                                 "<xsl:template match='/a'>[root a]</xsl:template><xsl:template match='a'>[a]</xsl:template>"
+                                 "<xsl:template match='/*/x' priority='5'>[child x]</xsl:template><xsl:template match='x'>[x]</xsl:template>";
+    const row rows[] = {
+        {"no parent, siblings or nodes before and after", "3.0", axes.c_str(), "<r/>", "<o>0 1 0 0 0 0 0 4 0 1</o>", ns},
+        {"no document node at the root (XPDY0050)", "3.0", root.c_str(), "<r/>", "<o>err:XPDY0050|1</o>", ns},
+        {"patterns from the root do not match", "3.0", patterns.c_str(), "<r/>", "<o>[a][x][root a]</o>", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+}  // namespace
