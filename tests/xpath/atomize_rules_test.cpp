@@ -20,30 +20,6 @@ using xpath_test::expr_case;
 
 constexpr const char* kAtomizeDoc = "<r><a>1</a><a>2</a><b x='5'>abc</b></r>";
 
-std::string atomize_text(quorvel_document* doc, const char* expr, int version = QUORVEL_XPATH_31,
-                         const quorvel_xpath_ns_set* ns = nullptr) {
-    int status = 0;
-    quorvel_xpath_result* r = ns ? quorvel_xpath_eval_ns(doc, nullptr, expr, ns)
-                                 : quorvel_xpath_eval_versioned(doc, nullptr, expr, version, &status);
-    if (!r) {
-        const char* m = quorvel_document_last_error(doc);
-        std::string message = m ? m : "";
-        return "ERR:" + message;
-    }
-    std::string out;
-    if (quorvel_xpath_result_type(r) != 0) {
-        out = xpath_test::take(quorvel_xpath_result_string(r));
-    } else {
-        for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
-            const char* v = quorvel_xpath_result_node_value(r, i);
-            if (i) out += ' ';
-            out += v ? v : "?";
-        }
-    }
-    quorvel_xpath_result_free(r);
-    return out;
-}
-
 // Rows whose expectation starts with "ERR:" pass on a failure whose message
 // holds the rest (an error code); other rows compare the result text.
 void check_rows(const expr_case* cases, size_t n, int version = QUORVEL_XPATH_31,
@@ -52,14 +28,7 @@ void check_rows(const expr_case* cases, size_t n, int version = QUORVEL_XPATH_31
     ASSERT_NE(d.doc, nullptr);
     for (size_t i = 0; i < n; i++) {
         SCOPED_TRACE(cases[i].expr);
-        std::string got = atomize_text(d.doc, cases[i].expr, version, ns);
-        std::string want = cases[i].expected;
-        if (want.rfind("ERR:", 0) == 0) {
-            ASSERT_EQ(got.rfind("ERR:", 0), 0u) << got;
-            EXPECT_NE(got.find(want.substr(4)), std::string::npos) << got;
-        } else {
-            EXPECT_EQ(got, want);
-        }
+        xpath_test::expect_outcome(xpath_test::outcome_text(d.doc, cases[i].expr, version, ns), cases[i].expected);
     }
 }
 

@@ -57,13 +57,7 @@ void check_rows(const static_row* rows, size_t count, const quorvel_xpath_ns_set
         // Twice: a refusal is not remembered as a pass, nor a pass as a refusal.
         for (int round = 0; round < 2; round++) {
             std::string got = outcome(d.doc, quorvel_xpath_compiled_eval_ns_vars(c, d.doc, nullptr, ns, vars));
-            std::string want = row.expected;
-            if (want.rfind("ERR:", 0) == 0) {
-                ASSERT_EQ(got.rfind("ERR:", 0), 0u) << got;
-                EXPECT_NE(got.find(want.substr(4)), std::string::npos) << got;
-            } else {
-                EXPECT_EQ(got, want);
-            }
+            xpath_test::expect_outcome(got, row.expected);
         }
         quorvel_xpath_compiled_free(c);
     }

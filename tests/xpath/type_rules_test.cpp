@@ -21,40 +21,12 @@ using xpath_test::expr_case;
 
 constexpr const char* kTypesDoc = "<r id='r1'><a>1</a><a>x</a><b n='5'>abc</b><c>true</c><d>1e3</d></r>";
 
-std::string eval_text(quorvel_document* doc, const char* expr, int version) {
-    int status = 0;
-    quorvel_xpath_result* r = quorvel_xpath_eval_versioned(doc, nullptr, expr, version, &status);
-    if (!r) {
-        const char* m = quorvel_document_last_error(doc);
-        return std::string("ERR:") + (m ? m : "");
-    }
-    std::string out;
-    if (quorvel_xpath_result_type(r) != 0) {
-        out = xpath_test::take(quorvel_xpath_result_string(r));
-    } else {
-        for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
-            const char* v = quorvel_xpath_result_node_value(r, i);
-            if (i) out += ' ';
-            out += v ? v : "?";
-        }
-    }
-    quorvel_xpath_result_free(r);
-    return out;
-}
-
 void check_rows(const expr_case* cases, size_t n, int version = QUORVEL_XPATH_31, const char* xml = kTypesDoc) {
     xpath_test::doc_ptr d(xml);
     ASSERT_NE(d.doc, nullptr);
     for (size_t i = 0; i < n; i++) {
         SCOPED_TRACE(cases[i].expr);
-        std::string got = eval_text(d.doc, cases[i].expr, version);
-        std::string want = cases[i].expected;
-        if (want.rfind("ERR:", 0) == 0) {
-            ASSERT_EQ(got.rfind("ERR:", 0), 0u) << got;
-            EXPECT_NE(got.find(want.substr(4)), std::string::npos) << got;
-        } else {
-            EXPECT_EQ(got, want);
-        }
+        xpath_test::expect_outcome(xpath_test::outcome_text(d.doc, cases[i].expr, version), cases[i].expected);
     }
 }
 
@@ -370,13 +342,7 @@ TEST(XpathTypeRules, SerializeRefusesParametersItDoesNotApply) {
                             : std::string("ERR:") + (quorvel_last_error() ? quorvel_last_error() : "");
         quorvel_xpath_result_free(r);
         quorvel_xquery_free(q);
-        std::string want = row.expected;
-        if (want.rfind("ERR:", 0) == 0) {
-            ASSERT_EQ(got.rfind("ERR:", 0), 0u) << got;
-            EXPECT_NE(got.find(want.substr(4)), std::string::npos) << got;
-        } else {
-            EXPECT_EQ(got, want);
-        }
+        xpath_test::expect_outcome(got, row.expected);
     }
 }
 

@@ -244,4 +244,48 @@ inline int schematron_valid(const std::string& schema, const char* xml) {
     return valid;
 }
 
+// The text of a result: its string for an atomic result, the values of its
+// nodes joined by a space for a node set ("?" for a node without one). The
+// result is freed.
+inline std::string result_text(quorvel_xpath_result* r) {
+    std::string out;
+    if (quorvel_xpath_result_type(r) != 0) {
+        out = take(quorvel_xpath_result_string(r));
+    } else {
+        for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
+            const char* v = quorvel_xpath_result_node_value(r, i);
+            if (i) out += ' ';
+            out += v ? v : "?";
+        }
+    }
+    quorvel_xpath_result_free(r);
+    return out;
+}
+
+// What evaluating expr gives under a language version (or with ns, under
+// the default rules and those bindings): the result's text, or "ERR:" and
+// the document's last error.
+inline std::string outcome_text(quorvel_document* doc, const char* expr, int version,
+                                const quorvel_xpath_ns_set* ns = nullptr) {
+    int status = 0;
+    quorvel_xpath_result* r = ns ? quorvel_xpath_eval_ns(doc, nullptr, expr, ns)
+                                 : quorvel_xpath_eval_versioned(doc, nullptr, expr, version, &status);
+    if (!r) {
+        const char* m = quorvel_document_last_error(doc);
+        return std::string("ERR:") + (m ? m : "");
+    }
+    return result_text(r);
+}
+
+// An expectation starting with "ERR:" holds for a failure whose message
+// holds the rest (an error code); any other is the exact text.
+inline void expect_outcome(const std::string& got, const std::string& want) {
+    if (want.rfind("ERR:", 0) == 0) {
+        ASSERT_EQ(got.rfind("ERR:", 0), 0u) << got;
+        EXPECT_NE(got.find(want.substr(4)), std::string::npos) << got;
+    } else {
+        EXPECT_EQ(got, want);
+    }
+}
+
 }  // namespace xpath_test
