@@ -114,20 +114,24 @@ quorvel_xpath_function_registry* confined_registry(const quorvel_xpath_function_
     return r;
 }
 
-// Evaluates expression on doc (the document node as context) and answers
-// its item when that is one element of doc. *beyond is set when it selects
-// what a pointer here cannot include: more than one item, or one that is
-// no element of doc (a text, comment or attribute node, a value).
-quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns,
-                          bool* beyond) {
+// How a confined evaluation went.
+enum class confined_run { kNothing, kNoMemory, kEvaluated };
+
+// Evaluates expression on doc (the document node as context) with the
+// functions a pointer may not call taken out of the registry, and hands the
+// result to use, which must not keep it. kNothing when the expression does
+// not compile or there is nothing to evaluate it on.
+template <typename Use>
+confined_run evaluate_confined(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns,
+                               Use&& use) {
     char* text = static_cast<char*>(quorvel_work_alloc(length + 1));
-    if (!text) return nullptr;
+    if (!text) return confined_run::kNoMemory;
     std::memcpy(text, expression, length);
     text[length] = '\0';
     quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
     quorvel_work_free(text);
-    if (!compiled) return nullptr;
-    quorvel_element* selected = nullptr;
+    if (!compiled) return confined_run::kNothing;
+    confined_run outcome = confined_run::kNothing;
     quorvel_node* start = xpath_document_node(doc);
     if (start && compiled->tree && compiled->tree->root) {
         quorvel_xpath_context context;
@@ -139,20 +143,36 @@ quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t 
             context.registry_borrowed = 0;
             context.namespaces = ns;
             quorvel_xpath_result* result = evaluate_expr(&context, compiled->tree->root);
-            size_t count = quorvel_xpath_result_count(result);
-            quorvel_element* first = quorvel_xpath_result_get(result, 0);
-            // Only an element of the included document itself: anything an
-            // expression made or found elsewhere goes with the evaluation.
-            if (first && quorvel_element_get_document(first) == doc) selected = first;
-            if (count > 1 || (count == 1 && !selected)) {
-                selected = nullptr;
-                *beyond = true;
-            }
+            use(result);
             quorvel_xpath_result_free(result);
+            outcome = confined_run::kEvaluated;
+        } else {
+            outcome = confined_run::kNoMemory;
         }
         xpath_context_cleanup(&context);
     }
     quorvel_xpath_compiled_free(compiled);
+    return outcome;
+}
+
+// Evaluates expression on doc and answers its item when that is one element
+// of doc. *beyond is set when it selects what a pointer here cannot include:
+// more than one item, or one that is no element of doc (a text, comment or
+// attribute node, a value).
+quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns,
+                          bool* beyond) {
+    quorvel_element* selected = nullptr;
+    evaluate_confined(doc, expression, length, ns, [&](quorvel_xpath_result* result) {
+        size_t count = quorvel_xpath_result_count(result);
+        quorvel_element* first = quorvel_xpath_result_get(result, 0);
+        // Only an element of the included document itself: anything an
+        // expression made or found elsewhere goes with the evaluation.
+        if (first && quorvel_element_get_document(first) == doc) selected = first;
+        if (count > 1 || (count == 1 && !selected)) {
+            selected = nullptr;
+            *beyond = true;
+        }
+    });
     return selected;
 }
 
@@ -337,57 +357,35 @@ bool evaluate_nodes(quorvel_document* doc, const char* expression, size_t length
                     quorvel_node*** nodes, size_t* count, const char** why) {
     *nodes = nullptr;
     *count = 0;
-    char* text = static_cast<char*>(quorvel_work_alloc(length + 1));
-    if (!text) return *why = "out of memory", false;
-    std::memcpy(text, expression, length);
-    text[length] = '\0';
-    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
-    quorvel_work_free(text);
-    if (!compiled) return true;  // selects nothing: the next part decides
     bool ok = true;
-    quorvel_node* start = xpath_document_node(doc);
-    if (start && compiled->tree && compiled->tree->root) {
-        quorvel_xpath_context context;
-        xpath_context_init(&context, doc, start);
-        quorvel_xpath_function_registry* confined = confined_registry(context.registry);
-        if (confined) {
-            if (!context.registry_borrowed) xpath_function_registry_free(context.registry);
-            context.registry = confined;
-            context.registry_borrowed = 0;
-            context.namespaces = ns;
-            quorvel_xpath_result* result = evaluate_expr(&context, compiled->tree->root);
-            size_t n = quorvel_xpath_result_count(result);
-            if (n) *nodes = static_cast<quorvel_node**>(quorvel_work_alloc(n * sizeof(quorvel_node*)));
-            if (n && !*nodes) {
-                ok = false;
-                *why = "out of memory";
-            }
-            for (size_t i = 0; ok && i < n; i++) {
-                int kind = quorvel_xpath_result_node_kind(result, i);
-                quorvel_node* node = kind == QUORVEL_XPATH_ITEM_ATTRIBUTE ? nullptr : quorvel_xpath_result_get_node(result, i);
-                int type = node ? quorvel_node_get_type(node) : -1;
-                bool includable = type == QUORVEL_NODE_ELEMENT || type == QUORVEL_NODE_TEXT ||
-                                  type == QUORVEL_NODE_CDATA || type == QUORVEL_NODE_COMMENT || type == QUORVEL_NODE_PI;
-                if (!includable || !node_of(doc, node)) {
-                    ok = false;
-                    *why = kind == QUORVEL_XPATH_ITEM_ATTRIBUTE ? "an attribute" : "a node that no include can place";
-                    break;
-                }
-                (*nodes)[(*count)++] = node;
-            }
-            if (!ok) {
-                quorvel_work_free(*nodes);
-                *nodes = nullptr;
-                *count = 0;
-            }
-            quorvel_xpath_result_free(result);
-        } else {
+    confined_run run = evaluate_confined(doc, expression, length, ns, [&](quorvel_xpath_result* result) {
+        size_t n = quorvel_xpath_result_count(result);
+        if (n) *nodes = static_cast<quorvel_node**>(quorvel_work_alloc(n * sizeof(quorvel_node*)));
+        if (n && !*nodes) {
             ok = false;
             *why = "out of memory";
         }
-        xpath_context_cleanup(&context);
-    }
-    quorvel_xpath_compiled_free(compiled);
+        for (size_t i = 0; ok && i < n; i++) {
+            int kind = quorvel_xpath_result_node_kind(result, i);
+            quorvel_node* node = kind == QUORVEL_XPATH_ITEM_ATTRIBUTE ? nullptr : quorvel_xpath_result_get_node(result, i);
+            int type = node ? quorvel_node_get_type(node) : -1;
+            bool includable = type == QUORVEL_NODE_ELEMENT || type == QUORVEL_NODE_TEXT ||
+                              type == QUORVEL_NODE_CDATA || type == QUORVEL_NODE_COMMENT || type == QUORVEL_NODE_PI;
+            if (!includable || !node_of(doc, node)) {
+                ok = false;
+                *why = kind == QUORVEL_XPATH_ITEM_ATTRIBUTE ? "an attribute" : "a node that no include can place";
+                break;
+            }
+            (*nodes)[(*count)++] = node;
+        }
+        if (!ok) {
+            quorvel_work_free(*nodes);
+            *nodes = nullptr;
+            *count = 0;
+        }
+    });
+    // A pointer that does not compile selects nothing: the next part decides.
+    if (run == confined_run::kNoMemory) return *why = "out of memory", false;
     return ok;
 }
 
