@@ -906,16 +906,41 @@ char* xslt_instruction_text(quorvel_xslt_transform* t, const quorvel_xslt_instr*
 
 namespace {
 
+// A node-set result to hold a node made at the top level of a captured
+// sequence; NULL when memory ran out.
+quorvel_xpath_result* parentless_holder() {
+    quorvel_xpath_result* holder = xpath_result_new(XPATH_NODESET);
+    if (holder && !(holder->value.nodeset = xpath_nodeset_new())) {
+        quorvel_xpath_result_free(holder);
+        return nullptr;
+    }
+    return holder;
+}
+
+// Puts node, made at the top level of a captured sequence, into the sequence
+// with holder (which owns it) kept beside it for the run; made tells whether
+// every part of node could be made. Otherwise node goes and the run fails,
+// naming what it was making.
+void keep_parentless(quorvel_xslt_transform* t, quorvel_xpath_result* holder, quorvel_node* node, bool made,
+                     const char* what) {
+    if (!made || !xpath_nodeset_add_fast(holder->value.nodeset, node)) {
+        xpath_nodeset_dispose_node(node);
+        quorvel_xpath_result_free(holder);
+        xslt_fail(t, "out of memory making %s", what);
+        return;
+    }
+    xslt_sequence_add(t, nullptr, holder);
+    xslt_sequence_add(t, node, nullptr);
+}
+
 // An attribute made at the top level of a captured sequence: a node of its
 // own, held by an element of the capture's document that it does not
 // belong to, and kept for the run.
 void add_parentless_attribute(quorvel_xslt_transform* t, const made_name& made, char* value) {
     auto* a = static_cast<quorvel_xpath_attribute_node*>(std::calloc(1, sizeof(quorvel_xpath_attribute_node)));
-    quorvel_xpath_result* holder = a ? xpath_result_new(XPATH_NODESET) : nullptr;
-    if (holder) holder->value.nodeset = xpath_nodeset_new();
-    if (!holder || !holder->value.nodeset) {
+    quorvel_xpath_result* holder = a ? parentless_holder() : nullptr;
+    if (!holder) {
         std::free(a);
-        if (holder) quorvel_xpath_result_free(holder);
         std::free(value);
         xslt_fail(t, "out of memory making an attribute");
         return;
@@ -926,30 +951,16 @@ void add_parentless_attribute(quorvel_xslt_transform* t, const made_name& made, 
     a->namespace_uri = made.uri && made.uri[0] ? copy_text(made.uri) : nullptr;
     a->owner = quorvel_element_create(t->out.result_doc, "attribute");
     holder->value.nodeset->owns_attributes = 1;
-    if (!a->name || !a->value || !a->owner ||
-        !xpath_nodeset_add_fast(holder->value.nodeset, reinterpret_cast<quorvel_node*>(a))) {
-        xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(a));
-        quorvel_xpath_result_free(holder);
-        xslt_fail(t, "out of memory making an attribute");
-        return;
-    }
-    xslt_sequence_add(t, nullptr, holder);
-    xslt_sequence_add(t, reinterpret_cast<quorvel_node*>(a), nullptr);
+    keep_parentless(t, holder, reinterpret_cast<quorvel_node*>(a), a->name && a->value && a->owner, "an attribute");
 }
-
-}  // namespace
-
-namespace {
 
 // A namespace node made at the top level of a captured sequence, held as
 // add_parentless_attribute holds an attribute.
 void add_parentless_namespace(quorvel_xslt_transform* t, const char* prefix, const char* uri) {
     auto* ns = static_cast<quorvel_xpath_namespace_node*>(std::calloc(1, sizeof(quorvel_xpath_namespace_node)));
-    quorvel_xpath_result* holder = ns ? xpath_result_new(XPATH_NODESET) : nullptr;
-    if (holder) holder->value.nodeset = xpath_nodeset_new();
-    if (!holder || !holder->value.nodeset) {
+    quorvel_xpath_result* holder = ns ? parentless_holder() : nullptr;
+    if (!holder) {
         std::free(ns);
-        if (holder) quorvel_xpath_result_free(holder);
         xslt_fail(t, "out of memory making a namespace node");
         return;
     }
@@ -958,15 +969,8 @@ void add_parentless_namespace(quorvel_xslt_transform* t, const char* prefix, con
     ns->uri = copy_text(uri);
     ns->parent = quorvel_element_create(t->out.result_doc, "namespace");
     holder->value.nodeset->owns_namespaces = 1;
-    if (!ns->prefix || !ns->uri || !ns->parent ||
-        !xpath_nodeset_add_fast(holder->value.nodeset, reinterpret_cast<quorvel_node*>(ns))) {
-        xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(ns));
-        quorvel_xpath_result_free(holder);
-        xslt_fail(t, "out of memory making a namespace node");
-        return;
-    }
-    xslt_sequence_add(t, nullptr, holder);
-    xslt_sequence_add(t, reinterpret_cast<quorvel_node*>(ns), nullptr);
+    keep_parentless(t, holder, reinterpret_cast<quorvel_node*>(ns), ns->prefix && ns->uri && ns->parent,
+                    "a namespace node");
 }
 
 }  // namespace
