@@ -19,6 +19,22 @@ struct restriction_case {
     std::string message;
 };
 
+// Each schema loads when its message is empty, else is refused with it.
+void check_loads(const std::vector<restriction_case>& cases) {
+    for (const auto& c : cases) {
+        int status = 0;
+        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
+        if (c.message.empty()) {
+            EXPECT_NE(rng, nullptr) << c.what << ": " << (quorvel_last_error() ? quorvel_last_error() : "");
+        } else {
+            EXPECT_EQ(rng, nullptr) << c.what;
+            const char* last = quorvel_last_error();
+            EXPECT_EQ(std::string(last ? last : ""), "RELAX NG: " + c.message) << c.what;
+        }
+        quorvel_rng_free(rng);
+    }
+}
+
 TEST(RngRestrictions, Verdicts) {
     const std::string ns = rngtest::kNs;
     const std::vector<restriction_case> cases = {
@@ -219,18 +235,7 @@ TEST(RngRestrictions, PlacesOfPatterns) {
         {"unreachable define breaking a rule", grammar("<element name='e'><empty/></element>", "<define name='u'><attribute name='a'><attribute name='b'/></attribute></define>"), ""},
         {"define breaking a rule on its own", grammar("<element name='e'><ref name='d'/></element>", "<define name='d'><list><list><value>a</value></list></list></define>"), "define d: list inside a list (RELAX NG 7.1.3)"},
     };
-    for (const auto& c : cases) {
-        int status = 0;
-        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
-        if (c.message.empty()) {
-            EXPECT_NE(rng, nullptr) << c.what << ": " << (quorvel_last_error() ? quorvel_last_error() : "");
-        } else {
-            EXPECT_EQ(rng, nullptr) << c.what;
-            const char* last = quorvel_last_error();
-            EXPECT_EQ(std::string(last ? last : ""), "RELAX NG: " + c.message) << c.what;
-        }
-        quorvel_rng_free(rng);
-    }
+    check_loads(cases);
 }
 
 // Without a datatypeLibrary a data or value pattern is of the built-in
@@ -253,16 +258,5 @@ TEST(RngRestrictions, BuiltInLibraryAndNames) {
         {"name starting with a Thai letter", element("e", "<element><name>\xe0\xb8\x81</name><empty/></element>"), ""},
         {"prefixed local part starting with a digit", "<element name='e' xmlns='" + std::string(rngtest::kNs) + "' xmlns:p='urn:p'><element><name>p:\xd9\xa1</name><empty/></element></element>", "name: not a QName"},
     };
-    for (const auto& c : cases) {
-        int status = 0;
-        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
-        if (c.message.empty()) {
-            EXPECT_NE(rng, nullptr) << c.what << ": " << (quorvel_last_error() ? quorvel_last_error() : "");
-        } else {
-            EXPECT_EQ(rng, nullptr) << c.what;
-            const char* last = quorvel_last_error();
-            EXPECT_EQ(std::string(last ? last : ""), "RELAX NG: " + c.message) << c.what;
-        }
-        quorvel_rng_free(rng);
-    }
+    check_loads(cases);
 }
