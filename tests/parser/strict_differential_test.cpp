@@ -20,6 +20,7 @@
 #include "quorvel.h"
 #include "fuzz/libxml2_doctype_leniency.h"
 #include "support/testdata.h"
+#include "support/libxml2_verdict.h"
 
 namespace {
 
@@ -30,19 +31,6 @@ std::string read_all(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// libxml2 keeps a document whose only faults break the namespace rules and
-// says so in nsWellFormed: strict mode reads namespace-well-formed XML, so
-// both flags make the verdict.
-bool libxml2_reads(const std::string& text) {
-    xmlParserCtxt* ctxt = xmlNewParserCtxt();
-    if (!ctxt) return false;
-    xmlDoc* doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    bool ok = doc != nullptr && ctxt->wellFormed && ctxt->nsWellFormed;
-    xmlFreeDoc(doc);
-    xmlFreeParserCtxt(ctxt);
-    return ok;
-}
 
 bool strict_reads(const std::string& text) {
     int saved = quorvel_get_strict_mode();
@@ -133,7 +121,7 @@ void compare_folder(const fs::path& folder, bool recurse, std::vector<std::strin
         if (with_external_words && doctype_with_external_words(text)) ++*with_external_words;
         bool ours = strict_reads(text);
         std::string error = ours || !quorvel_last_error() ? "" : quorvel_last_error();
-        bool theirs = libxml2_reads(text);
+        bool theirs = libxml2_reads_namespace_well_formed(text);
         if (!ours && theirs && (libxml2_entity_namespace_leniency(error) || libxml2_attribute_default_leniency(error, text))) continue;
         if (ours != theirs && !known_difference(f.string()))
             differences->push_back(f.string() + (ours ? ": read, libxml2 refuses" : ": refused (" + std::string(quorvel_last_error()) + "), libxml2 reads"));

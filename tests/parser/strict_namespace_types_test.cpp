@@ -9,25 +9,11 @@
 
 #include "quorvel.h"
 #include "support/doc_holder.h"
+#include "support/libxml2_verdict.h"
+#include "support/strict_scope.h"
 
 namespace strict_namespace_types {
 
-bool libxml2_reads(const std::string& text) {
-    xmlParserCtxt* ctxt = xmlNewParserCtxt();
-    if (!ctxt) return false;
-    xmlDoc* doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    bool ok = doc != nullptr && ctxt->wellFormed && ctxt->nsWellFormed;
-    xmlFreeDoc(doc);
-    xmlFreeParserCtxt(ctxt);
-    return ok;
-}
-
-struct strict_scope {
-    int saved = quorvel_get_strict_mode();
-    strict_scope() { quorvel_set_strict_mode(1); }
-    ~strict_scope() { quorvel_set_strict_mode(saved); }
-};
 
 int sax_errors(const std::string& text) {
     static const quorvel_sax_handler h{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -80,8 +66,8 @@ TEST(StrictNamespaceTypes, NamespaceNamesAreNormalisedByTheirDeclaredType) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.what) + ": " + c.document);
         const std::string text = c.document;
-        ASSERT_EQ(libxml2_reads(text), c.well_formed);
-        strict_scope strict;
+        ASSERT_EQ(libxml2_reads_namespace_well_formed(text), c.well_formed);
+        strict_scope strict(1);
         int status = 0;
         doc_holder d(quorvel_parse_string(text.data(), text.size(), &status));
         EXPECT_EQ(d.doc != nullptr, c.well_formed) << quorvel_last_error();
