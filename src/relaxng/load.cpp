@@ -101,6 +101,35 @@ bool dup_optional_attr(quorvel_element* e, const char* name, char** out) {
     return *out || !quorvel_element_attribute(e, name);
 }
 
+// True for a reference that names its file from the root (or a drive).
+bool absolute_reference(const char* r) { return r[0] == '/' || r[0] == '\\' || (r[0] && r[1] == ':'); }
+
+// The trimmed href of e as the xml:base attributes of e and its ancestors
+// place it: each base, innermost first, puts the reference in its own
+// folder, until the reference names its file from the root; the file's own
+// folder comes in later. NULL without an href or memory.
+char* href_with_bases(quorvel_element* e) {
+    char* ref = dup_attr_trimmed(e, "href");
+    for (quorvel_element* at = e; ref && ref[0] && at && !absolute_reference(ref); at = quorvel_element_parent(at)) {
+        const char* base = quorvel_element_attribute(at, "xml:base");
+        if (!base) continue;
+        while (is_space(*base)) base++;
+        // A file URI on the local host is its path.
+        if (!std::strncmp(base, "file://", 7)) base += 7;
+        const char* slash = std::strrchr(base, '/');
+        size_t folder = slash ? static_cast<size_t>(slash - base) + 1 : 0;
+        size_t n = std::strlen(ref);
+        auto* placed = static_cast<char*>(quorvel_work_alloc(folder + n + 1));
+        if (placed) {
+            std::memcpy(placed, base, folder);
+            std::memcpy(placed + folder, ref, n + 1);
+        }
+        quorvel_work_free(ref);
+        ref = placed;
+    }
+    return ref;
+}
+
 char* dup_text(quorvel_element* e) { return rng_strdup(quorvel_element_text(reinterpret_cast<quorvel_node*>(e))); }
 
 quorvel_element* first_child_element(quorvel_element* e) { return rng_first_child_element(e); }
@@ -567,7 +596,7 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
             if (!p->name) return fail(p, err, "ref: missing @name");
             break;
         case kRngExternalRef:
-            p->name = dup_attr_trimmed(e, "href");
+            p->name = href_with_bases(e);
             if (!p->name) return fail(p, err, "externalRef: missing @href");
             // The ns in force at the externalRef (its own, else the
             // nearest ancestor's) passes to the referenced pattern; kept in
@@ -859,7 +888,7 @@ int apply_overrides(quorvel_rng_grammar* inc, quorvel_element* e, const char* hr
 }
 
 int handle_include(loader& L, quorvel_rng_grammar* g, quorvel_element* e, const char* base, int depth, char* err) {
-    char* href = dup_attr_trimmed(e, "href");
+    char* href = href_with_bases(e);
     if (!href || !href[0]) {
         quorvel_work_free(href);
         errf(err, "include: missing @href");
@@ -881,7 +910,7 @@ int handle_include(loader& L, quorvel_rng_grammar* g, quorvel_element* e, const 
         errf(err, "include %s: too deep (cycle?)", href);
         goto done;
     }
-    path = join_path(base, href, href[0] == '/');
+    path = join_path(base, href, absolute_reference(href));
     if (!path) {
         errf(err, "out of memory");
         goto done;
@@ -1018,8 +1047,7 @@ int load_external(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot,
         errf(err, "externalRef %s: too deep (cycle?)", href);
         return 0;
     }
-    bool absolute = href[0] == '/' || href[0] == '\\' || (href[0] && href[1] == ':');
-    char* path = join_path(base, href, absolute);
+    char* path = join_path(base, href, absolute_reference(href));
     if (!path) {
         errf(err, "out of memory");
         return 0;

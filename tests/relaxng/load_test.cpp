@@ -230,6 +230,48 @@ TEST_F(RngFiles, FileErrors) {
     }
 }
 
+// An externalRef or include is read from where the xml:base attributes
+// around it place it: each base, innermost first, puts the reference in its
+// own folder, until one names its file from the root.
+TEST_F(RngFiles, XmlBasePlacesReferencedFiles) {
+    write("a.rng", element("top", "<empty/>"));
+    write("sub/a.rng", element("a", "<empty/>"));
+    write("sub/deep/b.rng", element("b", "<empty/>"));
+    write("sub/g.rng", grammar(element("g", "<empty/>")));
+    const std::string sub = (dir_ / "sub").string();
+    const struct {
+        const char* what;
+        std::string schema;
+        const char* valid;
+        const char* invalid;
+    } cases[] = {
+        {"a base naming a file", element("r", "<externalRef xml:base='sub/y' href='a.rng'/>"), "<r><a/></r>",
+         "<r><top/></r>"},
+        {"no base: the file's own folder", element("r", "<externalRef href='a.rng'/>"), "<r><top/></r>", "<r><a/></r>"},
+        {"bases nested, a folder and a file", element("r", "<group xml:base='sub/'><group xml:base='x'><group "
+                                                           "xml:base='deep/y'><externalRef href='b.rng'/></group>"
+                                                           "</group></group>"),
+         "<r><b/></r>", "<r><a/></r>"},
+        {"an absolute base", element("r", "<externalRef xml:base='" + sub + "/' href='a.rng'/>"), "<r><a/></r>",
+         "<r><top/></r>"},
+        {"a file URI", element("r", "<externalRef xml:base='file://" + sub + "/' href='a.rng'/>"), "<r><a/></r>",
+         "<r><top/></r>"},
+        {"an absolute href wins over the base", element("r", "<externalRef xml:base='x/' href='" + sub + "/a.rng'/>"),
+         "<r><a/></r>", "<r><top/></r>"},
+        {"an include under the grammar's base",
+         std::string("<grammar xmlns='") + kNs + "' xml:base='sub/'><include href='g.rng'/></grammar>", "<g/>",
+         "<a/>"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        quorvel_rng* rng = load(write("main.rng", c.schema), &why);
+        ASSERT_NE(rng, nullptr) << c.what << ": " << why;
+        EXPECT_EQ(verdict(rng, c.valid), 1) << c.what;
+        EXPECT_EQ(verdict(rng, c.invalid), 0) << c.what;
+        quorvel_rng_free(rng);
+    }
+}
+
 TEST_F(RngFiles, CyclesOfFilesStop) {
     std::string why;
     std::string self = write("self.rng", grammar(kB, "<include href='self.rng'/>"));
