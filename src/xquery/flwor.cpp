@@ -840,9 +840,12 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
 // it: the for clause runs over a fixed path (//order), so its table is
 // named by the where clause's comparison and kept for the whole evaluation
 // of the query, and each evaluation of the FLWOR looks up its value instead
-// of comparing at every item. The table only picks the items: every clause
-// after the for clause, the whole where clause, order by and return then
-// run on those alone, in the path's order, as the loop would on them.
+// of comparing at every item. A for clause over a variable ($orders, bound
+// by an enclosing let, the prolog or a function call) keeps its table
+// while the variable holds the same items. The table only picks the items:
+// every clause after the for clause, the whole where clause, order by and
+// return then run on those alone, in the sequence's order, as the loop
+// would on them.
 struct kept_join {
     size_t clause = 0;  // the for clause
     const quorvel_xpath_ast_node* eq = nullptr;
