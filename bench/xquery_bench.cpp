@@ -498,6 +498,15 @@ const char* const kNestedJoinForms[] = {
     "declare function local:orders($c, $shop) { for $o in $shop//order let $t := number($o/@total) "
     "where $o/@customer = $c/@id order by $t return string($o/@id) }; "
     "for $c in //customer return local:orders($c, /)",
+    // The orders held in a variable: a let around the loop, a global
+    // variable, a function's parameter.
+    "let $orders := //order for $c in //customer let $os := (for $o in $orders let $t := number($o/@total) "
+    "where $o/@customer = $c/@id order by $t return $o) return $os ! string(@id)",
+    "declare variable $orders := //order; for $c in //customer return <c>{ for $o in $orders "
+    "let $t := number($o/@total) where $o/@customer = $c/@id order by $t return <o>{string($o/@id)}</o> }</c>/o/string()",
+    "declare variable $all := //order; declare function local:orders($c, $orders) { for $o in $orders "
+    "let $t := number($o/@total) where $o/@customer = $c/@id order by $t return string($o/@id) }; "
+    "for $c in //customer return local:orders($c, $all)",
 };
 constexpr int kNestedJoinFormCount = sizeof kNestedJoinForms / sizeof kNestedJoinForms[0];
 

@@ -183,6 +183,10 @@ struct xpath_join_site {
     numbered_key* numbers;  // sorted by value; made on the first number looked up
     size_t number_count;
     bool numbers_made;
+    // A sequence held in a variable: the table is of the value it had when
+    // it was filed (sequence), made again when it holds another.
+    bool held;
+    uint32_t builds, uses;
 };
 
 struct quorvel_xpath_join_cache {
@@ -234,7 +238,8 @@ xpath_join_site* find_site(quorvel_xpath_context* c, const ast* site, quorvel_no
     }
     quorvel_xpath_join_cache* cache = c->joins;
     for (size_t i = 0; i < cache->count; i++)
-        if (cache->sites[i]->site == site && cache->sites[i]->root == root) return cache->sites[i];
+        if (cache->sites[i]->site == site && cache->sites[i]->root == root && !cache->sites[i]->held)
+            return cache->sites[i];
     if (!keep_tree(cache, c->tree)) return nullptr;
     if (cache->count == cache->capacity) {
         size_t capacity = cache->capacity ? cache->capacity * 2 : 4;
@@ -378,15 +383,16 @@ int file_item_keys(quorvel_xpath_context* c, xpath_join_site& s, const ast* key,
     return verdict;
 }
 
-// Evaluates the sequence and files the keys of its items: false when the
-// site cannot be indexed (declined) or *failed when an evaluation failed.
+// Evaluates the sequence (NULL: the site holds it already) and files the
+// keys of its items: false when the site cannot be indexed (declined) or
+// *failed when an evaluation failed.
 bool build_site(quorvel_xpath_context* c, xpath_join_site& s, const ast* sequence, quorvel_xpath_tree* sequence_tree,
                 const ast* key, quorvel_xpath_tree* key_tree, bool* failed) {
     quorvel_node* saved_node = c->node;
     size_t saved_position = c->position, saved_size = c->size;
     quorvel_xpath_tree* saved_tree = c->tree;
     c->tree = sequence_tree;
-    result* r = evaluate_expr(c, sequence);
+    result* r = sequence ? evaluate_expr(c, sequence) : s.sequence;
     c->tree = key_tree;
     bool ok = r != nullptr;
     if (!r) *failed = true;
@@ -542,6 +548,87 @@ xpath_join_site* ready_site(quorvel_xpath_context* c, const ast* site, const ast
     if (s->state == SITE_SEEN &&
         !build_site(c, *s, sequence, sequence_tree ? sequence_tree : c->tree, key, key_tree ? key_tree : c->tree, failed))
         return nullptr;
+    return s;
+}
+
+// The table of a sequence held in a variable (value), for its value now:
+// the one filed before when the variable still holds the same items, else
+// made again from value. The items must be nodes of the document the
+// evaluation was given (the caller's), which lives as long as the evaluation and never
+// changes: a value holding the same node pointers in the same order then
+// holds the same nodes with the same keys, however it was bound (the
+// binding's storage is refilled in place when a loop binds it again, and
+// copied when a function is called, so neither its address nor its length
+// names the value). NULL when the plain loop must run.
+xpath_join_site* ready_held_site(quorvel_xpath_context* c, const ast* site, const nodeset* value, const ast* key,
+                                 quorvel_xpath_tree* key_tree, bool* failed, bool at_once) {
+    *failed = false;
+    if (c->node_type || t_tables_off || !c->tree || !value || !value->count || value->count >= UINT32_MAX)
+        return nullptr;
+    if (!c->joins) {
+        c->joins = static_cast<quorvel_xpath_join_cache*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_join_cache)));
+        if (!c->joins) return nullptr;
+    }
+    quorvel_xpath_join_cache* cache = c->joins;
+    xpath_join_site* s = nullptr;
+    for (size_t i = 0; i < cache->count && !s; i++)
+        if (cache->sites[i]->site == site && cache->sites[i]->held) s = cache->sites[i];
+    if (s && s->state == SITE_DECLINED) return nullptr;
+    if (s && s->state == SITE_READY) {
+        const nodeset* filed = s->sequence->value.nodeset;
+        if (filed->count == value->count &&
+            !std::memcmp(filed->items, value->items, value->count * sizeof(quorvel_node*))) {
+            s->uses++;
+            return s;
+        }
+    }
+    // A value the table does not hold: its items must be the document's
+    // nodes.
+    quorvel_document* document = c->document;
+    if (!document) return nullptr;
+    for (size_t i = 0; i < value->count; i++) {
+        const quorvel_node* n = value->items[i];
+        if (!is_item(n) || is_synthetic(n) || node_public_document(n) != document) return nullptr;
+    }
+    if (!s) {
+        bool fresh;
+        // The record is named by site alone (root NULL, held): one value at
+        // a time.
+        s = find_site(c, site, nullptr, &fresh);
+        if (!s) return nullptr;
+        s->held = true;
+        // A search that may run once (not a FLWOR's for clause) makes
+        // the table on its second.
+        if (!at_once) return nullptr;
+    } else {
+        // A value that changes with nearly every evaluation (a variable
+        // bound again for each item of an enclosing loop) makes a table
+        // each time, each searched about once: the loop costs less.
+        if (s->builds >= 4 && s->uses < 2 * s->builds) {
+            site_clear(*s);
+            s->state = SITE_DECLINED;
+            return nullptr;
+        }
+        site_clear(*s);
+        s->numbers_made = false;
+        s->number_count = 0;
+    }
+    nodeset* copy = xpath_nodeset_new_with_capacity(value->count);
+    result* r = copy ? xpath_result_new(XPATH_NODESET) : nullptr;
+    if (!r) {
+        xpath_nodeset_free(copy);
+        return nullptr;
+    }
+    r->value.nodeset = copy;
+    for (size_t i = 0; i < value->count; i++)
+        if (!xpath_nodeset_add_fast(copy, value->items[i])) {
+            xpath_result_free(r);
+            return nullptr;
+        }
+    s->sequence = r;
+    s->builds++;
+    s->uses++;
+    if (!build_site(c, *s, nullptr, c->tree, key, key_tree ? key_tree : c->tree, failed)) return nullptr;
     return s;
 }
 
@@ -712,7 +799,11 @@ int xpath_join_for(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, co
     const ast* eq = body->children[0];
     while (eq && eq->type == AST_OPERATOR && static_cast<int>(eq->number) == OP_AND && eq->count == 2)
         eq = eq->children[0];
-    if (!is_equality(eq) || sequence->type != AST_ABSOLUTE_PATH || !reads_tree_only(c, sequence)) return 0;
+    // The sequence: a path from the root, or a variable's value (named by
+    // its items, see ready_held_site).
+    bool held = sequence->type == AST_VARIABLE && sequence->text;
+    if (!is_equality(eq) || (!held && (sequence->type != AST_ABSOLUTE_PATH || !reads_tree_only(c, sequence))))
+        return 0;
     int side = -1;
     const ast* key = nullptr;
     for (int k = 0; k < 2 && side < 0; k++) {
@@ -731,7 +822,15 @@ int xpath_join_for(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, co
     }
     if (side < 0) return 0;
     bool failed = false;
-    xpath_join_site* s = ready_site(c, eq, sequence, key, &failed);
+    xpath_join_site* s;
+    if (held) {
+        const char* variable = sequence->text[0] == '$' ? sequence->text + 1 : sequence->text;
+        const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, variable);
+        if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset) return 0;
+        s = ready_held_site(c, eq, b->value.nodeset, key, nullptr, &failed, false);
+    } else {
+        s = ready_site(c, eq, sequence, key, &failed);
+    }
     if (failed) return -1;
     if (!s) return 0;
     bool by_text = false;
@@ -773,8 +872,10 @@ int xpath_join_pick(quorvel_xpath_context* c, const xpath_join_request& request,
     // The site's record keeps the tree that holds the equality alive.
     c->tree = request.site_tree;
     bool failed = false;
-    xpath_join_site* s = ready_site(c, request.site, request.sequence, request.key, &failed, request.sequence_tree,
-                                    request.key_tree, request.start, true);
+    xpath_join_site* s =
+        request.held ? ready_held_site(c, request.site, request.held, request.key, request.key_tree, &failed, true)
+                     : ready_site(c, request.site, request.sequence, request.key, &failed, request.sequence_tree,
+                                  request.key_tree, request.start, true);
     int verdict = failed ? -1 : 0;
     if (s) {
         bool clean = !c->error[0];

@@ -1156,6 +1156,10 @@ struct xpath_join_request {
     // The document node a sequence $v/... starts from ($v's value, which
     // names the table with site); NULL for a path from the root.
     quorvel_node* start;
+    // The sequence's value when it is a variable ($v alone): the table is
+    // kept while the variable holds the same items, and made again when it
+    // holds others (sequence is then unused). NULL otherwise.
+    const quorvel_xpath_node_set* held;
 };
 // Whether a sequence is the same at every evaluation from one node (an
 // absolute path that reads the tree alone, or such steps after a variable,

@@ -840,9 +840,12 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
 // it: the for clause runs over a fixed path (//order), so its table is
 // named by the where clause's comparison and kept for the whole evaluation
 // of the query, and each evaluation of the FLWOR looks up its value instead
-// of comparing at every item. The table only picks the items: every clause
-// after the for clause, the whole where clause, order by and return then
-// run on those alone, in the path's order, as the loop would on them.
+// of comparing at every item. A for clause over a variable ($orders, bound
+// by an enclosing let, the prolog or a function call) keeps its table
+// while the variable holds the same items. The table only picks the items:
+// every clause after the for clause, the whole where clause, order by and
+// return then run on those alone, in the sequence's order, as the loop
+// would on them.
 struct kept_join {
     size_t clause = 0;  // the for clause
     const quorvel_xpath_ast_node* eq = nullptr;
@@ -850,6 +853,7 @@ struct kept_join {
     quorvel_xpath_tree* key_tree = nullptr;
     const quorvel_xpath_ast_node* probe = nullptr;  // the side the table is searched with
     const char* head = nullptr;  // the variable a sequence $v/... starts from; NULL: a path from the root
+    bool held = false;             // the sequence is head's value itself ($v alone)
     bool whole_condition = false;  // the where clause is the comparison alone
 };
 
@@ -918,13 +922,18 @@ bool plan_kept_join(const flwor& f, kept_join& p) {
             // table pays for itself there.
             if (!q->prolog && k.clause == 0) continue;
             const quorvel_xquery_clause& cl = q->clauses[k.clause];
-            if (!xpath_join_fixed_sequence(f.c, cl.expr->root, &k.head) || !xpath_join_plain_key(f.c, k.key))
+            const quorvel_xpath_ast_node* sequence = cl.expr->root;
+            // A sequence held in a variable: its table is named by the
+            // variable's value at each evaluation, wherever it was bound.
+            k.held = sequence->type == AST_VARIABLE && sequence->text;
+            if (k.held) k.head = sequence->text;
+            if ((!k.held && !xpath_join_fixed_sequence(f.c, sequence, &k.head)) || !xpath_join_plain_key(f.c, k.key))
                 continue;
             // The other side holds still while the for clause runs: it
             // reads no variable bound there or later (nor calls a nested
             // FLWOR, which may read any). So does the sequence's start.
             const quorvel_xpath_ast_node* probe = eqs[e]->children[1 - side];
-            bool still = !k.head || clause_binding(f, k.head, k.clause) == SIZE_MAX;
+            bool still = !k.head || k.held || clause_binding(f, k.head, k.clause) == SIZE_MAX;
             for (size_t s = slot_of(f, k.clause); s < f.clause_slots && still; s++)
                 if (f.slots[s] && refers_to(probe, f.slots[s])) still = false;
             if (!still) continue;
@@ -943,7 +952,15 @@ bool plan_kept_join(const flwor& f, kept_join& p) {
 int run_kept_join(flwor& f, const kept_join& p, size_t depth, size_t base) {
     const quorvel_xquery_clause& cl = f.q->clauses[p.clause];
     quorvel_node* start = nullptr;
-    if (p.head) {
+    const quorvel_xpath_node_set* held = nullptr;
+    if (p.held) {
+        // The variable's items now; a value bound with a type of its own
+        // (or none) leaves the loop to answer.
+        const char* name = p.head[0] == '$' ? p.head + 1 : p.head;
+        const quorvel_xpath_variable_binding* b = xpath_variable_find(f.c->variables, name);
+        if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset) return -1;
+        held = b->value.nodeset;
+    } else if (p.head) {
         // The table is named by the node the sequence starts from: only a
         // document node, so that a start that changes with every
         // evaluation (an element of the enclosing loop) makes no tables.
@@ -952,7 +969,7 @@ int run_kept_join(flwor& f, const kept_join& p, size_t depth, size_t base) {
         start = b->value.nodeset->items[0];
         if (!is_item(start) || start->kind != QUORVEL_NODE_DOCUMENT) return -1;
     }
-    xpath_join_request request{p.eq, f.q->where, cl.expr->root, cl.expr, p.key, p.key_tree, p.probe, start};
+    xpath_join_request request{p.eq, f.q->where, cl.expr->root, cl.expr, p.key, p.key_tree, p.probe, start, held};
     const quorvel_xpath_node_set* domain = nullptr;
     uint32_t* picks = nullptr;
     size_t pick_count = 0;

@@ -457,6 +457,48 @@ TEST(XqueryJoin, NestedFlworJoinsAnswerAsTheLoopDoes) {
         {"for $c in //customer return string-join(for $o in //order let $t := $o/total where $o/@cust = $c/@id "
         "order by number($t) return (for $p in //order let $u := $p/total where $p/@cust = $o/c "
         "order by $u return $p/@id), ',')", true},
+        // The orders held in a variable: a let of the enclosing FLWOR, a
+        // global variable, a function's parameter (a new copy of the same
+        // items at each call), a sequence out of document order.
+        {"let $orders := //order for $c in //customer let $os := for $o in $orders where $o/@cust = $c/@id "
+         "return $o return string-join($os/@id, ',')", true},
+        {"declare variable $orders := //order; for $c in //customer return <c>{for $o in $orders "
+         "where $o/@cust = $c/@id order by $o/@date return string($o/@id)}</c>", true},
+        {"declare function local:f($c, $orders) { for $o in $orders let $t := $o/total where $c/@id = $o/@cust "
+         "order by number($t) return $o/@id }; for $c in //customer return string-join(local:f($c, //order), ',')",
+         true},
+        {"declare variable $all := //order; declare function local:f($c, $orders) { for $o in $orders "
+         "where $o/c = $c/@id return $o/@id }; for $c in //customer return string-join(local:f($c, $all), ',')", true},
+        {"let $orders := reverse(//order) for $c in //customer return string-join(for $o in $orders "
+         "where $o/@cust = ($c/alt, $c/@id) return $o/@id, ',')", true},
+        {"let $cs := //order/c for $c in //customer return string-join(for $k in $cs where $k = $c/@id "
+         "return $k/../@id, ',')", true},
+        {"let $orders := //order for $c in //customer return string-join(for $o in $orders "
+         "where $o/@cust = count($c/preceding-sibling::customer) return $o/@id, ',')", true},
+        // The variable bound again for each customer: to other items (of
+        // one length, so its storage may be refilled in place), to the
+        // same items now and then, to none.
+        {"for $c in //customer let $orders := if (number($c/@n) mod 2 = 0) then //order[position() mod 2 = 0] "
+         "else //order[position() mod 2 = 1] return string-join(for $o in $orders where $o/@cust = $c/@id "
+         "return $o/@id, ',')", false},
+        {"for $c in //customer let $orders := if (number($c/@n) < 17) then //order[position() mod 2 = 0] "
+         "else //order[position() mod 2 = 1] return string-join(for $o in $orders where $o/@cust = $c/@id "
+         "order by $o/@date return $o/@id, ',')", true},
+        {"for $c in //customer let $orders := //order[@date = $c/@since] return string-join(for $o in $orders "
+         "where $o/@cust = $c/@id return $o/@id, ',')", false},
+        {"for $c in //customer, $orders in (//order[1], //order[2]) return string-join(for $o in $orders "
+         "where $o/@cust = $c/@id return $o/@id, ',')", false},
+        // Atomic values among the items, nodes of two documents: the loop.
+        {"let $keys := (//order/c, 'c1', 'c3') for $c in //customer return string-join(for $k in $keys "
+         "where $k = $c/@id return string($k), ',')", false},
+        {"let $orders := (//order, parse-xml('<shop><order id=\"x1\" cust=\"c1\"/><order id=\"x2\" "
+         "cust=\"1\"/></shop>')//order) for $c in //customer return string-join(for $o in $orders "
+         "where $o/@cust = $c/@id return $o/@id, ',')", false},
+        // Typed values, a key read through a function: the loop.
+        {"let $orders := //order for $c in //customer[@since] return string-join(for $o in $orders "
+         "where xs:date($o/@date) = xs:date($c/@since) return $o/@id, ',')", false},
+        {"let $orders := //order for $c in //customer return string-join(for $o in $orders "
+         "where string($o/@cust) = string($c/@id) return $o/@id, ',')", false},
     };
     for (uint64_t seed : {1, 2, 3}) {
         std::string document = shop_document(40, 160, seed);
@@ -617,6 +659,12 @@ TEST(XqueryJoin, JoinWorkGrowsLinearly) {
         "declare variable $r := /; declare function local:f($a) { for $b in $r/r/b let $n := $b/@n where $b/@k = $a/@k "
         "order by $n return $b }; "
         "for $a in /r/a return count(local:f($a))",
+        // The joined sequence held in a variable.
+        "let $bs := /r/b for $a in /r/a let $m := (for $b in $bs where $b/@k = $a/@k return $b) return count($m)",
+        "declare variable $bs := //b; for $a in /r/a return <x>{ for $b in $bs where $b/@k = $a/@k "
+        "order by $b/@n return $b }</x>",
+        "declare function local:f($a, $bs) { for $b in $bs where $a/@k = $b/@k return $b }; "
+        "for $a in /r/a return count(local:f($a, /r/b))",
     };
     for (const char* q : queries) {
         SCOPED_TRACE(q);
