@@ -318,12 +318,12 @@ const xsd_element_decl* xsd_find_global_element(const quorvel_xsd* schema, const
     if (xsd_named(schema, XSD_NAMED_ELEMENT, name, &records, &count)) {
         for (size_t i = 0; i < count; i++) {
             const auto* e = static_cast<const xsd_element_decl*>(records[i]);
-            if (empty(ns) || empty(e->target_namespace) || str_eq(e->target_namespace, ns)) return e;
+            if (empty(ns) ? empty(e->target_namespace) : str_eq(e->target_namespace, ns)) return e;
         }
         return nullptr;
     }
     for (const xsd_element_decl* e = schema->elements; e; e = e->next)
-        if (str_eq(e->name, name) && (empty(ns) || empty(e->target_namespace) || str_eq(e->target_namespace, ns)))
+        if (str_eq(e->name, name) && (empty(ns) ? empty(e->target_namespace) : str_eq(e->target_namespace, ns)))
             return e;
     return nullptr;
 }
@@ -355,12 +355,19 @@ const xsd_element_decl* first_head(const quorvel_xsd* s, const xsd_element_decl*
 
 // The type a declaration stands for, up its chain of first heads; marks
 // guards a circle (refused by the compile) with Brent's finder.
-const char* walk_head_type(const quorvel_xsd* schema, const xsd_element_decl* d) {
+const char* walk_head_type(const quorvel_xsd* schema, const xsd_element_decl* d, const char** ns) {
     const xsd_element_decl* mark = nullptr;
     size_t power = 1, steps = 0;
+    *ns = nullptr;
     while (d) {
-        if (d->type) return d->type;
-        if (d->head_type_known) return d->head_type;
+        if (d->type) {
+            *ns = d->type_namespace;
+            return d->type;
+        }
+        if (d->head_type_known) {
+            *ns = d->head_type_ns;
+            return d->head_type;
+        }
         if (d == mark) return nullptr;
         if (!mark || ++steps == power) {
             mark = d;
@@ -382,14 +389,17 @@ void xsd_resolve_head_types(quorvel_xsd* schema) {
         // one (or whose head type is known) all stand for that type.
         path.count = 0;
         const char* found = nullptr;
+        const char* found_ns = nullptr;
         bool whole = true;
         for (xsd_element_decl* k = d; k;) {
             if (k->type) {
                 found = k->type;
+                found_ns = k->type_namespace;
                 break;
             }
             if (k->head_type_known) {
                 found = k->head_type;
+                found_ns = k->head_type_ns;
                 break;
             }
             if (!path.push(k)) {
@@ -403,12 +413,13 @@ void xsd_resolve_head_types(quorvel_xsd* schema) {
         }
         if (!whole) {
             for (size_t i = 0; i < path.count; i++) path.data[i]->head_type_known = 0;
-            d->head_type = walk_head_type(schema, d);
+            d->head_type = walk_head_type(schema, d, &d->head_type_ns);
             d->head_type_known = 1;
             continue;
         }
         for (size_t i = 0; i < path.count; i++) {
             path.data[i]->head_type = found;
+            path.data[i]->head_type_ns = found_ns;
             path.data[i]->head_type_known = 1;
         }
     }
@@ -418,8 +429,18 @@ void xsd_resolve_head_types(quorvel_xsd* schema) {
 const char* xsd_decl_type(const quorvel_xsd* schema, const xsd_element_decl* d) {
     if (!d) return "xs:anyType";
     if (d->type) return d->type;
-    const char* t = d->head_type_known == 1 ? d->head_type : walk_head_type(schema, d);
+    const char* ns = nullptr;
+    const char* t = d->head_type_known == 1 ? d->head_type : walk_head_type(schema, d, &ns);
     return t ? t : "xs:anyType";
+}
+
+const char* xsd_decl_type_ns(const quorvel_xsd* schema, const xsd_element_decl* d) {
+    if (!d) return nullptr;
+    if (d->type) return d->type_namespace;
+    if (d->head_type_known == 1) return d->head_type_ns;
+    const char* ns = nullptr;
+    walk_head_type(schema, d, &ns);
+    return ns;
 }
 
 // ---- Compile-time check ----------------------------------------------------------------

@@ -126,14 +126,13 @@ bool nullable_one(cm_builder& b, const xsd_cm_node* p, int depth) {
         case XSD_CM_ANY:
             return false;
         case XSD_CM_CHOICE: {
-            // Branches with maxOccurs="0" are none (see build_one).
-            bool any_branch = false;
+            // Branches with maxOccurs="0" are none (see build_one); a
+            // choice of no branch matches nothing, not even no child.
             for (const xsd_cm_node* c = p->children; c; c = c->next) {
                 if (c->max_occurs == 0) continue;
-                any_branch = true;
                 if (nullable_occ(b, c, depth + 1)) return true;
             }
-            return !any_branch;
+            return false;
         }
         case XSD_CM_SEQUENCE:
         case XSD_CM_ALL: {
@@ -228,14 +227,9 @@ void build_one(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
         case XSD_CM_CHOICE: {
             // A branch with maxOccurs="0" stands for no particle at all: it
             // is no empty alternative of the choice (which would make the
-            // choice emptiable). A choice left with no branch is read as an
-            // empty one.
-            bool any_branch = false;
-            for (const xsd_cm_node* c = p->children; c && !any_branch; c = c->next) any_branch = c->max_occurs != 0;
-            if (!any_branch) {
-                add_edge(b, from, to, nullptr);
-                return;
-            }
+            // choice emptiable). A choice left with no branch has no
+            // alternative to take: it matches nothing (no edge), and only
+            // its minOccurs="0" lets the content pass it by.
             b.depth++;
             for (const xsd_cm_node* c = p->children; c; c = c->next)
                 if (c->max_occurs != 0) build_occurrence(b, c, from, to);
@@ -430,9 +424,11 @@ bool xsd_particle_name_matches(const xsd_cm_node* p, const char* local, const ch
     // namespace, or none.
     if (p->form == 1) return !empty_ns(ns) && p->target_namespace && std::strcmp(p->target_namespace, ns) == 0;
     if (p->form == 2 || p->ref_no_namespace) return empty_ns(ns);
-    if (empty_ns(ns)) return true;
-    if (p->target_namespace) return std::strcmp(p->target_namespace, ns) == 0;
-    return !empty_ns(unit) && std::strcmp(unit, ns) == 0;
+    // A reference takes the name of the declaration it names: in that
+    // declaration's namespace only (NULL: the unit's), so an element in no
+    // namespace never stands for a declaration of a target namespace.
+    const char* own = p->target_namespace ? p->target_namespace : unit;
+    return empty_ns(own) ? empty_ns(ns) : !empty_ns(ns) && std::strcmp(own, ns) == 0;
 }
 
 namespace {
@@ -669,10 +665,10 @@ xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node*
     b.nullable_budget = kMaxAutomatonSize;
     if (root) {
         build_occurrence(b, root, 0, 1);
-        // Open content of a root sequence: wildcard self-loops at its chain
-        // states (interleave) or at its end (suffix).
-        if (!b.failed && root->kind == XSD_CM_SEQUENCE && root->children && root->open_content &&
-            root->open_content_mode != XSD_OPEN_NONE) {
+        // Open content of the root group (a sequence, choice or all group):
+        // wildcard self-loops at its states (interleave) or at its end
+        // (suffix).
+        if (!b.failed && root->open_content && root->open_content_mode != XSD_OPEN_NONE) {
             // The chain states of the root sequence are the ones created by
             // build_one for it; rebuild the knowledge cheaply: loops go at the
             // start, the accept state and every state whose outgoing empty
@@ -1011,13 +1007,7 @@ bool xsd_cm_run::close(quorvel_grow_array<uint32_t>& set) {
 
 bool xsd_cm_run::particle_matches(const xsd_cm_node* p, const char* local, const char* ns) const {
     if (p->kind == XSD_CM_ANY) return wildcard_matches(schema, a, p, local, ns, unit);
-    if (exact_names && p->form == 0 && !p->ref_no_namespace) {
-        const char* own = p->target_namespace;
-        bool same_ns = empty_ns(own) ? empty_ns(ns) : !empty_ns(ns) && !std::strcmp(own, ns);
-        if (p->name && same_ns && !std::strcmp(p->name, local)) return true;
-    } else if (xsd_particle_name_matches(p, local, ns, unit)) {
-        return true;
-    }
+    if (xsd_particle_name_matches(p, local, ns, unit)) return true;
     // Only a reference to a global declaration stands for its substitution
     // group; a local declaration of the same name does not.
     return a->has_substitution && p->name && p->form == 0 && xsd_substitutes(schema, p->name, local, ns) == 1;
@@ -1408,7 +1398,6 @@ int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xs
     xsd_cm_run dr{}, br{};
     dr.schema = br.schema = schema;
     dr.unit = br.unit = unit;
-    dr.exact_names = br.exact_names = true;
     quorvel_grow_array<uint32_t> pool;
     quorvel_grow_array<subset_pair> pairs;
     uint64_t* slots = nullptr;  // open addressing: pair index + 1, 0 empty
