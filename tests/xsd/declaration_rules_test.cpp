@@ -130,6 +130,67 @@ TEST(XsdDeclarationRules, UnqualifiedNamesNeverMatchDeclarationsOfATargetNamespa
                });
 }
 
+TEST(XsdDeclarationRules, ComponentsAreFoundByTheirExpandedName) {
+    // Two namespaces declare types, a list, a complex type and an attribute
+    // of the same local names; every reference finds the one of the
+    // namespace it names. Verdicts as Xerces-C and xmllint give them.
+    xsdtest::temp_folder dir("expanded-names");
+    dir.write("b.xsd",
+              "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:b' xmlns:b='urn:b'>"
+              "<xs:simpleType name='T'><xs:restriction base='xs:int'/></xs:simpleType>"
+              "<xs:simpleType name='L'><xs:list itemType='b:T'/></xs:simpleType>"
+              "<xs:complexType name='C'><xs:sequence><xs:element name='x' type='xs:int'/></xs:sequence></xs:complexType>"
+              "<xs:attribute name='at' type='b:T'/></xs:schema>");
+    const std::string main = dir.write(
+        "a.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:a' xmlns:a='urn:a' "
+        "xmlns:b='urn:b'><xs:import namespace='urn:b' schemaLocation='b.xsd'/>"
+        "<xs:simpleType name='T'><xs:restriction base='xs:string'><xs:pattern value='[a-z]+'/></xs:restriction>"
+        "</xs:simpleType>"
+        "<xs:simpleType name='L'><xs:list itemType='a:T'/></xs:simpleType>"
+        "<xs:simpleType name='D'><xs:restriction base='b:T'><xs:maxInclusive value='10'/></xs:restriction></xs:simpleType>"
+        "<xs:simpleType name='U'><xs:union memberTypes='b:T'/></xs:simpleType>"
+        "<xs:complexType name='C'><xs:sequence><xs:element name='y' type='xs:string'/></xs:sequence></xs:complexType>"
+        "<xs:attribute name='at' type='a:T'/>"
+        "<xs:element name='g' type='b:T'/><xs:element name='h' type='b:C'/>"
+        "<xs:element name='r'><xs:complexType><xs:sequence>"
+        "<xs:element name='e' type='b:T' minOccurs='0'/><xs:element name='f' type='a:T' minOccurs='0'/>"
+        "<xs:element name='c' type='b:C' minOccurs='0'/><xs:element name='d' type='a:D' minOccurs='0'/>"
+        "<xs:element name='u' type='a:U' minOccurs='0'/><xs:element name='l' type='b:L' minOccurs='0'/>"
+        "<xs:element ref='a:g' minOccurs='0'/><xs:element ref='a:h' minOccurs='0'/>"
+        "</xs:sequence><xs:attribute ref='b:at'/><xs:attribute name='own' type='b:T'/></xs:complexType></xs:element>"
+        "</xs:schema>");
+    int status = 99;
+    xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+    const std::string r = "<a:r xmlns:a='urn:a' xmlns:b='urn:b'";
+    const std::vector<vrow> rows = {
+        {"each by its own namespace",
+         r + " b:at='7' own='8'><e>12</e><f>abc</f><c><x>5</x></c><d>7</d><u>3</u><l>1 2</l><a:g>4</a:g>"
+             "<a:h><x>1</x></a:h></a:r>",
+         1, {}},
+        {"a local element's type", r + "><e>abc</e></a:r>", 0, {"{urn:b}T"}},
+        {"a local element's complex type", r + "><c><y>s</y></c></a:r>", 0, {"content model"}},
+        {"a base", r + "><d>11</d></a:r>", 0, {"{urn:a}D"}},
+        {"a union member", r + "><u>abc</u></a:r>", 0, {"{urn:a}U"}},
+        {"a list item", r + "><l>a b</l></a:r>", 0, {"{urn:b}L"}},
+        {"a global element's type", r + "><a:g>abc</a:g></a:r>", 0, {"{urn:b}T"}},
+        {"a global element's complex type", r + "><a:h><y>s</y></a:h></a:r>", 0, {"content model"}},
+        {"an attribute by reference", r + " b:at='abc'/>", 0, {"{urn:b}T"}},
+        {"a local attribute's type", r + " own='abc'/>", 0, {"{urn:b}T"}},
+    };
+    for (const vrow& row : rows) {
+        SCOPED_TRACE(row.name);
+        quorvel_document* doc = quorvel_parse_string(row.instance.data(), row.instance.size(), nullptr);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), row.verdict);
+        std::vector<std::string> m = xsdtest::messages(x.get());
+        ASSERT_EQ(m.size(), row.pieces.size()) << (m.empty() ? "" : m[0]);
+        for (size_t i = 0; i < m.size(); i++) EXPECT_NE(m[i].find(row.pieces[i]), std::string::npos) << m[i];
+        quorvel_document_free(doc);
+    }
+}
+
 TEST(XsdDeclarationRules, AStrictWildcardRefusesEveryNameWithoutAGlobalDeclaration) {
     const std::string schema = xsdtest::schema(
         "<xs:element name='r'><xs:complexType><xs:sequence>"
