@@ -1721,6 +1721,16 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
         x->groups = g;
     } else if (std::strcmp(l, "complexType") == 0) {
         if (const char* name = attr(e, "name")) capture_complex_model(c, e, name);
+    } else if (std::strcmp(l, "notation") == 0) {
+        const char* name = attr(e, "name");
+        if (!name) return;
+        xsd_attr_row* r = new_row();
+        if (!r) return;
+        r->name = dup(name);
+        r->ns = dup(x->target_namespace);
+        r->ns_known = 1;
+        r->next = x->notations;
+        x->notations = r;
     } else if (std::strcmp(l, "simpleType") == 0) {
         xsd_simple_type* t = capture_simple(c, e);
         if (!t) return;

@@ -346,6 +346,8 @@ void xsd_free_components(quorvel_xsd* xsd) {
     }
     xsd->attribute_groups = nullptr;
     xsd_attr_rows_free(xsd->attributes);
+    xsd_attr_rows_free(xsd->notations);
+    xsd->notations = nullptr;
     xsd->attributes = nullptr;
     for (xsd_model_group* g = xsd->groups; g;) {
         xsd_model_group* next = g->next;

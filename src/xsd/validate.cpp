@@ -827,13 +827,31 @@ bool qname_prefix_bound(vctx& c, const char* builtin, bool list, const char* val
     return !colon || c.ns.lookup(value, size_t(colon - value)) != nullptr;
 }
 
+// Whether a value of xs:NOTATION (a QName, its prefix bound where it
+// stands) names a notation the schema declares.
+bool names_notation(vctx& c, const char* value) {
+    while (is_space(*value)) value++;
+    size_t n = std::strlen(value);
+    while (n && is_space(value[n - 1])) n--;
+    const char* colon = static_cast<const char*>(std::memchr(value, ':', n));
+    const char* uri = colon ? c.ns.lookup(value, size_t(colon - value)) : c.ns.lookup(nullptr, 0);
+    const char* local = colon ? colon + 1 : value;
+    size_t local_len = n - size_t(local - value);
+    for (const xsd_attr_row* r = c.schema->notations; r; r = r->next)
+        if (r->name && std::strlen(r->name) == local_len && std::memcmp(r->name, local, local_len) == 0 &&
+            (empty(uri) ? empty(r->ns) : str_eq(uri, r->ns)))
+            return true;
+    return false;
+}
+
 void text_valid(vctx& c, const char* type, const char* value, const char* ns, const char* kind, const char* item,
                 quorvel_element* e) {
     if (!type) return;
     if (!value) value = "";
     if (std::strncmp(type, "xs:", 3) == 0) {
         note_value(c, type, false, value, kind, item, e);
-        if (xsd_builtin_valid(type, value) == 0 || !qname_prefix_bound(c, type, false, value))
+        if (xsd_builtin_valid(type, value) == 0 || !qname_prefix_bound(c, type, false, value) ||
+            (std::strcmp(type, "xs:NOTATION") == 0 && !names_notation(c, value)))
             value_error(c, e, kind, item, value, type, nullptr);
         return;
     }

@@ -557,6 +557,9 @@ struct quorvel_xsd {
     int32_t default_open_content_mode;  // xsd_open_content_mode of xs:defaultOpenContent
     xsd_attr_group* attribute_groups;
     xsd_attr_row* attributes;
+    // The notations the schema declares: rows with their name and
+    // namespace (ns) only.
+    xsd_attr_row* notations;
     xsd_type_attrs* type_attrs;
     xsd_ic_set* identity_constraints;
     char* target_namespace;

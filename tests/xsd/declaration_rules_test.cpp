@@ -418,6 +418,29 @@ TEST(XsdDeclarationRules, InstanceChecksXercesMakes) {
                });
 }
 
+TEST(XsdDeclarationRules, NotationValues) {
+    const std::string body =
+        "<xs:notation name='gif' public='image/gif'/><xs:notation name='png' public='image/png'/>"
+        "<xs:simpleType name='fmt'><xs:restriction base='xs:NOTATION'><xs:enumeration value='gif'/>"
+        "<xs:enumeration value='png'/></xs:restriction></xs:simpleType>"
+        "<xs:element name='r'><xs:complexType><xs:attribute name='f' type='fmt'/>"
+        "<xs:attribute name='n' type='xs:NOTATION'/></xs:complexType></xs:element>";
+    // Version 1.0 (as Xerces-C): xs:NOTATION is no type of an attribute.
+    int status = 99;
+    xsdtest::handle v10 = xsdtest::compile(xsdtest::schema(body), &status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(std::string(v10 && quorvel_xsd_error(v10.get()) ? quorvel_xsd_error(v10.get()) : "").find("xs:NOTATION"),
+              std::string::npos);
+    // Version 1.1: its values name declared notations.
+    check_rows(xsdtest::schema(body, "version='1.1'"),
+               {
+                   {"enumerated", "<r f='gif' n='png'/>", 1, {}},
+                   {"not enumerated", "<r f='jpg'/>", 0, {"'jpg'"}},
+                   {"no such notation", "<r n='jpg'/>", 0, {"'jpg' is not a value of type 'xs:NOTATION'"}},
+                   {"a notation of another namespace", "<r xmlns:p='urn:p' n='p:gif'/>", 0, {"'p:gif'"}},
+               });
+}
+
 TEST(XsdDeclarationRules, FieldsThatSelectElementsWithoutASimpleValue) {
     auto schema = [](const char* kind, const char* v_decl) {
         return xsdtest::schema(std::string("<xs:element name='r'><xs:complexType><xs:sequence>"
