@@ -335,23 +335,40 @@ namespace {
 const xsd_element_decl* first_head(const quorvel_xsd* s, const xsd_element_decl* d) {
     const char* list = d->substitution_group;
     if (!list) return nullptr;
-    char buf[512];
     size_t n = 0;
     while (list[n] && list[n] != ' ') n++;
+    if (n == 0) return nullptr;
+    return xsd_head_declaration(s, d, 0, list, n);
+}
+
+}  // namespace
+
+const xsd_element_decl* xsd_head_declaration(const quorvel_xsd* s, const xsd_element_decl* d, size_t i,
+                                             const char* name, size_t n) {
+    char buf[512];
     if (n == 0 || n >= sizeof buf) return nullptr;
-    std::memcpy(buf, list, n);
+    std::memcpy(buf, name, n);
     buf[n] = 0;
+    bool known = d->head_ns && i < size_t(d->head_ns_count);
+    const char* ns = known ? d->head_ns[i] : nullptr;
+    auto fits = [&](const xsd_element_decl* h) {
+        if (h == d || !str_eq(h->name, buf)) return false;
+        return !known || (empty(ns) ? empty(h->target_namespace) : str_eq(h->target_namespace, ns));
+    };
     const void* const* records = nullptr;
     size_t count = 0;
     if (xsd_named(s, XSD_NAMED_ELEMENT, buf, &records, &count)) {
-        for (size_t i = 0; i < count; i++)
-            if (records[i] != d) return static_cast<const xsd_element_decl*>(records[i]);
+        for (size_t k = 0; k < count; k++)
+            if (fits(static_cast<const xsd_element_decl*>(records[k])))
+                return static_cast<const xsd_element_decl*>(records[k]);
         return nullptr;
     }
-    for (const xsd_element_decl* h = s->elements; h; h = h->next)
-        if (h != d && str_eq(h->name, buf)) return h;
+    for (const xsd_element_decl* h = s->elements; h; h = h->next, xsd_work_steps++)
+        if (fits(h)) return h;
     return nullptr;
 }
+
+namespace {
 
 // The type a declaration stands for, up its chain of first heads; marks
 // guards a circle (refused by the compile) with Brent's finder.
@@ -557,26 +574,13 @@ int check_substitution_groups(quorvel_xsd* x) {
         const char* list = m->substitution_group;
         if (!list) continue;
         const char* p = list;
+        size_t index = 0;
         while (*p) {
             const char* start = p;
             while (*p && *p != ' ') p++;
             size_t n = size_t(p - start);
             if (*p) p++;
-            const xsd_element_decl* h = nullptr;
-            char name[512];
-            const void* const* records = nullptr;
-            size_t count = 0;
-            if (n < sizeof name) {
-                std::memcpy(name, start, n);
-                name[n] = 0;
-            }
-            if (n < sizeof name && xsd_named(x, XSD_NAMED_ELEMENT, name, &records, &count)) {
-                for (size_t i = 0; i < count && !h; i++)
-                    if (records[i] != m) h = static_cast<const xsd_element_decl*>(records[i]);
-            } else {
-                for (const xsd_element_decl* k = x->elements; k && !h; k = k->next, xsd_work_steps++)
-                    if (k != m && k->name && std::strlen(k->name) == n && std::memcmp(k->name, start, n) == 0) h = k;
-            }
+            const xsd_element_decl* h = xsd_head_declaration(x, m, index++, start, n);
             if (!h) continue;
             type_ref mt = find_type(x, xsd_decl_type(x, m), m->target_namespace);
             type_ref ht = find_type(x, xsd_decl_type(x, h), h->target_namespace);

@@ -1669,7 +1669,38 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     d->final_ = final_flags(c, e, kXsdDerivExtension | kXsdDerivRestriction);
     d->abstract = is_true(attr(e, "abstract"));
     d->ics = ics;
-    if (const char* sg = attr(e, "substitutionGroup")) d->substitution_group = head_names(sg);
+    if (const char* sg = attr(e, "substitutionGroup")) {
+        d->substitution_group = head_names(sg);
+        // The namespace of each head, as its QName names it.
+        int32_t count = 0;
+        for (const char* p = d->substitution_group; p && *p; p++) count += *p == ' ';
+        if (d->substitution_group) count++;
+        if (count) d->head_ns = static_cast<char**>(quorvel_work_calloc(size_t(count) * sizeof(char*)));
+        if (d->head_ns) {
+            d->head_ns_count = count;
+            int32_t i = 0;
+            for (const char* p = sg; *p && i < count;) {
+                while (is_ws(*p)) p++;
+                const char* start = p;
+                while (*p && !is_ws(*p)) p++;
+                if (p == start) break;
+                char qname[512];
+                size_t n = size_t(p - start);
+                const char* hns = nullptr;
+                const char* hlocal = nullptr;
+                if (n < sizeof qname) {
+                    std::memcpy(qname, start, n);
+                    qname[n] = 0;
+                    if (xsd_resolve_qname(e, qname, &hns, &hlocal) && *hns)
+                        d->head_ns[i] = dup(hns);
+                    else if (!attr(quorvel_element_root(e), "targetNamespace") && x->target_namespace &&
+                             *x->target_namespace)
+                        d->head_ns[i] = dup(x->target_namespace);
+                }
+                i++;
+            }
+        }
+    }
     d->next = x->elements;
     x->elements = d;
 }

@@ -333,6 +333,8 @@ void xsd_free_components(quorvel_xsd* xsd) {
         quorvel_work_free(e->default_value);
         quorvel_work_free(e->substitution_group);
         quorvel_work_free(e->type_namespace);
+        for (int32_t i = 0; e->head_ns && i < e->head_ns_count; i++) quorvel_work_free(e->head_ns[i]);
+        quorvel_work_free(e->head_ns);
         quorvel_work_free(e);
         e = next;
     }

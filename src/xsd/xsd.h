@@ -258,6 +258,11 @@ struct xsd_element_decl {
     char* fixed;
     char* default_value;
     char* substitution_group;  // the heads' local names, separated by one space
+    // The namespace of each head, in the order of substitution_group (NULL
+    // entries: none); NULL when not known (heads are then found by local
+    // name).
+    char** head_ns;
+    int32_t head_ns_count;
     xsd_element_decl* next;
     int32_t nillable;  // 1 for nillable="true"
     // Derivation flags (kXsdDeriv*): what the declaration blocks (its block
@@ -952,6 +957,15 @@ bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, c
 // group headed by head (up a chain of any length): 1 yes, 0 no, -1 when
 // memory ran out on the climb (xsd_lost_memory is then set).
 int xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
+// The same for a head of that local name in head_ns (NULL: none): a head
+// of the same local name in another namespace is another head.
+int xsd_substitutes_ns(const quorvel_xsd* schema, const char* head, const char* head_ns, const char* local,
+                       const char* ns);
+// The declaration that d names as its i-th substitution group head (local
+// name of n bytes at name): the one of that expanded name when d knows the
+// head's namespace, else the first of that local name other than d.
+const xsd_element_decl* xsd_head_declaration(const quorvel_xsd* schema, const xsd_element_decl* d, size_t i,
+                                             const char* name, size_t n);
 
 // ---- Wildcards: exclusions and processContents (content.cpp)
 

@@ -191,6 +191,45 @@ TEST(XsdDeclarationRules, ComponentsAreFoundByTheirExpandedName) {
     }
 }
 
+TEST(XsdDeclarationRules, SubstitutionGroupHeadsAreFoundByTheirExpandedName) {
+    // Heads named h in two namespaces: a member of one is no member of the
+    // other. Verdicts as Xerces-C and xmllint give them.
+    xsdtest::temp_folder dir("heads");
+    dir.write("b.xsd",
+              "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:b'>"
+              "<xs:element name='h' type='xs:string'/></xs:schema>");
+    const std::string main = dir.write(
+        "a.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:a' xmlns:a='urn:a' "
+        "xmlns:b='urn:b'><xs:import namespace='urn:b' schemaLocation='b.xsd'/>"
+        "<xs:element name='h' type='xs:string'/>"
+        "<xs:element name='m' type='xs:string' substitutionGroup='b:h'/>"
+        "<xs:element name='n' type='xs:string' substitutionGroup='a:h'/>"
+        "<xs:element name='r'><xs:complexType><xs:sequence>"
+        "<xs:element ref='a:h' minOccurs='0' maxOccurs='unbounded'/>"
+        "<xs:element name='x' minOccurs='0'><xs:complexType><xs:sequence><xs:element ref='b:h' maxOccurs='unbounded'/>"
+        "</xs:sequence></xs:complexType></xs:element></xs:sequence></xs:complexType></xs:element></xs:schema>");
+    int status = 99;
+    xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+    const std::string r = "<a:r xmlns:a='urn:a' xmlns:b='urn:b'>";
+    const std::vector<vrow> rows = {
+        {"each member for its own head", r + "<a:h>1</a:h><a:n>2</a:n><x><b:h/><a:m>3</a:m></x></a:r>", 1, {}},
+        {"a member of b:h for a:h", r + "<a:m>3</a:m></a:r>", 0, {"content model"}},
+        {"a member of a:h for b:h", r + "<x><a:n>3</a:n></x></a:r>", 0, {"content model"}},
+    };
+    for (const vrow& row : rows) {
+        SCOPED_TRACE(row.name);
+        quorvel_document* doc = quorvel_parse_string(row.instance.data(), row.instance.size(), nullptr);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), row.verdict);
+        std::vector<std::string> m = xsdtest::messages(x.get());
+        ASSERT_EQ(m.size(), row.pieces.size()) << (m.empty() ? "" : m[0]);
+        for (size_t i = 0; i < m.size(); i++) EXPECT_NE(m[i].find(row.pieces[i]), std::string::npos) << m[i];
+        quorvel_document_free(doc);
+    }
+}
+
 TEST(XsdDeclarationRules, AStrictWildcardRefusesEveryNameWithoutAGlobalDeclaration) {
     const std::string schema = xsdtest::schema(
         "<xs:element name='r'><xs:complexType><xs:sequence>"
