@@ -682,7 +682,9 @@ void capture_ic_bindings(quorvel_element* k, xsd_ic* ic) {
 
 const char* xpath_default_ns(quorvel_element* at);
 
-void capture_one_ic(quorvel_element* k, xsd_ic*** tail, bool v11) {
+char* qname_ns(compiler* c, quorvel_element* decl, const char* attribute);
+
+void capture_one_ic(compiler* c, quorvel_element* k, xsd_ic*** tail, bool v11) {
     int32_t kind;
     if (local_is(k, "key"))
         kind = XSD_IC_KEY;
@@ -698,6 +700,11 @@ void capture_one_ic(quorvel_element* k, xsd_ic*** tail, bool v11) {
     ic->name = dup_attr(k, "name");
     ic->selector = selector_xpath(k);
     ic->refer = dup_attr(k, "refer");
+    // A constraint's name is in its document's namespace; refer names one
+    // by namespace and local name.
+    ic->ns = c->x->target_namespace && *c->x->target_namespace ? dup(c->x->target_namespace) : nullptr;
+    if (ic->refer) ic->refer_ns = qname_ns(c, k, "refer");
+    ic->ns_known = 1;
     capture_ic_bindings(k, ic);
     // Unprefixed element names of each path are in the namespace its
     // xpathDefaultNamespace (or the schema element's) names.
@@ -762,9 +769,9 @@ const xsd_ic_set* capture_ics(compiler* c, quorvel_element* decl, const char* na
         if (!in_schema_ns(k)) continue;
         if (local_is(k, "complexType")) {
             for (quorvel_element* g = xsd_first_child_element(k); g; g = xsd_next_element(g))
-                if (in_schema_ns(g)) capture_one_ic(g, &tail, x->is_1_1);
+                if (in_schema_ns(g)) capture_one_ic(c, g, &tail, x->is_1_1);
         } else {
-            capture_one_ic(k, &tail, x->is_1_1);
+            capture_one_ic(c, k, &tail, x->is_1_1);
         }
     }
     if (!head) return nullptr;
@@ -778,6 +785,8 @@ const xsd_ic_set* capture_ics(compiler* c, quorvel_element* decl, const char* na
             quorvel_work_free(ic->refer);
             for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) quorvel_work_free(ic->fields[i]);
             for (char* d : ic->default_ns) quorvel_work_free(d);
+            quorvel_work_free(ic->ns);
+            quorvel_work_free(ic->refer_ns);
             for (uint64_t i = 0; i < ic->ns_count; i++) {
                 quorvel_work_free(ic->ns_prefixes[i]);
                 quorvel_work_free(ic->ns_uris[i]);

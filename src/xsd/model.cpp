@@ -284,6 +284,8 @@ static void free_ic_sets(xsd_ic_set* s) {
             quorvel_work_free(c->selector);
             for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) quorvel_work_free(c->fields[i]);
             for (char* d : c->default_ns) quorvel_work_free(d);
+            quorvel_work_free(c->ns);
+            quorvel_work_free(c->refer_ns);
             quorvel_work_free(c->refer);
             for (uint64_t i = 0; i < c->ns_count; i++) {
                 quorvel_work_free(c->ns_prefixes[i]);

@@ -2194,9 +2194,14 @@ const xsd_ic* refer_target(const quorvel_xsd* s, const xsd_ic* kr, const xsd_ic_
     if (!kr->refer) return nullptr;
     const char* colon = std::strchr(kr->refer, ':');
     const char* local = colon ? colon + 1 : kr->refer;
+    // By namespace and local name, where both are known.
+    auto same_ns = [&](const xsd_ic* ic) {
+        if (!kr->ns_known || !ic->ns_known) return true;
+        return empty(kr->refer_ns) ? empty(ic->ns) : str_eq(kr->refer_ns, ic->ns);
+    };
     for (const xsd_ic_set* set = s->identity_constraints; set; set = set->next)
         for (const xsd_ic* ic = set->constraints; ic; ic = ic->next)
-            if (ic->kind != XSD_IC_KEYREF && str_eq(ic->name, local)) {
+            if (ic->kind != XSD_IC_KEYREF && str_eq(ic->name, local) && same_ns(ic)) {
                 *owner = set;
                 return ic;
             }

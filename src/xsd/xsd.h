@@ -465,6 +465,11 @@ struct xsd_ic {
     uint64_t field_count;
     char* refer;  // as written
     xsd_ic* next;
+    // The namespace of the constraint's name and of the one its refer
+    // names (NULL for none), when ns_known.
+    char* ns;
+    char* refer_ns;
+    int32_t ns_known;
     // The prefixes bound where the constraint is written (nearest binding of
     // each prefix; the default namespace is not among them), for its
     // selector and fields.
