@@ -531,6 +531,19 @@ const char* xsi_attribute(quorvel_element* ref_element) {
 
 bool empty_str(const char* s) { return !s || !*s; }
 
+// The attribute group a reference row names: the one of that namespace and
+// local name when the reference knows its namespace, else the first of
+// that local name.
+xsd_attr_group* referenced_attr_group(quorvel_xsd* x, const xsd_attr_row* r) {
+    if (!r->pending_ns_known) return xsd_find_attr_group(x, r->pending_ref);
+    for (xsd_attr_group* g = x->attribute_groups; g; g = g->next)
+        if (g->name && std::strcmp(g->name, r->pending_ref) == 0 &&
+            (empty_str(r->pending_ns) ? empty_str(g->target_namespace)
+                                      : g->target_namespace && std::strcmp(g->target_namespace, r->pending_ns) == 0))
+            return g;
+    return nullptr;
+}
+
 xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
     xsd_attr_row* head = nullptr;
     xsd_attr_row** tail = &head;
@@ -594,6 +607,8 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
             if (!ref) continue;
             if (!(row = new_row())) continue;
             row->pending_ref = dup(ref);
+            row->pending_ns = qname_ns(c, ch, "ref");
+            row->pending_ns_known = 1;
             row->pending_kind = 2;
             row->pending_use = -1;
         }
@@ -1383,6 +1398,8 @@ void apply_default_attributes(compiler* c, quorvel_element* ct, ct_work* w) {
     xsd_attr_row* row = new_row();
     if (!row) return;
     row->pending_ref = dup(ref);
+    row->pending_ns = qname_ns(c, root, "defaultAttributes");
+    row->pending_ns_known = 1;
     row->pending_kind = 2;
     row->pending_use = -1;
     append_rows(&w->rows, row);
@@ -1746,6 +1763,7 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
         auto* g = static_cast<xsd_attr_group*>(quorvel_work_calloc(sizeof(xsd_attr_group)));
         if (!g) return;
         g->name = dup(name);
+        g->target_namespace = x->target_namespace && *x->target_namespace ? dup(x->target_namespace) : nullptr;
         g->rows = capture_attr_rows(c, e);
         g->next = x->attribute_groups;
         x->attribute_groups = g;
@@ -2482,7 +2500,7 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self
                 continue;
             }
         } else {
-            xsd_attr_group* g = xsd_find_attr_group(c->x, r->pending_ref);
+            xsd_attr_group* g = referenced_attr_group(c->x, r);
             if (g && g != self && g->mark != 1 && g->rows) {
                 // A prohibited use inside an attribute group takes nothing
                 // out of the types that refer to the group.
@@ -2536,7 +2554,7 @@ bool resolve_circles(compiler* c, xsd_attr_row** own, size_t n) {
             f.next = r->next;
             bool root = f.root;
             if (r->pending_ref && r->pending_kind == 2) {
-                xsd_attr_group* t = xsd_find_attr_group(x, r->pending_ref);
+                xsd_attr_group* t = referenced_attr_group(x, r);
                 if (!t || t->mark < 0 || static_cast<size_t>(t->mark) >= n || seen[t->mark] == i + 1) continue;
                 seen[t->mark] = i + 1;
                 ok = stack.push({own[t->mark], false});
@@ -2617,7 +2635,7 @@ void resolve_attribute_refs(compiler* c) {
             }
             f.next_row = r->next;
             if (r->pending_kind != 2 || !r->pending_ref) continue;
-            xsd_attr_group* target = xsd_find_attr_group(x, r->pending_ref);
+            xsd_attr_group* target = referenced_attr_group(x, r);
             if (!target || target->mark == 2) continue;
             // A reference back into the groups being resolved: a circle
             // of groups (version 1.1 allows one), whose rows are made again

@@ -344,6 +344,7 @@ void xsd_free_components(quorvel_xsd* xsd) {
     for (xsd_attr_group* g = xsd->attribute_groups; g;) {
         xsd_attr_group* next = g->next;
         quorvel_work_free(g->name);
+        quorvel_work_free(g->target_namespace);
         xsd_attr_rows_free(g->rows);
         quorvel_work_free(g);
         g = next;

@@ -433,6 +433,8 @@ struct xsd_attr_row {
 
 struct xsd_attr_group {
     char* name;
+    // The namespace it is declared in (NULL none).
+    char* target_namespace;
     xsd_attr_row* rows;
     xsd_attr_group* next;
     int32_t mark;  // scratch of the resolution pass

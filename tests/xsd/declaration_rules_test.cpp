@@ -140,7 +140,8 @@ TEST(XsdDeclarationRules, ComponentsAreFoundByTheirExpandedName) {
               "<xs:simpleType name='T'><xs:restriction base='xs:int'/></xs:simpleType>"
               "<xs:simpleType name='L'><xs:list itemType='b:T'/></xs:simpleType>"
               "<xs:complexType name='C'><xs:sequence><xs:element name='x' type='xs:int'/></xs:sequence></xs:complexType>"
-              "<xs:attribute name='at' type='b:T'/></xs:schema>");
+              "<xs:attribute name='at' type='b:T'/>"
+              "<xs:attributeGroup name='G'><xs:attribute name='bg' type='xs:int'/></xs:attributeGroup></xs:schema>");
     const std::string main = dir.write(
         "a.xsd",
         "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:a' xmlns:a='urn:a' "
@@ -152,21 +153,22 @@ TEST(XsdDeclarationRules, ComponentsAreFoundByTheirExpandedName) {
         "<xs:simpleType name='U'><xs:union memberTypes='b:T'/></xs:simpleType>"
         "<xs:complexType name='C'><xs:sequence><xs:element name='y' type='xs:string'/></xs:sequence></xs:complexType>"
         "<xs:attribute name='at' type='a:T'/>"
+        "<xs:attributeGroup name='G'><xs:attribute name='ag'/></xs:attributeGroup>"
         "<xs:element name='g' type='b:T'/><xs:element name='h' type='b:C'/>"
         "<xs:element name='r'><xs:complexType><xs:sequence>"
         "<xs:element name='e' type='b:T' minOccurs='0'/><xs:element name='f' type='a:T' minOccurs='0'/>"
         "<xs:element name='c' type='b:C' minOccurs='0'/><xs:element name='d' type='a:D' minOccurs='0'/>"
         "<xs:element name='u' type='a:U' minOccurs='0'/><xs:element name='l' type='b:L' minOccurs='0'/>"
         "<xs:element ref='a:g' minOccurs='0'/><xs:element ref='a:h' minOccurs='0'/>"
-        "</xs:sequence><xs:attribute ref='b:at'/><xs:attribute name='own' type='b:T'/></xs:complexType></xs:element>"
-        "</xs:schema>");
+        "</xs:sequence><xs:attribute ref='b:at'/><xs:attribute name='own' type='b:T'/>"
+        "<xs:attributeGroup ref='b:G'/></xs:complexType></xs:element></xs:schema>");
     int status = 99;
     xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
     ASSERT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
     const std::string r = "<a:r xmlns:a='urn:a' xmlns:b='urn:b'";
     const std::vector<vrow> rows = {
         {"each by its own namespace",
-         r + " b:at='7' own='8'><e>12</e><f>abc</f><c><x>5</x></c><d>7</d><u>3</u><l>1 2</l><a:g>4</a:g>"
+         r + " b:at='7' own='8' bg='9'><e>12</e><f>abc</f><c><x>5</x></c><d>7</d><u>3</u><l>1 2</l><a:g>4</a:g>"
              "<a:h><x>1</x></a:h></a:r>",
          1, {}},
         {"a local element's type", r + "><e>abc</e></a:r>", 0, {"{urn:b}T"}},
@@ -178,6 +180,8 @@ TEST(XsdDeclarationRules, ComponentsAreFoundByTheirExpandedName) {
         {"a global element's complex type", r + "><a:h><y>s</y></a:h></a:r>", 0, {"content model"}},
         {"an attribute by reference", r + " b:at='abc'/>", 0, {"{urn:b}T"}},
         {"a local attribute's type", r + " own='abc'/>", 0, {"{urn:b}T"}},
+        {"an attribute group by reference", r + " bg='x'/>", 0, {"xs:int"}},
+        {"not the other namespace's group", r + " ag='x'/>", 0, {"not declared"}},
     };
     for (const vrow& row : rows) {
         SCOPED_TRACE(row.name);
