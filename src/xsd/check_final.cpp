@@ -318,12 +318,12 @@ const xsd_element_decl* xsd_find_global_element(const quorvel_xsd* schema, const
     if (xsd_named(schema, XSD_NAMED_ELEMENT, name, &records, &count)) {
         for (size_t i = 0; i < count; i++) {
             const auto* e = static_cast<const xsd_element_decl*>(records[i]);
-            if (empty(ns) || empty(e->target_namespace) || str_eq(e->target_namespace, ns)) return e;
+            if (empty(ns) ? empty(e->target_namespace) : str_eq(e->target_namespace, ns)) return e;
         }
         return nullptr;
     }
     for (const xsd_element_decl* e = schema->elements; e; e = e->next)
-        if (str_eq(e->name, name) && (empty(ns) || empty(e->target_namespace) || str_eq(e->target_namespace, ns)))
+        if (str_eq(e->name, name) && (empty(ns) ? empty(e->target_namespace) : str_eq(e->target_namespace, ns)))
             return e;
     return nullptr;
 }
@@ -335,32 +335,56 @@ namespace {
 const xsd_element_decl* first_head(const quorvel_xsd* s, const xsd_element_decl* d) {
     const char* list = d->substitution_group;
     if (!list) return nullptr;
-    char buf[512];
     size_t n = 0;
     while (list[n] && list[n] != ' ') n++;
+    if (n == 0) return nullptr;
+    return xsd_head_declaration(s, d, 0, list, n);
+}
+
+}  // namespace
+
+const xsd_element_decl* xsd_head_declaration(const quorvel_xsd* s, const xsd_element_decl* d, size_t i,
+                                             const char* name, size_t n) {
+    char buf[512];
     if (n == 0 || n >= sizeof buf) return nullptr;
-    std::memcpy(buf, list, n);
+    std::memcpy(buf, name, n);
     buf[n] = 0;
+    bool known = d->head_ns && i < size_t(d->head_ns_count);
+    const char* ns = known ? d->head_ns[i] : nullptr;
+    auto fits = [&](const xsd_element_decl* h) {
+        if (h == d || !str_eq(h->name, buf)) return false;
+        return !known || (empty(ns) ? empty(h->target_namespace) : str_eq(h->target_namespace, ns));
+    };
     const void* const* records = nullptr;
     size_t count = 0;
     if (xsd_named(s, XSD_NAMED_ELEMENT, buf, &records, &count)) {
-        for (size_t i = 0; i < count; i++)
-            if (records[i] != d) return static_cast<const xsd_element_decl*>(records[i]);
+        for (size_t k = 0; k < count; k++)
+            if (fits(static_cast<const xsd_element_decl*>(records[k])))
+                return static_cast<const xsd_element_decl*>(records[k]);
         return nullptr;
     }
-    for (const xsd_element_decl* h = s->elements; h; h = h->next)
-        if (h != d && str_eq(h->name, buf)) return h;
+    for (const xsd_element_decl* h = s->elements; h; h = h->next, xsd_work_steps++)
+        if (fits(h)) return h;
     return nullptr;
 }
 
+namespace {
+
 // The type a declaration stands for, up its chain of first heads; marks
 // guards a circle (refused by the compile) with Brent's finder.
-const char* walk_head_type(const quorvel_xsd* schema, const xsd_element_decl* d) {
+const char* walk_head_type(const quorvel_xsd* schema, const xsd_element_decl* d, const char** ns) {
     const xsd_element_decl* mark = nullptr;
     size_t power = 1, steps = 0;
+    *ns = nullptr;
     while (d) {
-        if (d->type) return d->type;
-        if (d->head_type_known) return d->head_type;
+        if (d->type) {
+            *ns = d->type_namespace;
+            return d->type;
+        }
+        if (d->head_type_known) {
+            *ns = d->head_type_ns;
+            return d->head_type;
+        }
         if (d == mark) return nullptr;
         if (!mark || ++steps == power) {
             mark = d;
@@ -382,14 +406,17 @@ void xsd_resolve_head_types(quorvel_xsd* schema) {
         // one (or whose head type is known) all stand for that type.
         path.count = 0;
         const char* found = nullptr;
+        const char* found_ns = nullptr;
         bool whole = true;
         for (xsd_element_decl* k = d; k;) {
             if (k->type) {
                 found = k->type;
+                found_ns = k->type_namespace;
                 break;
             }
             if (k->head_type_known) {
                 found = k->head_type;
+                found_ns = k->head_type_ns;
                 break;
             }
             if (!path.push(k)) {
@@ -403,12 +430,13 @@ void xsd_resolve_head_types(quorvel_xsd* schema) {
         }
         if (!whole) {
             for (size_t i = 0; i < path.count; i++) path.data[i]->head_type_known = 0;
-            d->head_type = walk_head_type(schema, d);
+            d->head_type = walk_head_type(schema, d, &d->head_type_ns);
             d->head_type_known = 1;
             continue;
         }
         for (size_t i = 0; i < path.count; i++) {
             path.data[i]->head_type = found;
+            path.data[i]->head_type_ns = found_ns;
             path.data[i]->head_type_known = 1;
         }
     }
@@ -418,8 +446,18 @@ void xsd_resolve_head_types(quorvel_xsd* schema) {
 const char* xsd_decl_type(const quorvel_xsd* schema, const xsd_element_decl* d) {
     if (!d) return "xs:anyType";
     if (d->type) return d->type;
-    const char* t = d->head_type_known == 1 ? d->head_type : walk_head_type(schema, d);
+    const char* ns = nullptr;
+    const char* t = d->head_type_known == 1 ? d->head_type : walk_head_type(schema, d, &ns);
     return t ? t : "xs:anyType";
+}
+
+const char* xsd_decl_type_ns(const quorvel_xsd* schema, const xsd_element_decl* d) {
+    if (!d) return nullptr;
+    if (d->type) return d->type_namespace;
+    if (d->head_type_known == 1) return d->head_type_ns;
+    const char* ns = nullptr;
+    walk_head_type(schema, d, &ns);
+    return ns;
 }
 
 // ---- Compile-time check ----------------------------------------------------------------
@@ -536,26 +574,13 @@ int check_substitution_groups(quorvel_xsd* x) {
         const char* list = m->substitution_group;
         if (!list) continue;
         const char* p = list;
+        size_t index = 0;
         while (*p) {
             const char* start = p;
             while (*p && *p != ' ') p++;
             size_t n = size_t(p - start);
             if (*p) p++;
-            const xsd_element_decl* h = nullptr;
-            char name[512];
-            const void* const* records = nullptr;
-            size_t count = 0;
-            if (n < sizeof name) {
-                std::memcpy(name, start, n);
-                name[n] = 0;
-            }
-            if (n < sizeof name && xsd_named(x, XSD_NAMED_ELEMENT, name, &records, &count)) {
-                for (size_t i = 0; i < count && !h; i++)
-                    if (records[i] != m) h = static_cast<const xsd_element_decl*>(records[i]);
-            } else {
-                for (const xsd_element_decl* k = x->elements; k && !h; k = k->next, xsd_work_steps++)
-                    if (k != m && k->name && std::strlen(k->name) == n && std::memcmp(k->name, start, n) == 0) h = k;
-            }
+            const xsd_element_decl* h = xsd_head_declaration(x, m, index++, start, n);
             if (!h) continue;
             type_ref mt = find_type(x, xsd_decl_type(x, m), m->target_namespace);
             type_ref ht = find_type(x, xsd_decl_type(x, h), h->target_namespace);

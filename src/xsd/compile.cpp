@@ -317,6 +317,18 @@ bool names_simple_type(compiler* c, quorvel_element* e, const char* qname) {
 void push_simple(quorvel_xsd* x, xsd_simple_type* t);
 char* anonymous_name(compiler* c, const char* prefix, const char* name);
 
+char* qname_ns(compiler* c, quorvel_element* decl, const char* attribute);
+
+// Under version 1.0, xs:NOTATION itself is the type of no element or
+// attribute (only a restriction of it that enumerates notations is):
+// refuses the schema.
+void refuse_bare_notation(compiler* c, quorvel_element* decl, const char* type) {
+    if (c->x->is_1_1 || !type || std::strcmp(type, "xs:NOTATION") != 0) return;
+    xsd_error_site(decl);
+    fail(c, "%s '%.100s': xs:NOTATION cannot be used as a type directly; restrict it with enumeration facets",
+         local_of(decl) ? local_of(decl) : "declaration", attr(decl, "name") ? attr(decl, "name") : "");
+}
+
 xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
     if (!enter(c)) return nullptr;
     xsd_simple_type* t = new_simple();
@@ -338,6 +350,8 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             }
             if (item && *item) {
                 replace(&t->item_type, dup(item));
+                replace(&t->item_ns, qname_ns(c, ch, "itemType"));
+                t->names_ns_known = 1;
             } else {
                 for (quorvel_element* k = xsd_first_child_element(ch); k && !t->item_inline; k = xsd_next_element(k))
                     if (local_is(k, "simpleType")) t->item_inline = capture_simple(c, k);
@@ -347,9 +361,14 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             const char* members = attr(ch, "memberTypes");
             if (members && *members) {
                 // A later union replaces the names of an earlier one.
-                for (int64_t i = 0; i < t->member_count; i++) quorvel_work_free(t->member_names[i]);
+                for (int64_t i = 0; i < t->member_count; i++) {
+                    quorvel_work_free(t->member_names[i]);
+                    if (t->member_ns) quorvel_work_free(t->member_ns[i]);
+                }
                 quorvel_work_free(t->member_names);
+                quorvel_work_free(t->member_ns);
                 t->member_names = nullptr;
+                t->member_ns = nullptr;
                 t->member_count = 0;
                 int64_t tokens = 0;
                 for (const char* p = members; *p;) {
@@ -358,9 +377,12 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
                     tokens++;
                     while (*p && !is_ws(*p)) p++;
                 }
-                if (tokens)
+                if (tokens) {
                     t->member_names =
                         static_cast<char**>(quorvel_work_calloc(static_cast<size_t>(tokens) * sizeof(char*)));
+                    t->member_ns = static_cast<char**>(quorvel_work_calloc(static_cast<size_t>(tokens) * sizeof(char*)));
+                    t->names_ns_known = t->member_ns ? 1 : 0;
+                }
                 for (const char* p = members; t->member_names && *p;) {
                     while (*p && is_ws(*p)) p++;
                     if (!*p) break;
@@ -371,6 +393,17 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
                     if (!name) break;
                     std::memcpy(name, start, n);
                     name[n] = '\0';
+                    if (t->member_ns) {
+                        const char* mns = nullptr;
+                        const char* mlocal = nullptr;
+                        if (xsd_resolve_qname(ch, name, &mns, &mlocal) && std::strcmp(mns, kXsdNamespace) != 0) {
+                            if (*mns)
+                                t->member_ns[t->member_count] = dup(mns);
+                            else if (!attr(quorvel_element_root(ch), "targetNamespace") && c->x->target_namespace &&
+                                     *c->x->target_namespace)
+                                t->member_ns[t->member_count] = dup(c->x->target_namespace);
+                        }
+                    }
                     t->member_names[t->member_count++] = name;
                     // A member that names no type would accept every value.
                     if (!names_simple_type(c, ch, name)) {
@@ -395,6 +428,8 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             }
         } else if (std::strcmp(l, "restriction") == 0) {
             replace(&t->base, dup_normalised(ch, "base"));
+            replace(&t->base_ns, t->base ? qname_ns(c, ch, "base") : nullptr);
+            t->base_ns_known = t->base ? 1 : 0;
             if (!t->base) {
                 // A base written inline: a type of its own under a name no
                 // QName can write, which the chain then follows as any
@@ -411,6 +446,8 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
                         break;
                     }
                     replace(&t->base, dup(base->name));
+                    replace(&t->base_ns, dup(c->x->target_namespace));
+                    t->base_ns_known = 1;
                     push_simple(c->x, base);
                     break;
                 }
@@ -492,6 +529,21 @@ const char* xsi_attribute(quorvel_element* ref_element) {
     return nullptr;
 }
 
+bool empty_str(const char* s) { return !s || !*s; }
+
+// The attribute group a reference row names: the one of that namespace and
+// local name when the reference knows its namespace, else the first of
+// that local name.
+xsd_attr_group* referenced_attr_group(quorvel_xsd* x, const xsd_attr_row* r) {
+    if (!r->pending_ns_known) return xsd_find_attr_group(x, r->pending_ref);
+    for (xsd_attr_group* g = x->attribute_groups; g; g = g->next)
+        if (g->name && std::strcmp(g->name, r->pending_ref) == 0 &&
+            (empty_str(r->pending_ns) ? empty_str(g->target_namespace)
+                                      : g->target_namespace && std::strcmp(g->target_namespace, r->pending_ns) == 0))
+            return g;
+    return nullptr;
+}
+
 xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
     xsd_attr_row* head = nullptr;
     xsd_attr_row** tail = &head;
@@ -503,10 +555,14 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
             if (name) {
                 if (!(row = new_row())) continue;
                 row->name = dup(name);
-                if (attr(ch, "type"))
+                if (attr(ch, "type")) {
                     row->type = dup_normalised(ch, "type");
-                else
-                    row->type = dup(inline_attr_type(c, ch, name));
+                    refuse_bare_notation(c, ch, row->type);
+                    row->type_ns = qname_ns(c, ch, "type");
+                } else if ((row->type = dup(inline_attr_type(c, ch, name)))) {
+                    row->type_ns = dup(c->x->target_namespace);
+                }
+                row->type_ns_known = 1;
                 row->fixed = dup_attr(ch, "fixed");
                 row->default_value = dup_attr(ch, "default");
                 row->required = use_required(ch) ? 1 : 0;
@@ -533,6 +589,8 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
                 if (!ref) continue;
                 if (!(row = new_row())) continue;
                 row->pending_ref = dup(ref);
+                row->pending_ns = qname_ns(c, ch, "ref");
+                row->pending_ns_known = 1;
                 row->pending_kind = 1;
                 row->default_value = dup_attr(ch, "default");
                 const char* use = attr(ch, "use");
@@ -549,6 +607,8 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
             if (!ref) continue;
             if (!(row = new_row())) continue;
             row->pending_ref = dup(ref);
+            row->pending_ns = qname_ns(c, ch, "ref");
+            row->pending_ns_known = 1;
             row->pending_kind = 2;
             row->pending_use = -1;
         }
@@ -635,7 +695,11 @@ void capture_ic_bindings(quorvel_element* k, xsd_ic* ic) {
     uris.release();
 }
 
-void capture_one_ic(quorvel_element* k, xsd_ic*** tail) {
+const char* xpath_default_ns(quorvel_element* at);
+
+char* qname_ns(compiler* c, quorvel_element* decl, const char* attribute);
+
+void capture_one_ic(compiler* c, quorvel_element* k, xsd_ic*** tail, bool v11) {
     int32_t kind;
     if (local_is(k, "key"))
         kind = XSD_IC_KEY;
@@ -651,20 +715,35 @@ void capture_one_ic(quorvel_element* k, xsd_ic*** tail) {
     ic->name = dup_attr(k, "name");
     ic->selector = selector_xpath(k);
     ic->refer = dup_attr(k, "refer");
+    // A constraint's name is in its document's namespace; refer names one
+    // by namespace and local name.
+    ic->ns = c->x->target_namespace && *c->x->target_namespace ? dup(c->x->target_namespace) : nullptr;
+    if (ic->refer) ic->refer_ns = qname_ns(c, k, "refer");
+    ic->ns_known = 1;
     capture_ic_bindings(k, ic);
+    // Unprefixed element names of each path are in the namespace its
+    // xpathDefaultNamespace (or the schema element's) names.
+    auto default_ns = [&](quorvel_element* at) -> char* {
+        const char* ns = v11 ? xpath_default_ns(at) : nullptr;
+        return ns && *ns ? dup(ns) : nullptr;
+    };
+    for (quorvel_element* f = xsd_first_child_element(k); f; f = xsd_next_element(f))
+        if (xsd_is_schema_element(f, "selector", false)) {
+            ic->default_ns[0] = default_ns(f);
+            break;
+        }
     for (quorvel_element* f = xsd_first_child_element(k); f && ic->field_count < XSD_MAX_IC_FIELDS;
          f = xsd_next_element(f))
-        if (xsd_is_schema_element(f, "field", false)) ic->fields[ic->field_count++] = dup_attr(f, "xpath");
+        if (xsd_is_schema_element(f, "field", false)) {
+            ic->default_ns[1 + ic->field_count] = default_ns(f);
+            ic->fields[ic->field_count++] = dup_attr(f, "xpath");
+        }
     **tail = ic;
     *tail = &ic->next;
 }
 
-const char* xpath_default_ns(quorvel_element* at);
-
-// What the identity constraints of a declaration ask beyond what the
-// validator reads refuses the schema, naming the limit: more fields than
-// it keeps, or (version 1.1) unprefixed names in a selector or field that
-// xpathDefaultNamespace puts in a namespace.
+// An identity constraint with more fields than the validator keeps refuses
+// the schema, naming the limit.
 bool ics_within_limits(compiler* c, quorvel_element* decl) {
     auto check = [&](quorvel_element* k) {
         if (!local_is(k, "key") && !local_is(k, "unique") && !local_is(k, "keyref")) return true;
@@ -673,14 +752,6 @@ bool ics_within_limits(compiler* c, quorvel_element* decl) {
             bool field = xsd_is_schema_element(f, "field", false);
             if (!field && !xsd_is_schema_element(f, "selector", false)) continue;
             fields += field;
-            const char* ns = c->x->is_1_1 ? xpath_default_ns(f) : nullptr;
-            if (ns && *ns) {
-                xsd_error_site(f);
-                fail(c, "identity constraint '%.100s': xpathDefaultNamespace on a selector or field is not supported (a "
-                        "limit of the library): write the names with a prefix",
-                     attr(k, "name") ? attr(k, "name") : "");
-                return false;
-            }
         }
         if (fields > XSD_MAX_IC_FIELDS) {
             xsd_error_site(k);
@@ -702,21 +773,23 @@ bool ics_within_limits(compiler* c, quorvel_element* decl) {
     return true;
 }
 
-void capture_ics(compiler* c, quorvel_element* decl, const char* name) {
+// The identity constraints of a declaration, as one set of the schema's
+// list (NULL for none, or when memory runs out).
+const xsd_ic_set* capture_ics(compiler* c, quorvel_element* decl, const char* name) {
     quorvel_xsd* x = c->x;
-    if (!ics_within_limits(c, decl)) return;
+    if (!ics_within_limits(c, decl)) return nullptr;
     xsd_ic* head = nullptr;
     xsd_ic** tail = &head;
     for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
         if (!in_schema_ns(k)) continue;
         if (local_is(k, "complexType")) {
             for (quorvel_element* g = xsd_first_child_element(k); g; g = xsd_next_element(g))
-                if (in_schema_ns(g)) capture_one_ic(g, &tail);
+                if (in_schema_ns(g)) capture_one_ic(c, g, &tail, x->is_1_1);
         } else {
-            capture_one_ic(k, &tail);
+            capture_one_ic(c, k, &tail, x->is_1_1);
         }
     }
-    if (!head) return;
+    if (!head) return nullptr;
     auto* set = static_cast<xsd_ic_set*>(quorvel_work_calloc(sizeof(xsd_ic_set)));
     if (!set) {
         // Without the set the constraints have no owner: release them.
@@ -726,6 +799,9 @@ void capture_ics(compiler* c, quorvel_element* decl, const char* name) {
             quorvel_work_free(ic->selector);
             quorvel_work_free(ic->refer);
             for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) quorvel_work_free(ic->fields[i]);
+            for (char* d : ic->default_ns) quorvel_work_free(d);
+            quorvel_work_free(ic->ns);
+            quorvel_work_free(ic->refer_ns);
             for (uint64_t i = 0; i < ic->ns_count; i++) {
                 quorvel_work_free(ic->ns_prefixes[i]);
                 quorvel_work_free(ic->ns_uris[i]);
@@ -735,12 +811,14 @@ void capture_ics(compiler* c, quorvel_element* decl, const char* name) {
             quorvel_work_free(ic);
             ic = next;
         }
-        return;
+        fail(c, "out of memory while compiling the schema");
+        return nullptr;
     }
     set->element_name = dup(name);
     set->constraints = head;
     set->next = x->identity_constraints;
     x->identity_constraints = set;
+    return set;
 }
 
 // The namespace of unprefixed element names in the XPath expression an
@@ -768,26 +846,11 @@ const char* xpath_default_ns(quorvel_element* at) {
     return element_ns;
 }
 
-// Whether the test of an assertion or type alternative reads its unprefixed
-// names as the evaluator does: in no namespace. One whose
-// xpathDefaultNamespace (or its schema element's) puts them in a namespace
-// refuses the schema, naming the limit.
-bool xpath_namespace_supported(compiler* c, quorvel_element* at) {
-    const char* ns = xpath_default_ns(at);
-    if (!ns || !*ns) return true;
-    xsd_error_site(at);
-    fail(c, "xpathDefaultNamespace '%.120s' on an %s is not supported (a limit of the library): the evaluator "
-            "reads unprefixed names in no namespace; write the names with a prefix",
-         attr(at, "xpathDefaultNamespace") ? attr(at, "xpathDefaultNamespace") : "(from the schema element)",
-         local_is(at, "assert") ? "assertion" : "alternative");
-    return false;
-}
-
 // An assertion or alternative test, compiled with the prefixes in scope at
 // the element that holds it (m:book means what the schema document binds m
-// to); unprefixed element names are in no namespace. NULL when the test
-// does not compile or memory runs out (the compile's failure count says
-// which).
+// to); unprefixed element names are in the namespace xpathDefaultNamespace
+// gives (none without it). NULL when the test does not compile or memory
+// runs out (the compile's failure count says which).
 quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test) {
     quorvel_grow_array<const char*> seen;
     quorvel_grow_array<char> text;
@@ -804,11 +867,14 @@ quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test) {
         }
         append("\"");
     };
+    // Unprefixed element names are in the namespace xpathDefaultNamespace
+    // gives, as the prolog declares it.
     const char* element_ns = xpath_default_ns(at);
-    // The evaluator's name tests take no default element namespace: a
-    // test whose unprefixed names are in one refuses the schema (see
-    // xpath_namespace_supported).
-    if (element_ns && *element_ns) return nullptr;
+    if (element_ns && *element_ns) {
+        append("declare default element namespace ");
+        append_uri(element_ns);
+        append("; ");
+    }
     for (quorvel_element* a = at; a && ok; a = quorvel_element_parent(a)) {
         size_t n = quorvel_element_namespace_count(a);
         for (size_t i = 0; i < n && ok; i++) {
@@ -841,7 +907,6 @@ void capture_assert_children(compiler* c, quorvel_element* e, xsd_cm_node* type)
         if (!local_is(k, "assert")) continue;
         const char* test = attr(k, "test");
         if (!test || !*test) continue;
-        if (x->is_1_1 && !xpath_namespace_supported(c, k)) return;
         auto* a = static_cast<xsd_assertion*>(quorvel_work_calloc(sizeof(xsd_assertion)));
         if (!a) continue;
         a->test = dup(test);
@@ -851,14 +916,6 @@ void capture_assert_children(compiler* c, quorvel_element* e, xsd_cm_node* type)
     }
 }
 
-// Type alternatives whose tests the evaluator would read otherwise than
-// written refuse the schema (see xpath_namespace_supported).
-bool alternatives_within_limits(compiler* c, quorvel_element* decl) {
-    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k))
-        if (local_is(k, "alternative") && in_schema_ns(k) && attr(k, "test") && !xpath_namespace_supported(c, k))
-            return false;
-    return true;
-}
 
 // The type alternatives of an element declaration, global or local, into
 // *list.
@@ -883,7 +940,6 @@ bool declares_inheritable(quorvel_element* e) {
 }
 
 void capture_alternatives(compiler* c, quorvel_element* decl, xsd_type_alternative** list) {
-    if (!alternatives_within_limits(c, decl)) return;
     // The tests read the element's own attributes only: inherited ones
     // are not put beside them, so a schema that could hand some down is
     // refused rather than judged without them.
@@ -1054,6 +1110,35 @@ constexpr int32_t kAllDerivations =
 void read_defaults(compiler* c, quorvel_element* root) {
     c->block_default = xsd_derivation_flags(quorvel_element_attribute(root, "blockDefault"), kAllDerivations);
     c->final_default = xsd_derivation_flags(quorvel_element_attribute(root, "finalDefault"), kAllDerivations);
+    // The document's own default open content (version 1.1), captured the
+    // first time the document is entered; a document without one has none.
+    quorvel_xsd* x = c->x;
+    x->default_open_content = nullptr;
+    if (!x->is_1_1) return;
+    quorvel_element* doc = nullptr;
+    for (quorvel_element* e = xsd_first_child_element(root); e && !doc; e = xsd_next_element(e))
+        if (local_is(e, "defaultOpenContent") && in_schema_ns(e)) doc = e;
+    if (!doc) return;
+    quorvel_element* any = nullptr;
+    for (quorvel_element* a = xsd_first_child_element(doc); a && !any; a = xsd_next_element(a))
+        if (local_is(a, "any")) any = a;
+    if (!any) return;
+    for (xsd_cm_node* n = x->default_open_contents; n && !x->default_open_content; n = n->next)
+        if (n->cache == static_cast<void*>(any)) x->default_open_content = n;
+    if (!x->default_open_content) {
+        xsd_cm_node* n = capture_any(c, any);
+        if (!n) return;
+        // The wildcard's cache slot names the element it was read from
+        // until the compile ends (a wildcard has no automaton of its own).
+        n->cache = any;
+        n->next = x->default_open_contents;
+        x->default_open_contents = n;
+        x->default_open_content = n;
+    }
+    const char* ate = attr(doc, "appliesToEmpty");
+    x->default_open_content_applies_to_empty = ate && std::strcmp(ate, "true") == 0 ? 1 : 0;
+    const char* mode = attr(doc, "mode");
+    x->default_open_content_mode = mode && std::strcmp(mode, "suffix") == 0 ? XSD_OPEN_SUFFIX : XSD_OPEN_INTERLEAVE;
 }
 
 // The block (or final) flags of a declaration or type: its own attribute,
@@ -1112,8 +1197,8 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
                 n->form = n->target_namespace ? 1 : 2;
                 if (c->x->is_1_1) capture_alternatives(c, ch, &n->alternatives);
                 // Identity constraints of a local declaration hold for the
-                // elements of its name as those of a global one do.
-                capture_ics(c, ch, name);
+                // elements it governs.
+                n->ics = capture_ics(c, ch, name);
             } else {
                 // A reference names its declaration's namespace through the
                 // prefix it is written with.
@@ -1127,19 +1212,23 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
                         // taken in by a chameleon include) names a
                         // no-namespace declaration.
                         n->ref_no_namespace = 1;
-                    else if (c->x->target_namespace)
+                    else if (c->x->target_namespace && *c->x->target_namespace)
                         // A document without one names a declaration of
                         // the namespace it is taken into.
                         n->target_namespace = dup(c->x->target_namespace);
+                    else
+                        n->ref_no_namespace = 1;
                 }
             }
             if (attr(ch, "type")) {
                 n->type = dup_normalised(ch, "type");
+                refuse_bare_notation(c, ch, n->type);
                 if (name) n->type_namespace = qname_ns(c, ch, "type");
             } else if (name) {
                 char* synthetic = anonymous_name(c, "element:", name);
                 if (synthetic && capture_inline(c, ch, synthetic)) {
                     n->type = synthetic;
+                    n->type_namespace = dup(c->x->target_namespace);
                 } else {
                     // A local declaration without a type is of any type.
                     quorvel_work_free(synthetic);
@@ -1197,8 +1286,6 @@ bool join_all_groups(compiler* c, const xsd_cm_node* base_children, xsd_cm_node*
         return n && !n->next && n->kind == XSD_CM_ALL && n->children && n->max_occurs != 0;
     };
     if (!all_with_particles(base_children) || !all_with_particles(*own)) return false;
-    // Open content on either group is kept apart (see the limits).
-    if (base_children->open_content || (*own)->open_content || c->x->default_open_content) return false;
     xsd_cm_node* base_particles = xsd_cm_copy_list(base_children->children);
     if (!base_particles) {
         fail(c, "out of memory while compiling the schema");
@@ -1206,6 +1293,13 @@ bool join_all_groups(compiler* c, const xsd_cm_node* base_children, xsd_cm_node*
     }
     append_list(&base_particles, (*own)->children);
     (*own)->children = base_particles;
+    // Open content the extension does not state is the base's (borrowed:
+    // the base's group keeps it).
+    if (!(*own)->open_content && base_children->open_content) {
+        (*own)->open_content = base_children->open_content;
+        (*own)->open_content_mode = base_children->open_content_mode;
+        (*own)->owns_open_content = 0;
+    }
     return true;
 }
 
@@ -1304,6 +1398,8 @@ void apply_default_attributes(compiler* c, quorvel_element* ct, ct_work* w) {
     xsd_attr_row* row = new_row();
     if (!row) return;
     row->pending_ref = dup(ref);
+    row->pending_ns = qname_ns(c, root, "defaultAttributes");
+    row->pending_ns_known = 1;
     row->pending_kind = 2;
     row->pending_use = -1;
     append_rows(&w->rows, row);
@@ -1317,8 +1413,30 @@ void apply_default_attributes(compiler* c, quorvel_element* ct, ct_work* w) {
     if (any_attr_wild(c, w->holder ? w->holder : ct, &w->any, g) && !w->unit_ns) w->unit_ns = unit_tns(g);
 }
 
+// Whether a content model holds a particle (an element, a wildcard or a
+// group reference): one that does not is empty content.
+bool has_particles(const xsd_cm_node* n) {
+    for (; n; n = n->next) {
+        if (n->kind == XSD_CM_ELEMENT || n->kind == XSD_CM_ANY || n->kind == XSD_CM_GROUP_REF) return true;
+        if (n->max_occurs != 0 && has_particles(n->children)) return true;
+    }
+    return false;
+}
+
 xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char* type_name) {
     quorvel_xsd* x = c->x;
+    // Version 1.1: mixed on a type and on its complexContent must agree.
+    if (x->is_1_1)
+        if (quorvel_element* cc = xsd_find_child(ct, "complexContent")) {
+            const char* own = attr(ct, "mixed");
+            const char* inner = attr(cc, "mixed");
+            if (own && inner && is_true(own) != is_true(inner)) {
+                xsd_error_site(cc);
+                fail(c, "complex type '%.100s': its mixed and its complexContent's mixed disagree",
+                     attr(ct, "name") ? attr(ct, "name") : "(anonymous)");
+                return nullptr;
+            }
+        }
     if (!enter(c)) return nullptr;
     xsd_cm_node* rec = new_cm(XSD_CM_SEQUENCE);
     if (!rec) {
@@ -1396,7 +1514,13 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
     }
     if (x->is_1_1) apply_default_attributes(c, ct, &w);
     if (x->is_1_1) {
-        for (quorvel_element* oc = xsd_first_child_element(ct); oc; oc = xsd_next_element(oc)) {
+        // The open content of the type: a child of the type, or of the
+        // extension or restriction of its complexContent.
+        quorvel_element* holder = ct;
+        if (quorvel_element* cc = xsd_find_child(ct, "complexContent"))
+            for (quorvel_element* d = xsd_first_child_element(cc); d; d = xsd_next_element(d))
+                if (local_is(d, "extension") || local_is(d, "restriction")) holder = d;
+        for (quorvel_element* oc = xsd_first_child_element(holder); oc; oc = xsd_next_element(oc)) {
             if (!local_is(oc, "openContent")) continue;
             for (quorvel_element* a = xsd_first_child_element(oc); a && !rec->open_content; a = xsd_next_element(a))
                 if (local_is(a, "any")) {
@@ -1404,13 +1528,14 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                     rec->owns_open_content = rec->open_content ? 1 : 0;
                 }
             const char* mode = attr(oc, "mode");
-            rec->open_content_mode = mode && std::strcmp(mode, "suffix") == 0        ? XSD_OPEN_SUFFIX
-                                     : mode && std::strcmp(mode, "interleave") == 0 ? XSD_OPEN_INTERLEAVE
-                                                                                    : XSD_OPEN_NONE;
+            // The mode is interleave unless it says otherwise.
+            rec->open_content_mode = mode && std::strcmp(mode, "suffix") == 0 ? XSD_OPEN_SUFFIX
+                                     : mode && std::strcmp(mode, "none") == 0 ? XSD_OPEN_NONE
+                                                                              : XSD_OPEN_INTERLEAVE;
         }
         if (rec->open_content_mode == XSD_OPEN_NONE && x->default_open_content) {
-            if (w.model || x->default_open_content_applies_to_empty) {
-                rec->open_content_mode = XSD_OPEN_INTERLEAVE;
+            if (has_particles(w.model) || x->default_open_content_applies_to_empty) {
+                rec->open_content_mode = x->default_open_content_mode;
                 if (!rec->open_content) rec->open_content = x->default_open_content;
             }
         } else if (rec->open_content_mode == XSD_OPEN_INTERLEAVE && !rec->open_content && x->default_open_content) {
@@ -1426,7 +1551,9 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
         }
     }
     rec->children = w.model;
-    if (w.model) {
+    if (w.model && !rec->open_content && rec->open_content_mode == XSD_OPEN_NONE && w.model->open_content) {
+        // An all group joined to its base's keeps the base's open content.
+    } else if (w.model) {
         w.model->open_content = rec->open_content;
         w.model->open_content_mode = rec->open_content_mode;
         w.model->owns_open_content = rec->owns_open_content;
@@ -1530,26 +1657,33 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     quorvel_xsd* x = c->x;
     const char* name = attr(e, "name");
     if (!name) return;
-    capture_ics(c, e, name);
+    const xsd_ic_set* ics = capture_ics(c, e, name);
     // The type: named, else an inline definition, else none (NULL: the
     // validator takes the substitution group head's type or any type).
     char* type = nullptr;
+    char* type_ns = nullptr;
     if (attr(e, "type")) {
         type = dup_normalised(e, "type");
         if (!type) return;
+        refuse_bare_notation(c, e, type);
+        type_ns = qname_ns(c, e, "type");
     } else {
         char* synthetic = join("element:", name);
         if (!synthetic) return;
-        if (capture_inline(c, e, synthetic))
+        if (capture_inline(c, e, synthetic)) {
             type = synthetic;
-        else
+            type_ns = dup(x->target_namespace);
+        } else {
             quorvel_work_free(synthetic);
+        }
     }
     auto* d = static_cast<xsd_element_decl*>(quorvel_work_calloc(sizeof(xsd_element_decl)));
     if (!d) {
         quorvel_work_free(type);
+        quorvel_work_free(type_ns);
         return;
     }
+    d->type_namespace = type_ns;
     d->name = dup(name);
     d->target_namespace = dup(x->target_namespace);
     d->type = type;
@@ -1560,7 +1694,39 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     d->block = block_flags(c, e, kXsdDerivExtension | kXsdDerivRestriction | kXsdDerivSubstitution);
     d->final_ = final_flags(c, e, kXsdDerivExtension | kXsdDerivRestriction);
     d->abstract = is_true(attr(e, "abstract"));
-    if (const char* sg = attr(e, "substitutionGroup")) d->substitution_group = head_names(sg);
+    d->ics = ics;
+    if (const char* sg = attr(e, "substitutionGroup")) {
+        d->substitution_group = head_names(sg);
+        // The namespace of each head, as its QName names it.
+        int32_t count = 0;
+        for (const char* p = d->substitution_group; p && *p; p++) count += *p == ' ';
+        if (d->substitution_group) count++;
+        if (count) d->head_ns = static_cast<char**>(quorvel_work_calloc(size_t(count) * sizeof(char*)));
+        if (d->head_ns) {
+            d->head_ns_count = count;
+            int32_t i = 0;
+            for (const char* p = sg; *p && i < count;) {
+                while (is_ws(*p)) p++;
+                const char* start = p;
+                while (*p && !is_ws(*p)) p++;
+                if (p == start) break;
+                char qname[512];
+                size_t n = size_t(p - start);
+                const char* hns = nullptr;
+                const char* hlocal = nullptr;
+                if (n < sizeof qname) {
+                    std::memcpy(qname, start, n);
+                    qname[n] = 0;
+                    if (xsd_resolve_qname(e, qname, &hns, &hlocal) && *hns)
+                        d->head_ns[i] = dup(hns);
+                    else if (!attr(quorvel_element_root(e), "targetNamespace") && x->target_namespace &&
+                             *x->target_namespace)
+                        d->head_ns[i] = dup(x->target_namespace);
+                }
+                i++;
+            }
+        }
+    }
     d->next = x->elements;
     x->elements = d;
 }
@@ -1575,7 +1741,15 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
         xsd_attr_row* r = new_row();
         if (!r) return;
         r->name = dup(name);
-        r->type = dup_normalised(e, "type");
+        // The type a QName names, else the declaration's own simple type.
+        if (attr(e, "type")) {
+            r->type = dup_normalised(e, "type");
+            refuse_bare_notation(c, e, r->type);
+            r->type_ns = qname_ns(c, e, "type");
+        } else if ((r->type = dup(inline_attr_type(c, e, name)))) {
+            r->type_ns = dup(x->target_namespace);
+        }
+        r->type_ns_known = 1;
         r->fixed = dup_attr(e, "fixed");
         r->default_value = dup_attr(e, "default");
         r->required = use_required(e) ? 1 : 0;
@@ -1589,6 +1763,7 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
         auto* g = static_cast<xsd_attr_group*>(quorvel_work_calloc(sizeof(xsd_attr_group)));
         if (!g) return;
         g->name = dup(name);
+        g->target_namespace = x->target_namespace && *x->target_namespace ? dup(x->target_namespace) : nullptr;
         g->rows = capture_attr_rows(c, e);
         g->next = x->attribute_groups;
         x->attribute_groups = g;
@@ -1604,19 +1779,21 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
         x->groups = g;
     } else if (std::strcmp(l, "complexType") == 0) {
         if (const char* name = attr(e, "name")) capture_complex_model(c, e, name);
+    } else if (std::strcmp(l, "notation") == 0) {
+        const char* name = attr(e, "name");
+        if (!name) return;
+        xsd_attr_row* r = new_row();
+        if (!r) return;
+        r->name = dup(name);
+        r->ns = dup(x->target_namespace);
+        r->ns_known = 1;
+        r->next = x->notations;
+        x->notations = r;
     } else if (std::strcmp(l, "simpleType") == 0) {
         xsd_simple_type* t = capture_simple(c, e);
         if (!t) return;
         t->target_namespace = dup(x->target_namespace);
         push_simple(x, t);
-    } else if (std::strcmp(l, "defaultOpenContent") == 0) {
-        if (!x->is_1_1) return;
-        for (quorvel_element* a = xsd_first_child_element(e); a && !x->default_open_content; a = xsd_next_element(a))
-            if (local_is(a, "any")) x->default_open_content = capture_any(c, a);
-        if (x->default_open_content) {
-            const char* ate = attr(e, "appliesToEmpty");
-            x->default_open_content_applies_to_empty = ate && std::strcmp(ate, "true") == 0 ? 1 : 0;
-        }
     }
 }
 
@@ -2074,7 +2251,10 @@ void capture_redefinitions(compiler* c, quorvel_element* redefine) {
             xsd_simple_type* original = xsd_find_simple_type(x, name, x->target_namespace);
             if (original && original->name && std::strcmp(original->name, name) == 0) {
                 replace(&original->name, redefined_name(name));
-                if (t->base && std::strcmp(t->base, name) == 0) replace(&t->base, dup(original->name));
+                if (t->base && std::strcmp(t->base, name) == 0) {
+                    replace(&t->base, dup(original->name));
+                    t->base_ns_known = 0;
+                }
             }
             push_simple(x, t);
         } else if (std::strcmp(l, "complexType") == 0) {
@@ -2294,10 +2474,19 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self
             continue;
         }
         if (r->pending_kind == 1) {
-            xsd_attr_row* decl = xsd_find_attribute(c->x, r->pending_ref);
+            // The declaration of the expanded name the reference gives
+            // (where that is not known, the first of its local name).
+            xsd_attr_row* decl = nullptr;
+            if (!r->pending_ns_known) decl = xsd_find_attribute(c->x, r->pending_ref);
+            for (xsd_attr_row* g = c->x->attributes; g && r->pending_ns_known && !decl; g = g->next)
+                if (g->name && std::strcmp(g->name, r->pending_ref) == 0 &&
+                    (empty_str(r->pending_ns) ? empty_str(g->ns) : g->ns && std::strcmp(g->ns, r->pending_ns) == 0))
+                    decl = g;
             if (decl) {
                 r->name = dup(decl->name);
                 r->type = dup(decl->type);
+                r->type_ns = dup(decl->type_ns);
+                r->type_ns_known = decl->type_ns_known;
                 if (!r->fixed) r->fixed = dup(decl->fixed);
                 if (!r->default_value) r->default_value = dup(decl->default_value);
                 r->required = r->pending_use == -1 ? decl->required : r->pending_use == 1 ? 1 : 0;
@@ -2311,7 +2500,7 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self
                 continue;
             }
         } else {
-            xsd_attr_group* g = xsd_find_attr_group(c->x, r->pending_ref);
+            xsd_attr_group* g = referenced_attr_group(c->x, r);
             if (g && g != self && g->mark != 1 && g->rows) {
                 // A prohibited use inside an attribute group takes nothing
                 // out of the types that refer to the group.
@@ -2365,7 +2554,7 @@ bool resolve_circles(compiler* c, xsd_attr_row** own, size_t n) {
             f.next = r->next;
             bool root = f.root;
             if (r->pending_ref && r->pending_kind == 2) {
-                xsd_attr_group* t = xsd_find_attr_group(x, r->pending_ref);
+                xsd_attr_group* t = referenced_attr_group(x, r);
                 if (!t || t->mark < 0 || static_cast<size_t>(t->mark) >= n || seen[t->mark] == i + 1) continue;
                 seen[t->mark] = i + 1;
                 ok = stack.push({own[t->mark], false});
@@ -2446,7 +2635,7 @@ void resolve_attribute_refs(compiler* c) {
             }
             f.next_row = r->next;
             if (r->pending_kind != 2 || !r->pending_ref) continue;
-            xsd_attr_group* target = xsd_find_attr_group(x, r->pending_ref);
+            xsd_attr_group* target = referenced_attr_group(x, r);
             if (!target || target->mark == 2) continue;
             // A reference back into the groups being resolved: a circle
             // of groups (version 1.1 allows one), whose rows are made again
@@ -2618,6 +2807,8 @@ bool take_base_attributes(compiler* c, xsd_cm_node* t, const xsd_cm_node* b) {
         if (!copy) return false;
         copy->name = dup(r->name);
         copy->type = dup(r->type);
+        copy->type_ns = dup(r->type_ns);
+        copy->type_ns_known = r->type_ns_known;
         copy->fixed = dup(r->fixed);
         copy->default_value = dup(r->default_value);
         copy->required = r->required;
@@ -2760,7 +2951,10 @@ void resolve_simple_contents(compiler* c) {
         if (!s->name || std::strncmp(s->name, "complex:", 8) != 0 || !s->base) continue;
         if (std::strncmp(s->base, "xs:", 3) == 0 || xsd_find_simple_type(x, s->base, s->target_namespace)) continue;
         const char* to = simple_content_type(x, s->base, s->target_namespace);
-        if (to) replace(&s->base, dup(to));
+        if (to) {
+            replace(&s->base, dup(to));
+            s->base_ns_known = 0;
+        }
     }
 }
 
@@ -2923,6 +3117,8 @@ namespace {
 quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir, const char* main_path,
                               int* status) {
     if (status) *status = 0;
+    // The values the compile reads (facets, defaults) by the schema's version.
+    xsd_year_scope years(false);
     if (!text || len == 0) {
         if (status) *status = QUORVEL_ERR_PARSE;
         quorvel_set_last_error("XML Schema: no schema text");
@@ -2971,6 +3167,7 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
             x->target_namespace = dup_attr(root, "targetNamespace");
             const char* version = attr(root, "version");
             x->is_1_1 = version && std::strcmp(version, "1.1") == 0 ? 1 : 0;
+            years.set(x->is_1_1 != 0);
             if (!local_is(root, "schema") || !schema_or_none(root)) {
                 xsd_error_site(root);
                 xsd_set_error(x, "root element is not xs:schema");
@@ -2989,6 +3186,8 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                     x->doc_count = c.docs.count;
                     if (load_closure(&c) && build_decl_table(&c) && run_checks(&c, root)) {
                         capture_all(&c);
+                        for (xsd_cm_node* n = x->default_open_contents; n; n = n->next) n->cache = nullptr;
+                        x->default_open_content = nullptr;
                         if (!c.failed) resolve_attribute_refs(&c);
                         if (!c.failed) derivation_fixup(&c);
                         if (!c.failed) inherit_attributes(&c);

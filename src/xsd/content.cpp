@@ -126,14 +126,13 @@ bool nullable_one(cm_builder& b, const xsd_cm_node* p, int depth) {
         case XSD_CM_ANY:
             return false;
         case XSD_CM_CHOICE: {
-            // Branches with maxOccurs="0" are none (see build_one).
-            bool any_branch = false;
+            // Branches with maxOccurs="0" are none (see build_one); a
+            // choice of no branch matches nothing, not even no child.
             for (const xsd_cm_node* c = p->children; c; c = c->next) {
                 if (c->max_occurs == 0) continue;
-                any_branch = true;
                 if (nullable_occ(b, c, depth + 1)) return true;
             }
-            return !any_branch;
+            return false;
         }
         case XSD_CM_SEQUENCE:
         case XSD_CM_ALL: {
@@ -228,14 +227,9 @@ void build_one(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
         case XSD_CM_CHOICE: {
             // A branch with maxOccurs="0" stands for no particle at all: it
             // is no empty alternative of the choice (which would make the
-            // choice emptiable). A choice left with no branch is read as an
-            // empty one.
-            bool any_branch = false;
-            for (const xsd_cm_node* c = p->children; c && !any_branch; c = c->next) any_branch = c->max_occurs != 0;
-            if (!any_branch) {
-                add_edge(b, from, to, nullptr);
-                return;
-            }
+            // choice emptiable). A choice left with no branch has no
+            // alternative to take: it matches nothing (no edge), and only
+            // its minOccurs="0" lets the content pass it by.
             b.depth++;
             for (const xsd_cm_node* c = p->children; c; c = c->next)
                 if (c->max_occurs != 0) build_occurrence(b, c, from, to);
@@ -424,15 +418,23 @@ bool xsd_wildcard_excludes(const quorvel_xsd* schema, const char* not_ns, const 
 // The namespace an element particle expects: its own when the compiler
 // recorded one, else the schema's target namespace or none (qualified and
 // unqualified local elements both occur, and the form is not recorded).
+// The namespace of the declaration a reference names (NULL: none).
+static const char* reference_ns(const xsd_cm_node* p, const char* unit) {
+    if (p->ref_no_namespace) return nullptr;
+    return p->target_namespace ? p->target_namespace : unit;
+}
+
 bool xsd_particle_name_matches(const xsd_cm_node* p, const char* local, const char* ns, const char* unit) {
     if (!p->name || !local || std::strcmp(p->name, local) != 0) return false;
     // A local declaration's namespace is decided by its form: exactly that
     // namespace, or none.
     if (p->form == 1) return !empty_ns(ns) && p->target_namespace && std::strcmp(p->target_namespace, ns) == 0;
     if (p->form == 2 || p->ref_no_namespace) return empty_ns(ns);
-    if (empty_ns(ns)) return true;
-    if (p->target_namespace) return std::strcmp(p->target_namespace, ns) == 0;
-    return !empty_ns(unit) && std::strcmp(unit, ns) == 0;
+    // A reference takes the name of the declaration it names: in that
+    // declaration's namespace only (NULL: the unit's), so an element in no
+    // namespace never stands for a declaration of a target namespace.
+    const char* own = p->target_namespace ? p->target_namespace : unit;
+    return empty_ns(own) ? empty_ns(ns) : !empty_ns(ns) && std::strcmp(own, ns) == 0;
 }
 
 namespace {
@@ -482,27 +484,11 @@ struct decl_set {
     }
 };
 
-// The first global declaration of that name (n bytes at name) other than
-// `other`, in any namespace.
-const xsd_element_decl* first_declaration_named(const quorvel_xsd* schema, const char* name, size_t n,
-                                                const xsd_element_decl* other) {
-    char buf[256];
-    if (n < sizeof buf) {
-        std::memcpy(buf, name, n);
-        buf[n] = 0;
-        const void* const* records = nullptr;
-        size_t count = 0;
-        if (xsd_named(schema, XSD_NAMED_ELEMENT, buf, &records, &count)) {
-            for (size_t i = 0; i < count; i++)
-                if (records[i] != other) return static_cast<const xsd_element_decl*>(records[i]);
-            return nullptr;
-        }
-    }
-    for (const xsd_element_decl* e = schema->elements; e; e = e->next)
-        if (e != other && e->name && std::strlen(e->name) == n && std::memcmp(e->name, name, n) == 0) return e;
-    return nullptr;
-}
+}  // namespace
 
+namespace {
+int substitutes(const quorvel_xsd* schema, const char* head, bool head_ns_known, const char* head_ns,
+                const char* local, const char* ns);
 }  // namespace
 
 // A member stands for a head named anywhere up its chain of heads (each
@@ -510,6 +496,18 @@ const xsd_element_decl* first_declaration_named(const quorvel_xsd* schema, const
 // the member's type derives from the head's type by a method the head (or
 // a type in between) blocks.
 int xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns) {
+    return substitutes(schema, head, false, nullptr, local, ns);
+}
+
+int xsd_substitutes_ns(const quorvel_xsd* schema, const char* head, const char* head_ns, const char* local,
+                       const char* ns) {
+    return substitutes(schema, head, true, head_ns, local, ns);
+}
+
+namespace {
+
+int substitutes(const quorvel_xsd* schema, const char* head, bool head_ns_known, const char* head_ns,
+                const char* local, const char* ns) {
     const xsd_element_decl* m = xsd_find_global_element(schema, local, ns);
     if (!m || !m->substitution_group) return false;
     // The heads still to climb from, and those met already (a declaration
@@ -525,14 +523,21 @@ int xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* loc
         const xsd_element_decl* d = pending.data[--pending.count];
         xsd_work_steps++;
         const char* p = d->substitution_group;
+        size_t index = 0;
         while (ok && p && *p && !h) {
             const char* start = p;
             while (*p && *p != ' ') p++;
             size_t n = size_t(p - start);
             if (*p) p++;
+            const size_t i = index++;
             bool is_head = head_len == n && std::memcmp(head, start, n) == 0;
+            // A head of that local name in another namespace is another.
+            if (is_head && head_ns_known && d->head_ns && i < size_t(d->head_ns_count)) {
+                const char* hn = d->head_ns[i];
+                is_head = !hn || !*hn ? !head_ns || !*head_ns : head_ns && std::strcmp(hn, head_ns) == 0;
+            }
             named = named || is_head;
-            const xsd_element_decl* e = first_declaration_named(schema, start, n, d);
+            const xsd_element_decl* e = xsd_head_declaration(schema, d, i, start, n);
             if (!e) continue;
             if (is_head)
                 h = e;
@@ -552,6 +557,8 @@ int xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* loc
     return xsd_type_derives(schema, xsd_decl_type(schema, m), m->target_namespace, xsd_decl_type(schema, h),
                             h->target_namespace, h->block & (kXsdDerivExtension | kXsdDerivRestriction), true) != 0;
 }
+
+}  // namespace
 
 // The built automaton: transitions grouped by source state, empty ones and
 // labelled ones apart.
@@ -669,10 +676,10 @@ xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node*
     b.nullable_budget = kMaxAutomatonSize;
     if (root) {
         build_occurrence(b, root, 0, 1);
-        // Open content of a root sequence: wildcard self-loops at its chain
-        // states (interleave) or at its end (suffix).
-        if (!b.failed && root->kind == XSD_CM_SEQUENCE && root->children && root->open_content &&
-            root->open_content_mode != XSD_OPEN_NONE) {
+        // Open content of the root group (a sequence, choice or all group):
+        // wildcard self-loops at its states (interleave) or at its end
+        // (suffix).
+        if (!b.failed && root->open_content && root->open_content_mode != XSD_OPEN_NONE) {
             // The chain states of the root sequence are the ones created by
             // build_one for it; rebuild the knowledge cheaply: loops go at the
             // start, the accept state and every state whose outgoing empty
@@ -785,7 +792,9 @@ bool xsd_cm_automaton_has_reference(const xsd_cm_automaton* a, const quorvel_xsd
     for (size_t i = a->wildcard_count; i < a->other_count; i++) {
         const xsd_cm_node* p = a->others[i];
         if (xsd_particle_name_matches(p, local, ns, schema->target_namespace)) return true;
-        if (a->has_substitution && p->name && xsd_substitutes(schema, p->name, local, ns) == 1) return true;
+        if (a->has_substitution && p->name && p->form == 0 &&
+            xsd_substitutes_ns(schema, p->name, reference_ns(p, schema->target_namespace), local, ns) == 1)
+            return true;
     }
     return false;
 }
@@ -1011,16 +1020,11 @@ bool xsd_cm_run::close(quorvel_grow_array<uint32_t>& set) {
 
 bool xsd_cm_run::particle_matches(const xsd_cm_node* p, const char* local, const char* ns) const {
     if (p->kind == XSD_CM_ANY) return wildcard_matches(schema, a, p, local, ns, unit);
-    if (exact_names && p->form == 0 && !p->ref_no_namespace) {
-        const char* own = p->target_namespace;
-        bool same_ns = empty_ns(own) ? empty_ns(ns) : !empty_ns(ns) && !std::strcmp(own, ns);
-        if (p->name && same_ns && !std::strcmp(p->name, local)) return true;
-    } else if (xsd_particle_name_matches(p, local, ns, unit)) {
-        return true;
-    }
+    if (xsd_particle_name_matches(p, local, ns, unit)) return true;
     // Only a reference to a global declaration stands for its substitution
     // group; a local declaration of the same name does not.
-    return a->has_substitution && p->name && p->form == 0 && xsd_substitutes(schema, p->name, local, ns) == 1;
+    return a->has_substitution && p->name && p->form == 0 &&
+           xsd_substitutes_ns(schema, p->name, reference_ns(p, unit), local, ns) == 1;
 }
 
 int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matched) {
@@ -1345,7 +1349,7 @@ void collect_symbols(const quorvel_xsd* schema, const xsd_cm_automaton* a, const
         if (a->has_substitution && p->name && p->form == 0)
             for (const xsd_element_decl* e = schema->elements; e; e = e->next)
                 if (e->substitution_group && e->name &&
-                    xsd_substitutes(schema, p->name, e->name, e->target_namespace) == 1)
+                    xsd_substitutes_ns(schema, p->name, reference_ns(p, unit), e->name, e->target_namespace) == 1)
                     out.name(e->name, e->target_namespace);
     }
 }
@@ -1408,7 +1412,6 @@ int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xs
     xsd_cm_run dr{}, br{};
     dr.schema = br.schema = schema;
     dr.unit = br.unit = unit;
-    dr.exact_names = br.exact_names = true;
     quorvel_grow_array<uint32_t> pool;
     quorvel_grow_array<subset_pair> pairs;
     uint64_t* slots = nullptr;  // open addressing: pair index + 1, 0 empty

@@ -82,15 +82,23 @@ struct moment {
     digits_view year_digits;  // the year as written, sign apart
 };
 
-// -?YYYY, with more digits only when the first is not zero; never 0000.
+}  // namespace
+
+thread_local bool xsd_year_zero = false;
+
+namespace {
+
+// -?YYYY, with more digits only when the first is not zero; 0000 (1 BCE)
+// only under version 1.1.
 bool read_year(span& s, moment& m) {
     bool negative = s.eat('-');
     const unsigned char* start = s.p;
     while (!s.at_end() && digit(*s.p)) s.p++;
     size_t n = static_cast<size_t>(s.p - start);
     if (n < 4 || (n > 4 && *start == '0')) return false;
-    // There is no year zero: 0001 follows -0001.
-    if (n == 4 && std::memcmp(start, "0000", 4) == 0) return false;
+    // Version 1.0 has no year zero (0001 follows -0001); 1.1 numbers the
+    // years as astronomers do, 0000 being 1 BCE.
+    if (n == 4 && std::memcmp(start, "0000", 4) == 0 && !xsd_year_zero) return false;
     // Leap years repeat every 400 years, so the last four digits decide
     // the calendar of a year too long to hold.
     m.big_year = n > 18;

@@ -311,6 +311,35 @@ const char* length_unit(const xsd_simple_type* types, const xsd_simple_type* typ
 // The built-in an item of a list type up the chain of `type` is read as:
 // the item type's root built-in, or NULL (an item type that is a list or
 // union, or none found).
+const char* item_unit(const xsd_simple_type* types, const xsd_simple_type* type);
+
+// The item type of a list, or the i-th named member of a union, by its
+// expanded name when the namespace it was written in is known (a type of
+// that local name in another namespace is another type), else the first
+// of its local name.
+const xsd_simple_type* named_member(const xsd_simple_type* types, const xsd_simple_type* owner, const char* local,
+                                    int64_t member) {
+    return xsd_simple_named(types, owner, local, member);
+}
+
+}  // namespace
+
+const xsd_simple_type* xsd_simple_named(const xsd_simple_type* types, const xsd_simple_type* owner, const char* local,
+                                        int64_t member) {
+    if (!local) return nullptr;
+    bool known = owner && owner->names_ns_known && (member < 0 || owner->member_ns);
+    if (!known) return xsd_find_simple(types, local);
+    const char* ns = member < 0 ? owner->item_ns : owner->member_ns[member];
+    for (const xsd_simple_type* t = types; t; t = t->next)
+        if (t->name && !strcmp(t->name, local) &&
+            (!ns || !*ns ? !t->target_namespace || !*t->target_namespace
+                         : t->target_namespace && !strcmp(t->target_namespace, ns)))
+            return t;
+    return nullptr;
+}
+
+namespace {
+
 const char* item_unit(const xsd_simple_type* types, const xsd_simple_type* type) {
     for (circle_guard guard; type && type->variety != XSD_VARIETY_LIST && guard.step(type);)
         type = xsd_simple_base(types, type);
@@ -319,7 +348,7 @@ const char* item_unit(const xsd_simple_type* types, const xsd_simple_type* type)
     if (!item) {
         if (!type->item_type || builtin_name(type->item_type)) return type->item_type;
         char buffer[256];
-        item = xsd_find_simple(types, normal_name(type->item_type, buffer, sizeof buffer));
+        item = named_member(types, type, normal_name(type->item_type, buffer, sizeof buffer), -1);
     }
     if (!item || item->variety != XSD_VARIETY_ATOMIC) return nullptr;
     return length_unit(types, item);
@@ -520,12 +549,12 @@ int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, cons
 
 // A list item or union member given by name: a built-in (unsupported
 // ones pass), a named type, or a name that resolves to nothing (passes).
-int named_valid(const xsd_simple_type* types, const char* name, const char* value, int depth,
-                const xsd_ns_resolver* resolver) {
+int named_valid(const xsd_simple_type* types, const xsd_simple_type* owner, int64_t member, const char* name,
+                const char* value, int depth, const xsd_ns_resolver* resolver) {
     char buffer[256];
     const char* n = normal_name(name, buffer, sizeof buffer);
     if (builtin_name(n)) return xsd_builtin_valid(n, value) != 0;
-    const xsd_simple_type* t = xsd_find_simple(types, n);
+    const xsd_simple_type* t = named_member(types, owner, n, member);
     if (!t) return 1;
     return xsd_valid_chain_ns(types, t, value, depth, resolver);
 }
@@ -547,7 +576,7 @@ int list_valid(const xsd_simple_type* types, const xsd_simple_type* type, const 
         if (type->item_inline)
             ok = xsd_valid_chain_ns(types, type->item_inline, item, depth + 1, resolver);
         else if (type->item_type)
-            ok = named_valid(types, type->item_type, item, depth + 1, resolver);
+            ok = named_valid(types, type, -1, type->item_type, item, depth + 1, resolver);
         else
             ok = 1;
         if (!ok) failed = true;
@@ -565,7 +594,7 @@ int union_valid(const xsd_simple_type* types, const xsd_simple_type* type, const
     for (int64_t i = 0; i < type->member_count; i++) {
         const char* name = type->member_names ? type->member_names[i] : nullptr;
         if (!name) return 1;
-        if (named_valid(types, name, value, depth + 1, resolver)) return 1;
+        if (named_valid(types, type, i, name, value, depth + 1, resolver)) return 1;
     }
     for (int64_t i = 0; i < type->member_inline_count; i++) {
         const xsd_simple_type* member = type->member_inline ? type->member_inline[i] : nullptr;
@@ -597,9 +626,19 @@ void xsd_link_simple_bases(quorvel_xsd* xsd) {
         const void* const* records = nullptr;
         size_t count = 0;
         if (!xsd_named(xsd, XSD_NAMED_SIMPLE, t->base, &records, &count)) return;  // no index: looked up by name
-        // The base of the type's own namespace first: each namespace a
-        // shared no-namespace document is taken into has its own copies.
-        const xsd_simple_type* b = count ? xsd_find_simple_type(xsd, t->base, t->target_namespace) : nullptr;
+        // The base of the expanded name its QName gives; where that is
+        // not known, the base of the type's own namespace first (each
+        // namespace a shared no-namespace document is taken into has its
+        // own copies).
+        const xsd_simple_type* b = nullptr;
+        for (size_t i = 0; i < count && t->base_ns_known && !b; i++) {
+            const auto* r = static_cast<const xsd_simple_type*>(records[i]);
+            bool none = !t->base_ns || !*t->base_ns;
+            if (none ? !r->target_namespace || !*r->target_namespace
+                     : r->target_namespace && strcmp(r->target_namespace, t->base_ns) == 0)
+                b = r;
+        }
+        if (!b && count) b = xsd_find_simple_type(xsd, t->base, t->target_namespace);
         t->base_record = b ? b : count ? static_cast<const xsd_simple_type*>(records[0]) : nullptr;
         t->base_linked = 1;
     }
@@ -682,7 +721,13 @@ union_member first_member(const xsd_simple_type* types, const xsd_simple_type* u
     for (int64_t i = 0; u && i < u->member_count; i++) {
         const char* name = u->member_names ? u->member_names[i] : nullptr;
         if (!name) break;
-        if (named_valid(types, name, value, depth + 1, nullptr)) return {true, name, nullptr};
+        if (!named_valid(types, u, i, name, value, depth + 1, nullptr)) continue;
+        // A named type stands as its record, found by its expanded name.
+        char buffer[256];
+        const char* n = normal_name(name, buffer, sizeof buffer);
+        if (builtin_name(n)) return {true, name, nullptr};
+        if (const xsd_simple_type* t = named_member(types, u, n, i)) return {true, nullptr, t};
+        return {true, name, nullptr};
     }
     for (int64_t i = 0; u && i < u->member_inline_count; i++) {
         const xsd_simple_type* member = u->member_inline ? u->member_inline[i] : nullptr;
@@ -781,5 +826,6 @@ extern "C" QUORVEL_API int quorvel_xsd_simple_valid(quorvel_xsd* xsd, const char
     if (!xsd || !type_name || !value) return 0;
     const xsd_simple_type* type = xsd_find_simple(xsd->simple_types, type_name);
     if (!type) return -1;
+    xsd_year_scope years(xsd->is_1_1 != 0);
     return xsd_valid_chain(xsd->simple_types, type, value, 0);
 }

@@ -256,7 +256,7 @@ const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* t
                     if (xsd_builtin_valid(local, value) == 1) return xsd_builtin_interned(local);
                     continue;
                 }
-                const xsd_simple_type* m = xsd_find_simple(schema->simple_types, local);
+                const xsd_simple_type* m = xsd_simple_named(schema->simple_types, t, local, i);
                 if (m && xsd_valid_chain(schema->simple_types, m, value, 0) == 1) chosen = m;
             }
             for (int64_t i = 0; i < t->member_inline_count && !chosen; i++) {
@@ -275,7 +275,8 @@ const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* t
             const char* item = t->item_type ? xsd_local_name(t->item_type) : nullptr;
             if (!item) return nullptr;
             if (starts_xs(item)) return xsd_builtin_interned(item);
-            t = xsd_find_simple(schema->simple_types, item);
+            const xsd_simple_type* list_type = t;
+            t = xsd_simple_named(schema->simple_types, list_type, item, -1);
             if (!t && xsd_builtin_known(item)) {
                 // A built-in named through the default namespace.
                 char name[64];

@@ -229,6 +229,11 @@ void xsd_free_simple_one(xsd_simple_type* t) {
     quorvel_work_free(t->name);
     quorvel_work_free(t->target_namespace);
     quorvel_work_free(t->base);
+    quorvel_work_free(t->base_ns);
+    quorvel_work_free(t->item_ns);
+    if (t->member_ns)
+        for (int64_t i = 0; i < t->member_count; i++) quorvel_work_free(t->member_ns[i]);
+    quorvel_work_free(t->member_ns);
     quorvel_work_free(t->item_type);
     xsd_simple_release_cache(t);
     quorvel_work_free(t->pattern);
@@ -262,7 +267,9 @@ void xsd_attr_rows_free(xsd_attr_row* r) {
         quorvel_work_free(r->fixed);
         quorvel_work_free(r->default_value);
         quorvel_work_free(r->pending_ref);
+        quorvel_work_free(r->pending_ns);
         quorvel_work_free(r->ns);
+        quorvel_work_free(r->type_ns);
         quorvel_work_free(r);
         r = next;
     }
@@ -276,6 +283,9 @@ static void free_ic_sets(xsd_ic_set* s) {
             quorvel_work_free(c->name);
             quorvel_work_free(c->selector);
             for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) quorvel_work_free(c->fields[i]);
+            for (char* d : c->default_ns) quorvel_work_free(d);
+            quorvel_work_free(c->ns);
+            quorvel_work_free(c->refer_ns);
             quorvel_work_free(c->refer);
             for (uint64_t i = 0; i < c->ns_count; i++) {
                 quorvel_work_free(c->ns_prefixes[i]);
@@ -324,6 +334,9 @@ void xsd_free_components(quorvel_xsd* xsd) {
         quorvel_work_free(e->fixed);
         quorvel_work_free(e->default_value);
         quorvel_work_free(e->substitution_group);
+        quorvel_work_free(e->type_namespace);
+        for (int32_t i = 0; e->head_ns && i < e->head_ns_count; i++) quorvel_work_free(e->head_ns[i]);
+        quorvel_work_free(e->head_ns);
         quorvel_work_free(e);
         e = next;
     }
@@ -331,12 +344,15 @@ void xsd_free_components(quorvel_xsd* xsd) {
     for (xsd_attr_group* g = xsd->attribute_groups; g;) {
         xsd_attr_group* next = g->next;
         quorvel_work_free(g->name);
+        quorvel_work_free(g->target_namespace);
         xsd_attr_rows_free(g->rows);
         quorvel_work_free(g);
         g = next;
     }
     xsd->attribute_groups = nullptr;
     xsd_attr_rows_free(xsd->attributes);
+    xsd_attr_rows_free(xsd->notations);
+    xsd->notations = nullptr;
     xsd->attributes = nullptr;
     for (xsd_model_group* g = xsd->groups; g;) {
         xsd_model_group* next = g->next;
@@ -347,7 +363,8 @@ void xsd_free_components(quorvel_xsd* xsd) {
         g = next;
     }
     xsd->groups = nullptr;
-    xsd_cm_free(xsd->default_open_content);
+    xsd_cm_free(xsd->default_open_contents);
+    xsd->default_open_contents = nullptr;
     xsd->default_open_content = nullptr;
     for (xsd_simple_type* t = xsd->simple_types; t;) {
         xsd_simple_type* next = t->next;
@@ -412,6 +429,7 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         n->fixed = dup_or_null(s->fixed);
         n->default_value = dup_or_null(s->default_value);
         n->block = s->block;
+        n->ics = s->ics;
         *f.tail = n;
         f.tail = &n->next;
         if (s->children && !stack.push({s->children, &n->children})) break;
@@ -432,10 +450,14 @@ xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list) {
         n->default_value = dup_or_null(r->default_value);
         n->required = r->required;
         n->pending_ref = dup_or_null(r->pending_ref);
+        n->pending_ns = dup_or_null(r->pending_ns);
+        n->pending_ns_known = r->pending_ns_known;
         n->pending_kind = r->pending_kind;
         n->pending_use = r->pending_use;
         n->ns = dup_or_null(r->ns);
         n->ns_known = r->ns_known;
+        n->type_ns = dup_or_null(r->type_ns);
+        n->type_ns_known = r->type_ns_known;
         n->prohibited = r->prohibited;
         *tail = n;
         tail = &n->next;

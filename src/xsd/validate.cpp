@@ -19,6 +19,7 @@
 #include "core/core.h"
 #include "core/small_stack.h"
 #include "dom/dom.h"
+#include "dtd/dtd.h"
 #include "xpath/xpath.h"
 #include "xsd/xsd.h"
 
@@ -121,6 +122,63 @@ struct taken_run {
     size_t count;
 };
 
+// The elements the walk met that a declaration with identity constraints
+// governs, each with that declaration's constraints: the constraints hold
+// for those elements only (another declaration of the same name carries
+// its own, or none). Open addressing by element.
+struct ic_owner_map {
+    struct slot {
+        const quorvel_element* e;  // NULL for an empty slot
+        const xsd_ic_set* set;
+    };
+    slot* slots = nullptr;
+    size_t cap = 0;
+    size_t count = 0;
+    static size_t hash(const quorvel_element* e) {
+        uint64_t h = (uint64_t(uintptr_t(e)) >> 3) * 0x9E3779B97F4A7C15ull;
+        return size_t(h ^ (h >> 29));
+    }
+    bool put(const quorvel_element* e, const xsd_ic_set* set) {
+        if ((count + 1) * 4 > cap * 3) {
+            size_t ncap = cap ? cap * 2 : 64;
+            auto* fresh = static_cast<slot*>(quorvel_work_calloc(ncap * sizeof(slot)));
+            if (!fresh) return false;
+            for (size_t i = 0; i < cap; i++) {
+                if (!slots[i].e) continue;
+                size_t s = hash(slots[i].e) & (ncap - 1);
+                while (fresh[s].e) s = (s + 1) & (ncap - 1);
+                fresh[s] = slots[i];
+            }
+            quorvel_work_free(slots);
+            slots = fresh;
+            cap = ncap;
+        }
+        size_t s = hash(e) & (cap - 1);
+        while (slots[s].e && slots[s].e != e) s = (s + 1) & (cap - 1);
+        if (!slots[s].e) count++;
+        slots[s] = slot{e, set};
+        return true;
+    }
+    const xsd_ic_set* get(const quorvel_element* e) const {
+        if (!count) return nullptr;
+        size_t s = hash(e) & (cap - 1);
+        while (slots[s].e) {
+            if (slots[s].e == e) return slots[s].set;
+            s = (s + 1) & (cap - 1);
+        }
+        return nullptr;
+    }
+    void release() {
+        quorvel_work_free(slots);
+        slots = nullptr;
+        cap = count = 0;
+    }
+};
+
+constexpr const char kComplexNode[] = "complex";
+constexpr const char kNilledNode[] = "nilled";
+constexpr const char kNillableNode[] = "nillable";
+
 struct vctx {
     lookup_hit hits[kLookupSlots];
     // The type name of the element being checked when it lives in a scratch
@@ -155,8 +213,15 @@ struct vctx {
     // admits, or taken laxly with no declaration found): the identity
     // constraints select no such element.
     xsd_node_types unassessed;
+    // Elements a field may read whose value it cannot take as it stands,
+    // marked kComplexNode (of a complex type without simple content: a
+    // field that selects one is in error), kNilledNode or kNillableNode (a
+    // declaration with nillable="true" governs it, nilled or not: a key may
+    // not read it, and a nilled one has no value for the others).
+    xsd_node_types valueless;
     xsd_id_set ids;
     quorvel_grow_array<idref_use> idrefs;
+    ic_owner_map ic_owners;
     // The element and attribute whose ID value was noted last: version 1.0
     // gives an element one attribute of type ID at most.
     quorvel_element* id_element;
@@ -322,10 +387,30 @@ void fixed_error(vctx& c, quorvel_element* e, const char* kind, const char* item
 
 // ---- lookups ------------------------------------------------------------------
 
-// Complex types, attribute sets and simple types: the two-step lookup, then
-// the first record of that name in any namespace.
+// The record of a kind with exactly that name and namespace (NULL or "":
+// none), when the schema has a name index; NULL otherwise.
+template <typename T, typename NsOf>
+T* exact_named(const quorvel_xsd* s, int32_t kind, const char* name, const char* ns, NsOf ns_of) {
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (!xsd_named(s, kind, name, &records, &count)) return nullptr;
+    for (size_t i = 0; i < count; i++) {
+        T* r = static_cast<T*>(const_cast<void*>(records[i]));
+        const char* rns = ns_of(r);
+        if (empty(ns) ? empty(rns) : str_eq(rns, ns)) return r;
+    }
+    return nullptr;
+}
+
+// Complex types, attribute sets and simple types: by expanded name first
+// (a type of that local name in another namespace is another type); then,
+// where the namespace a name was written in is not known here, the
+// two-step lookup and the first record of that name in any namespace.
 xsd_cm_node* ladder_complex(const quorvel_xsd* s, const char* name, const char* ns) {
     if (!name) return nullptr;
+    if (auto* t = exact_named<xsd_cm_node>(s, XSD_NAMED_COMPLEX, name, ns,
+                                           [](const xsd_cm_node* r) { return r->target_namespace; }))
+        return t;
     if (xsd_cm_node* t = xsd_find_complex_type(s, name, ns)) return t;
     const void* const* records = nullptr;
     size_t count = 0;
@@ -338,6 +423,9 @@ xsd_cm_node* ladder_complex(const quorvel_xsd* s, const char* name, const char* 
 
 xsd_type_attrs* ladder_attrs(const quorvel_xsd* s, const char* name, const char* ns) {
     if (!name) return nullptr;
+    if (auto* t = exact_named<xsd_type_attrs>(s, XSD_NAMED_TYPE_ATTRS, name, ns,
+                                              [](const xsd_type_attrs* r) { return r->target_namespace; }))
+        return t;
     if (xsd_type_attrs* t = xsd_find_type_attrs(s, name, ns)) return t;
     const void* const* records = nullptr;
     size_t count = 0;
@@ -350,6 +438,9 @@ xsd_type_attrs* ladder_attrs(const quorvel_xsd* s, const char* name, const char*
 
 xsd_simple_type* ladder_simple(const quorvel_xsd* s, const char* name, const char* ns) {
     if (!name) return nullptr;
+    if (auto* t = exact_named<xsd_simple_type>(s, XSD_NAMED_SIMPLE, name, ns,
+                                               [](const xsd_simple_type* r) { return r->target_namespace; }))
+        return t;
     if (xsd_simple_type* t = xsd_find_simple_type(s, name, ns)) return t;
     const void* const* records = nullptr;
     size_t count = 0;
@@ -430,90 +521,120 @@ const quorvel_xquery* simple_assertion_query(vctx& c, xsd_simple_type* t) {
     return t->assertion_query;
 }
 
-void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, const char* kind, const char* item,
-                            quorvel_element* e) {
-    const quorvel_xquery* q = simple_assertion_query(c, t);
-    if (!q) return;
-    // The built-in at the root of the restriction chain decides how the
-    // value is handed over.
-    const char* builtin = nullptr;
-    const xsd_simple_type* cur = t;
+// The list type a simple type is or restricts, NULL for none.
+const xsd_simple_type* list_of(const quorvel_xsd* schema, const xsd_simple_type* t) {
     // However long the chain; a circle (refused by the compile) ends the
     // walk when a type comes round again (Brent's check).
     const xsd_simple_type* mark = nullptr;
     size_t power = 1, length = 0;
-    while (cur && cur != mark) {
+    while (t && t != mark) {
         if (++length == power) {
-            mark = cur;
+            mark = t;
             power *= 2;
             length = 0;
         }
-        if (cur->base && std::strncmp(cur->base, "xs:", 3) == 0) {
-            builtin = cur->base;
-            break;
-        }
-        cur = xsd_simple_base(c.schema->simple_types, cur);
+        if (t->variety == XSD_VARIETY_LIST) return t;
+        if (t->variety == XSD_VARIETY_UNION || !t->base || starts_xs(t->base)) return nullptr;
+        t = xsd_simple_base(schema->simple_types, t);
     }
-    size_t vlen = std::strlen(value);
-    // A number's white space collapses: the value is the digits within.
-    if (builtin && is_numeric_builtin(builtin)) {
-        while (vlen && (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r')) value++, vlen--;
-        while (vlen && (value[vlen - 1] == ' ' || value[vlen - 1] == '\t' || value[vlen - 1] == '\n' ||
-                        value[vlen - 1] == '\r'))
-            vlen--;
-    }
-    bool numeric = builtin && is_numeric_builtin(builtin) && vlen > 0 &&
-                   std::strspn(value, "0123456789.+-eE") >= vlen;
-    // Values of these built-ins reach the test as values of their type
-    // (a date compares as a date), through the type's constructor.
-    static const char* const kConstructed[] = {
-        "xs:date", "xs:dateTime", "xs:time", "xs:duration", "xs:dayTimeDuration", "xs:yearMonthDuration",
-        "xs:gYear", "xs:gYearMonth", "xs:gMonth", "xs:gMonthDay", "xs:gDay", "xs:boolean", "xs:anyURI",
-        "xs:hexBinary", "xs:base64Binary", "xs:float", "xs:double", "xs:decimal", "xs:dateTimeStamp"};
-    const char* constructor = nullptr;
-    for (const char* n : kConstructed)
-        if (!numeric && builtin && str_eq(n, builtin)) constructor = n;
-    char* expr;
-    if (numeric) {
-        expr = static_cast<char*>(quorvel_work_alloc(vlen + 1));
-        if (expr) {
-            std::memcpy(expr, value, vlen);
-            expr[vlen] = '\0';
+    return nullptr;
+}
+
+// The item type of a list type: a built-in by name (*builtin), else its
+// record (*record); both NULL when it names nothing.
+void list_item(const quorvel_xsd* schema, const xsd_simple_type* list, const xsd_simple_type** record,
+               const char** builtin) {
+    *record = list->item_inline;
+    *builtin = nullptr;
+    if (*record || !list->item_type) return;
+    const char* name = xsd_local_name(list->item_type);
+    if (starts_xs(name))
+        *builtin = xsd_builtin_interned(name);
+    else
+        *record = xsd_simple_named(schema->simple_types, list, name, -1);
+}
+
+void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, const char* kind, const char* item,
+                            quorvel_element* e) {
+    const quorvel_xquery* q = simple_assertion_query(c, t);
+    if (!q) return;
+    // $value is the typed value: an atomic value of the built-in its type
+    // (or, for a union, the member that takes it) derives from; a list's
+    // value is the sequence of its items, each typed so.
+    const xsd_simple_type* list_type = list_of(c.schema, t);
+    quorvel_grow_array<char> text;
+    bool ok = true;
+    auto put = [&](const char* s, size_t n) {
+        for (size_t i = 0; i < n && ok; i++) ok = text.push(s[i]);
+    };
+    // One atomic value, as a literal or a call of its type's constructor.
+    auto put_atomic = [&](const char* builtin, const char* v, size_t n) {
+        // Values of these built-ins reach the test as values of their type
+        // (a date compares as a date, an xs:int is an instance of xs:int),
+        // through the type's constructor.
+        static const char* const kConstructed[] = {
+            "xs:date", "xs:dateTime", "xs:time", "xs:duration", "xs:dayTimeDuration", "xs:yearMonthDuration",
+            "xs:gYear", "xs:gYearMonth", "xs:gMonth", "xs:gMonthDay", "xs:gDay", "xs:boolean", "xs:anyURI",
+            "xs:hexBinary", "xs:base64Binary", "xs:float", "xs:double", "xs:decimal", "xs:dateTimeStamp"};
+        const char* constructor = builtin && is_numeric_builtin(builtin) ? builtin : nullptr;
+        for (const char* k : kConstructed)
+            if (builtin && str_eq(k, builtin)) constructor = k;
+        if (constructor) {
+            put(constructor, std::strlen(constructor));
+            put("(", 1);
         }
+        // A string literal with every apostrophe doubled, never cut.
+        put("'", 1);
+        for (size_t i = 0; i < n && ok; i++) {
+            ok = text.push(v[i]);
+            if (v[i] == '\'' && ok) ok = text.push('\'');
+        }
+        put("'", 1);
+        if (constructor) put(")", 1);
+    };
+    if (list_type) {
+        const xsd_simple_type* item = nullptr;
+        const char* item_builtin = nullptr;
+        list_item(c.schema, list_type, &item, &item_builtin);
+        put("(", 1);
+        size_t items = 0;
+        for (const char* p = value; *p && ok;) {
+            while (is_space(*p)) p++;
+            if (!*p) break;
+            const char* s = p;
+            while (*p && !is_space(*p)) p++;
+            size_t n = size_t(p - s);
+            const char* builtin = item_builtin;
+            if (!builtin && item) {
+                char token[256];
+                bool inner_list = false;
+                if (n < sizeof token) {
+                    std::memcpy(token, s, n);
+                    token[n] = 0;
+                    builtin = xsd_builtin_root(c.schema, item, token, &inner_list);
+                }
+            }
+            if (items++) put(", ", 2);
+            put_atomic(builtin, s, n);
+        }
+        put(")", 1);
     } else {
-        // A string literal with every apostrophe doubled, never cut, in a
-        // call of the constructor when there is one.
-        size_t quotes = 0;
-        for (const char* p = value; *p; p++) quotes += *p == '\'';
-        size_t around = constructor ? std::strlen(constructor) + 2 : 0;
-        expr = static_cast<char*>(quorvel_work_alloc(vlen + quotes + 3 + around));
-        if (expr) {
-            char* w = expr;
-            if (constructor) {
-                std::memcpy(w, constructor, around - 2);
-                w += around - 2;
-                *w++ = '(';
-            }
-            *w++ = '\'';
-            for (const char* p = value; *p; p++) {
-                *w++ = *p;
-                if (*p == '\'') *w++ = '\'';
-            }
-            *w++ = '\'';
-            if (constructor) *w++ = ')';
-            *w = 0;
-        }
+        bool list = false;
+        const char* builtin = xsd_builtin_root(c.schema, t, value, &list);
+        put_atomic(list ? nullptr : builtin, value, std::strlen(value));
     }
-    if (!expr) {
+    if (!ok || !text.push('\0')) {
+        text.release();
         c.oom = true;
         return;
     }
+    char* expr = text.data;
     const char* names[1] = {"value"};
     const char* values[1] = {expr};
     quorvel_xpath_result* r = quorvel_xquery_eval_params(q, c.doc, e, names, values, 1);
     bool holds = r && quorvel_xpath_result_boolean(r);
     quorvel_xpath_result_free(r);
-    quorvel_work_free(expr);
+    text.release();
     if (!holds) verrf_at(c, e, kind, item, "assertion failed");
 }
 
@@ -569,6 +690,46 @@ bool type_matters(const char* builtin, bool list, const char* value, bool writte
     return false;
 }
 
+// One item of a simple value of a built-in type (builtin, "xs:local"): an
+// ID must be unique in the document, an IDREF name an ID of it, an ENTITY
+// an unparsed entity its DTD declares.
+void note_token(vctx& c, const char* builtin, const char* s, size_t n, const char* kind, const char* item,
+                quorvel_element* e) {
+    const char* local = builtin + 3;
+    if (std::strcmp(local, "ID") == 0) {
+        // An ID identifies the element that carries it as an attribute;
+        // one that is an element's content identifies that element under
+        // version 1.0, its parent under 1.1 (the document element, itself).
+        // One element may be identified by a value twice, two elements may
+        // not share it.
+        quorvel_element* owner = e;
+        if (kind[0] != 'a' && c.schema->is_1_1)
+            if (quorvel_element* parent = quorvel_element_parent(e)) owner = parent;
+        bool dup = false;
+        if (!c.ids.add(s, n, owner, &dup)) c.oom = true;
+        if (dup) {
+            char shown[kShownValue * 4 + 8];
+            shown_span(s, n, shown, sizeof shown);
+            char text[sizeof shown + 60];
+            fmt(text, sizeof text, "ID value '%s' is not unique in the document", shown);
+            verrf_at(c, e, kind, item, text);
+        }
+    } else if (std::strcmp(local, "IDREF") == 0 || std::strcmp(local, "IDREFS") == 0) {
+        if (!c.idrefs.push(idref_use{s, n, e})) c.oom = true;
+    } else if (std::strcmp(local, "ENTITY") == 0 || std::strcmp(local, "ENTITIES") == 0) {
+        quorvel_dtd* dtd = c.doc ? quorvel_document_get_dtd(c.doc) : nullptr;
+        const auto* entity = dtd && dtd->entities && *s != '%'
+                                 ? static_cast<const quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, s, n))
+                                 : nullptr;
+        if (entity && entity->notation) return;
+        char shown[kShownValue * 4 + 8];
+        shown_span(s, n, shown, sizeof shown);
+        char text[sizeof shown + 80];
+        fmt(text, sizeof text, "'%s' is not the name of an unparsed entity the document declares", shown);
+        verrf_at(c, e, kind, item, text);
+    }
+}
+
 // What a simple value means beyond its own check: its built-in type for
 // the identity constraints, an ID that must be unique in the document, or
 // IDREFs that must name one.
@@ -590,40 +751,54 @@ void note_value(vctx& c, const char* builtin, bool list, const char* value, cons
         }
     }
     if (!starts_xs(builtin)) return;
-    bool id = std::strcmp(builtin, "xs:ID") == 0;
-    bool refs = std::strcmp(builtin, "xs:IDREFS") == 0 || (std::strcmp(builtin, "xs:IDREF") == 0);
-    if (!id && !refs) return;
+    const char* local = builtin + 3;
+    bool id = std::strcmp(local, "ID") == 0;
+    if (!id && std::strcmp(local, "IDREF") != 0 && std::strcmp(local, "IDREFS") != 0 &&
+        std::strcmp(local, "ENTITY") != 0 && std::strcmp(local, "ENTITIES") != 0)
+        return;
     if (id && attribute && item && !c.schema->is_1_1) {
         if (c.id_element == e && std::strncmp(c.id_attribute, item, sizeof c.id_attribute - 1) != 0)
             verrf_at(c, e, kind, item, "a second attribute of type ID on one element");
         c.id_element = e;
         fmt(c.id_attribute, sizeof c.id_attribute, "%s", item);
     }
-    const char* p = value;
-    for (;;) {
+    for (const char* p = value; *p;) {
+        while (is_space(*p)) p++;
+        if (!*p) break;
+        const char* s = p;
+        while (*p && !is_space(*p)) p++;
+        note_token(c, builtin, s, size_t(p - s), kind, item, e);
+    }
+}
+
+// The items of a list whose item type is no built-in's restriction (a
+// union): each item noted by the member type that takes it.
+void note_list_items(vctx& c, const xsd_simple_type* t, const char* value, const char* kind, const char* item,
+                     quorvel_element* e) {
+    const xsd_simple_type* list = list_of(c.schema, t);
+    const xsd_simple_type* record = nullptr;
+    const char* item_builtin = nullptr;
+    if (list) list_item(c.schema, list, &record, &item_builtin);
+    if (!record) {
+        note_value(c, item_builtin, true, value, kind, item, e);
+        return;
+    }
+    // The identity constraints read a list as written.
+    note_value(c, nullptr, true, value, kind, item, e);
+    for (const char* p = value; *p;) {
         while (is_space(*p)) p++;
         if (!*p) break;
         const char* s = p;
         while (*p && !is_space(*p)) p++;
         size_t n = size_t(p - s);
-        if (id) {
-            // An ID identifies the element that carries it as an
-            // attribute, or the parent of an element whose content it is;
-            // one element may be identified by a value twice, two elements
-            // may not share it.
-            quorvel_element* owner = attribute ? e : quorvel_node_parent(quorvel_element_as_node(e));
-            bool dup = false;
-            if (!c.ids.add(s, n, owner ? owner : e, &dup)) c.oom = true;
-            if (dup) {
-                char shown[kShownValue * 4 + 8];
-                shown_span(s, n, shown, sizeof shown);
-                char text[sizeof shown + 60];
-                fmt(text, sizeof text, "ID value '%s' is not unique in the document", shown);
-                verrf_at(c, e, kind, item, text);
-            }
-            continue;
-        }
-        if (!c.idrefs.push(idref_use{s, n, e})) c.oom = true;
+        char token[512];
+        if (n >= sizeof token) continue;
+        std::memcpy(token, s, n);
+        token[n] = 0;
+        bool inner = false;
+        const char* b = xsd_builtin_root(c.schema, record, token, &inner);
+        if (!b || inner) continue;
+        note_token(c, b, s, n, kind, item, e);
     }
 }
 
@@ -652,13 +827,31 @@ bool qname_prefix_bound(vctx& c, const char* builtin, bool list, const char* val
     return !colon || c.ns.lookup(value, size_t(colon - value)) != nullptr;
 }
 
+// Whether a value of xs:NOTATION (a QName, its prefix bound where it
+// stands) names a notation the schema declares.
+bool names_notation(vctx& c, const char* value) {
+    while (is_space(*value)) value++;
+    size_t n = std::strlen(value);
+    while (n && is_space(value[n - 1])) n--;
+    const char* colon = static_cast<const char*>(std::memchr(value, ':', n));
+    const char* uri = colon ? c.ns.lookup(value, size_t(colon - value)) : c.ns.lookup(nullptr, 0);
+    const char* local = colon ? colon + 1 : value;
+    size_t local_len = n - size_t(local - value);
+    for (const xsd_attr_row* r = c.schema->notations; r; r = r->next)
+        if (r->name && std::strlen(r->name) == local_len && std::memcmp(r->name, local, local_len) == 0 &&
+            (empty(uri) ? empty(r->ns) : str_eq(uri, r->ns)))
+            return true;
+    return false;
+}
+
 void text_valid(vctx& c, const char* type, const char* value, const char* ns, const char* kind, const char* item,
                 quorvel_element* e) {
     if (!type) return;
     if (!value) value = "";
     if (std::strncmp(type, "xs:", 3) == 0) {
         note_value(c, type, false, value, kind, item, e);
-        if (xsd_builtin_valid(type, value) == 0 || !qname_prefix_bound(c, type, false, value))
+        if (xsd_builtin_valid(type, value) == 0 || !qname_prefix_bound(c, type, false, value) ||
+            (std::strcmp(type, "xs:NOTATION") == 0 && !names_notation(c, value)))
             value_error(c, e, kind, item, value, type, nullptr);
         return;
     }
@@ -671,7 +864,10 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
                              }};
     bool list = false;
     const char* builtin = xsd_builtin_root(c.schema, t, value, &list);
-    note_value(c, builtin, list, value, kind, item, e);
+    if (list && !builtin)
+        note_list_items(c, t, value, kind, item, e);
+    else
+        note_value(c, builtin, list, value, kind, item, e);
     int ok = xsd_valid_chain_ns(c.schema->simple_types, t, value, 0, &resolver);
     if (ok != 0 && !qname_prefix_bound(c, builtin, list, value)) ok = 0;
     if (ok == 0) {
@@ -934,6 +1130,13 @@ struct attr_index {
 // other declarations never do.
 bool row_is_xsi(const xsd_attr_row* r) { return r->ns_known && str_eq(r->ns, kXsiNamespace); }
 
+// The namespace a row's type is found in: its own when known, else that of
+// the complex type using it (set), else the attribute's.
+const char* row_type_ns(const xsd_attr_row* r, const xsd_type_attrs* set) {
+    if (r->type_ns_known) return r->type_ns;
+    return set ? set->target_namespace : r->ns;
+}
+
 void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xsd_type_attrs* set) {
     if (!set) return;
     attr_index index;
@@ -953,8 +1156,8 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
                     value = al.data[i].value;
         }
         if (value) {
-            text_valid(c, r->type, value, set->target_namespace, "attribute", r->name, e);
-            if (r->fixed && !same_value(c, r->type, set->target_namespace, value, r->fixed))
+            text_valid(c, r->type, value, row_type_ns(r, set), "attribute", r->name, e);
+            if (r->fixed && !same_value(c, r->type, row_type_ns(r, set), value, r->fixed))
                 fixed_error(c, e, "attribute", r->name, "value does not match the fixed value", value, r->fixed);
         } else if (r->required) {
             verrf_at(c, e, "attribute", r->name, "required but absent");
@@ -965,7 +1168,7 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
             bool list = false;
             if (r->type && std::strncmp(r->type, "xs:", 3) == 0)
                 builtin = r->type;
-            else if (const xsd_simple_type* t = r->type ? ladder_simple(c.schema, r->type, set->target_namespace) : nullptr)
+            else if (const xsd_simple_type* t = r->type ? ladder_simple(c.schema, r->type, row_type_ns(r, set)) : nullptr)
                 builtin = xsd_builtin_root(c.schema, t, given, &list);
             note_value(c, builtin, list, given, "attribute", r->name, e);
             const char* colon = std::strchr(r->name, ':');
@@ -1011,8 +1214,8 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
             if (row_matches(r, a)) g = r;
         if (!g) note_untyped_attribute(c, e, a.local);
         if (g) {
-            text_valid(c, g->type, a.value, g->ns, "attribute", a.local, e);
-            if (g->fixed && !same_value(c, g->type, g->ns, a.value, g->fixed))
+            text_valid(c, g->type, a.value, row_type_ns(g, nullptr), "attribute", a.local, e);
+            if (g->fixed && !same_value(c, g->type, row_type_ns(g, nullptr), a.value, g->fixed))
                 fixed_error(c, e, "attribute", a.local, "value does not match the fixed value", a.value, g->fixed);
         } else if (mode == XSD_PROCESS_STRICT) {
             verrf_at(c, e, "attribute", a.local, "no global declaration for an attribute a strict wildcard admits");
@@ -1236,6 +1439,12 @@ struct descend {
     const char* local = nullptr;
 };
 
+// Notes an element an identity-constraint field may select whose value it
+// cannot take as it stands (see vctx::valueless).
+void note_field_node(vctx& c, quorvel_element* e, const char* local, const char* mark) {
+    if (c.track_types && ic_may_read(c, local) && !c.valueless.put(e, nullptr, mark, nullptr)) c.oom = true;
+}
+
 descend validate_local(vctx& c, quorvel_element* e, const char* local, const char* ns, const char* type,
                        const attr_list& al, bool nilled) {
     descend d{nullptr, nullptr, false, 0, 0};
@@ -1243,7 +1452,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
     const char* dflt = nilled ? nullptr : c.vc_default;
     c.vc_fixed = c.vc_default = nullptr;
     if (str_eq(type, "xs:anyType")) {  // any attributes, any content, unless nilled
-        if (nilled && (quorvel_element_first_child_any(e) || has_own_text(e)))
+        if (nilled && (quorvel_element_first_child_any(e) || has_any_text(e)))
             verrf_at(c, e, "element", local, "nilled element must be empty");
         // Attributes the schema declares globally are checked against
         // their declarations; others are allowed.
@@ -1251,7 +1460,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             const attr_view& a = al.data[i];
             if (is_xmlns(a.name) || is_xsi(a)) continue;
             const xsd_attr_row* r = xsd_find_attribute(c.schema, a.local);
-            if (r && row_matches(r, a)) text_valid(c, r->type, a.value, r->ns, "attribute", r->name, e);
+            if (r && row_matches(r, a)) text_valid(c, r->type, a.value, row_type_ns(r, nullptr), "attribute", r->name, e);
         }
         check_fixed(c, e, local, fixed);
         d.any = !nilled;
@@ -1261,20 +1470,21 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
         cached_lookup(c, 1, type, ns, [&] { return ladder_complex(c.schema, type, ns); }));
     if (ct) {
         auto* set = static_cast<const xsd_type_attrs*>(cached_lookup(c, 2, type, ns, [&] {
-            const xsd_type_attrs* found = ladder_attrs(c.schema, ct->name, ns);
+            const xsd_type_attrs* found = ladder_attrs(c.schema, ct->name, ct->target_namespace);
             for (const xsd_type_attrs* s = c.schema->type_attrs; s && !found; s = s->next)
                 if (str_eq(s->type_name, type)) found = s;
             return found;
         }));
         if (ct->abstract)
             verrf_at(c, e, "element", local, "its type is abstract: an xsi:type must name a type derived from it");
+        if (!ct->simple_content) note_field_node(c, e, local, kComplexNode);
         if (set)
             check_attributes(c, e, al, set);
         else
             check_no_attributes(c, e, al);  // a complex type without attribute declarations admits none
         if (!ct->simple_content) check_fixed(c, e, local, fixed);
         if (nilled) {
-            if (quorvel_element_first_child_any(e) || has_own_text(e))
+            if (quorvel_element_first_child_any(e) || has_any_text(e))
                 verrf_at(c, e, "element", local, "nilled element must be empty");
             return d;
         }
@@ -1321,7 +1531,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
         if (quorvel_element* ch = quorvel_element_first_child_any(e))
             verrf_at(c, ch, "element", local, "child elements are not allowed in simple content");
         if (nilled) {
-            if (has_own_text(e)) verrf_at(c, e, "element", local, "nilled element must be empty");
+            if (has_any_text(e)) verrf_at(c, e, "element", local, "nilled element must be empty");
             return d;
         }
         check_simple_text(c, e, local, type, ns, fixed, dflt);
@@ -1379,12 +1589,18 @@ const char* xsi_type_name(vctx& c, const char* value, char* buf, size_t size, bo
 // decl_ns) without a method the declaration blocks, else the declared type
 // after a message.
 const char* xsi_checked_type(vctx& c, quorvel_element* e, const char* local, const attr_list& al, const char* declared,
-                             const char* decl_ns, int32_t block, char* buf, size_t size) {
+                             const char* decl_ns, int32_t block, char* buf, size_t size, const char** out_ns = nullptr) {
     const char* value = xsi_attr(al, "type");
     if (!value) return declared;
     bool unknown = false;
     const char* type_ns = nullptr;
     const char* xt = xsi_type_name(c, value, buf, size, &unknown, &type_ns);
+    // The namespace of the type answered (the declared one's unless the
+    // xsi:type is taken).
+    auto taken = [&] {
+        if (out_ns) *out_ns = type_ns;
+        return xt;
+    };
     char text[kShownValue * 4 + 100];
     char shown[kShownValue * 4 + 8];
     shown_value(value, shown, sizeof shown);
@@ -1393,10 +1609,11 @@ const char* xsi_checked_type(vctx& c, quorvel_element* e, const char* local, con
         verrf_at(c, e, "element", local, text);
         return declared;
     }
-    if (!declared || str_eq(declared, xt)) return xt;
+    if (!declared || (str_eq(declared, xt) && (empty(decl_ns) ? empty(type_ns) : str_eq(decl_ns, type_ns))))
+        return taken();
     int r = xsd_type_derives(c.schema, xt, type_ns, declared, decl_ns,
                              block & (kXsdDerivExtension | kXsdDerivRestriction), false);
-    if (r == 1) return xt;
+    if (r == 1) return taken();
     if (r == 0)
         fmt(text, sizeof text, "xsi:type '%s' derives from the declared type by a blocked derivation", shown);
     else
@@ -1454,22 +1671,32 @@ descend validate_element(vctx& c, quorvel_element* e) {
             return none;
         }
         c.scratch_type = xt;
-        return validate_local(c, e, local, ns, xt, al, false);
+        return validate_local(c, e, local, type_ns, xt, al, false);
     }
     if (d->abstract) verrf_at(c, e, "element", local, "the declaration is abstract: only its substitutes may appear");
+    if (d->ics && !c.ic_owners.put(e, d->ics)) c.oom = true;
+    // The type is found by its expanded name: the namespace its QName
+    // names (an alternative's type, in the element's).
     const char* type = choose_alternative(c, d->alternatives, d->type, e, abuf, sizeof abuf);
-    if (!type) type = xsd_decl_type(c.schema, d);
-    type = xsi_checked_type(c, e, local, al, type, d->target_namespace, d->block, xbuf, sizeof xbuf);
+    const char* type_ns = ns;
+    if (!type) {
+        type = xsd_decl_type(c.schema, d);
+        type_ns = xsd_decl_type_ns(c.schema, d);
+    } else if (type == d->type) {
+        type_ns = d->type_namespace;
+    }
+    type = xsi_checked_type(c, e, local, al, type, type_ns, d->block, xbuf, sizeof xbuf, &type_ns);
     bool nil = xsi_nil_true(al);
     if (xsi_attr(al, "nil") && decl_nillable(d) == 0)
         verrf_at(c, e, "element", local, "xsi:nil is set but the element is not nillable");
     bool nilled = nil && decl_nillable(d) != 0;
+    if (decl_nillable(d) == 1) note_field_node(c, e, local, nilled ? kNilledNode : kNillableNode);
     if (nilled && d->fixed)
         verrf_at(c, e, "element", local, "xsi:nil is set but the declaration has a fixed value");
     c.scratch_type = type == d->type ? nullptr : type;
     c.vc_fixed = d->fixed;
     c.vc_default = d->default_value;
-    return validate_local(c, e, local, ns, type, al, nilled);
+    return validate_local(c, e, local, type_ns, type, al, nilled);
 }
 
 // A child taken by a local declaration p of the content model; `fixed_known`
@@ -1484,17 +1711,22 @@ descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const
         c.oom = true;
         return none;
     }
+    if (p->ics && !c.ic_owners.put(ch, p->ics)) c.oom = true;
     char xbuf[512], abuf[512];
     const char* declared = p->alternatives ? choose_alternative(c, p->alternatives, p->type, ch, abuf, sizeof abuf) : p->type;
-    const char* type =
-        xsi_checked_type(c, ch, local, al, declared, p->type_namespace ? p->type_namespace : c.schema->target_namespace,
-                         p->block, xbuf, sizeof xbuf);
+    // The declared type is found in its own namespace (a document taken
+    // into two namespaces declares the same local element with the type of
+    // each; an alternative's type in the element's), an xsi:type in the one
+    // its QName names.
+    const char* type_ns = declared == p->type ? p->type_namespace : ns;
+    const char* type = xsi_checked_type(c, ch, local, al, declared, type_ns, p->block, xbuf, sizeof xbuf, &type_ns);
     c.scratch_type = type == p->type ? nullptr : type;
     bool nil = xsi_nil_true(al);
     if (xsi_attr(al, "nil") && !p->nillable)
         verrf_at(c, ch, "element", local, "xsi:nil is set but the element is not nillable");
     if (nil && p->nillable && p->fixed)
         verrf_at(c, ch, "element", local, "xsi:nil is set but the declaration has a fixed value");
+    if (p->nillable) note_field_node(c, ch, local, nil ? kNilledNode : kNillableNode);
     if (!(nil && p->nillable) && p->fixed) {
         bool one_value = true;
         size_t n = fixed_known ? 0 : xsd_cm_automaton_local_count(parent.a);
@@ -1506,10 +1738,6 @@ descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const
         if (one_value) c.vc_fixed = p->fixed;
     }
     c.vc_default = p->default_value;
-    // The declared type is found in its own namespace (a document taken
-    // into two namespaces declares the same local element with the type of
-    // each), an xsi:type in the element's.
-    const char* type_ns = type == p->type && p->type_namespace ? p->type_namespace : ns;
     return validate_local(c, ch, local, type_ns, type, al, nil && p->nillable);
 }
 
@@ -1552,7 +1780,7 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, cons
         for (size_t i = 0; i < n; i++) {
             const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
             if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
-            const xsd_element_decl* g = xsd_find_element(c.schema, local, ns);
+            const xsd_element_decl* g = exact_element(c.schema, local, ns);
             if (g && g->type && !str_eq(g->type, p->type))
                 verrf_at(c, ch, "element", local,
                          "the wildcard takes it with a type other than the content model's declaration of its name");
@@ -1779,6 +2007,7 @@ void find_simple_forms(ic_compiled& k, const xsd_ic* ic) {
     if (ic->selector && single_name(ic->selector, &s, &n, true) && s[n] == 0) {
         const char* colon = static_cast<const char*>(std::memchr(s, ':', n));
         bool bound = !colon;
+        if (!colon) k.sel_ns = ic->default_ns[0];
         for (uint64_t i = 0; i < ic->ns_count && !bound; i++)
             if (std::strlen(ic->ns_prefixes[i]) == size_t(colon - s) &&
                 std::memcmp(ic->ns_prefixes[i], s, size_t(colon - s)) == 0) {
@@ -1837,6 +2066,7 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
         const char* value = nullptr;
         const xsd_node_type* nt = nullptr;
         char* owned = nullptr;
+        bool nil = false;
         quorvel_element* context = sel;  // where a QName value's prefix is bound
         if (k.field_attr[i]) {
             if (c.unassessed.count && c.unassessed.get(sel, k.field_attr[i])) return 0;
@@ -1861,6 +2091,18 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
                         quorvel_element* fe = quorvel_xpath_result_get(r, 0);
                         if (fe && quorvel_element_first_child_any(fe))
                             problem = "a field selects an element with element content";
+                        else if (const xsd_node_type* v = fe && c.valueless.count ? c.valueless.get(fe, nullptr)
+                                                                                   : nullptr) {
+                            if (v->builtin == kComplexNode) {
+                                problem = "a field selects an element of a complex type without simple content";
+                            } else if (k.ic->kind == XSD_IC_KEY) {
+                                problem = "a key field selects an element whose declaration is nillable";
+                            } else if (v->builtin == kNilledNode) {
+                                // A nilled element has the nil value: equal
+                                // to every other nil, to no other value.
+                                nil = true;
+                            }
+                        }
                         else if (fe && c.unassessed.count && c.unassessed.get(fe, nullptr)) {
                             // An element no declaration governs has no type:
                             // the field has no value.
@@ -1893,6 +2135,11 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
             }
             quorvel_xpath_result_free(r);
             value = owned;
+        }
+        if (nil) {
+            if (owned) quorvel_free_string(owned);
+            if ((i && !buf.push('\0')) || !buf.push('\x03')) c.oom = true;
+            continue;
         }
         // No node is a missing field; so is an empty text that no simple
         // type was read from (an empty string of a simple type is a value).
@@ -1947,13 +2194,43 @@ const xsd_ic* refer_target(const quorvel_xsd* s, const xsd_ic* kr, const xsd_ic_
     if (!kr->refer) return nullptr;
     const char* colon = std::strchr(kr->refer, ':');
     const char* local = colon ? colon + 1 : kr->refer;
+    // By namespace and local name, where both are known.
+    auto same_ns = [&](const xsd_ic* ic) {
+        if (!kr->ns_known || !ic->ns_known) return true;
+        return empty(kr->refer_ns) ? empty(ic->ns) : str_eq(kr->refer_ns, ic->ns);
+    };
     for (const xsd_ic_set* set = s->identity_constraints; set; set = set->next)
         for (const xsd_ic* ic = set->constraints; ic; ic = ic->next)
-            if (ic->kind != XSD_IC_KEYREF && str_eq(ic->name, local)) {
+            if (ic->kind != XSD_IC_KEYREF && str_eq(ic->name, local) && same_ns(ic)) {
                 *owner = set;
                 return ic;
             }
     return nullptr;
+}
+
+// Compiles a selector or field whose unprefixed element names are in
+// default_ns (NULL or "": none). Compiled expressions are shared by their
+// text, so a path read with a default namespace is compiled as a text that
+// names it (a comment after the path), never as the bare path another
+// schema may read without one.
+quorvel_xpath_compiled* compile_path(const char* path, const char* default_ns) {
+    if (empty(default_ns)) {
+        const char* outer = xpath_parse_default_element_ns(nullptr);
+        quorvel_xpath_compiled* compiled = quorvel_xpath_compile(path);
+        xpath_parse_default_element_ns(outer);
+        return compiled;
+    }
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const char* p = default_ns; *p; p++) h = (h ^ uint8_t(*p)) * 0x100000001b3ull;
+    size_t n = std::strlen(path);
+    char* text = static_cast<char*>(quorvel_work_alloc(n + 64));
+    if (!text) return nullptr;
+    std::snprintf(text, n + 64, "%s (:default element namespace %016llx:)", path, static_cast<unsigned long long>(h));
+    const char* outer = xpath_parse_default_element_ns(default_ns);
+    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    xpath_parse_default_element_ns(outer);
+    quorvel_work_free(text);
+    return compiled;
 }
 
 void run_identity_constraints(vctx& c, quorvel_element* root) {
@@ -1977,8 +2254,10 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             // A path lost to memory is no syntax error: the validation
             // then answers that memory ran out.
             const size_t failures = quorvel_hooked_alloc_failures();
+            // Unprefixed element names of each path are in the namespace
+            // its xpathDefaultNamespace names (none without one).
             if (ic->selector) {
-                k.selector = quorvel_xpath_compile(ic->selector);
+                k.selector = compile_path(ic->selector, ic->default_ns[0]);
                 if (!k.selector && quorvel_hooked_alloc_failures() != failures) {
                     c.oom = true;
                     k.broken = true;
@@ -1994,7 +2273,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             }
             for (uint64_t i = 0; i < ic->field_count && i < XSD_MAX_IC_FIELDS; i++) {
                 if (!ic->fields[i]) continue;
-                k.fields[i] = quorvel_xpath_compile(ic->fields[i]);
+                k.fields[i] = compile_path(ic->fields[i], ic->default_ns[1 + i]);
                 if (!k.fields[i] && quorvel_hooked_alloc_failures() != failures) {
                     c.oom = true;
                     k.broken = true;
@@ -2017,7 +2296,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             const xsd_ic_set* owner = nullptr;
             const xsd_ic* key = refer_target(c.schema, ic, &owner);
             if (ic_compiled* kk = key ? find_compiled(st, key) : nullptr)
-                if (owner != set || !str_eq(owner->element_name, set->element_name)) kk->needs_all = true;
+                if (owner != set) kk->needs_all = true;
         }
     ic_arena arena;
     quorvel_grow_array<quorvel_element*> picked;
@@ -2082,9 +2361,8 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             const char* local = nullptr;
             quorvel_element_expanded_name(e, &local, nullptr, nullptr);
             if (empty(local)) continue;
-            const xsd_ic_set* set = nullptr;
-            for (const xsd_ic_set* s = c.schema->identity_constraints; s && !set; s = s->next)
-                if (str_eq(s->element_name, local)) set = s;
+            // The constraints of the declaration that governs the element.
+            const xsd_ic_set* set = c.ic_owners.get(e);
             if (!set) continue;
             size_t my_first = scope_cursor;
             if (pass == 2)
@@ -2197,6 +2475,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     if (!list) return -1;
     list->schema = schema;
     list->document = doc;
+    xsd_year_scope years(schema->is_1_1 != 0);
     vctx c{};
     c.schema = schema;
     c.doc = doc;
@@ -2272,10 +2551,12 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     c.taken.release();
     c.types.release();
     c.unassessed.release();
+    c.valueless.release();
     c.ic_names.release();
     c.ic_name_lengths.release();
     c.ids.release();
     c.idrefs.release();
+    c.ic_owners.release();
     pthread_mutex_lock(&g_list_lock);
     quorvel_xsd_error_list* old = schema->errors;
     schema->errors = list;

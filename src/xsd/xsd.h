@@ -105,6 +105,17 @@ struct xsd_simple_type {
     // while not linked (then the base is looked up by name).
     const xsd_simple_type* base_record;
     int32_t base_linked;
+    // The namespaces the item type and each member name (NULL for none):
+    // names_ns_known when captured with them. The validator finds item and
+    // member types by local name; the compile refuses a schema where that
+    // would find a type of another namespace.
+    char* item_ns;
+    char** member_ns;
+    int32_t names_ns_known;
+    // The namespace of the named base (NULL for none), when base_ns_known:
+    // the base is the type of that expanded name.
+    char* base_ns;
+    int32_t base_ns_known;
 };
 
 // Releases the compiled pattern of a record and clears it. Does not recurse.
@@ -115,6 +126,18 @@ void xsd_simple_release_cache(xsd_simple_type* type);
 // white-space normalised first as the type's whiteSpace says (collapse for
 // every type but xs:string and xs:normalizedString).
 int xsd_builtin_valid(const char* type_name, const char* value);
+// Whether the date and time types of the calling thread's checks take the
+// year 0000 (1 BCE): true while a version 1.1 schema compiles or
+// validates (version 1.0 has no year zero). Set through xsd_year_scope.
+extern thread_local bool xsd_year_zero;
+struct xsd_year_scope {
+    bool before;
+    explicit xsd_year_scope(bool v11) : before(xsd_year_zero) { xsd_year_zero = v11; }
+    void set(bool v11) { xsd_year_zero = v11; }
+    ~xsd_year_scope() { xsd_year_zero = before; }
+    xsd_year_scope(const xsd_year_scope&) = delete;
+    xsd_year_scope& operator=(const xsd_year_scope&) = delete;
+};
 int xsd_builtin_valid_n(const char* type_name, const char* value, size_t length);
 // 1 when a and b, each valid for the built-in type, stand for the same
 // value of it ("1.0" and "1" of xs:decimal, "true" and "1" of xs:boolean,
@@ -155,6 +178,11 @@ int xsd_valid_chain_ns(const xsd_simple_type* types, const xsd_simple_type* type
                        const xsd_ns_resolver* resolver);
 // The first simple type of the list with exactly that name, or NULL.
 const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char* name);
+// The item type (member -1) or the member-th named member type of owner,
+// whose local name is local: by its expanded name when owner knows the
+// namespace it was written in, else the first of that name.
+const xsd_simple_type* xsd_simple_named(const xsd_simple_type* types, const xsd_simple_type* owner, const char* local,
+                                        int64_t member);
 // The record of a type's named base (NULL for a built-in base, none, or a
 // name that finds nothing): the linked one, else looked up in types.
 const xsd_simple_type* xsd_simple_base(const xsd_simple_type* types, const xsd_simple_type* type);
@@ -220,6 +248,8 @@ struct xsd_type_alternative {
     xsd_type_alternative* next;
 };
 
+struct xsd_ic_set;
+
 struct xsd_element_decl {
     char* name;
     char* target_namespace;
@@ -228,6 +258,11 @@ struct xsd_element_decl {
     char* fixed;
     char* default_value;
     char* substitution_group;  // the heads' local names, separated by one space
+    // The namespace of each head, in the order of substitution_group (NULL
+    // entries: none); NULL when not known (heads are then found by local
+    // name).
+    char** head_ns;
+    int32_t head_ns_count;
     xsd_element_decl* next;
     int32_t nillable;  // 1 for nillable="true"
     // Derivation flags (kXsdDeriv*): what the declaration blocks (its block
@@ -242,7 +277,15 @@ struct xsd_element_decl {
     // up its chain of first heads that has one, found once when the compile
     // is done (borrowed from that head; NULL: xs:anyType, or not found yet).
     const char* head_type;
+    const char* head_type_ns;  // the namespace of head_type (borrowed too)
     int32_t head_type_known;
+    // The namespace of the type (NULL for none, and for a built-in): the
+    // one its QName names, or the declaration's for an anonymous type.
+    char* type_namespace;
+    // The identity constraints the declaration carries (borrowed from the
+    // schema's list; NULL for none): they hold for the elements this
+    // declaration governs, and only for those.
+    const xsd_ic_set* ics;
 };
 
 struct xsd_type_attrs;
@@ -336,6 +379,9 @@ struct xsd_cm_node {
     // each type the attribute uses of its base.
     xsd_type_attrs* attrs;
     int32_t attrs_mark;
+    // Element particle of a local declaration: its identity constraints
+    // (borrowed from the schema's list; NULL for none).
+    const xsd_ic_set* ics;
     // Complex type: 1 while a complex-content extension that adds nothing
     // to its base's content has yet to take the base's simple content (if
     // the base has one); cleared by the compile pass that does so.
@@ -361,6 +407,9 @@ struct xsd_attr_row {
     // the resolution pass that runs once every declaration is read; never
     // left in a compiled schema.
     char* pending_ref;
+    // The namespace the reference names (NULL none), when pending_ns_known.
+    char* pending_ns;
+    int32_t pending_ns_known;
     int32_t pending_kind;  // 1 attribute, 2 attribute group
     int32_t pending_use;   // -1 use not written, 0 other use, 1 required, 2 prohibited
     // The attribute's namespace: ns_known 1 when decided (a global
@@ -375,10 +424,17 @@ struct xsd_attr_row {
     // The default value of the declaration or reference (NULL for none):
     // what an element that does not carry the attribute has.
     char* default_value;
+    // The namespace of the type (NULL for none or a built-in), when
+    // type_ns_known; rows made without it find their type in the
+    // namespace of the complex type that uses them.
+    char* type_ns;
+    int32_t type_ns_known;
 };
 
 struct xsd_attr_group {
     char* name;
+    // The namespace it is declared in (NULL none).
+    char* target_namespace;
     xsd_attr_row* rows;
     xsd_attr_group* next;
     int32_t mark;  // scratch of the resolution pass
@@ -411,12 +467,21 @@ struct xsd_ic {
     uint64_t field_count;
     char* refer;  // as written
     xsd_ic* next;
+    // The namespace of the constraint's name and of the one its refer
+    // names (NULL for none), when ns_known.
+    char* ns;
+    char* refer_ns;
+    int32_t ns_known;
     // The prefixes bound where the constraint is written (nearest binding of
     // each prefix; the default namespace is not among them), for its
     // selector and fields.
     char** ns_prefixes;
     char** ns_uris;
     uint64_t ns_count;
+    // Version 1.1: the namespace the unprefixed element names of the
+    // selector (entry 0) and of each field (entry 1 + i) are in, as
+    // xpathDefaultNamespace gives it; NULL for none.
+    char* default_ns[XSD_MAX_IC_FIELDS + 1];
 };
 
 struct xsd_ic_set {
@@ -494,10 +559,19 @@ struct quorvel_xsd {
     xsd_element_decl* elements;
     xsd_cm_node* complex_types;
     xsd_model_group* groups;
+    // The default open content of the schema document being captured
+    // (borrowed from default_open_contents; NULL for none): it applies to
+    // the complex types of its own document only.
     xsd_cm_node* default_open_content;
+    // Every document's default open content wildcard, owned, linked by next.
+    xsd_cm_node* default_open_contents;
     int32_t default_open_content_applies_to_empty;
+    int32_t default_open_content_mode;  // xsd_open_content_mode of xs:defaultOpenContent
     xsd_attr_group* attribute_groups;
     xsd_attr_row* attributes;
+    // The notations the schema declares: rows with their name and
+    // namespace (ns) only.
+    xsd_attr_row* notations;
     xsd_type_attrs* type_attrs;
     xsd_ic_set* identity_constraints;
     char* target_namespace;
@@ -834,12 +908,14 @@ int32_t xsd_derivation_attr(quorvel_element* e, const char* attribute, const cha
 // type's blocks; a substitution group member also to those in between.
 int xsd_type_derives(const quorvel_xsd* schema, const char* derived, const char* derived_ns, const char* base,
                      const char* base_ns, int32_t blocked, bool between_too);
-// The global element declaration of that local name and namespace (any
-// when ns is NULL or empty), by exact name.
+// The global element declaration of that local name and namespace (NULL
+// or empty: no namespace), by exact name.
 const xsd_element_decl* xsd_find_global_element(const quorvel_xsd* schema, const char* name, const char* ns);
 // The type an element declaration stands for: its own, else the first
 // substitution group head's (up the chain), else xs:anyType.
 const char* xsd_decl_type(const quorvel_xsd* schema, const xsd_element_decl* d);
+// The namespace of that type (NULL for none or a built-in).
+const char* xsd_decl_type_ns(const quorvel_xsd* schema, const xsd_element_decl* d);
 // Finds the head_type of every declaration without a type of its own, each
 // chain of heads walked once. Run once the name index is built.
 void xsd_resolve_head_types(quorvel_xsd* schema);
@@ -888,6 +964,15 @@ bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, c
 // group headed by head (up a chain of any length): 1 yes, 0 no, -1 when
 // memory ran out on the climb (xsd_lost_memory is then set).
 int xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
+// The same for a head of that local name in head_ns (NULL: none): a head
+// of the same local name in another namespace is another head.
+int xsd_substitutes_ns(const quorvel_xsd* schema, const char* head, const char* head_ns, const char* local,
+                       const char* ns);
+// The declaration that d names as its i-th substitution group head (local
+// name of n bytes at name): the one of that expanded name when d knows the
+// head's namespace, else the first of that local name other than d.
+const xsd_element_decl* xsd_head_declaration(const quorvel_xsd* schema, const xsd_element_decl* d, size_t i,
+                                             const char* name, size_t n);
 
 // ---- Wildcards: exclusions and processContents (content.cpp)
 
@@ -954,10 +1039,6 @@ struct xsd_cm_run {
     // child the states between it and the next, not all that remain.
     bool lazy;
     bool open;
-    // Set by the caller: a reference takes only a name in the namespace of
-    // the declaration it names (a run that compares two content models;
-    // validation lets it take the name in no namespace too).
-    bool exact_names;
 
     // Starts at the automaton's start state; false when memory runs out.
     bool init(const xsd_cm_automaton* automaton);

@@ -393,12 +393,12 @@ TEST(XsdCompile, OpenContentBorrowedDefaultReleasedOnce) {
     ASSERT_EQ(xsdtest::error_text(h.get()), nullptr);
     const xsd_cm_node* full = xsd_find_complex_type(h.get(), "full", nullptr);
     ASSERT_NE(full->children, nullptr);
-    EXPECT_EQ(full->children->open_content, h->default_open_content);
+    EXPECT_EQ(full->children->open_content, h->default_open_contents);
     EXPECT_EQ(full->children->open_content_mode, XSD_OPEN_INTERLEAVE);
     EXPECT_EQ(full->children->owns_open_content, 0);
     const xsd_cm_node* empty = xsd_find_complex_type(h.get(), "empty", nullptr);
     EXPECT_EQ(empty->children, nullptr);
-    EXPECT_EQ(empty->open_content, h->default_open_content);
+    EXPECT_EQ(empty->open_content, h->default_open_contents);
     const xsd_cm_node* own = xsd_find_complex_type(h.get(), "own", nullptr);
     EXPECT_EQ(own->children->open_content_mode, XSD_OPEN_SUFFIX);
     EXPECT_EQ(own->children->owns_open_content, 1);

@@ -202,7 +202,9 @@ TEST(XsdContentModel, WildcardNamespaceConstraints) {
 // Element particles compare the namespace as well as the local name.
 TEST(XsdContentModel, ElementParticleNamespaces) {
     model m(seq({el("a")}), "urn:t");
-    expect_rows(m, {{"{urn:t}a", 1}, {"a", 1}, {"{urn:other}a", 0}});
+    // A reference names a declaration of the unit's namespace: an element
+    // in no namespace is not one.
+    expect_rows(m, {{"{urn:t}a", 1}, {"a", 0}, {"{urn:other}a", 0}});
     xsd_cm_node* p = el("a");
     p->target_namespace = dup("urn:q");
     model own(seq({p}), "urn:t");

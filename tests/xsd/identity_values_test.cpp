@@ -93,7 +93,11 @@ TEST(XsdIdentityValues, FieldSelectingSeveralNodesIsAnError) {
       <xs:key name="k"><xs:selector xpath="p"/><xs:field xpath="c"/></xs:key>
       </xs:element>)");
     run_cases(schema, {
-                          {"one node each", "<r><p><c>a</c></p><p><c>b</c></p></r>", 1, {}},
+                          // c is of a mixed complex type: a field may not read it,
+                          // even where it holds text alone.
+                          {"one node each, of a complex type", "<r><p><c>a</c></p><p><c>b</c></p></r>", 0,
+                           {"element 'p' @1:7: key 'k': a field selects an element of a complex type without simple content",
+                            "element 'p' @1:22: key 'k': a field selects an element of a complex type without simple content"}},
                           {"two nodes", "<r><p><c>a</c><c>b</c></p></r>", 0, {"element 'p' @1:7: key 'k': a field selects more than one node"}},
                           {"element content", "<r><p><c>a<d>x</d></c></p></r>", 0,
                            {"element 'p' @1:7: key 'k': a field selects an element with element content"}},

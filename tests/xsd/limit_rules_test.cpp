@@ -210,12 +210,12 @@ TEST(XsdLimitRules, WhatTheValidatorCannotApplyIsRefused) {
          "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='i' maxOccurs='unbounded'/></xs:sequence>"
          "</xs:complexType><xs:unique name='u'><xs:selector xpath='i' xpathDefaultNamespace='##targetNamespace'/>"
          "<xs:field xpath='.'/></xs:unique></xs:element>",
-         "xpathDefaultNamespace on a selector or field is not supported"},
+         nullptr},
         {"a field by the schema's default",
          "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='i' maxOccurs='unbounded'/></xs:sequence>"
          "</xs:complexType><xs:unique name='u'><xs:selector xpath='t:i'/><xs:field xpath='.' "
          "xpathDefaultNamespace='urn:t'/></xs:unique></xs:element>",
-         "xpathDefaultNamespace on a selector or field is not supported"},
+         nullptr},
         {"a selector in no namespace",
          "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='i' maxOccurs='unbounded' form='unqualified'/>"
          "</xs:sequence></xs:complexType><xs:unique name='u'><xs:selector xpath='i' xpathDefaultNamespace='##local'/>"
@@ -224,11 +224,11 @@ TEST(XsdLimitRules, WhatTheValidatorCannotApplyIsRefused) {
         {"an assertion in the target namespace",
          "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='i'/></xs:sequence>"
          "<xs:assert test='i' xpathDefaultNamespace='##targetNamespace'/></xs:complexType></xs:element>",
-         "xpathDefaultNamespace '##targetNamespace' on an assertion is not supported"},
+         nullptr},
         {"an alternative by the schema's default namespace",
          "<xs:element name='r' type='xs:anyType'><xs:alternative test='i' type='xs:string' "
          "xpathDefaultNamespace='##defaultNamespace' xmlns='urn:t'/></xs:element>",
-         "on an alternative is not supported"},
+         nullptr},
         {"an assertion in no namespace", "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='i'/>"
          "</xs:sequence><xs:assert test='t:i' xpathDefaultNamespace='##local'/></xs:complexType></xs:element>",
          nullptr},
