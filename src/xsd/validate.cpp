@@ -2209,27 +2209,13 @@ const xsd_ic* refer_target(const quorvel_xsd* s, const xsd_ic* kr, const xsd_ic_
 }
 
 // Compiles a selector or field whose unprefixed element names are in
-// default_ns (NULL or "": none). Compiled expressions are shared by their
-// text, so a path read with a default namespace is compiled as a text that
-// names it (a comment after the path), never as the bare path another
-// schema may read without one.
+// default_ns (NULL or "": none). The compiler keeps a path read under a
+// default namespace out of its shared cache, so another schema reading the
+// same text without one never gets it.
 quorvel_xpath_compiled* compile_path(const char* path, const char* default_ns) {
-    if (empty(default_ns)) {
-        const char* outer = xpath_parse_default_element_ns(nullptr);
-        quorvel_xpath_compiled* compiled = quorvel_xpath_compile(path);
-        xpath_parse_default_element_ns(outer);
-        return compiled;
-    }
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (const char* p = default_ns; *p; p++) h = (h ^ uint8_t(*p)) * 0x100000001b3ull;
-    size_t n = std::strlen(path);
-    char* text = static_cast<char*>(quorvel_work_alloc(n + 64));
-    if (!text) return nullptr;
-    std::snprintf(text, n + 64, "%s (:default element namespace %016llx:)", path, static_cast<unsigned long long>(h));
-    const char* outer = xpath_parse_default_element_ns(default_ns);
-    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    const char* outer = xpath_parse_default_element_ns(empty(default_ns) ? nullptr : default_ns);
+    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(path);
     xpath_parse_default_element_ns(outer);
-    quorvel_work_free(text);
     return compiled;
 }
 
