@@ -43,8 +43,89 @@ char* empty_text() {
     return s;
 }
 
+// Notes prefix[0, n) in used unless it is there already or needs no
+// declaration; false when memory ran out.
+bool note_prefix(quorvel_grow_array<const char*>& used, quorvel_grow_array<size_t>& lengths, const char* prefix,
+                 size_t n) {
+    if (!prefix || !n || (n == 3 && !std::memcmp(prefix, "xml", 3)) || (n == 5 && !std::memcmp(prefix, "xmlns", 5)))
+        return true;
+    for (size_t i = 0; i < used.count; i++)
+        if (lengths.data[i] == n && !std::memcmp(used.data[i], prefix, n)) return true;
+    return used.push(prefix) && lengths.push(n);
+}
+
+// True when top declares prefix (NULL: the default namespace) itself.
+bool declares(const quorvel_element* top, const char* prefix) {
+    for (size_t i = 0, n = quorvel_element_namespace_count(top); i < n; i++) {
+        const char* p = quorvel_element_namespace_decl_prefix(top, i);
+        if (p && !p[0]) p = nullptr;
+        if (prefix ? p && !std::strcmp(p, prefix) : !p) return true;
+    }
+    return false;
+}
+
+// Writes into d the declarations an element written alone needs from its
+// ancestors: each prefix a name of its subtree uses that is bound above it,
+// and the default namespace bound above it when an unprefixed element of
+// the subtree is in it, unless the element declares them itself. False when
+// memory ran out.
+bool inherited_declarations(quorvel_element* top, ser_buffer* d) {
+    quorvel_element* above = quorvel_element_parent(top);
+    if (!above) return true;
+    quorvel_grow_array<const char*> used;
+    quorvel_grow_array<size_t> lengths;
+    const char* inherited_default = quorvel_element_namespace_for_prefix(above, nullptr);
+    bool default_used = false;
+    bool ok = true;
+    for (quorvel_element* e = top; e && ok;) {
+        const char* p = quorvel_element_prefix(e);
+        ok = note_prefix(used, lengths, p, p ? std::strlen(p) : 0);
+        if (!p && inherited_default && inherited_default[0] && !default_used) {
+            const char* ns = quorvel_element_namespace(e);
+            default_used = ns && !std::strcmp(ns, inherited_default);
+        }
+        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a && ok; a = quorvel_attribute_next(a)) {
+            const char* name = quorvel_attribute_get_name(a);
+            const char* colon = name ? std::strchr(name, ':') : nullptr;
+            if (colon) ok = note_prefix(used, lengths, name, static_cast<size_t>(colon - name));
+        }
+        if (quorvel_element* child = quorvel_element_first_child_any(e)) {
+            e = child;
+            continue;
+        }
+        while (e != top && !quorvel_element_next_sibling_any(e)) e = quorvel_element_parent(e);
+        e = e == top ? nullptr : quorvel_element_next_sibling_any(e);
+    }
+    char prefix[256];
+    for (size_t i = 0; ok && i < used.count; i++) {
+        if (lengths.data[i] >= sizeof prefix) continue;  // no name of that length is bound above
+        std::memcpy(prefix, used.data[i], lengths.data[i]);
+        prefix[lengths.data[i]] = '\0';
+        const char* uri = quorvel_element_namespace_for_prefix(above, prefix);
+        if (!uri || !uri[0] || declares(top, prefix)) continue;
+        buffer_append(d, " xmlns:");
+        buffer_append(d, prefix);
+        buffer_append(d, "=\"");
+        ser_append_escaped(d, uri, std::strlen(uri), SER_ESCAPE_NS_URI);
+        buffer_append(d, "\"");
+    }
+    used.release();
+    lengths.release();
+    // The default namespace, unless the element itself is unprefixed and in
+    // none: there it must stay undeclared.
+    const char* own = quorvel_element_prefix(top) ? nullptr : quorvel_element_namespace(top);
+    bool unprefixed_in_none = !quorvel_element_prefix(top) && (!own || !own[0]);
+    if (ok && default_used && !unprefixed_in_none && !declares(top, nullptr)) {
+        buffer_append(d, " xmlns=\"");
+        ser_append_escaped(d, inherited_default, std::strlen(inherited_default), SER_ESCAPE_NS_URI);
+        buffer_append(d, "\"");
+    }
+    return ok && !d->out_of_memory;
+}
+
 // Element forms share one shape: a buffer set up by the caller's settings.
-char* serialize_element(quorvel_element* element, const ser_buffer& settings) {
+// inherit: an element below others declares the bindings it needs from them.
+char* serialize_element(quorvel_element* element, const ser_buffer& settings, bool inherit = true) {
     if (!element) return nullptr;
     if (element->head.kind != QUORVEL_NODE_ELEMENT || !quorvel_elem_name_raw(element)) return empty_text();
     ser_buffer b;
@@ -61,7 +142,23 @@ char* serialize_element(quorvel_element* element, const ser_buffer& settings) {
     const quorvel_document* doc = quorvel_element_get_document(element);
     b.xml_from_html = !b.html && doc && doc->is_html;
     ser_clear_refused_name();
+    // XML output of an element below others declares what they bound.
+    ser_buffer decls;
+    bool inherited = inherit && !b.html && quorvel_element_parent(element);
+    if (inherited) {
+        if (!ser_buffer_init_for(&decls, 0)) {
+            ser_buffer_free(&b);
+            return nullptr;
+        }
+        if (!inherited_declarations(element, &decls)) {
+            ser_buffer_free(&decls);
+            ser_buffer_free(&b);
+            return nullptr;
+        }
+        if (decls.length) b.top_declarations = decls.data;
+    }
     serialize_element_internal(element, &b, 1);
+    if (inherited) ser_buffer_free(&decls);
     char* text = ser_buffer_take(&b);
     if (!text && ser_refused_name()) quorvel_set_last_error(ser_refused_name());
     return text;
@@ -170,9 +267,12 @@ QUORVEL_API char* quorvel_element_serialize(quorvel_element* element, const quor
     return serialize_element(element, settings);
 }
 
-QUORVEL_API char* quorvel_element_serialize_ext_sized(quorvel_element* element,
-                                                      const quorvel_serialize_options* options,
-                                                      const quorvel_serialize_ext_options* ext, size_t ext_size) {
+}  // extern "C"
+
+namespace {
+
+ser_buffer element_settings(const quorvel_serialize_options* options, const quorvel_serialize_ext_options* ext,
+                            size_t ext_size) {
     quorvel_serialize_ext_options e = read_ext(ext, ext_size);
     ser_buffer settings{};
     settings.indent = options ? options->indent : 0;
@@ -182,7 +282,22 @@ QUORVEL_API char* quorvel_element_serialize_ext_sized(quorvel_element* element,
     settings.html_indent = e.html_indent != 0;
     settings.html = e.method != 0;
     settings.meta_charset = options && options->encoding ? ser_declared_encoding_name(options->encoding) : "UTF-8";
-    return serialize_element(element, settings);
+    return settings;
+}
+
+}  // namespace
+
+char* ser_element_as_written(quorvel_element* element, const quorvel_serialize_options* options,
+                             const quorvel_serialize_ext_options* ext) {
+    return serialize_element(element, element_settings(options, ext, ext ? kExtFullSize : 0), false);
+}
+
+extern "C" {
+
+QUORVEL_API char* quorvel_element_serialize_ext_sized(quorvel_element* element,
+                                                      const quorvel_serialize_options* options,
+                                                      const quorvel_serialize_ext_options* ext, size_t ext_size) {
+    return serialize_element(element, element_settings(options, ext, ext_size));
 }
 
 QUORVEL_API char* quorvel_element_serialize_ext(quorvel_element* element, const quorvel_serialize_options* options,

@@ -465,7 +465,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
 
     // The common leaf <n>text</n>, written in one piece.
     if (single_text && !b->indent_text && e->first_attr == 0 && !decls && !(cls & kHtmlRawText) && !needs_meta &&
-        !xmlns_empty && !xhtml_ns) {
+        !xmlns_empty && !xhtml_ns && !(top && b->top_declarations)) {
         auto* t = reinterpret_cast<quorvel_text*>(child);
         size_t n;
         const char* s = ser_text_content(t, &n);
@@ -749,6 +749,7 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
         return false;
     }
     if (xmlns_empty) put(" xmlns=\"\"", 9);
+    if (is_top(e) && b->top_declarations) buffer_append(b, b->top_declarations);
     if (xhtml_ns) {
         put(" xmlns=\"", 8);
         put(kXhtmlNamespace, sizeof kXhtmlNamespace - 1);
@@ -1090,7 +1091,7 @@ int serialize_element_internal(quorvel_element* element, ser_buffer* b, int top)
     // Without layout, CDATA sections or XHTML rules the plain walk writes the
     // same bytes. It needs a block to write into, and a buffer that has not
     // failed before: the general walk stops after the first element there.
-    if (g_ser_plain_walk && !b->html && !b->xhtml && !b->xml_from_html && b->cdata_count == 0 && !b->out_of_memory &&
+    if (g_ser_plain_walk && !(top && b->top_declarations) && !b->html && !b->xhtml && !b->xml_from_html && b->cdata_count == 0 && !b->out_of_memory &&
         b->data &&
         b->capacity > b->length &&
         (b->indent <= 0 || (!b->indent_text && !b->whitespace_text_inline && plain_indent_fits(b)))) {

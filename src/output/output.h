@@ -75,6 +75,9 @@ struct ser_buffer {
     // ser_write_xml_doctype).
     int xml_from_html;
     int html_uri_as_is;      // HTML: URI attributes (href, src, name of a) are not %-escaped
+    // Declarations the top element's start tag carries besides its own: an
+    // element written alone keeps the bindings its ancestors gave. Not owned.
+    const char* top_declarations;
     // How data goes back (see the working memory above): NULL for a malloc block, grown
     // with realloc. Last, so that a caller that zeroes the fields it does
     // not set gets a malloc buffer.
@@ -119,6 +122,12 @@ bool ser_buffer_init_for(ser_buffer* b, size_t expected);
 // ever set.
 char* ser_buffer_take(ser_buffer* b);
 void ser_buffer_free(ser_buffer* b);
+
+// An element's XML (or HTML, by ext) as quorvel_element_serialize_ext
+// writes it, but without the declarations of what its ancestors bind: for
+// callers that put their own on its start tag. Freed with quorvel_free_string.
+char* ser_element_as_written(quorvel_element* element, const quorvel_serialize_options* options,
+                             const quorvel_serialize_ext_options* ext);
 
 // ---- Escaping ----------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "dom/dom.h"
 #include "parser/parser.h"
 #include "plan/plan.h"
+#include "output/output.h"
 
 namespace {
 
@@ -686,7 +687,7 @@ struct walker {
     // Y serialized, with the declarations of the namespaces it uses from
     // outside put on its start tag, so the text stands on its own.
     char* raw_xml(kid& k, size_t* length) {
-        char* text = quorvel_element_serialize(k.element, nullptr);
+        char* text = ser_element_as_written(k.element, nullptr, nullptr);
         if (!text) return nullptr;
         raw.size = 0;
         bool ok = collect_outer_namespaces(k.element);

@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
+#include "output/output.h"
 
 namespace {
 
@@ -430,7 +431,7 @@ struct writer {
             quorvel_serialize_ext_options ext{};
             ext.method = html ? 1 : 0;
             auto* e = reinterpret_cast<quorvel_element*>(const_cast<quorvel_node*>(n));
-            char* s = quorvel_element_serialize_ext(e, &o, &ext);
+            char* s = ser_element_as_written(e, &o, &ext);
             if (!s) return fail("SERE0020", "element could not be written");
             // The element is written as a whole document would hold it:
             // the namespaces its ancestors declare are in scope on it too,
