@@ -509,8 +509,7 @@ void note_cast_text(const char* text) { std::snprintf(t_cast_text, sizeof t_cast
 // takes the other side's type (a string beside a string or an untyped
 // value; in a value comparison always a string), and two values of
 // unrelated types have no comparison (XPTY0004), nor has an untyped value
-// that does not cast to the other side's type (FORG0001; a node's value
-// beside a number reads as NaN instead). True with the error in *decided
+// that does not cast to the other side's type (FORG0001). True with the error in *decided
 // when the pair is decided here.
 bool strict_pair(const atom& a, const atom& b, compare_answer* decided) {
     auto kind_of = [](const atom& v) {
@@ -525,12 +524,11 @@ bool strict_pair(const atom& a, const atom& b, compare_answer* decided) {
     if (ka == ATOM_UNTYPED || kb == ATOM_UNTYPED) {
         const atom& u = ka == ATOM_UNTYPED ? a : b;
         atom_kind other = ka == ATOM_UNTYPED ? kb : ka;
-        // Beside a number it is cast to one. A node's value that is no
-        // number reads as NaN (as the equality join tables read it) rather
-        // than failing; an xs:untypedAtomic value fails (FORG0001).
+        // Beside a number it is cast to xs:double: a node's value or an
+        // xs:untypedAtomic value that is no number fails (FORG0001).
         if (other == ATOM_NUMBER) {
             double v;
-            if (u.untyped_value && !untyped_double(u.text, &v)) {
+            if (!untyped_double(u.text, &v)) {
                 note_cast_text(u.text);
                 return *decided = ANSWER_CAST_ERROR, true;
             }
@@ -1566,6 +1564,8 @@ result* evaluate_concat(quorvel_xpath_context* c, const result* a, const result*
 }
 
 }  // namespace
+
+bool xpath_untyped_double(const char* text, double* out) { return untyped_double(text, out); }
 
 // Argument type letters: 'S' xs:string?, 'T' xs:string, 'N' a number or
 // none, 'M' a number, 'I' an xs:integer, 'O' at most one item of any type.
