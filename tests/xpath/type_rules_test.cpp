@@ -320,6 +320,20 @@ TEST(XpathTypeRules, StylesheetsFollowTheirVersion) {
     const std::string sum = "<xsl:template match='/'><o><xsl:value-of select=\"'x' + 1\"/></o></xsl:template>";
     EXPECT_EQ(run(sheet(sum, "1.0"), "<r/>"), "<o>NaN</o>");
     EXPECT_EQ(run(sheet(sum, "3.0"), "<r/>").rfind("ERROR", 0), 0u);
+    // A node's value that is no number beside a number: NaN under 1.0,
+    // FORG0001 from 2.0 on, in a test, a predicate and a key's use.
+    const char* doc = "<r><a x='abc'/><a x='1'/></r>";
+    const std::string test =
+        "<xsl:template match='/'><o><xsl:for-each select='r/a'><xsl:if test='@x = 1'>"
+        "<xsl:value-of select='@x'/></xsl:if></xsl:for-each></o></xsl:template>";
+    const std::string predicate = "<xsl:template match='/'><o><xsl:value-of select='count(//a[@x > 0])'/></o></xsl:template>";
+    EXPECT_EQ(run(sheet(test, "1.0"), doc), "<o>1</o>");
+    EXPECT_EQ(run(sheet(predicate, "1.0"), doc), "<o>1</o>");
+    for (const char* version : {"2.0", "3.0"})
+        for (const std::string* body : {&test, &predicate}) {
+            std::string got = run(sheet(*body, version), doc);
+            EXPECT_NE(got.find("FORG0001"), std::string::npos) << version << " " << got;
+        }
 }
 
 TEST(XpathTypeRules, FunctionsReadTheFocusOnlyWhereItIsANode) {
