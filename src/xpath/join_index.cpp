@@ -183,6 +183,9 @@ struct xpath_join_site {
     numbered_key* numbers;  // sorted by value; made on the first number looked up
     size_t number_count;
     bool numbers_made;
+    // Outside XPath 1.0 rules a key that is no number fails a comparison
+    // with a number (FORG0001): a number is then not looked up here.
+    bool number_fails;
     // A sequence held in a variable: the table is of the value it had when
     // it was filed (sequence), made again when it holds another.
     bool held;
@@ -210,6 +213,7 @@ void site_clear(xpath_join_site& s) {
     s.buckets = nullptr;
     s.numbers = nullptr;
     s.text_length = s.text_capacity = s.key_count = s.key_capacity = s.number_count = 0;
+    s.number_fails = false;
 }
 
 bool keep_tree(quorvel_xpath_join_cache* cache, quorvel_xpath_tree* tree) {
@@ -297,8 +301,13 @@ bool make_buckets(xpath_join_site& s) {
     return true;
 }
 
+// Outside XPath 1.0 rules a key is cast as xs:double (its every lexical
+// form), and one that is no number is noted (number_fails); XPath 1.0
+// reads it as NaN, which equals nothing.
 bool make_numbers(xpath_join_site& s) {
     s.numbers_made = true;
+    s.number_fails = false;
+    bool xpath10 = xpath_thread_xpath10();
     s.numbers = static_cast<numbered_key*>(quorvel_plain_malloc((s.key_count ? s.key_count : 1) * sizeof(numbered_key)));
     if (!s.numbers) return false;
     char small[64];
@@ -308,7 +317,13 @@ bool make_numbers(xpath_join_site& s) {
         if (!text) return false;
         std::memcpy(text, s.text + key.offset, key.length);
         text[key.length] = '\0';
-        double v = xpath_string_to_number(text);
+        double v;
+        if (xpath10) {
+            v = xpath_string_to_number(text);
+        } else if (!xpath_untyped_double(text, &v)) {
+            s.number_fails = true;
+            v = NAN;
+        }
         if (text != small) std::free(text);
         if (std::isnan(v)) continue;
         s.numbers[s.number_count++] = numbered_key{v == 0 ? 0 : v, key.item};
@@ -451,17 +466,21 @@ bool pick_text(const xpath_join_site& s, const char* text, size_t length, pick_l
     return true;
 }
 
-bool pick_number(xpath_join_site& s, double v, pick_list& out) {
+// A number looked up: 1, 0 when a key fails the comparison (the plain
+// loop answers, and raises the error where it meets it), -1 no memory.
+int pick_number(xpath_join_site& s, double v, pick_list& out) {
+    if (!s.numbers_made && !make_numbers(s)) return -1;
+    if (s.number_fails) return 0;
     t_lookups++;
     out.by_number = true;
-    if (std::isnan(v)) return true;
+    if (std::isnan(v)) return 1;
     if (v == 0) v = 0;
     const numbered_key* end = s.numbers + s.number_count;
     const numbered_key* k = std::lower_bound(static_cast<const numbered_key*>(s.numbers), end, v,
                                              [](const numbered_key& a, double x) { return a.value < x; });
     for (; k < end && k->value == v; k++)
-        if (!out.add(k->item)) return false;
-    return true;
+        if (!out.add(k->item)) return -1;
+    return 1;
 }
 
 // One value to look up. 1 looked up, 0 the plain loop must answer, -1 no memory.
@@ -482,8 +501,7 @@ int pick_item(xpath_join_site& s, const quorvel_node* n, pick_list& out) {
         case kXpathTagDouble: {
             double v = xpath_string_to_number(t + 2);
             if (std::fabs(v) >= kXpathExactDoubleLimit) return 0;
-            if (!s.numbers_made && !make_numbers(s)) return -1;
-            return pick_number(s, v, out) ? 1 : -1;
+            return pick_number(s, v, out);
         }
         default:
             return 0;
@@ -517,8 +535,7 @@ int pick(xpath_join_site& s, const result* probe, pick_list& out) {
         double v = probe->value.number;
         if ((probe->type_name && !std::strcmp(probe->type_name, "xs:float")) || std::fabs(v) >= kXpathExactDoubleLimit)
             return 0;
-        if (!s.numbers_made && !make_numbers(s)) return -1;
-        verdict = pick_number(s, v, out) ? 1 : -1;
+        verdict = pick_number(s, v, out);
         break;
     }
     default:

@@ -509,10 +509,10 @@ void note_cast_text(const char* text) { std::snprintf(t_cast_text, sizeof t_cast
 // takes the other side's type (a string beside a string or an untyped
 // value; in a value comparison always a string), and two values of
 // unrelated types have no comparison (XPTY0004), nor has an untyped value
-// that does not cast to the other side's type (FORG0001; a node's value
-// beside a number reads as NaN instead). True with the error in *decided
-// when the pair is decided here.
-bool strict_pair(const atom& a, const atom& b, compare_answer* decided) {
+// that does not cast to the other side's type (FORG0001). True with the error in *decided
+// when the pair is decided here; an untyped value cast to a number leaves
+// its value in *cast.
+bool strict_pair(const atom& a, const atom& b, compare_answer* decided, double* cast) {
     auto kind_of = [](const atom& v) {
         return v.kind == ATOM_UNTYPED && t_rules == RULES_VALUE ? ATOM_STRING : v.kind;
     };
@@ -525,12 +525,10 @@ bool strict_pair(const atom& a, const atom& b, compare_answer* decided) {
     if (ka == ATOM_UNTYPED || kb == ATOM_UNTYPED) {
         const atom& u = ka == ATOM_UNTYPED ? a : b;
         atom_kind other = ka == ATOM_UNTYPED ? kb : ka;
-        // Beside a number it is cast to one. A node's value that is no
-        // number reads as NaN (as the equality join tables read it) rather
-        // than failing; an xs:untypedAtomic value fails (FORG0001).
+        // Beside a number it is cast to xs:double: a node's value or an
+        // xs:untypedAtomic value that is no number fails (FORG0001).
         if (other == ATOM_NUMBER) {
-            double v;
-            if (u.untyped_value && !untyped_double(u.text, &v)) {
+            if (!untyped_double(u.text, cast)) {
                 note_cast_text(u.text);
                 return *decided = ANSWER_CAST_ERROR, true;
             }
@@ -553,9 +551,10 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
                              const quorvel_xpath_context* c = nullptr) {
     t_comparisons++;
     if (a.kind == ATOM_NONE || b.kind == ATOM_NONE) return ANSWER_FALSE;
+    double cast = NAN;  // the untyped side's value beside a number, outside XPath 1.0 rules
     if (t_rules != RULES_XPATH10) {
         compare_answer decided;
-        if (strict_pair(a, b, &decided)) return decided;
+        if (strict_pair(a, b, &decided, &cast)) return decided;
         if (t_rules == RULES_VALUE && (a.kind == ATOM_UNTYPED || b.kind == ATOM_UNTYPED) &&
             (a.kind == ATOM_STRING || b.kind == ATOM_STRING || (a.kind == ATOM_UNTYPED && b.kind == ATOM_UNTYPED)))
             return answer(compare_texts(op, a.text, b.text));
@@ -582,13 +581,11 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
             xpath_decimal x, y;
             if (atom_decimal(a, &x) && atom_decimal(b, &y)) return answer(from_order(op, xpath_decimal_compare(x, y)));
         }
-        double x = atom_number(a), y = atom_number(b);
-        // Outside XPath 1.0 rules an untyped value is cast as xs:double
-        // (its every lexical form, "1e3" and "INF" too); NaN when it is none.
-        if (t_rules != RULES_XPATH10) {
-            if (a.kind == ATOM_UNTYPED && !untyped_double(a.text, &x)) x = NAN;
-            if (b.kind == ATOM_UNTYPED && !untyped_double(b.text, &y)) y = NAN;
-        }
+        // Outside XPath 1.0 rules an untyped value was cast as xs:double
+        // (its every lexical form, "1e3" and "INF" too) by strict_pair.
+        bool cast_a = t_rules != RULES_XPATH10 && a.kind == ATOM_UNTYPED;
+        bool cast_b = t_rules != RULES_XPATH10 && b.kind == ATOM_UNTYPED;
+        double x = cast_a ? cast : atom_number(a), y = cast_b ? cast : atom_number(b);
         // A float meets a double (or a value read as one) as a double: only
         // the float is taken at its own precision. Beside a float any other
         // number is promoted to a float.
@@ -1566,6 +1563,8 @@ result* evaluate_concat(quorvel_xpath_context* c, const result* a, const result*
 }
 
 }  // namespace
+
+bool xpath_untyped_double(const char* text, double* out) { return untyped_double(text, out); }
 
 // Argument type letters: 'S' xs:string?, 'T' xs:string, 'N' a number or
 // none, 'M' a number, 'I' an xs:integer, 'O' at most one item of any type.

@@ -302,6 +302,9 @@ struct predicate {
     // Outside XPath 1.0 rules a child source of several nodes is a type
     // error: the predicate is left to the tree-walker, which raises it.
     bool single_source = false;
+    // VM_PRED_ATTR_EQ_NUMBER outside XPath 1.0 rules: a value that is no
+    // number fails the comparison (failed is then set).
+    bool cast_fails = false;
 };
 
 bool simple(const predicate& p) {
@@ -399,9 +402,22 @@ bool attribute_passes(const predicate& p, const quorvel_node* n) {
         if (p.op == VM_PRED_HAS_ATTR) return true;
         const char* value = quorvel_attribute_get_value(e, a);
         if (!value) value = "";
-        if (p.op == VM_PRED_ATTR_EQ_STRING ? !std::strcmp(value, p.text)
-                                           : xpath_string_to_number(value) == p.number)
-            return true;
+        if (p.op == VM_PRED_ATTR_EQ_STRING) {
+            if (!std::strcmp(value, p.text)) return true;
+            continue;
+        }
+        double v;
+        if (p.cast_fails) {
+            // Outside XPath 1.0 rules the value is cast to xs:double, and a
+            // text that is no number fails: the tree-walker raises it.
+            if (!xpath_untyped_double(value, &v)) {
+                *p.failed = true;
+                return false;
+            }
+        } else {
+            v = xpath_string_to_number(value);
+        }
+        if (v == p.number) return true;
     }
     return false;
 }
@@ -1136,6 +1152,10 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         }
         default:
             return nullptr;
+        }
+        if (p.op == VM_PRED_ATTR_EQ_NUMBER) {
+            p.failed = &m.failed;
+            p.cast_fails = !m.c->node_values_as_numbers;
         }
         if (!simple(p)) all_simple = false;
     }

@@ -294,6 +294,10 @@ void xpath_format_double_typed(double value, int as_float, char* out);
 // innermost xpath_compare_scope orders node values as numbers: XPath 1.0
 // mode, XSLT 1.0 stylesheets, Schematron's xslt binding).
 bool xpath_thread_xpath10();
+// An untyped value cast to xs:double as a comparison outside XPath 1.0
+// rules casts it: blanks around, a sign, digits with a point and an
+// exponent, INF, -INF or NaN; false for any other text (FORG0001 there).
+bool xpath_untyped_double(const char* text, double* out);
 int xpath_result_is_float(const quorvel_xpath_result* result);
 
 // ---- Tokens -----------------------------------------------------------------------------

@@ -83,11 +83,15 @@ TEST(XpathTypeRules, ComparisonsOfUnrelatedTypesAreTypeErrors) {
         {"/r/c = true()", "true"},
         {"/r/a[1] = true()", "true"},
         {"/r/b = true()", "ERR:FORG0001"},
-        // One that is no number reads as NaN beside a number (a leniency:
-        // the equality join tables answer the same way).
-        {"/r/a = 2", "false"},
-        {"/r/a[2] < 3", "false"},
-        {"/r/a[2] != 3", "true"},
+        // One that is no number fails the cast (FORG0001) with every
+        // operator, on either side, unless a pair met before it has made
+        // the comparison true.
+        {"/r/a = 2", "ERR:FORG0001"},
+        {"/r/a[2] < 3", "ERR:FORG0001"},
+        {"/r/a[2] != 3", "ERR:FORG0001"},
+        {"2 = /r/a", "ERR:FORG0001"},
+        {"/r/a = 1", "true"},
+        {"/r/a != 2", "true"},
         {"3 != xs:untypedAtomic('three')", "ERR:FORG0001"},
         {"xs:untypedAtomic('2000-01-01') = xs:date('2000-01-01')", "true"},
         {"1 = 1.0", "true"},
@@ -96,6 +100,62 @@ TEST(XpathTypeRules, ComparisonsOfUnrelatedTypesAreTypeErrors) {
         {"() = 1", "false"},
     };
     check_rows(cases, std::size(cases));
+}
+
+// A node's value beside a number is cast to xs:double wherever the
+// comparison is computed: in a predicate (which the bytecode machine runs
+// for @x = literal), a quantifier, a condition, and between two sequences
+// (long ones meet through a table of texts). A value that is no number
+// fails; "NaN", "INF" and exponents are numbers.
+TEST(XpathTypeRules, NodeValuesThatAreNoNumberFailBesideANumber) {
+    constexpr const char* kDoc =
+        "<r><a x='abc'/><a x='1'/><a x='NaN'/><a x=' 1e3 '/><a x='INF'/><a x='-INF'/><a x=''/>"
+        "<b x='2'/><b x='1.0'/><c>1</c><c>two</c></r>";
+    const expr_case cases[] = {
+        {"count(//a[@x = 1])", "ERR:FORG0001"},
+        {"count(/r/a[@x = 1])", "ERR:FORG0001"},
+        {"count(//a[@x != 1])", "ERR:FORG0001"},
+        {"count(//a[@x > 0])", "ERR:FORG0001"},
+        {"count(//a[1 = @x])", "ERR:FORG0001"},
+        {"count(//a[@x = 1e0])", "ERR:FORG0001"},
+        {"count(//c[. = 1])", "ERR:FORG0001"},
+        {"//a[position() = 2 to 6]/@x = 1000", "true"},
+        {"count(//a[position() = 2 to 6][@x = 1000])", "1"},
+        {"count(//a[position() = 2 to 6][@x > 1])", "2"},
+        {"count(//a[position() = 2 to 6][@x != 1])", "4"},
+        {"count(//b[@x = 1])", "1"},
+        {"count(//b[@x = 2.0])", "1"},
+        {"count(//b[@x != 1])", "1"},
+        {"count(//c[. = 'two'])", "1"},
+        {"//a[1]/@x < 3", "ERR:FORG0001"},
+        {"//a[1]/@x >= 3", "ERR:FORG0001"},
+        {"//a[7]/@x = 0", "ERR:FORG0001"},
+        {"//a[3]/@x = //a[3]/@x + 0", "false"},
+        {"some $a in //a satisfies $a/@x = 1", "ERR:FORG0001"},
+        {"every $a in //a satisfies $a/@x > -1", "ERR:FORG0001"},
+        {"some $b in //b satisfies $b/@x = 2", "true"},
+        {"if (//c = 3) then 1 else 0", "ERR:FORG0001"},
+        {"if (//c = 1) then 1 else 0", "1"},
+        // Texts against texts stay strings.
+        {"//a[1]/@x = 'abc'", "true"},
+        {"//a[1]/@x = xs:untypedAtomic('abc')", "true"},
+        {"//a/@x = //b/@x", "false"},
+        // Long sequences, either way round.
+        {"//a/@x = (1, 2, 3, 4, 5, 6, 7, 8, 9)", "ERR:FORG0001"},
+        {"(1, 2, 3, 4, 5, 6, 7, 8, 9) = //a/@x", "ERR:FORG0001"},
+        {"(//b/@x, //b/@x, //b/@x, //b/@x) = (1, 2, 3, 4, 5, 6, 7, 8, 9)", "true"},
+        {"(//b/@x, //b/@x, //b/@x, //b/@x) = (3, 4, 5, 6, 7, 8, 9, 10, 11)", "false"},
+    };
+    check_rows(cases, std::size(cases), QUORVEL_XPATH_31, kDoc);
+    // XPath 1.0 rules read such a value as NaN, which equals nothing.
+    const expr_case xpath10[] = {
+        {"count(//a[@x = 1])", "1"},
+        {"count(//a[@x != 1])", "6"},
+        {"count(//c[. = 1])", "1"},
+        {"//a/@x < 3", "true"},
+        {"//a[1]/@x = 1", "false"},
+    };
+    check_rows(xpath10, std::size(xpath10), QUORVEL_XPATH_10, kDoc);
 }
 
 TEST(XpathTypeRules, XPathOneRulesKeepTheirConversions) {
@@ -260,6 +320,20 @@ TEST(XpathTypeRules, StylesheetsFollowTheirVersion) {
     const std::string sum = "<xsl:template match='/'><o><xsl:value-of select=\"'x' + 1\"/></o></xsl:template>";
     EXPECT_EQ(run(sheet(sum, "1.0"), "<r/>"), "<o>NaN</o>");
     EXPECT_EQ(run(sheet(sum, "3.0"), "<r/>").rfind("ERROR", 0), 0u);
+    // A node's value that is no number beside a number: NaN under 1.0,
+    // FORG0001 from 2.0 on, in a test, a predicate and a key's use.
+    const char* doc = "<r><a x='abc'/><a x='1'/></r>";
+    const std::string test =
+        "<xsl:template match='/'><o><xsl:for-each select='r/a'><xsl:if test='@x = 1'>"
+        "<xsl:value-of select='@x'/></xsl:if></xsl:for-each></o></xsl:template>";
+    const std::string predicate = "<xsl:template match='/'><o><xsl:value-of select='count(//a[@x > 0])'/></o></xsl:template>";
+    EXPECT_EQ(run(sheet(test, "1.0"), doc), "<o>1</o>");
+    EXPECT_EQ(run(sheet(predicate, "1.0"), doc), "<o>1</o>");
+    for (const char* version : {"2.0", "3.0"})
+        for (const std::string* body : {&test, &predicate}) {
+            std::string got = run(sheet(*body, version), doc);
+            EXPECT_NE(got.find("FORG0001"), std::string::npos) << version << " " << got;
+        }
 }
 
 TEST(XpathTypeRules, FunctionsReadTheFocusOnlyWhereItIsANode) {

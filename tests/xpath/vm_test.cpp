@@ -252,6 +252,27 @@ TEST(XpathVm, MachineRunsAttributeStepsSumsUnionsAndPrefixes) {
     for (const run_case& rc : cases) EXPECT_EQ(machine_runs(d.doc, rc.text), rc.runs) << rc.text;
 }
 
+// [@name = number]: outside XPath 1.0 rules the value is cast to a
+// number, and one that is no number fails the comparison. The machine
+// leaves such a value to the tree-walker (which raises FORG0001); values
+// in every numeric lexical form it answers itself, as the tree-walker does.
+TEST(XpathVm, NumberPredicateLeavesAValueThatIsNoNumberToTheTreeWalker) {
+    doc_ptr mixed("<r><a x='abc'/><a x='1'/><a x=' 1e3 '/><a x='INF'/><a x='NaN'/></r>");
+    doc_ptr numeric("<r><a x='2'/><a x='1'/><a x=' 1e3 '/><a x='INF'/><a x='NaN'/><a/></r>");
+    const char* exprs[] = {"//a[@x = 1]", "count(//a[@x = 1])", "/r/a[@x = 1000]", "//a[@x = 1][1]", "//a[1 = @x]"};
+    for (const char* e : exprs) {
+        expect_same(mixed.doc, e);
+        expect_same(numeric.doc, e);
+        EXPECT_FALSE(machine_runs(mixed.doc, e)) << e;
+        EXPECT_TRUE(machine_runs(numeric.doc, e)) << e;
+    }
+    quorvel_xpath_result* r = quorvel_xpath_eval(numeric.doc, nullptr, "count(//a[@x = 1000])");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(quorvel_xpath_result_number(r), 1.0);
+    quorvel_xpath_result_free(r);
+    EXPECT_EQ(quorvel_xpath_eval(mixed.doc, nullptr, "count(//a[@x = 1])"), nullptr);
+}
+
 // A sum of plain decimals is answered by the machine too (the path walked
 // once, not again by the tree-walker); an exponent still goes to the
 // function library.

@@ -54,9 +54,15 @@ TEST(XqueryJoin, TableAnswersAsTheLoopDoes) {
         {"for $a in //a, $b in //b", "$b/@k = $a/@k", kPair, "0:b1 2:b3 2:b8 3:b4 4:b5 8:b3 8:b8"},
         // Numbers: 1, 01 and 1.0 meet; NaN meets nothing, not even NaN.
         {"for $a in //a, $b in //b", "number($a/@k) = number($b/@k)", kPair, "0:b1 0:b2 1:b1 1:b2"},
-        // A node value against a number is read as a number: the loop.
-        {"for $a in //a, $b in //b", "$a/@k = number($b/@k)", kPair, "0:b1 0:b2 1:b1 1:b2"},
-        {"for $a in //a, $b in //b", "number($a/@k) = $b/@k", kPair, "0:b1 0:b2 1:b1 1:b2"},
+        // A node value against a number is cast to a number (the loop):
+        // one that is no number ("x", "", "P1Y") fails, FORG0001.
+        {"for $a in //a[not(@k = ('x', '', 'P1Y', '10:00:00Z'))], $b in //b", "$a/@k = number($b/@k)", kPair,
+         "0:b1 0:b2 1:b1 1:b2"},
+        {"for $a in //a, $b in //b[not(@k = ('x', '', 'P12M', '11:00:00+01:00'))]", "number($a/@k) = $b/@k", kPair,
+         "0:b1 0:b2 1:b1 1:b2"},
+        {"for $a in //a, $b in //b", "$a/@k = number($b/@k)", kPair, "ERROR"},
+        {"for $a in //a, $b in //b", "number($a/@k) = $b/@k", kPair, "ERROR"},
+        {"for $a in (1, 2), $b in //b", "$a = $b/@k", "return $b/@n", "ERROR"},
         // Two strings shaped like durations or times compare by value.
         {"for $a in //a, $b in //b", "string($a/@k) = string($b/@k)", kPair, nullptr},
         {"for $a in //a, $b in //b", "string($a/@k) = $b/@k", kPair, nullptr},
@@ -134,8 +140,10 @@ TEST(XqueryJoin, AttributeKeysAnswerAsTheLoopDoes) {
          nullptr},
         // The outer variable holds several elements, an attribute, or an
         // atomic value.
-        {"for $x in (1, 2) let $as := //a[@k = $x] for $b in //b", "$as/@k = $b/@k", "return $x || $b/@n",
-         "1b1 1b5 1b7 2b8"},
+        {"for $x in (1, 2) let $as := //a[normalize-space(@k) = string($x)] for $b in //b", "$as/@k = $b/@k",
+         "return $x || $b/@n", "1b1 1b5 1b7 2b8"},
+        // (@k = 1 casts "x&y" to a number: FORG0001.)
+        {"for $x in (1, 2) let $as := //a[@k = $x] for $b in //b", "$as/@k = $b/@k", "return $x || $b/@n", "ERROR"},
         {"for $a in //a/@k, $b in //b", "$a/@k = $b/@k", kIds, ""},
         {"for $a in ('1', 'x'), $b in //b", "$a/@k = $b/@k", kIds, nullptr},
         // More conjuncts still decide each pair.
@@ -220,10 +228,15 @@ TEST(XqueryJoin, PredicateLookupAnswersAsTheLoopDoes) {
         {"for $round in 1 to 2, $a in //a return string(//b[@k = $a/@k][2]/@n)", nullptr},
         {"for $round in 1 to 2, $a in //a return string-join(//b[@k = $a/@k][@n != 'b3']/@n, ',')", nullptr},
         // Atomic keys from a variable: strings as strings, numbers by value
-        // (the loop), a string shaped like a time through the loop.
-        {"for $round in 1 to 3, $s in ('1', 'x', '', 'P12M', '11:00:00+01:00', '01', 1, 1.0, 'NaN') "
+        // (the loop), a string shaped like a time through the loop; a
+        // number beside a key that is no number fails (FORG0001).
+        {"for $round in 1 to 3, $s in ('1', 'x', '', 'P12M', '11:00:00+01:00', '01', 'NaN') "
          "return string-join(//b[@k = $s]/@n, ',')",
-         "b1 b3,b8 b5 b6 b7  b1,b2 b1,b2 b4 b1 b3,b8 b5 b6 b7  b1,b2 b1,b2 b4 b1 b3,b8 b5 b6 b7  b1,b2 b1,b2 b4"},
+         "b1 b3,b8 b5 b6 b7  b4 b1 b3,b8 b5 b6 b7  b4 b1 b3,b8 b5 b6 b7  b4"},
+        {"for $round in 1 to 3, $s in (1, 1.0, xs:double('NaN'), 1e0, 2) "
+         "return string-join(//b[not(@k = ('x', '', 'P12M', '11:00:00+01:00'))][@k = $s]/@n, ',')",
+         "b1,b2 b1,b2  b1,b2  b1,b2 b1,b2  b1,b2  b1,b2 b1,b2  b1,b2 "},
+        {"for $round in 1 to 3, $s in ('1', 1) return string-join(//b[@k = $s]/@n, ',')", "ERROR"},
         // Element values as keys; several keys or none (the loop).
         {"for $round in 1 to 3, $e in //c return string-join(//b[@k = $e]/@n, ',')", nullptr},
         {"for $round in 1 to 3, $e in //c return string-join(//b[@k = $e/text()]/@n, ',')", nullptr},
@@ -309,22 +322,34 @@ TEST(XqueryJoin, NestedAndPredicateJoinsAnswerAsTheLoopDoes) {
         "<b k='1' n='b1'/><b k='1.0' n='b2'/><b k='x' n='b3'/><b k='NaN' n='b4'/><b k='' n='b5'/>"
         "<b k='P12M' n='b6'/><b k='11:00:00+01:00' n='b7'/><b k='x' n='b8'/><b n='b9'/>"
         "<b k='9007199254740992' n='b10'/><b k=' 1 ' n='b11'/><b k='x' n='b12'>x</b></r>";
-    for (const char* form : forms)
-        for (const condition& cond : conditions) {
-            std::string b = cond.with_b;
-            std::string x = b;
-            for (size_t at; (at = x.find("$b")) != std::string::npos;) x.replace(at, 2, "$x");
-            std::string joined = fill(form, b, x, cond.predicate);
-            std::string loop = fill(form, "true() and (" + b + ")", "true() and (" + x + ")",
-                                    std::string("true() and (") + cond.predicate + ")");
-            SCOPED_TRACE(joined);
-            EXPECT_EQ(run(joined, document), run_loop(loop, document));
-        }
+    // The same where every key is a number's lexical form (a number
+    // meets its keys instead of failing on "x").
+    const char* numeric =
+        "<r><a k='1'/><a k='01'/><a k='NaN'/><a/><a k=' 1e0 '/><a k='INF'/><a k='2'/>"
+        "<b k='1' n='b1'/><b k='1.0' n='b2'/><b k='NaN' n='b4'/><b n='b9'/><b k='9007199254740992' n='b10'/>"
+        "<b k=' 1 ' n='b11'/><b k='INF' n='b12'/><b k='1E0' n='b13'/><b k='-0' n='b14'/></r>";
+    for (const char* doc : {document, numeric})
+        for (const char* form : forms)
+            for (const condition& cond : conditions) {
+                std::string b = cond.with_b;
+                std::string x = b;
+                for (size_t at; (at = x.find("$b")) != std::string::npos;) x.replace(at, 2, "$x");
+                std::string joined = fill(form, b, x, cond.predicate);
+                std::string loop = fill(form, "true() and (" + b + ")", "true() and (" + x + ")",
+                                        std::string("true() and (") + cond.predicate + ")");
+                SCOPED_TRACE(joined);
+                EXPECT_EQ(run(joined, doc), run_loop(loop, doc));
+            }
     // Pinned answers: the loop's order, duplicates kept, 1 meeting 1.0
-    // and " 1 " only as numbers.
+    // and " 1 " only as numbers; a number beside "x" fails.
     EXPECT_EQ(run("for $a in //a return string-join(/r/b[@k = $a/@k]/@n, ',')", document),
               "b1  b3,b8,b12 b4 b5    b3,b8,b12");
-    EXPECT_EQ(run("for $i in (1, 2) return string-join(/r/b[@k = $i]/@n, ',')", document), "b1,b2,b11 ");
+    EXPECT_EQ(run("for $i in (1, 2) return string-join(/r/b[@k = $i]/@n, ',')", document), "ERROR");
+    EXPECT_EQ(run("for $i in (1, 2) return string-join(/r/b[@k = $i]/@n, ',')", numeric), "b1,b2,b11,b13 ");
+    EXPECT_EQ(run("for $i in (1, 0, 1 div 0e0) return string-join(/r/b[@k = $i]/@n, ',')", numeric),
+              "b1,b2,b11,b13 b14 b12");
+    EXPECT_EQ(run("for $a in //a return string-join(/r/b[@k = number($a/@k)]/@n, ',')", numeric),
+              "b1,b2,b11,b13 b1,b2,b11,b13   b1,b2,b11,b13 b12 ");
     EXPECT_EQ(run("for $a in //a[@k = 'x'] return count(for $b in /r/b where $b/@k = $a/@k return $b)", document),
               "3 3");
 }
@@ -420,8 +445,6 @@ TEST(XqueryJoin, NestedFlworJoinsAnswerAsTheLoopDoes) {
         // functions.
         {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
         "where $o/@cust = string($c/@id) order by number($t) return $o/@id, ',')", true},
-        {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
-        "where $o/@cust = count($c/preceding-sibling::customer) order by number($t) return $o/@id, ',')", true},
         {"for $c in //customer return string-join(for $o in //order[matches(@cust, '^ ?[0-9.]+$')] let $t := $o/total "
         "where $o/@cust = count($c/preceding-sibling::customer) order by number($t) return $o/@id, ',')", true},
         {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
@@ -473,7 +496,7 @@ TEST(XqueryJoin, NestedFlworJoinsAnswerAsTheLoopDoes) {
          "where $o/@cust = ($c/alt, $c/@id) return $o/@id, ',')", true},
         {"let $cs := //order/c for $c in //customer return string-join(for $k in $cs where $k = $c/@id "
          "return $k/../@id, ',')", true},
-        {"let $orders := //order for $c in //customer return string-join(for $o in $orders "
+        {"let $orders := //order[matches(@cust, '^ ?[0-9.]+$')] for $c in //customer return string-join(for $o in $orders "
          "where $o/@cust = count($c/preceding-sibling::customer) return $o/@id, ',')", true},
         // The variable bound again for each customer: to other items (of
         // one length, so its storage may be refilled in place), to the
@@ -513,6 +536,16 @@ TEST(XqueryJoin, NestedFlworJoinsAnswerAsTheLoopDoes) {
             if (row.looked_up) {
                 EXPECT_GT(after - before, 0u);
             }
+        }
+        // A number beside keys such as "c1" or "": FORG0001, table or not.
+        for (const char* query :
+             {"for $c in //customer return string-join(for $o in //order let $t := $o/total "
+              "where $o/@cust = count($c/preceding-sibling::customer) order by number($t) return $o/@id, ',')",
+              "let $orders := //order for $c in //customer return string-join(for $o in $orders "
+              "where $o/@cust = count($c/preceding-sibling::customer) return $o/@id, ',')"}) {
+            SCOPED_TRACE(std::string(query) + " (seed " + std::to_string(seed) + ")");
+            EXPECT_EQ(run(query, document.c_str()), "ERROR");
+            EXPECT_EQ(run_loop(query, document.c_str()), "ERROR");
         }
     }
     // Pinned: the matched orders in the order by's order, a customer
