@@ -238,14 +238,21 @@ bool index_use_value(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, c
 // Whether a declaration's match may select attributes (word "attribute")
 // or namespace nodes (word "namespace"): only then are the attributes or
 // the namespace nodes of every element offered to it. A pattern that starts
-// from a variable or matches any item (.) may select either.
+// from a variable ($v) or matches any item (.[...]) may select either.
 bool may_match(const quorvel_xslt_key_decl* k, const char* word) {
     for (const quorvel_xslt_pattern* p = &k->match; p; p = p->next) {
         const char* text = p->compiled ? p->compiled->text : nullptr;
         if (!text) continue;
-        while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') text++;
-        if (std::strstr(text, word) || std::strchr(text, '$') || text[0] == '.') return true;
-        if (word[0] == 'a' && std::strchr(text, '@')) return true;
+        if (std::strstr(text, word) || (word[0] == 'a' && std::strchr(text, '@'))) return true;
+        const char* start = text;
+        while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r' || *start == '(') start++;
+        if (*start == '$' || *start == '.') return true;
+        // A later branch of a union may start so too.
+        for (const char* bar = std::strchr(text, '|'); bar; bar = std::strchr(bar + 1, '|')) {
+            const char* b = bar + 1;
+            while (*b == ' ' || *b == '\t' || *b == '\n' || *b == '\r' || *b == '(') b++;
+            if (*b == '$' || *b == '.') return true;
+        }
     }
     return false;
 }

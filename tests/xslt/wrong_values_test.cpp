@@ -982,7 +982,15 @@ TEST(XsltWrongValues, KeysIndexNamespaceNodes) {
     const std::string old = "<xsl:key name='k' match='namespace::a' use='.'/>"
                             "<xsl:template match='/'><o><xsl:for-each select=\"key('k', 'urn:a')\">"
                             "<xsl:value-of select='name(..)'/>;</xsl:for-each></o></xsl:template>";
+    // Patterns that may match any kind of node: from a variable, or a
+    // predicate on the context item.
+    const std::string any_kind = "<xsl:variable name='nss' select='//s/namespace::b | //@n'/>"
+                                 "<xsl:key name='v' match='$nss' use='name(..)'/>"
+                                 "<xsl:key name='d' match=\".[name() = ('a', 'n')]\" use='string(.)'/>"
+                                 "<xsl:template match='/'><o><xsl:value-of select=\"name(key('v', 's')), name(key('v', 'r')), "
+                                 "count(key('d', 'urn:a')), name(key('d', 'urn:b'))\"/></o></xsl:template>";
     const row rows[] = {
+        {"patterns from a variable or on the context item", "3.0", any_kind.c_str(), source, "<o>b n 3 n</o>"},
         {"namespace-node() by its URI, within a subtree too", "3.0", uris.c_str(), source, "<o>3 s,t a 4 2 0</o>"},
         {"namespace nodes by prefix, in document order", "3.0", by_prefix.c_str(), source,
          "<o>r urn:a;s urn:a;s urn:b;t urn:a;t urn:b;u urn:z;</o>"},
