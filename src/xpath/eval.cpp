@@ -9,6 +9,7 @@
 
 #include "core/core.h"
 #include "dom/dom.h"
+#include "dom/parentless_holder.h"
 #include "xpath/text_runs.h"
 #include "xpath/decimal.h"
 #include "xpath/xpath.h"
@@ -125,9 +126,9 @@ quorvel_node* top_level_parent(const quorvel_node* n) {
 quorvel_node* parent_of(const quorvel_node* n) {
     switch (n->kind) {
     case kXpathAttributeNode:
-        return reinterpret_cast<quorvel_node*>(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->owner);
+        return quorvel_owner_as_parent(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->owner);
     case kXpathNamespaceNode:
-        return reinterpret_cast<quorvel_node*>(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
+        return quorvel_owner_as_parent(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
     case kXpathCarrierNode:
     case QUORVEL_NODE_DOCUMENT:
     case QUORVEL_NODE_DOCTYPE:

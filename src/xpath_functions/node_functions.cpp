@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "dom/dom.h"
+#include "dom/parentless_holder.h"
 #include "xpath/text_runs.h"
 #include "xpath_functions/functions.h"
 
@@ -106,9 +107,9 @@ void release_argument(const quorvel_node* n) {
 const quorvel_node* parent_node(const quorvel_node* n) {
     switch (n->kind) {
     case kXpathAttributeNode:
-        return reinterpret_cast<const quorvel_node*>(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->owner);
+        return quorvel_owner_as_parent(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->owner);
     case kXpathNamespaceNode:
-        return reinterpret_cast<const quorvel_node*>(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
+        return quorvel_owner_as_parent(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
     case kXpathCarrierNode:
     case QUORVEL_NODE_DOCUMENT:
     case QUORVEL_NODE_DOCTYPE: return nullptr;

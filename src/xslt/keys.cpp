@@ -104,10 +104,12 @@ bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* i
     }
     if (s->last_source == source) return true;
     quorvel_node* stored = item;
-    if (item->kind == kXpathAttributeNode) {
+    if (item->kind == kXpathAttributeNode || item->kind == kXpathNamespaceNode) {
+        // The walk's records go with it: the table keeps a copy.
         stored = xpath_synthetic_duplicate(item);
         if (!stored) return false;
-        s->nodes->owns_attributes = 1;
+        if (item->kind == kXpathAttributeNode) s->nodes->owns_attributes = 1;
+        else s->nodes->owns_namespaces = 1;
     }
     if (!xpath_nodeset_add_fast(s->nodes, stored)) {
         if (stored != item) xpath_nodeset_dispose_node(stored);
@@ -233,15 +235,36 @@ bool index_use_value(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, c
                       [&](const char* text) { return index_put(table, text, item, source); });
 }
 
-// Whether a declaration's match may select attributes: only then are the
-// attributes of every element offered to it.
-bool may_match_attributes(const quorvel_xslt_key_decl* k) {
+// Whether a declaration's match may select attributes (word "attribute")
+// or namespace nodes (word "namespace"): only then are the attributes or
+// the namespace nodes of every element offered to it. A pattern that starts
+// from a variable ($v) or matches any item (.[...]) may select either.
+bool may_match(const quorvel_xslt_key_decl* k, const char* word) {
     for (const quorvel_xslt_pattern* p = &k->match; p; p = p->next) {
         const char* text = p->compiled ? p->compiled->text : nullptr;
-        if (text && (std::strchr(text, '@') || std::strstr(text, "attribute"))) return true;
+        if (!text) continue;
+        if (std::strstr(text, word) || (word[0] == 'a' && std::strchr(text, '@'))) return true;
+        const char* start = text;
+        while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r' || *start == '(') start++;
+        if (*start == '$' || *start == '.') return true;
+        // A later branch of a union may start so too.
+        for (const char* bar = std::strchr(text, '|'); bar; bar = std::strchr(bar + 1, '|')) {
+            const char* b = bar + 1;
+            while (*b == ' ' || *b == '\t' || *b == '\n' || *b == '\r' || *b == '(') b++;
+            if (*b == '$' || *b == '.') return true;
+        }
     }
     return false;
 }
+
+bool may_match_attributes(const quorvel_xslt_key_decl* k) { return may_match(k, "attribute"); }
+bool may_match_namespaces(const quorvel_xslt_key_decl* k) { return may_match(k, "namespace"); }
+
+// Offers the nodes expr selects from element n (its attributes or its
+// namespace nodes) to the declarations wanted says take them, numbering
+// them on from *walked. False when the run failed or memory ran out.
+bool offer_around(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorvel_xslt_key_decl* const* named,
+                  size_t count, const bool* wanted, quorvel_xpath_compiled* expr, quorvel_node* n, uint64_t* walked);
 
 // Offers one walked node (or attribute item) to a declaration. False when
 // the run failed or memory ran out.
@@ -282,30 +305,42 @@ bool decl_named(const quorvel_xslt_key_decl* k, const char* name) {
 // The walk of build over the declarations named[0..count).
 bool walk_for_keys(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, quorvel_node* top,
                    const quorvel_xslt_key_decl* const* named, size_t count) {
-    bool attributes = false;
-    for (size_t i = 0; i < count; i++)
-        if (may_match_attributes(named[i])) attributes = true;
+    bool attributes = false, namespaces = false;
+    // Which declarations take attributes (first count) and namespace nodes;
+    // the expression that lists the namespace nodes, for this walk.
+    struct walk_guard {
+        bool* p;
+        quorvel_xpath_compiled* all_namespaces = nullptr;
+        ~walk_guard() {
+            quorvel_work_free(p);
+            if (all_namespaces) quorvel_xpath_compiled_free(all_namespaces);
+        }
+    } wanted{static_cast<bool*>(quorvel_work_alloc(2 * count + 1))};
+    if (!wanted.p) return false;
+    bool* attribute_decls = wanted.p;
+    bool* namespace_decls = wanted.p + count;
+    for (size_t i = 0; i < count; i++) {
+        attributes |= attribute_decls[i] = may_match_attributes(named[i]);
+        namespaces |= namespace_decls[i] = may_match_namespaces(named[i]);
+    }
     if (attributes && !t->all_attributes && !(t->all_attributes = quorvel_xpath_compile("@*"))) return false;
+    if (namespaces && !(wanted.all_namespaces = quorvel_xpath_compile("namespace::node()"))) return false;
     quorvel_node* n = top;
-    // Every node and attribute the walk offers gets its own number: the
-    // attribute items are temporary, so their addresses may repeat.
+    // Every node, attribute and namespace node the walk offers gets its own
+    // number: the attribute and namespace items are temporary, so their
+    // addresses may repeat. Namespace nodes come before attributes, in
+    // document order.
     uint64_t walked = 0;
     while (n) {
         walked++;
         for (size_t d = 0; d < count; d++)
             if (!offer(t, table, named[d], n, walked)) return false;
-        if (attributes && n->kind == QUORVEL_NODE_ELEMENT && quorvel_elem_first_attr(reinterpret_cast<quorvel_element*>(n))) {
-            quorvel_xpath_result* attrs = xslt_eval(t, t->all_attributes, n);
-            if (!attrs) return false;
-            const quorvel_xpath_node_set* set = attrs->kind == XPATH_NODESET ? attrs->value.nodeset : nullptr;
-            bool ok = true;
-            for (size_t i = 0; ok && set && i < set->count; i++)
-                for (size_t d = 0; ok && d < count; d++)
-                    if (may_match_attributes(named[d])) ok = offer(t, table, named[d], set->items[i], walked + 1 + i);
-            if (set) walked += set->count;
-            quorvel_xpath_result_free(attrs);
-            if (!ok) return false;
-        }
+        if (namespaces && n->kind == QUORVEL_NODE_ELEMENT &&
+            !offer_around(t, table, named, count, namespace_decls, wanted.all_namespaces, n, &walked))
+            return false;
+        if (attributes && n->kind == QUORVEL_NODE_ELEMENT && quorvel_elem_first_attr(reinterpret_cast<quorvel_element*>(n)) &&
+            !offer_around(t, table, named, count, attribute_decls, t->all_attributes, n, &walked))
+            return false;
         quorvel_node* down = (n->kind == QUORVEL_NODE_ELEMENT || n == top) ? quorvel_node_first_child(n) : nullptr;
         if (down) {
             n = down;
@@ -322,6 +357,20 @@ bool walk_for_keys(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, quo
         if (n == top) break;
     }
     return true;
+}
+
+bool offer_around(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorvel_xslt_key_decl* const* named,
+                  size_t count, const bool* wanted, quorvel_xpath_compiled* expr, quorvel_node* n, uint64_t* walked) {
+    quorvel_xpath_result* around = xslt_eval(t, expr, n);
+    if (!around) return false;
+    const quorvel_xpath_node_set* set = around->kind == XPATH_NODESET ? around->value.nodeset : nullptr;
+    bool ok = true;
+    for (size_t i = 0; ok && set && i < set->count; i++)
+        for (size_t d = 0; ok && d < count; d++)
+            if (wanted[d]) ok = offer(t, table, named[d], set->items[i], *walked + 1 + i);
+    if (set) *walked += set->count;
+    quorvel_xpath_result_free(around);
+    return ok;
 }
 
 // One document-order walk over the document, its document node first.
@@ -398,10 +447,11 @@ bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, co
     size_t count = first_only && nodes->count ? 1 : nodes->count;
     for (size_t i = 0; i < count; i++) {
         quorvel_node* n = nodes->items[i];
-        if (n->kind == kXpathAttributeNode) {
+        if (n->kind == kXpathAttributeNode || n->kind == kXpathNamespaceNode) {
             n = xpath_synthetic_duplicate(n);
             if (!n) return false;
-            out->owns_attributes = 1;
+            if (n->kind == kXpathAttributeNode) out->owns_attributes = 1;
+            else out->owns_namespaces = 1;
         }
         if (!xpath_nodeset_add_fast(out, n)) {
             if (n != nodes->items[i]) xpath_nodeset_dispose_node(n);
@@ -411,11 +461,14 @@ bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, co
     return true;
 }
 
-// Whether item (an attribute by its element) is top or lies below it.
+// Whether item (an attribute or namespace node by its element) is top or
+// lies below it.
 bool inside(const quorvel_node* item, const quorvel_node* top) {
     const quorvel_node* n = item;
     if (n->kind == kXpathAttributeNode)
         n = reinterpret_cast<const quorvel_node*>(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->owner);
+    else if (n->kind == kXpathNamespaceNode)
+        n = reinterpret_cast<const quorvel_node*>(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
     for (; n; n = reinterpret_cast<const quorvel_node*>(quorvel_node_parent(n)))
         if (n == top) return true;
     return false;
@@ -427,7 +480,7 @@ void keep_inside(quorvel_xpath_node_set* set, const quorvel_node* top) {
     for (size_t i = 0; i < set->count; i++) {
         quorvel_node* n = set->items[i];
         if (inside(n, top)) set->items[out++] = n;
-        else if (n->kind == kXpathAttributeNode) xpath_nodeset_dispose_node(n);
+        else if (n->kind == kXpathAttributeNode || n->kind == kXpathNamespaceNode) xpath_nodeset_dispose_node(n);
     }
     set->count = out;
 }

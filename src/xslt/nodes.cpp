@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "dom/dom.h"
+#include "dom/parentless_holder.h"
 #include "output/output.h"
 #include "xpath/text_runs.h"
 #include "xpath/xpath.h"
@@ -935,7 +936,7 @@ void keep_parentless(quorvel_xslt_transform* t, quorvel_xpath_result* holder, qu
 
 // An attribute made at the top level of a captured sequence: a node of its
 // own, held by an element of the capture's document that it does not
-// belong to, and kept for the run.
+// belong to (marked so that it is no parent), and kept for the run.
 void add_parentless_attribute(quorvel_xslt_transform* t, const made_name& made, char* value) {
     auto* a = static_cast<quorvel_xpath_attribute_node*>(std::calloc(1, sizeof(quorvel_xpath_attribute_node)));
     quorvel_xpath_result* holder = a ? parentless_holder() : nullptr;
@@ -950,6 +951,7 @@ void add_parentless_attribute(quorvel_xslt_transform* t, const made_name& made, 
     a->value = value;
     a->namespace_uri = made.uri && made.uri[0] ? copy_text(made.uri) : nullptr;
     a->owner = quorvel_element_create(t->out.result_doc, "attribute");
+    if (a->owner) a->owner->eflags |= kElemParentlessHolder;
     holder->value.nodeset->owns_attributes = 1;
     keep_parentless(t, holder, reinterpret_cast<quorvel_node*>(a), a->name && a->value && a->owner, "an attribute");
 }
@@ -968,6 +970,7 @@ void add_parentless_namespace(quorvel_xslt_transform* t, const char* prefix, con
     ns->prefix = copy_text(prefix);
     ns->uri = copy_text(uri);
     ns->parent = quorvel_element_create(t->out.result_doc, "namespace");
+    if (ns->parent) ns->parent->eflags |= kElemParentlessHolder;
     holder->value.nodeset->owns_namespaces = 1;
     keep_parentless(t, holder, reinterpret_cast<quorvel_node*>(ns), ns->prefix && ns->uri && ns->parent,
                     "a namespace node");

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "dom/dom.h"
+#include "dom/parentless_holder.h"
 #include "output/output.h"
 #include "xpath/xpath.h"
 #include "xslt/xslt.h"
@@ -37,9 +38,9 @@ bool is_namespace_node(const quorvel_node* n) { return n && n->kind == kXpathNam
 
 quorvel_node* parent_of(const quorvel_node* n) {
     if (is_attribute_node(n))
-        return reinterpret_cast<quorvel_node*>(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->owner);
+        return quorvel_owner_as_parent(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->owner);
     if (is_namespace_node(n))
-        return reinterpret_cast<quorvel_node*>(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
+        return quorvel_owner_as_parent(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
     if (n->kind == QUORVEL_NODE_DOCUMENT) return nullptr;
     return quorvel_node_parent_raw(n);
 }

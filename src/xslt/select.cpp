@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dom/dom.h"
+#include "dom/parentless_holder.h"
 #include "xpath/xpath.h"
 #include "xslt/xslt.h"
 
@@ -36,9 +37,9 @@ quorvel_element* owner_of(const quorvel_node* n) {
 // element of anything else; NULL at the top of a tree (the document node is
 // not returned).
 quorvel_node* step_parent(const quorvel_node* n) {
-    if (is_attribute(n)) return reinterpret_cast<quorvel_node*>(owner_of(n));
+    if (is_attribute(n)) return quorvel_owner_as_parent(owner_of(n));
     if (n->kind == kXpathNamespaceNode)
-        return reinterpret_cast<quorvel_node*>(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
+        return quorvel_owner_as_parent(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
     if (n->kind == QUORVEL_NODE_DOCUMENT) return nullptr;
     return quorvel_node_parent_raw(n);
 }

@@ -911,4 +911,95 @@ TEST(XsltWrongValues, NodesOfATypedSequenceStandAlone) {
     xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// An attribute or namespace node made at the top of a sequence with a
+// declared type belongs to no element: it has no parent and is the root of
+// its own tree.
+TEST(XsltWrongValues, AttributesAndNamespacesOfATypedSequenceHaveNoParent) {
+    const char* ns = " xmlns:err='http://www.w3.org/2005/xqt-errors' exclude-result-prefixes='#all'";
+    const char* vars =
+        "<xsl:variable name='s' as='node()*'><xsl:attribute name='x'>1</xsl:attribute>"
+        "<xsl:namespace name='q'>urn:q</xsl:namespace><xsl:attribute name='y'>2</xsl:attribute></xsl:variable>";
+    const std::string axes = std::string("<xsl:template match='/'>") + vars +
+                             "<o><xsl:value-of select='count($s[1]/..), count($s[2]/..), count($s[1]/ancestor::*), "
+                             "count($s[2]/ancestor-or-self::node()), count($s[1]/../*), count($s[3]/../@*), "
+                             "$s[1]/ancestor-or-self::node()[last()] is $s[1], $s[2]/ancestor-or-self::node()[1] is $s[2], "
+                             "name(($s[1]/..)[1]), "
+                             "generate-id($s[1]) = generate-id($s[1]), generate-id($s[1]) = generate-id($s[3]), "
+                             "count($s[1]/parent::*), string-join($s[3]/ancestor-or-self::node()/name(), \",\")'/>"
+                             "</o></xsl:template>";
+    const std::string root = std::string("<xsl:template match='/'>") + vars +
+                             "<o><xsl:try><xsl:value-of select='count($s[1]/(/))'/><xsl:catch>"
+                             "<xsl:value-of select='$err:code'/></xsl:catch></xsl:try>|<xsl:try>"
+                             "<xsl:value-of select='count($s[2]/(//node()))'/><xsl:catch>"
+                             "<xsl:value-of select='$err:code'/></xsl:catch></xsl:try></o></xsl:template>";
+    const std::string copies = std::string("<xsl:template match='/'>") + vars +
+                               "<o><e><xsl:copy-of select='$s'/></e><f><xsl:sequence select='$s[3]'/>"
+                               "<xsl:value-of select='$s[1]'/></f></o></xsl:template>";
+    // A pattern with a step above the node needs a parent; the holder kept
+    // behind the node is none, whatever its name.
+    const std::string patterns = std::string("<xsl:template match='/'>") + vars +
+                                 "<o><xsl:apply-templates select='$s'/></o></xsl:template>"
+                                 "<xsl:template match='*/@x | attribute/@x' priority='5'>[owned x]</xsl:template>"
+                                 "<xsl:template match='@x'>[x]</xsl:template>"
+                                 "<xsl:template match='namespace/namespace::q | */namespace::q' priority='5'>[owned q]</xsl:template>"
+                                 "<xsl:template match='namespace-node()'>[q]</xsl:template>"
+                                 "<xsl:template match='@*'>[other]</xsl:template>";
+    const std::string numbered = std::string("<xsl:template match='/'>") + vars +
+                                 "<o><xsl:number select='$s[1]' level='multiple' count='*'/>|"
+                                 "<xsl:number select='$s[3]' level='any' count='@y'/></o></xsl:template>";
+    const row rows[] = {
+        {"no parent, no ancestors, the root of its own tree", "3.0", axes.c_str(), "<r/>",
+         "<o>0 0 0 1 0 0 true true  true false 0 y</o>", ns},
+        {"no document node at the root (XPDY0050)", "3.0", root.c_str(), "<r/>", "<o>err:XPDY0050|err:XPDY0050</o>", ns},
+        {"copied into an element they become its attributes and namespaces", "3.0", copies.c_str(), "<r/>",
+         "<o><e xmlns:q=\"urn:q\" x=\"1\" y=\"2\"/><f y=\"2\">1</f></o>", ns},
+        {"patterns with a parent step do not match", "3.0", patterns.c_str(), "<r/>", "<o>[x][q][other]</o>", ns},
+        {"xsl:number sees no element above the node", "3.0", numbered.c_str(), "<r/>", "<o>|1</o>", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// A key whose pattern matches namespace nodes indexes them, each under the
+// values its use expression gives with the namespace node as the context.
+TEST(XsltWrongValues, KeysIndexNamespaceNodes) {
+    const char* source = "<r xmlns:a='urn:a' n='urn:b'><s xmlns:b='urn:b'><t/></s><u xmlns:a='urn:z'/></r>";
+    const char* by_uri = "<xsl:key name='k' match='namespace-node()' use='string(.)'/>";
+    const std::string uris = std::string(by_uri) +
+                             "<xsl:template match='/'><o><xsl:value-of select=\"count(key('k', 'urn:a')), "
+                             "string-join(key('k', 'urn:b')/../name(), ','), string-join(key('k', 'urn:z')/name(), ','), "
+                             "count(key('k', 'http://www.w3.org/XML/1998/namespace')), count(key('k', 'urn:b', //s)), "
+                             "count(key('k', 'urn:a', //u))\"/></o></xsl:template>";
+    const std::string by_prefix = "<xsl:key name='p' match='*/namespace::*' use='local-name()'/>"
+                                  "<xsl:template match='/'><o><xsl:for-each select=\"key('p', ('a', 'b'))\">"
+                                  "<xsl:value-of select='name(..), string(.)'/>;</xsl:for-each></o></xsl:template>";
+    const std::string mixed = "<xsl:key name='m' match='@n | namespace::b' use='string(.)'/>"
+                              "<xsl:template match='/'><o><xsl:value-of select=\"for $n in key('m', 'urn:b') return "
+                              "(if ($n instance of attribute()) then 'attribute' else 'namespace') || ':' || name($n/..)\"/>"
+                              "</o></xsl:template>";
+    const std::string matched = std::string(by_uri) +
+                                "<xsl:template match='/'><o><xsl:apply-templates select=\"key('k', 'urn:b')\"/></o></xsl:template>"
+                                "<xsl:template match='namespace-node()'>[<xsl:value-of select='name(), name(..)'/>]</xsl:template>";
+    const std::string old = "<xsl:key name='k' match='namespace::a' use='.'/>"
+                            "<xsl:template match='/'><o><xsl:for-each select=\"key('k', 'urn:a')\">"
+                            "<xsl:value-of select='name(..)'/>;</xsl:for-each></o></xsl:template>";
+    // Patterns that may match any kind of node: from a variable, or a
+    // predicate on the context item.
+    const std::string any_kind = "<xsl:variable name='nss' select='//s/namespace::b | //@n'/>"
+                                 "<xsl:key name='v' match='$nss' use='name(..)'/>"
+                                 "<xsl:key name='d' match=\".[name() = ('a', 'n')]\" use='string(.)'/>"
+                                 "<xsl:template match='/'><o><xsl:value-of select=\"name(key('v', 's')), name(key('v', 'r')), "
+                                 "count(key('d', 'urn:a')), name(key('d', 'urn:b'))\"/></o></xsl:template>";
+    const row rows[] = {
+        {"patterns from a variable or on the context item", "3.0", any_kind.c_str(), source, "<o>b n 3 n</o>"},
+        {"namespace-node() by its URI, within a subtree too", "3.0", uris.c_str(), source, "<o>3 s,t a 4 2 0</o>"},
+        {"namespace nodes by prefix, in document order", "3.0", by_prefix.c_str(), source,
+         "<o>r urn:a;s urn:a;s urn:b;t urn:a;t urn:b;u urn:z;</o>"},
+        {"one key over attributes and namespace nodes", "3.0", mixed.c_str(), source,
+         "<o>attribute:r namespace:s namespace:t</o>"},
+        {"found namespace nodes match templates", "3.0", matched.c_str(), source, "<o>[b s][b t]</o>"},
+        {"an XSLT 1.0 key over a namespace axis", "1.0", old.c_str(), source, "<o>r;s;t;</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 }  // namespace
