@@ -46,6 +46,9 @@ constexpr uint8_t kElemRawInSource = 0x01;
 // An element made with inherit-namespaces="no" (XSLT): its children do not
 // take its namespace nodes, only the declarations they carry themselves.
 constexpr uint8_t kElemNoNamespaceInherit = 0x02;
+// The element that keeps alive an attribute or namespace node belonging to
+// no element (see dom/parentless_holder.h): it is not that node's parent.
+constexpr uint8_t kElemParentlessHolder = 0x04;
 constexpr uint8_t kElemAttrIndexed = 0x20;  // attributes entered in the attribute index
 constexpr uint8_t kElemDocAddress = 0x40;   // name bytes preceded by the owning document's address
 constexpr uint8_t kElemRegistered = 0x80;   // listed in the root registry

@@ -5,11 +5,6 @@
 
 #include "dom/dom.h"
 
-constexpr uint8_t kElemParentlessHolder = 0x04;  // a quorvel_element eflags bit
-static_assert((kElemParentlessHolder & (kElemRawInSource | kElemNoNamespaceInherit | kElemAttrIndexed |
-                                        kElemDocAddress | kElemRegistered)) == 0,
-              "the holder bit is an eflags bit of its own");
-
 // The parent of an attribute or namespace node whose record names owner:
 // owner itself, or NULL when owner only holds the node.
 inline quorvel_node* quorvel_owner_as_parent(quorvel_element* owner) {
