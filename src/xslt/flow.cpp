@@ -647,12 +647,15 @@ constexpr error_variable kErrorVariables[] = {
 quorvel_xpath_result* error_value(const quorvel_xslt_transform* t, const char* local, const char* code,
                                   const char* description, int32_t line) {
     if (!std::strcmp(local, "code")) {
-        const char* close = std::strchr(code, '}');
+        // A code is "Q{uri}local" or a plain name; either is cut to the
+        // message size, as it was when the error was raised.
+        const char* close = code[0] == 'Q' && code[1] == '{' ? std::strchr(code, '}') : nullptr;
         size_t uri_length = close ? static_cast<size_t>(close - code - 2) : 0;
         char uri[kXsltMessageSize];
-        std::snprintf(uri, sizeof uri, "%.*s", static_cast<int>(uri_length), code + 2);
+        std::snprintf(uri, sizeof uri, "%.*s", static_cast<int>(uri_length), close ? code + 2 : "");
         char lexical[kXsltMessageSize];
-        std::snprintf(lexical, sizeof lexical, "%s%s", !std::strcmp(uri, kErrorNamespace) ? "err:" : "",
+        const char* prefix = !std::strcmp(uri, kErrorNamespace) ? "err:" : "";
+        std::snprintf(lexical, sizeof lexical, "%s%.*s", prefix, static_cast<int>(sizeof lexical - 5),
                       close ? close + 1 : code);
         char* text = xpath_qname_text(lexical, std::strlen(lexical), uri[0] ? uri : nullptr);
         quorvel_xpath_result* r = text ? xpath_result_new(XPATH_STRING) : nullptr;
