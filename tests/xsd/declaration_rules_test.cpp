@@ -26,20 +26,26 @@ struct vrow {
     std::vector<const char*> pieces;
 };
 
-void check_rows(const std::string& schema_text, const std::vector<vrow>& rows) {
-    int status = 99;
-    xsdtest::handle x = xsdtest::compile(schema_text, &status);
-    ASSERT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+// Each row's verdict under x, and a message holding each of its pieces.
+void check_verdicts(quorvel_xsd* x, const std::vector<vrow>& rows) {
     for (const vrow& r : rows) {
         SCOPED_TRACE(r.name);
         quorvel_document* doc = quorvel_parse_string(r.instance.data(), r.instance.size(), nullptr);
         ASSERT_NE(doc, nullptr) << r.instance;
-        EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), r.verdict);
-        std::vector<std::string> m = xsdtest::messages(x.get());
-        ASSERT_EQ(m.size(), r.pieces.size()) << (m.empty() ? "" : m[0]);
-        for (size_t i = 0; i < m.size(); i++) EXPECT_NE(m[i].find(r.pieces[i]), std::string::npos) << m[i];
+        EXPECT_EQ(quorvel_xsd_validate(x, doc), r.verdict);
+        std::vector<std::string> m = xsdtest::messages(x);
+        EXPECT_EQ(m.size(), r.pieces.size()) << (m.empty() ? "" : m[0]);
+        for (size_t i = 0; i < m.size() && i < r.pieces.size(); i++)
+            EXPECT_NE(m[i].find(r.pieces[i]), std::string::npos) << m[i];
         quorvel_document_free(doc);
     }
+}
+
+void check_rows(const std::string& schema_text, const std::vector<vrow>& rows) {
+    int status = 99;
+    xsdtest::handle x = xsdtest::compile(schema_text, &status);
+    ASSERT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+    check_verdicts(x.get(), rows);
 }
 
 TEST(XsdDeclarationRules, IdentityConstraintsHoldForTheElementsTheirDeclarationGoverns) {
@@ -183,16 +189,7 @@ TEST(XsdDeclarationRules, ComponentsAreFoundByTheirExpandedName) {
         {"an attribute group by reference", r + " bg='x'/>", 0, {"xs:int"}},
         {"not the other namespace's group", r + " ag='x'/>", 0, {"not declared"}},
     };
-    for (const vrow& row : rows) {
-        SCOPED_TRACE(row.name);
-        quorvel_document* doc = quorvel_parse_string(row.instance.data(), row.instance.size(), nullptr);
-        ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), row.verdict);
-        std::vector<std::string> m = xsdtest::messages(x.get());
-        ASSERT_EQ(m.size(), row.pieces.size()) << (m.empty() ? "" : m[0]);
-        for (size_t i = 0; i < m.size(); i++) EXPECT_NE(m[i].find(row.pieces[i]), std::string::npos) << m[i];
-        quorvel_document_free(doc);
-    }
+    check_verdicts(x.get(), rows);
 }
 
 TEST(XsdDeclarationRules, SubstitutionGroupHeadsAreFoundByTheirExpandedName) {
@@ -222,16 +219,7 @@ TEST(XsdDeclarationRules, SubstitutionGroupHeadsAreFoundByTheirExpandedName) {
         {"a member of b:h for a:h", r + "<a:m>3</a:m></a:r>", 0, {"content model"}},
         {"a member of a:h for b:h", r + "<x><a:n>3</a:n></x></a:r>", 0, {"content model"}},
     };
-    for (const vrow& row : rows) {
-        SCOPED_TRACE(row.name);
-        quorvel_document* doc = quorvel_parse_string(row.instance.data(), row.instance.size(), nullptr);
-        ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), row.verdict);
-        std::vector<std::string> m = xsdtest::messages(x.get());
-        ASSERT_EQ(m.size(), row.pieces.size()) << (m.empty() ? "" : m[0]);
-        for (size_t i = 0; i < m.size(); i++) EXPECT_NE(m[i].find(row.pieces[i]), std::string::npos) << m[i];
-        quorvel_document_free(doc);
-    }
+    check_verdicts(x.get(), rows);
 }
 
 TEST(XsdDeclarationRules, AStrictWildcardRefusesEveryNameWithoutAGlobalDeclaration) {
