@@ -556,8 +556,7 @@ bool is_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '
 void sum_add_item(const char* text, sum_totals* t) {
     const char* p = text;
     while (is_space(*p)) p++;
-    if (!*p) return;
-    double v = xpath_string_to_number(p);
+    double v = *p ? xpath_string_to_number(p) : NAN;  // no text reads as no number
     if (std::isnan(v)) {
         t->nan = true;
         return;
@@ -774,6 +773,19 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                 if (!text) {
                     failed = true;
                     break;
+                }
+                if (item->kind != kXpathCarrierNode && !c->node_values_as_numbers && !c->node_type) {
+                    // An untyped value is cast to xs:double: one that reads
+                    // as no number fails, and none adds up as a duration.
+                    double ignored;
+                    if (!xpath_untyped_double(text, &ignored)) {
+                        fn_fail_code(c, "FORG0001", "FORG0001: Cannot convert '%.60s' to xs:double", text);
+                        std::free(owned);
+                        xpath_result_free(v);
+                        std::free(zero_text);
+                        return nullptr;
+                    }
+                    all_months = all_seconds = false;
                 }
                 double m, s;
                 if (all_months && quorvel_dur_try_months(text, &m)) months += m;

@@ -60,27 +60,31 @@ TEST(XpathCoreFunctions, NodeBooleanAndNumber) {
         {"round(1, 101)", "1"},
         {"round(15, -1)", "20"},
         {"round(1 div 0e0)", "INF"},
-        {"sum(//v)", "3"},
+        {"sum(//v)", "ERR:FORG0001: Cannot convert '' to xs:double"},  // an empty element has no number
+        {"sum(//v[. != ''])", "3"},
         {"sum(//a/@id)", "3"},
         {"sum(//zz)", "0"},
         {"sum(//f)", "3.5"},
         {"sum(//g) > 9e18", "true"},
-        {"sum(//n)", "NaN"},
-        {"sum(//m)", "P3M"},
-        {"sum(//h)", "PT1H30M"},
-        {"sum(//m | //h)", "NaN"},
+        {"sum(//n)", "ERR:FORG0001: Cannot convert '12a' to xs:double"},
+        // Untyped values are cast to xs:double, never read as durations.
+        {"sum(//m)", "ERR:FORG0001: Cannot convert 'P1M' to xs:double"},
+        {"sum(//h)", "ERR:FORG0001: Cannot convert 'PT1H' to xs:double"},
+        {"sum(//m | //h)", "ERR:FORG0001: Cannot convert 'P1M' to xs:double"},
         {"sum('5')", "ERR:FORG0006: sum() cannot add a string"},
         {"sum(xs:untypedAtomic('5'))", "5"},
         {"sum(//zz, 0)", "0"},
         // Texts read in place (text nodes, lone text children, blanks
-        // around a number, empty elements) and copied (mixed content).
+        // around a number) and copied (mixed content); outside XPath 1.0
+        // rules a text that is no number fails.
         {"sum(//v/text())", "3"},
-        {"sum(//n[1] | //v)", "15"},
+        {"sum(//n[1] | //v)", "ERR:FORG0001: Cannot convert '' to xs:double"},
+        {"sum(//n[1] | //v[. != ''])", "15"},
         {"sum(//f | //a/@id)", "6.5"},
-        {"sum(//m/text())", "P3M"},
-        {"sum(//h | //v[2])", "NaN"},
-        {"sum(//p | //v)", "3"},
-        {"sum(//a)", "NaN"},
+        {"sum(//m/text())", "ERR:FORG0001: Cannot convert 'P1M' to xs:double"},
+        {"sum(//h | //v[2])", "ERR:FORG0001: Cannot convert '' to xs:double"},
+        {"sum(//p | //v)", "ERR:FORG0001: Cannot convert '' to xs:double"},
+        {"sum(//a)", "ERR:FORG0001: Cannot convert 'x' to xs:double"},
     };
     run(cases, std::size(cases));
 }

@@ -14,7 +14,7 @@ namespace {
 
 using xpath_test::expr_case;
 
-constexpr const char* kDoc = "<r><a>12</a><b> 7 </b></r>";
+constexpr const char* kDoc = "<r><a>12</a><b> 7 </b><e/></r>";
 
 void run(const expr_case* cases, size_t n) {
     xpath_test::check_cases(kDoc, cases, n, xpath_test::node_set_form::count);
@@ -71,6 +71,8 @@ TEST(XpathNumberRules, XPath10NumbersAreDigitsAndAPoint) {
         {"number('12')", "12"},   {"number(' -.5 ')", "-0.5"}, {"number('1e3')", "NaN"},
         {"number('INF')", "NaN"}, {"number('+1')", "NaN"},     {"number('0x10')", "NaN"},
         {"number(/r/b)", "7"},
+        // A sum reads each node as number() does: an empty one is NaN.
+        {"sum(/r/a | /r/b)", "19"}, {"sum(/r/*)", "NaN"},
     };
     for (const expr_case& c : cases) {
         int status = 0;
