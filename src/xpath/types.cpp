@@ -199,7 +199,8 @@ const char* scalar_type(const result* r) {
 bool kind_test_text(const char* t) {
     return equal(t, "item()") || equal(t, "node()") || equal(t, "element()") || equal(t, "attribute()") ||
            equal(t, "text()") || equal(t, "comment()") || equal(t, "processing-instruction()") ||
-           equal(t, "document-node()") || starts_with(t, "element(") || starts_with(t, "attribute(") ||
+           equal(t, "document-node()") || equal(t, "namespace-node()") || starts_with(t, "element(") ||
+           starts_with(t, "attribute(") ||
            starts_with(t, "map(") || starts_with(t, "array(") || starts_with(t, "function(");
 }
 
@@ -244,6 +245,7 @@ bool item_passes_kind(const char* t, const quorvel_node* n) {
     if (equal(t, "comment()")) return n->kind == QUORVEL_NODE_COMMENT;
     if (equal(t, "processing-instruction()")) return n->kind == QUORVEL_NODE_PI;
     if (equal(t, "document-node()")) return n->kind == QUORVEL_NODE_DOCUMENT;
+    if (equal(t, "namespace-node()")) return n->kind == kXpathNamespaceNode;
     if (starts_with(t, "document-node(")) {
         // document-node(E): one element child that E takes, beside
         // comments and processing instructions only.

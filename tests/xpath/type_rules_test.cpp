@@ -248,6 +248,11 @@ TEST(XpathTypeRules, RangesNodeComparisonsAndTypeNames) {
         {"/r << 'a'", "ERR:XPTY0004"},
         {"/r/a is /r/a[1]", "ERR:XPTY0004"},
         {"/r is /r", "true"},
+        // A namespace node is of its own kind.
+        {"(/r/namespace::*)[1] instance of namespace-node()", "true"},
+        {"(/r/namespace::*)[1] instance of node()", "true"},
+        {"/r instance of namespace-node()", "false"},
+        {"(/r/namespace::*)[1] instance of element()", "false"},
         {"() is /r", ""},
         // Comparisons do not chain; parentheses make them operands.
         {"1 = 1 = 1", "ERR:XPST0003"},
