@@ -164,7 +164,7 @@ struct grow_text {
     }
 };
 
-thread_local char t_lt_in_default[256];
+thread_local char t_lt_in_default[320];  // room for the longest message: three names of 64 bytes and the text
 thread_local char t_recursion[192];
 
 void release_loaded(char* block) {
