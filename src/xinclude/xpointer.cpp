@@ -351,6 +351,25 @@ bool node_of(quorvel_document* doc, quorvel_node* n) {
     return false;
 }
 
+// Adds the binding an xmlns(prefix=uri) part names to *ns (made on first
+// use); a part without '=' or a prefix, or memory running out, binds nothing.
+void bind_prefix(const part& x, quorvel_xpath_ns_set** ns) {
+    char* binding = trimmed_copy(x.body, x.body_length);
+    if (!binding) return;
+    if (char* eq = std::strchr(binding, '=')) {
+        *eq = '\0';
+        char* prefix = trimmed_copy(binding, std::strlen(binding));
+        char* uri = trimmed_copy(eq + 1, std::strlen(eq + 1));
+        if (prefix && uri && prefix[0]) {
+            if (!*ns) *ns = quorvel_xpath_ns_set_new();
+            if (*ns) quorvel_xpath_ns_set_add(*ns, prefix, uri);
+        }
+        quorvel_work_free(prefix);
+        quorvel_work_free(uri);
+    }
+    quorvel_work_free(binding);
+}
+
 // The nodes expression selects in doc (see xpointer_select_nodes); false
 // with *why when it cannot be included.
 bool evaluate_nodes(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns,
@@ -416,20 +435,7 @@ bool xpointer_select_nodes(quorvel_document* doc, const char* pointer, size_t le
                     ok = false, *why = "out of memory";
             }
         } else if (equals(x.name, x.name_length, "xmlns")) {
-            char* binding = trimmed_copy(x.body, x.body_length);
-            if (!binding) continue;
-            if (char* eq = std::strchr(binding, '=')) {
-                *eq = '\0';
-                char* prefix = trimmed_copy(binding, std::strlen(binding));
-                char* uri = trimmed_copy(eq + 1, std::strlen(eq + 1));
-                if (prefix && uri && prefix[0]) {
-                    if (!ns) ns = quorvel_xpath_ns_set_new();
-                    if (ns) quorvel_xpath_ns_set_add(ns, prefix, uri);
-                }
-                quorvel_work_free(prefix);
-                quorvel_work_free(uri);
-            }
-            quorvel_work_free(binding);
+            bind_prefix(x, &ns);
         } else if (equals(x.name, x.name_length, "xpointer")) {
             ok = evaluate_nodes(doc, x.body, x.body_length, ns, nodes, count, why);
         } else if (equals(x.name, x.name_length, "element")) {
@@ -462,21 +468,7 @@ quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, siz
             selected = needs_xpath(x.name, x.name_length) ? evaluate(doc, x.name, x.name_length, ns, beyond)
                                                           : find_by_id(doc, x.name, x.name_length);
         } else if (equals(x.name, x.name_length, "xmlns")) {
-            char* binding = trimmed_copy(x.body, x.body_length);
-            if (!binding) continue;
-            char* eq = std::strchr(binding, '=');
-            if (eq) {
-                *eq = '\0';
-                char* prefix = trimmed_copy(binding, std::strlen(binding));
-                char* uri = trimmed_copy(eq + 1, std::strlen(eq + 1));
-                if (prefix && uri && prefix[0]) {
-                    if (!ns) ns = quorvel_xpath_ns_set_new();
-                    if (ns) quorvel_xpath_ns_set_add(ns, prefix, uri);
-                }
-                quorvel_work_free(prefix);
-                quorvel_work_free(uri);
-            }
-            quorvel_work_free(binding);
+            bind_prefix(x, &ns);
         } else if (equals(x.name, x.name_length, "xpointer")) {
             selected = evaluate(doc, x.body, x.body_length, ns, beyond);
         } else if (equals(x.name, x.name_length, "element")) {
