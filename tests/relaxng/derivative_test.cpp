@@ -14,12 +14,7 @@ using rngtest::element;
 using rngtest::grammar;
 using rngtest::validate;
 
-struct verdict_case {
-    const char* what;
-    std::string schema;
-    std::string document;
-    int valid;
-};
+using rngtest::verdict_case;
 
 std::string el(const std::string& name, const std::string& content = "<empty/>") {
     return "<element name='" + name + "'>" + content + "</element>";

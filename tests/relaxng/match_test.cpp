@@ -15,12 +15,7 @@ using rngtest::element;
 using rngtest::grammar;
 using rngtest::validate;
 
-struct verdict_case {
-    const char* what;
-    std::string schema;
-    std::string document;
-    int valid;
-};
+using rngtest::verdict_case;
 
 std::string repeat(const std::string& s, int n) {
     std::string out;

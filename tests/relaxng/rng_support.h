@@ -75,4 +75,12 @@ inline int validate(const std::string& schema, const std::string& doc_text) {
     return r;
 }
 
+// One row of a verdict table: a schema, a document, and whether it is valid.
+struct verdict_case {
+    const char* what;
+    std::string schema;
+    std::string document;
+    int valid;
+};
+
 }  // namespace rngtest
