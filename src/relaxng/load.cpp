@@ -61,7 +61,17 @@ bool library_usable(const quorvel_rng_pattern* p, char* err) {
 }
 
 struct loader {
-    unsigned scope_counter;  // numbers the definition scopes of external grammars
+    unsigned scope_counter;  // numbers the definition scopes of external and nested grammars
+};
+
+// Where patterns are being read: the grammar whose definitions a nested
+// grammar's or an external grammar's join (under their scoped names), the
+// folder references are read from, and how many files deep the reading is.
+struct reader {
+    loader& L;
+    quorvel_rng_grammar* g;
+    const char* base;
+    int depth;
 };
 
 // ---- Small readers --------------------------------------------------------------------
@@ -173,34 +183,11 @@ bool resolve_qname_value(quorvel_element* e, quorvel_rng_pattern* p) {
     return p->ns != nullptr;
 }
 
-// Whether a name part begins as RELAX NG reads names (by the name rule of
-// XML 1.0 before its fifth edition): with a letter or '_', never with a
-// combining mark, a digit or another character that only continues a name.
-bool letter_start(const char* s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    if (p[0] < 0x80) return p[0] == '_' || ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z');
-    size_t bad = 0;
-    size_t length = quorvel_utf8_sequence(p, std::strlen(s), &bad);
-    if (!length) return false;
-    const xre_category_range* r = xre_category_range_of(quorvel_utf8_decode(p, length));
-    if (!r) return false;
-    const char* category = kXreCategoryNames[r->category];
-    return category[0] == 'L' || (category[0] == 'N' && category[1] == 'l');
-}
-
-// Whether text is a QName as RELAX NG reads one.
-bool is_qname(const char* text) {
-    const char* colon = std::strchr(text, ':');
-    return colon ? xsd_is_ncname_n(text, static_cast<size_t>(colon - text)) && xsd_is_ncname(colon + 1) &&
-                       letter_start(text) && letter_start(colon + 1)
-                 : xsd_is_ncname(text) && letter_start(text);
-}
-
 // Splits a (possibly prefixed) name into its namespace and local part.
 // Element names take the inherited ns when unprefixed, attribute names
 // no namespace unless their own `ns` says otherwise.
 bool resolve_name(quorvel_element* e, quorvel_rng_pattern* p, bool is_element, char* err) {
-    if (!is_qname(p->name)) {
+    if (!rng_is_qname(p->name)) {
         errf(err, "%s: name \"%s\" is not a QName", is_element ? "element" : "attribute", p->name);
         return false;
     }
@@ -258,11 +245,14 @@ bool inherited_library(quorvel_element* e, char** out) {
     return true;
 }
 
-quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err);
+quorvel_rng_pattern* parse_pattern(reader& R, quorvel_element* e, char* err);
+quorvel_rng_pattern* parse_nested_grammar(reader& R, quorvel_element* e, char* err);
+int load_external(reader& R, quorvel_rng_pattern** slot, char* err);
+int parse_grammar_body(loader& L, quorvel_rng_grammar* g, quorvel_element* e, const char* base, int depth, char* err);
 
 // Reads e's pattern children, in order, onto the end of parent's child
 // chain; stops at the first failure (message in err).
-void parse_children_into(quorvel_element* e, quorvel_rng_pattern* parent, char* err,
+void parse_children_into(reader& R, quorvel_element* e, quorvel_rng_pattern* parent, char* err,
                          const quorvel_element* skip = nullptr) {
     quorvel_rng_pattern** tail = &parent->first_child;
     while (*tail) tail = &(*tail)->next;
@@ -271,7 +261,7 @@ void parse_children_into(quorvel_element* e, quorvel_rng_pattern* parent, char* 
         const char* local = quorvel_element_get_name(c);
         if (!local || !std::strcmp(local, "anyName") || !std::strcmp(local, "nsName") || !std::strcmp(local, "name"))
             continue;
-        quorvel_rng_pattern* p = parse_pattern(c, err);
+        quorvel_rng_pattern* p = parse_pattern(R, c, err);
         if (!p) {
             if (!err[0]) errf(err, "out of memory");
             return;
@@ -322,7 +312,7 @@ bool read_class_name(quorvel_element* e, rng_name_class* nc, char* err) {
     std::memmove(text, text + start, end - start + 1);
     nc->local = text;
     const char* colon = std::strchr(text, ':');
-    if (!is_qname(text)) {
+    if (!rng_is_qname(text)) {
         errf(err, "name: not a QName");
         return false;
     }
@@ -494,7 +484,7 @@ bool check_params(quorvel_rng_pattern* data, char* err) {
     return true;
 }
 
-quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
+quorvel_rng_pattern* parse_pattern(reader& R, quorvel_element* e, char* err) {
     const char* local = quorvel_element_get_name(e);
     if (!local) local = "";
     struct entry {
@@ -508,12 +498,9 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
         {"mixed", kRngMixed},       {"data", kRngData},           {"value", kRngValue},
         {"param", kRngParam},       {"except", kRngExcept},       {"empty", kRngEmpty},
         {"notAllowed", kRngNotAllowed}, {"text", kRngText},       {"ref", kRngRef},
-        {"externalRef", kRngExternalRef},
+        {"externalRef", kRngExternalRef}, {"parentRef", kRngParentRef},
     };
-    if (std::strcmp(local, "parentRef") == 0) {
-        errf(err, "parentRef: not supported");
-        return nullptr;
-    }
+    if (std::strcmp(local, "grammar") == 0) return parse_nested_grammar(R, e, err);
     const entry* found = nullptr;
     for (const entry& t : kTable)
         if (std::strcmp(t.name, local) == 0) found = &t;
@@ -533,13 +520,13 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
                 if (!resolve_name(e, p, is_element, err)) return fail(p, err, nullptr);
                 if (!is_element && ((!p->ns[0] && !std::strcmp(p->name, "xmlns")) || !std::strcmp(p->ns, kXmlnsUri)))
                     return fail(p, err, "attribute: a name class may not name a namespace declaration");
-                parse_children_into(e, p, err);
+                parse_children_into(R, e, p, err);
             } else if (class_element) {
                 // The first child is the name class, the rest the content.
                 rng_name_class* nc = parse_name_class(class_element, is_element, 0, 0, err);
                 if (!nc) return fail(p, err, err[0] ? nullptr : "out of memory");
                 if (!adopt_name_class(p, nc)) return fail(p, err, "out of memory");
-                parse_children_into(e, p, err, class_element);
+                parse_children_into(R, e, p, err, class_element);
             } else {
                 return fail(p, err, is_element ? "element: missing @name" : "attribute: missing @name");
             }
@@ -552,7 +539,7 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
         case kRngZeroOrMore:
         case kRngOneOrMore:
         case kRngMixed: {
-            parse_children_into(e, p, err);
+            parse_children_into(R, e, p, err);
             if (err[0]) break;
             // Several children form one group.
             bool failed = false;
@@ -569,7 +556,7 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
                 errf(err, "data: unknown datatype \"%s\" of the XML Schema library", p->datatype);
                 return fail(p, err, nullptr);
             }
-            parse_children_into(e, p, err);
+            parse_children_into(R, e, p, err);
             if (!err[0] && !library_usable(p, err)) return fail(p, err, nullptr);
             if (!err[0] && !check_params(p, err)) return fail(p, err, nullptr);
             if (!rng_build_xsd_type(p)) return fail(p, err, "out of memory");
@@ -592,6 +579,7 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
         case kRngNotAllowed:
         case kRngText: break;
         case kRngRef:
+        case kRngParentRef:
             p->name = dup_attr_trimmed(e, "name");
             if (!p->name) return fail(p, err, "ref: missing @name");
             break;
@@ -602,8 +590,11 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
             // nearest ancestor's) passes to the referenced pattern; kept in
             // the namespace field until resolution.
             if (!(p->ns = inherited_ns(e))) return fail(p, err, "out of memory");
+            // Read where it stands: its refs and parentRefs then belong to
+            // the grammars around it.
+            if (!load_external(R, &p, err)) return fail(p, err, err[0] ? nullptr : "externalRef failed");
             break;
-        default: parse_children_into(e, p, err); break;
+        default: parse_children_into(R, e, p, err); break;
     }
     if (err[0]) return fail(p, err, nullptr);
     return p;
@@ -749,13 +740,13 @@ void add_start(quorvel_rng_grammar* g, quorvel_rng_pattern* group, char* err) {
 
 // The RELAX NG children of c as one group pattern; NULL with err set when
 // they cannot be read.
-quorvel_rng_pattern* parse_group_of(quorvel_element* c, char* err) {
+quorvel_rng_pattern* parse_group_of(reader& R, quorvel_element* c, char* err) {
     quorvel_rng_pattern* group = rng_pattern_new(kRngGroup);
     if (!group) {
         errf(err, "out of memory");
         return nullptr;
     }
-    parse_children_into(c, group, err);
+    parse_children_into(R, c, group, err);
     if (err[0]) {
         rng_pattern_free(group);
         return nullptr;
@@ -764,8 +755,8 @@ quorvel_rng_pattern* parse_group_of(quorvel_element* c, char* err) {
 }
 
 // The same children as a sibling chain, NULL for none: err tells a failure.
-quorvel_rng_pattern* parse_chain_of(quorvel_element* c, char* err) {
-    quorvel_rng_pattern* group = parse_group_of(c, err);
+quorvel_rng_pattern* parse_chain_of(reader& R, quorvel_element* c, char* err) {
+    quorvel_rng_pattern* group = parse_group_of(R, c, err);
     if (!group) return nullptr;
     quorvel_rng_pattern* chain = group->first_child;
     group->first_child = nullptr;
@@ -773,7 +764,8 @@ quorvel_rng_pattern* parse_chain_of(quorvel_element* c, char* err) {
     return chain;
 }
 
-int read_define(quorvel_rng_grammar* g, quorvel_element* c, char* err) {
+int read_define(reader& R, quorvel_element* c, char* err) {
+    quorvel_rng_grammar* g = R.g;
     char* name = dup_attr_trimmed(c, "name");
     if (!name) {
         errf(err, "define: missing @name");
@@ -785,7 +777,7 @@ int read_define(quorvel_rng_grammar* g, quorvel_element* c, char* err) {
         errf(err, "out of memory");
         return 0;
     }
-    quorvel_rng_pattern* chain = parse_chain_of(c, err);
+    quorvel_rng_pattern* chain = parse_chain_of(R, c, err);
     if (err[0]) {
         quorvel_work_free(name);
         quorvel_work_free(combine);
@@ -796,17 +788,18 @@ int read_define(quorvel_rng_grammar* g, quorvel_element* c, char* err) {
 
 int parse_grammar_items(loader& L, quorvel_rng_grammar* g, quorvel_element* e, const char* base, int depth,
                         char* err) {
+    reader R{L, g, base, depth};
     for (quorvel_element* c = first_child_element(e); c; c = next_element(c)) {
         if (!is_rng_element(c)) continue;
         if (is_rng(c, "start")) {
             uint32_t combine = 0;
             if (!start_combine_of(c, &combine, err) || !note_start_combine(g, combine, combine == 0, err)) return 0;
-            quorvel_rng_pattern* group = parse_group_of(c, err);
+            quorvel_rng_pattern* group = parse_group_of(R, c, err);
             if (!group) return 0;
             add_start(g, group, err);
             if (err[0]) return 0;
         } else if (is_rng(c, "define")) {
-            if (!read_define(g, c, err)) return 0;
+            if (!read_define(R, c, err)) return 0;
         } else if (is_rng(c, "include")) {
             if (!handle_include(L, g, c, base, depth, err)) return 0;
         } else if (is_rng(c, "div")) {
@@ -825,12 +818,12 @@ int parse_grammar_body(loader& L, quorvel_rng_grammar* g, quorvel_element* e, co
 }
 
 // Applies the override children of an include (div transparent).
-int apply_overrides(quorvel_rng_grammar* inc, quorvel_element* e, const char* href, char* err) {
+int apply_overrides(reader& R, quorvel_rng_grammar* inc, quorvel_element* e, const char* href, char* err) {
     for (quorvel_element* c = first_child_element(e); c; c = next_element(c)) {
         if (!is_rng_element(c)) continue;
         const char* local = quorvel_element_get_name(c);
         if (is_rng(c, "div")) {
-            if (!apply_overrides(inc, c, href, err)) return 0;
+            if (!apply_overrides(R, inc, c, href, err)) return 0;
         } else if (is_rng(c, "start")) {
             if (!inc->start) {
                 errf(err, "include %s: \"start\" does not override anything", href);
@@ -840,7 +833,7 @@ int apply_overrides(quorvel_rng_grammar* inc, quorvel_element* e, const char* hr
             // including grammar.
             uint32_t combine = 0;
             if (!start_combine_of(c, &combine, err)) return 0;
-            quorvel_rng_pattern* group = parse_group_of(c, err);
+            quorvel_rng_pattern* group = parse_group_of(R, c, err);
             if (!group) return 0;
             rng_pattern_free(inc->start);
             inc->start = group;
@@ -858,7 +851,7 @@ int apply_overrides(quorvel_rng_grammar* inc, quorvel_element* e, const char* hr
                 quorvel_work_free(name);
                 return 0;
             }
-            quorvel_rng_pattern* chain = parse_chain_of(c, err);
+            quorvel_rng_pattern* chain = parse_chain_of(R, c, err);
             if (err[0]) {
                 quorvel_work_free(name);
                 return 0;
@@ -921,8 +914,8 @@ int handle_include(loader& L, quorvel_rng_grammar* g, quorvel_element* e, const 
         goto done;
     }
     root = quorvel_document_root(doc);
-    if (!is_rng(root, "grammar")) {
-        errf(err, "include %s: root is not a RELAX NG grammar", href);
+    if (!root || !rng_check_syntax(root, true, inner)) {
+        errf(err, "include %s: %s", href, inner[0] ? inner : "no root element");
         goto done;
     }
     {
@@ -944,7 +937,11 @@ int handle_include(loader& L, quorvel_rng_grammar* g, quorvel_element* e, const 
         errf(err, "include %s: %s", href, inner[0] ? inner : "grammar parse failed");
         goto done;
     }
-    if (!apply_overrides(inc, e, href, err)) goto done;
+    {
+        // Nested grammars of the overrides join the including grammar.
+        reader R{L, g, base, depth};
+        if (!apply_overrides(R, inc, e, href, err)) goto done;
+    }
     // Merge: start, then every definition.
     if (inc->start) {
         if (!note_start_combine(g, inc->start_combine, inc->start_bare != 0, err)) goto done;
@@ -992,17 +989,19 @@ done:
     return ok;
 }
 
-// ---- externalRef ------------------------------------------------------------------------
+// ---- externalRef and nested grammars ---------------------------------------------------
 
 quorvel_rng* parse_doc(loader& L, quorvel_document* doc, const char* base, int depth);
-int resolve_external_refs(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot, const char* base, int depth,
-                          char* err);
 
-// Gives every definition name and ref of an external grammar its own
-// prefix, so that its names never meet the including grammar's.
+// Gives every definition name and ref of a nested or external grammar its
+// own prefix, so that its names never meet those of the grammars around
+// it; its parentRefs become refs of the grammar it stands in (whose own
+// scoping, when it has one, prefixes them later).
 bool scope_chain(quorvel_rng_pattern* chain, const char* prefix, size_t n) {
     for (quorvel_rng_pattern* p = chain; p; p = p->next) {
-        if (p->kind == kRngRef && p->name) {
+        if (p->kind == kRngParentRef) {
+            p->kind = kRngRef;
+        } else if (p->kind == kRngRef && p->name) {
             size_t m = std::strlen(p->name);
             auto* c = static_cast<char*>(quorvel_work_alloc(n + m + 1));
             if (!c) return false;
@@ -1034,20 +1033,61 @@ bool scope_grammar(quorvel_rng_grammar* g, unsigned scope) {
     return true;
 }
 
-// Replaces the externalRef at *slot by the referenced file's pattern.
-int load_external(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot, const char* base, int depth,
-                  char* err) {
+// Moves the definitions of x (scoped already, so that no name meets one
+// of g's) onto g's list.
+void adopt_defines(quorvel_rng_grammar* g, quorvel_rng_grammar* x) {
+    if (!x->defines) return;
+    quorvel_rng_define** tail = &g->defines;
+    while (*tail) tail = &(*tail)->next;
+    *tail = x->defines;
+    x->defines = nullptr;
+    rng_index_drop(g);  // the list changed behind the index
+}
+
+// A grammar inside a pattern: its definitions are its own (its refs find
+// them, never those of the grammars around it), its parentRefs find those
+// of the grammar it stands in, and its start is the pattern. Its
+// definitions join that grammar's under scoped names.
+quorvel_rng_pattern* parse_nested_grammar(reader& R, quorvel_element* e, char* err) {
+    auto* ng = static_cast<quorvel_rng_grammar*>(quorvel_work_calloc(sizeof(quorvel_rng_grammar)));
+    if (!ng) {
+        errf(err, "out of memory");
+        return nullptr;
+    }
+    quorvel_rng_pattern* start = nullptr;
+    if (!parse_grammar_body(R.L, ng, e, R.base, R.depth, err)) {
+        if (!err[0]) errf(err, "grammar parse failed");
+    } else if (!ng->start) {
+        errf(err, "grammar at line %d: no <start>", quorvel_node_line(reinterpret_cast<quorvel_node*>(e)));
+    } else if (!scope_grammar(ng, ++R.L.scope_counter)) {
+        errf(err, "out of memory");
+    } else {
+        adopt_defines(R.g, ng);
+        bool failed = false;
+        start = rng_group_of(ng->start, &failed);
+        ng->start = nullptr;
+        if (failed) errf(err, "out of memory");
+    }
+    rng_grammar_free(ng);
+    return start;
+}
+
+// Replaces the externalRef at *slot by the referenced file's pattern. A
+// file whose root is a grammar is a nested grammar there; a file whose
+// root is another pattern stands as if written in place (its refs find the
+// definitions of the grammar around the externalRef).
+int load_external(reader& R, quorvel_rng_pattern** slot, char* err) {
     quorvel_rng_pattern* ref = *slot;
     const char* href = ref->name;
-    if (!base) {
+    if (!R.base) {
         errf(err, "externalRef %s: no base URI (use quorvel_rng_parse_file)", href);
         return 0;
     }
-    if (depth >= kMaxNesting) {
+    if (R.depth >= kMaxNesting) {
         errf(err, "externalRef %s: too deep (cycle?)", href);
         return 0;
     }
-    char* path = join_path(base, href, absolute_reference(href));
+    char* path = join_path(R.base, href, absolute_reference(href));
     if (!path) {
         errf(err, "out of memory");
         return 0;
@@ -1062,7 +1102,8 @@ int load_external(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot,
     char* inner_base = base_of(path);
     quorvel_work_free(path);
     quorvel_element* root = quorvel_document_root(doc);
-    quorvel_rng* h = inner_base && (!root || transfer_ns(root, ref->ns)) ? parse_doc(L, doc, inner_base, depth + 1)
+    bool grammar_root = is_rng(root, "grammar");
+    quorvel_rng* h = inner_base && (!root || transfer_ns(root, ref->ns)) ? parse_doc(R.L, doc, inner_base, R.depth + 1)
                                                                         : nullptr;
     quorvel_work_free(inner_base);
     quorvel_document_free(doc);
@@ -1073,15 +1114,11 @@ int load_external(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot,
         errf(err, "externalRef %s: %s", href, h->message);
     } else if (!h->grammar->start) {
         errf(err, "externalRef %s: grammar has no start", href);
-    } else if (!scope_grammar(h->grammar, ++L.scope_counter)) {
+    } else if (grammar_root && !scope_grammar(h->grammar, ++R.L.scope_counter)) {
         errf(err, "out of memory");
     } else {
         quorvel_rng_grammar* x = h->grammar;
-        // Its definitions join the list under their scoped names.
-        quorvel_rng_define** tail = &g->defines;
-        while (*tail) tail = &(*tail)->next;
-        *tail = x->defines;
-        x->defines = nullptr;
+        adopt_defines(R.g, x);
         bool failed = false;
         quorvel_rng_pattern* start = rng_group_of(x->start, &failed);
         x->start = nullptr;
@@ -1099,20 +1136,14 @@ int load_external(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot,
     return ok;
 }
 
-int resolve_external_refs(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot, const char* base, int depth,
-                          char* err) {
-    for (; *slot; slot = &(*slot)->next) {
-        if ((*slot)->kind == kRngExternalRef) {
-            if (!load_external(L, g, slot, base, depth, err)) return 0;
-            // Its definitions were appended to the list behind the index.
-            rng_index_drop(g);
-        }
-        // A replacement has been resolved already, inside its own file.
-        if ((*slot)->kind != kRngExternalRef && (*slot)->first_child &&
-            !resolve_external_refs(L, g, &(*slot)->first_child, base, depth, err))
-            return 0;
+// The first parentRef of the chain, NULL for none: one left when the whole
+// schema is read has no grammar around its own grammar.
+const quorvel_rng_pattern* find_parent_ref(const quorvel_rng_pattern* chain) {
+    for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
+        if (p->kind == kRngParentRef) return p;
+        if (const quorvel_rng_pattern* q = find_parent_ref(p->first_child)) return q;
     }
-    return 1;
+    return nullptr;
 }
 
 // ---- After loading --------------------------------------------------------------------
@@ -1375,30 +1406,29 @@ quorvel_rng* parse_doc(loader& L, quorvel_document* doc, const char* base, int d
     }
     quorvel_rng_grammar* g = h->grammar;
     char err[kRngErrorSize] = "";
-    if (is_rng_element(root) && !is_rng(root, "grammar")) {
+    if (!rng_check_syntax(root, false, err)) return refuse(h, err);
+    if (!is_rng(root, "grammar")) {
         // A schema whose root is a pattern: that pattern is the start.
-        quorvel_rng_pattern* p = parse_pattern(root, err);
+        reader R{L, g, base, depth};
+        quorvel_rng_pattern* p = parse_pattern(R, root, err);
         if (!p || err[0]) {
             rng_pattern_free(p);
             return refuse(h, err[0] ? err : "out of memory");
         }
         g->start = p;
-        if (!resolve_external_refs(L, g, &g->start, base, depth, err)) {
-            return refuse(h, err[0] ? err : "externalRef failed");
-        }
-    } else if (is_rng(root, "grammar")) {
-        if (!parse_grammar_body(L, g, root, base, 0, err)) {
+    } else {
+        if (!parse_grammar_body(L, g, root, base, depth, err)) {
             return refuse(h, err[0] ? err : "grammar parse failed");
         }
-        if (g->start && !resolve_external_refs(L, g, &g->start, base, depth, err)) {
-            return refuse(h, err[0] ? err : "externalRef failed");
-        }
-        for (quorvel_rng_define* d = g->defines; d; d = d->next)
-            if (!resolve_external_refs(L, g, &d->pattern, base, depth, err))
-                return refuse(h, err[0] ? err : "externalRef failed");
         if (!g->start) return refuse(h, "grammar: no <start>");
-    } else {
-        return refuse(h, "root element is not in the RELAX NG namespace");
+    }
+    if (depth == 0) {
+        const quorvel_rng_pattern* orphan = find_parent_ref(g->start);
+        for (quorvel_rng_define* d = g->defines; d && !orphan; d = d->next) orphan = find_parent_ref(d->pattern);
+        if (orphan) {
+            errf(err, "parentRef \"%s\": no grammar around the grammar it stands in", orphan->name);
+            return refuse(h, err);
+        }
     }
     if (depth == 0 && !finish_grammar(g, err)) return refuse(h, err);
     return h;

@@ -33,6 +33,9 @@ enum rng_kind : uint32_t {
     kRngParam = 16,
     kRngExcept = 17,
     kRngRef = 20,
+    // Only while a schema is read: a parentRef, until the grammar it stands
+    // in is scoped (it then becomes a ref of the grammar around).
+    kRngParentRef = 21,
 };
 
 struct quorvel_rng_define;
@@ -255,6 +258,22 @@ int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* or
 // sets data, value or list beside other content. `order` as for
 // rng_check_restrictions.
 int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, char* err);
+
+// ---- Syntax (syntax.cpp) ------------------------------------------------------------------
+
+// Refuses, with a message naming the element, its line and the rule (0),
+// a schema document that breaks the XML syntax of RELAX NG: elements where
+// the syntax places none, too many or too few children, unknown
+// unqualified attributes or attributes in the RELAX NG namespace, text
+// where only white space may stand, and attribute values that are not what
+// the syntax asks (names, combine, datatypeLibrary, href). `grammar_only`:
+// the root must be a grammar (an included file).
+int rng_check_syntax(quorvel_element* root, bool grammar_only, char* err);
+// Names as RELAX NG reads them (by the name rule of XML 1.0 before its
+// fifth edition: a letter or '_' first).
+bool rng_letter_start(const char* s);
+bool rng_is_ncname(const char* text);
+bool rng_is_qname(const char* text);
 
 // ---- Loading (load.cpp) ----------------------------------------------------------------
 

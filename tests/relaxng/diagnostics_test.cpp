@@ -82,7 +82,7 @@ TEST(RngDiagnostics, Records) {
          "<s>12x</s>", {{8, "character content of element \"s\" invalid; must be an integer", 1, 11}}},
         {"list token", element("l", "<list><oneOrMore><data datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes' type='integer'/></oneOrMore></list>"), "<l>1 2 x</l>",
          {{8, "character content of element \"l\" invalid; token \"x\" invalid; must be an integer", 1, 13}}},
-        {"text in an empty element", element("a", ""), "<a>x</a>", {{8, "element \"a\" must be empty", 1, 9}}},
+        {"text in an empty element", element("a", "<empty/>"), "<a>x</a>", {{8, "element \"a\" must be empty", 1, 9}}},
         {"text between child elements", element("a", kB), "<a>x<b/></a>",
          {{8, "element \"a\" contains character data but the content model allows none", 1, 13}}},
         {"child of a text-only element", element("a", "<text/>"), "<a><b/></a>",

@@ -29,10 +29,10 @@ const std::string kEmptyC = "<element name='c'><empty/></element>";
 TEST(RngMatch, Verdicts) {
     const std::vector<verdict_case> cases = {
         // Element patterns without content.
-        {"empty root", element("a", ""), "<a/>", 1},
-        {"white space only", element("a", ""), "<a>  \n </a>", 1},
-        {"text where none allowed", element("a", ""), "<a>x</a>", 0},
-        {"wrong root name", element("a", ""), "<b/>", 0},
+        {"empty root", element("a", "<empty/>"), "<a/>", 1},
+        {"white space only", element("a", "<empty/>"), "<a>  \n </a>", 1},
+        {"text where none allowed", element("a", "<empty/>"), "<a>x</a>", 0},
+        {"wrong root name", element("a", "<empty/>"), "<b/>", 0},
         {"empty pattern refuses text", element("a", "<empty/>"), "<a>x</a>", 0},
         // Sequences.
         {"b then c", element("a", kEmptyB + kEmptyC), "<a><b/><c/></a>", 1},
@@ -144,7 +144,7 @@ TEST(RngMatch, Verdicts) {
         // Attributes.
         {"required attribute", element("r", "<attribute name='x'/>"), "<r/>", 0},
         {"attribute present", element("r", "<attribute name='x'/>"), "<r x='1'/>", 1},
-        {"attribute not allowed", element("r", ""), "<r x='1'/>", 0},
+        {"attribute not allowed", element("r", "<empty/>"), "<r x='1'/>", 0},
         {"one of an attribute choice", element("r", "<choice><attribute name='x'/><attribute name='y'/></choice>"),
          "<r x='1'/>", 1},
         {"the other of an attribute choice",

@@ -253,7 +253,7 @@ TEST(RngRestrictions, BuiltInLibraryAndNames) {
         {"a parameter of an XML Schema type", element("e", "<data type='string'" + xsd + "><param name='minLength'>1</param></data>"), ""},
         {"name starting with a combining mark", element("e", "<element><name>\xe0\xb8\xb5</name><empty/></element>"), "name: not a QName"},
         {"name starting with a combining acute", element("e", "<element><name>\xcc\x81x</name><empty/></element>"), "name: not a QName"},
-        {"name attribute starting with a combining mark", element("e", "<element name='\xe0\xb8\xb5'><empty/></element>"), "element: name \"\xe0\xb8\xb5\" is not a QName"},
+        {"name attribute starting with a combining mark", element("e", "<element name='\xe0\xb8\xb5'><empty/></element>"), "element at line 1: name \"\xe0\xb8\xb5\" is not a QName"},
         {"name with a combining mark inside", element("e", "<element><name>a\xe0\xb8\xb5</name><empty/></element>"), ""},
         {"name starting with a Thai letter", element("e", "<element><name>\xe0\xb8\x81</name><empty/></element>"), ""},
         {"prefixed local part starting with a digit", "<element name='e' xmlns='" + std::string(rngtest::kNs) + "' xmlns:p='urn:p'><element><name>p:\xd9\xa1</name><empty/></element></element>", "name: not a QName"},

@@ -52,19 +52,31 @@ struct pools {
 
 class generator {
 public:
-    explicit generator(uint64_t seed) : r_(seed) {}
+    explicit generator(uint64_t seed) : r_(seed), nest_(seed ^ 0x6E65737465640000ull), nested_(seed % 3 == 0) {}
 
-    // The grammar's root element and its text.
+    // The grammar's root element and its text. One grammar in three puts
+    // patterns into nested grammars: some as the start of a grammar of
+    // their own (whose definition names repeat those of the grammars
+    // around it, which define them as notAllowed), some as definitions of
+    // the grammar around, which the nested grammar reaches by parentRef.
     std::string grammar() {
         root_ = std::make_unique<node>();
         root_->k = kind::element;
         root_->name = "r";
         pools p{{"a", "b", "c", "d", "e"}, {"x", "y", "z", "w"}, true};
         root_->children.push_back(content(p, 3));
-        return "<element name='r' xmlns='http://relaxng.org/ns/structure/1.0' "
-               "datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'>" +
-               write(*root_->children[0]) + "</element>";
+        if (!nested_)
+            return "<element name='r' xmlns='http://relaxng.org/ns/structure/1.0' "
+                   "datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'>" +
+                   write(*root_->children[0]) + "</element>";
+        std::string defines;
+        std::string body = write_nested(*root_->children[0], defines, 0);
+        return "<grammar xmlns='http://relaxng.org/ns/structure/1.0' "
+               "datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'><start><element name='r'>" +
+               body + "</element></start>" + defines + kDecoys + "</grammar>";
     }
+
+    bool nested() const { return nested_; }
 
     // An instance valid by construction.
     std::string instance() {
@@ -115,6 +127,9 @@ public:
 
 private:
     rng r_;
+    rng nest_;  // the nesting choices, apart, so that the rest is as without them
+    bool nested_;
+    int parent_defines_ = 0;
     node_ptr root_;
 
     template <typename F>
@@ -325,9 +340,40 @@ private:
         }
     }
 
+    // Definitions every grammar of a nested schema has, which a ref that
+    // finds the wrong grammar's definitions would reach.
+    static constexpr const char* kDecoys = "<define name='own'><notAllowed/></define>";
+
+    // n as write() writes it, but each pattern now and then inside a nested
+    // grammar; `defines` collects the definitions of the grammar being
+    // written that its nested grammars reach by parentRef.
+    std::string write_nested(const node& n, std::string& defines, int level) {
+        int roll = level < 3 ? nest_.below(100) : 100;
+        if (roll < 12) {
+            // A grammar of its own: the pattern is its definition "own".
+            std::string inner;
+            std::string body = write_nested(n, inner, level + 1);
+            return "<grammar><start><ref name='own'/></start><define name='own'>" + body + "</define>" + inner +
+                   "</grammar>";
+        }
+        if (roll < 22) {
+            // A definition of this grammar, reached from a nested one.
+            std::string name = "p" + std::to_string(parent_defines_++);
+            defines += "<define name='" + name + "'>" + write_nested(n, defines, level) + "</define>";
+            return "<grammar><start><parentRef name='" + name + "'/></start>" + kDecoys + "</grammar>";
+        }
+        std::string inner;
+        for (const auto& c : n.children) inner += write_nested(*c, defines, level);
+        return wrap(n, inner);
+    }
+
     static std::string write(const node& n) {
         std::string inner;
         for (const auto& c : n.children) inner += write(*c);
+        return wrap(n, inner);
+    }
+
+    static std::string wrap(const node& n, const std::string& inner) {
         switch (n.k) {
             case kind::empty: return "<empty/>";
             case kind::text: return "<text/>";
