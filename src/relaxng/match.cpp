@@ -1368,15 +1368,21 @@ bool ids_hold(rng_validation* v, quorvel_element* root) {
     bool ok = true;
     // Document order, without recursion.
     for (quorvel_element* e = root; e && !failed;) {
+        const char* element_local = quorvel_element_get_name(e);
+        const char* element_ns = quorvel_element_get_namespace_uri(e);
+        if (!element_local) element_local = "";
+        if (!element_ns) element_ns = "";
         for (quorvel_attribute* a = quorvel_element_first_attribute(e); a && !failed; a = quorvel_attribute_next(a)) {
             if (rng_is_xmlns(a)) continue;
             const char* local = rng_attr_local(a);
             const char* ns = rng_attr_ns(a);
             const rng_id_attribute* kind = nullptr;
-            for (size_t i = 0; i < g->id_attribute_count && !kind; i++)
-                if (g->id_attributes[i].kind > 0 && !std::strcmp(g->id_attributes[i].name, local) &&
-                    !std::strcmp(g->id_attributes[i].ns, ns))
-                    kind = &g->id_attributes[i];
+            for (size_t i = 0; i < g->id_attribute_count && !kind; i++) {
+                const rng_id_attribute& entry = g->id_attributes[i];
+                if (entry.kind > 0 && !std::strcmp(entry.name, local) && !std::strcmp(entry.ns, ns) &&
+                    !std::strcmp(entry.element_name, element_local) && !std::strcmp(entry.element_ns, element_ns))
+                    kind = &entry;
+            }
             if (!kind) continue;
             const char* cursor = rng_attr_value(e, a);
             while (char* token = next_token(&cursor, &failed)) {

@@ -589,18 +589,22 @@ struct id_collector {
     uint32_t mask = 0;
 };
 
-uint32_t attribute_key_hash(const char* name, const char* ns) {
+uint32_t attribute_key_hash(const char* element_ns, const char* element, const char* name, const char* ns) {
     uint32_t h = 2166136261u;
     for (const char* s = name; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
     h = (h ^ 0xFFu) * 16777619u;
     for (const char* s = ns; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    h = (h ^ 0xFEu) * 16777619u;
+    for (const char* s = element; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    h = (h ^ 0xFDu) * 16777619u;
+    for (const char* s = element_ns; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
     return h ^ (h >> 16);
 }
 
 // Places entry i; the table has room.
 void collector_place(id_collector& c, uint32_t i) {
     const rng_id_attribute& a = c.g->id_attributes[i];
-    uint32_t k = attribute_key_hash(a.name, a.ns) & c.mask;
+    uint32_t k = attribute_key_hash(a.element_ns, a.element_name, a.name, a.ns) & c.mask;
     while (c.slots[k]) k = (k + 1) & c.mask;
     c.slots[k] = i + 1;
 }
@@ -621,16 +625,20 @@ bool collector_grow(id_collector& c) {
     return true;
 }
 
-bool note_attribute(id_collector& c, const quorvel_rng_pattern* p) {
+// Notes the attribute pattern p as found on elements of element's name.
+bool note_attribute(id_collector& c, const quorvel_rng_pattern* element, const quorvel_rng_pattern* p) {
     quorvel_rng_grammar* g = c.g;
     const char* ns = p->ns ? p->ns : "";
+    const char* element_ns = element->ns ? element->ns : "";
     int32_t kind = id_kind_of(p);
     if (!collector_grow(c)) return false;
-    uint32_t k = attribute_key_hash(p->name, ns) & c.mask;
+    uint32_t k = attribute_key_hash(element_ns, element->name, p->name, ns) & c.mask;
     for (; c.slots[k]; k = (k + 1) & c.mask) {
         rng_compile_steps++;
         rng_id_attribute& a = g->id_attributes[c.slots[k] - 1];
-        if (std::strcmp(a.name, p->name) || std::strcmp(a.ns, ns)) continue;
+        if (std::strcmp(a.name, p->name) || std::strcmp(a.ns, ns) || std::strcmp(a.element_name, element->name) ||
+            std::strcmp(a.element_ns, element_ns))
+            continue;
         if (a.kind != kind) a.kind = kRngIdMixed;
         return true;
     }
@@ -648,16 +656,46 @@ bool note_attribute(id_collector& c, const quorvel_rng_pattern* p) {
         std::free(u);
         return false;
     }
-    g->id_attributes[g->id_attribute_count] = {u, n, kind};
+    g->id_attributes[g->id_attribute_count] = {u, n, kind, element_ns, element->name};
     c.slots[k] = static_cast<uint32_t>(++g->id_attribute_count);
     return true;
 }
 
-bool collect_chain(id_collector& c, const quorvel_rng_pattern* chain) {
+// The attribute patterns of one element pattern's content, through its
+// refs (each definition once per element: marked with `stamp`), never
+// into the content of the elements it holds.
+bool collect_attributes(id_collector& c, const quorvel_rng_pattern* element, const quorvel_rng_pattern* chain,
+                        int32_t stamp, int depth) {
+    if (depth > kRngMaxNesting) return true;
     for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
         rng_compile_steps++;
-        if (p->kind == kRngAttribute && p->name && !p->any_name && !note_attribute(c, p)) return false;
-        if (!collect_chain(c, p->first_child)) return false;
+        switch (p->kind) {
+            case kRngElement: break;
+            case kRngAttribute:
+                if (p->name && !p->any_name && !note_attribute(c, element, p)) return false;
+                break;
+            case kRngRef:
+                if (p->target && p->target->mark != stamp) {
+                    p->target->mark = stamp;
+                    if (!collect_attributes(c, element, p->target->pattern, stamp, depth + 1)) return false;
+                }
+                break;
+            default:
+                if (!collect_attributes(c, element, p->first_child, stamp, depth + 1)) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+// Every element pattern of the chain, of one name, has its attributes noted.
+bool collect_chain(id_collector& c, const quorvel_rng_pattern* chain, int32_t* stamp) {
+    for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
+        rng_compile_steps++;
+        if (p->kind == kRngElement && p->name && !p->any_name &&
+            !collect_attributes(c, p, p->first_child, ++*stamp, 0))
+            return false;
+        if (!collect_chain(c, p->first_child, stamp)) return false;
     }
     return true;
 }
@@ -669,8 +707,11 @@ thread_local uint64_t rng_compile_steps = 0;
 bool rng_collect_id_attributes(quorvel_rng_grammar* g) {
     id_collector c;
     c.g = g;
-    bool ok = collect_chain(c, g->start);
-    for (quorvel_rng_define* d = g->defines; ok && d; d = d->next) ok = collect_chain(c, d->pattern);
+    int32_t stamp = 0;
+    for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = 0;
+    bool ok = collect_chain(c, g->start, &stamp);
+    for (quorvel_rng_define* d = g->defines; ok && d; d = d->next) ok = collect_chain(c, d->pattern, &stamp);
+    for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = 0;
     std::free(c.slots);
     if (!ok) return false;
     // Names that are never ID-typed need no entry.

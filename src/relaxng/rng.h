@@ -141,16 +141,23 @@ struct quorvel_rng_define {
     quorvel_rng_define* resolved;
 };
 
-// An attribute name whose every attribute pattern in the grammar holds
-// just a data pattern of ID, IDREF or IDREFS: the attributes of that name
-// are cross-checked after a valid match (IDs unique, references to IDs of
-// the document), as DTD-compatible schemas ask.
+// An attribute name on elements of one name, whose every attribute pattern
+// there (the element patterns of that name, through their refs) holds just
+// a data pattern of ID, IDREF or IDREFS: the attributes of that name on
+// those elements are cross-checked after a valid match (IDs unique,
+// references to IDs of the document), as DTD-compatible schemas ask. The
+// same attribute name may be an ID on one element and plain text on
+// another.
 enum rng_id_kind : int32_t { kRngIdNone = 0, kRngId = 1, kRngIdref = 2, kRngIdrefs = 3, kRngIdMixed = -1 };
 
 struct rng_id_attribute {
     char* ns;  // "" for none
     char* name;
     int32_t kind;  // rng_id_kind
+    // The element's name: the strings of one of its element patterns
+    // (owned by the grammar's patterns).
+    const char* element_ns;
+    const char* element_name;
 };
 
 struct quorvel_rng_grammar {

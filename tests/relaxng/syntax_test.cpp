@@ -187,4 +187,33 @@ TEST(RngSyntax, NestedGrammarsAndParentRef) {
     for (const auto& c : cases) EXPECT_EQ(rngtest::validate(c.schema, c.document), c.valid) << c.what;
 }
 
+// An attribute name may be an ID on one element and plain text on
+// another: the IDs are still checked where the attribute is one, across
+// the definitions the element reaches.
+TEST(RngIds, TypedPerElementAndAttribute) {
+    const std::string xsd = "datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'";
+    const std::string mixed = std::string("<element name='r' xmlns='") + kNs + "' " + xsd +
+                              "><zeroOrMore><choice>"
+                              "<element name='a'><attribute name='id'><data type='ID'/></attribute></element>"
+                              "<element name='b'><attribute name='id'><data type='token'/></attribute></element>"
+                              "<element name='c'><attribute name='ref'><data type='IDREF'/></attribute></element>"
+                              "<element name='d'><attribute name='ref'><text/></attribute></element>"
+                              "</choice></zeroOrMore></element>";
+    const std::string through_refs = grammar(
+        "<element name='r'><zeroOrMore><choice><ref name='a'/><ref name='b'/></choice></zeroOrMore></element>",
+        "<define name='a'><element name='a'><ref name='common'/></element></define>"
+        "<define name='b'><element name='b'><attribute name='id'><text/></attribute></element></define>"
+        "<define name='common'><attribute name='id'><data type='ID' " + xsd + "/></attribute></define>");
+    const std::vector<rngtest::verdict_case> cases = {
+        {"duplicate ID on the element that has one", mixed, "<r><a id='x'/><a id='x'/><b id='y'/></r>", 0},
+        {"the same value on the other element", mixed, "<r><a id='x'/><b id='x'/><b id='x'/></r>", 1},
+        {"IDREF to an ID", mixed, "<r><a id='x'/><c ref='x'/></r>", 1},
+        {"IDREF to no ID", mixed, "<r><a id='x'/><c ref='y'/></r>", 0},
+        {"plain text where another element has an IDREF", mixed, "<r><a id='x'/><d ref='y'/></r>", 1},
+        {"ID through a definition", through_refs, "<r><a id='x'/><a id='x'/></r>", 0},
+        {"plain text beside it", through_refs, "<r><a id='x'/><b id='x'/><b id='x'/></r>", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rngtest::validate(c.schema, c.document), c.valid) << c.what;
+}
+
 }  // namespace
