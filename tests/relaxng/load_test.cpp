@@ -353,3 +353,31 @@ TEST_F(RngFiles, NamespaceInForceReachesIncludedPatterns) {
     EXPECT_EQ(verdict(rng, "<doc xmlns='urn:x'><p>t</p><q xmlns='urn:own'/><e xmlns=''/></doc>"), 0);
     quorvel_rng_free(rng);
 }
+
+// An external grammar is a nested grammar where its externalRef stands: its
+// parentRefs find the definitions of the grammar around the externalRef.
+// An external file whose root is another pattern stands as if written
+// there: its refs find that grammar's definitions. An included file is
+// checked by the same syntax rules.
+TEST_F(RngFiles, ExternalFilesAmongNestedGrammars) {
+    write("sub.rng", std::string("<grammar xmlns='") + kNs +
+                         "'><start><element name='sub'><parentRef name='item'/><ref name='item'/></element></start>"
+                         "<define name='item'><element name='own'><empty/></element></define></grammar>");
+    write("piece.rng", std::string("<element name='piece' xmlns='") + kNs + "'><ref name='item'/></element>");
+    write("bad.rng", std::string("<grammar xmlns='") + kNs + "'><define name='x' extra='1'><empty/></define></grammar>");
+    std::string main = write("main.rng", grammar("<element name='r'><externalRef href='sub.rng'/>"
+                                                  "<grammar><start><externalRef href='piece.rng'/></start>"
+                                                  "<define name='item'><element name='inner'><empty/></element></define></grammar>"
+                                                  "</element>",
+                                                  "<define name='item'><element name='outer'><empty/></element></define>"));
+    std::string why;
+    quorvel_rng* rng = load(main, &why);
+    ASSERT_NE(rng, nullptr) << why;
+    EXPECT_EQ(verdict(rng, "<r><sub><outer/><own/></sub><piece><inner/></piece></r>"), 1);
+    EXPECT_EQ(verdict(rng, "<r><sub><own/><own/></sub><piece><inner/></piece></r>"), 0);
+    EXPECT_EQ(verdict(rng, "<r><sub><outer/><own/></sub><piece><outer/></piece></r>"), 0);
+    quorvel_rng_free(rng);
+    std::string including = write("inc.rng", grammar("<element name='r'><empty/></element>", "<include href='bad.rng'/>"));
+    EXPECT_EQ(load(including, &why), nullptr);
+    EXPECT_EQ(why, "RELAX NG: include bad.rng: define at line 1: attribute \"extra\" is not allowed here");
+}
