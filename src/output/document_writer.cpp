@@ -171,6 +171,7 @@ char* serialize_document(quorvel_document* doc, const quorvel_serialize_options*
         b.suppress_names = ex->suppress_names;
         b.suppress_count = ex->suppress_names ? ex->suppress_count : 0;
         b.html_method_rules = ex->html_method_rules != 0;
+        b.meta_media_type = ex->meta_media_type;
         if (ex->method == -1) b.html = 0;
         if (ex->method == 1) b.html = 1;
         b.indent_text = ex->indent_text != 0;

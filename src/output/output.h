@@ -75,6 +75,7 @@ struct ser_buffer {
     int xhtml;               // XHTML rules: Content-Type meta, XHTML namespace, " />"
     int xhtml_rules;         // kSerXhtml* bits: how the XHTML rules apply (0: as above)
     const char* meta_charset;  // charset of the meta line, NULL for "UTF-8"
+    const char* meta_media_type;  // media type of the meta line, NULL for "text/html"
     int out_of_memory;       // set by the first failed growth, never cleared
     // XML output of an HTML document, whose nodes may hold what XML cannot:
     // characters outside XML's set are written as U+FFFD, comments get a
@@ -602,6 +603,7 @@ struct serialize_ex_options {
     const char* const* suppress_names;  // as ser_buffer::suppress_names
     size_t suppress_count;
     int html_method_rules;    // as ser_buffer::html_method_rules
+    const char* meta_media_type;  // as ser_buffer::meta_media_type
 };
 
 // ---- Output encodings ----------------------------------------------------------------

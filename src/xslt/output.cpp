@@ -399,6 +399,22 @@ bool xhtml_unprefixed(quorvel_document* doc) {
     return ok;
 }
 
+// The XML version version= asks for, blanks around it dropped, into out
+// (room bytes); "1.0" when it is not given.
+void xml_version(const quorvel_xslt_stylesheet* s, char* out, size_t room) {
+    const char* v = s->output_version ? s->output_version : "1.0";
+    while (blank(*v)) ++v;
+    size_t n = std::strlen(v);
+    while (n && blank(v[n - 1])) --n;
+    std::snprintf(out, room, "%.*s", static_cast<int>(n), v);
+}
+
+bool xml_1_1(const quorvel_xslt_stylesheet* s) {
+    char v[16];
+    xml_version(s, v, sizeof v);
+    return !std::strcmp(v, "1.1");
+}
+
 // Whether the top level of doc is nothing, or one element alone: a result
 // of one item at most, whatever it was made of.
 bool one_item(quorvel_document* doc) {
@@ -469,6 +485,10 @@ bool settings_hold(const quorvel_xslt_stylesheet* s, quorvel_document* doc, int3
         return true;
     }
     if (s->method_text || !strict) return true;
+    if (char v[16]; (xml_version(s, v, sizeof v), std::strcmp(v, "1.0") != 0 && std::strcmp(v, "1.1") != 0)) {
+        quorvel_set_last_errorf("SESU0013: XML version \"%.40s\" is not supported", s->output_version);
+        return false;
+    }
     bool standalone = s->standalone == 0 || s->standalone == 1;
     if (s->omit_xml_declaration &&
         (standalone || (given(s->doctype_system) && s->output_version && !version_1_0(s->output_version)))) {
@@ -828,6 +848,15 @@ bool normalization_keeps(const char* form, const char* text) {
     return true;
 }
 
+// Whether text holds a character XML 1.1 treats as a line end or forbids
+// unescaped: the C1 controls U+0080 to U+009F, U+2028.
+bool holds_xml_1_1_line_end(const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if ((p[0] == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F) || (p[0] == 0xE2 && p[1] == 0x80 && p[2] == 0xA8))
+            return true;
+    return false;
+}
+
 // text (taken over) after the UTF-8 byte order mark; NULL when memory ran out.
 char* with_byte_order_mark(char* text) {
     size_t n = std::strlen(text);
@@ -853,6 +882,14 @@ char* finish_text(const quorvel_xslt_stylesheet* s, char* text, int32_t html, bo
         quorvel_set_last_errorf("SESU0011: normalization-form \"%.40s\" is not supported for output it might "
                                 "change (characters beyond ASCII, or combining marks)",
                                 s->normalization_form);
+        std::free(text);
+        *refused = true;
+        return nullptr;
+    }
+    if (!html && !s->method_text && xml_1_1(s) && holds_xml_1_1_line_end(text)) {
+        // XML 1.1 reads these as line ends: they would have to be written
+        // as references, which this library does not do.
+        quorvel_set_last_error("SESU0013: XML 1.1 output holding a C1 control character or U+2028 is not supported");
         std::free(text);
         *refused = true;
         return nullptr;
@@ -959,6 +996,7 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
         options.indent = s->indent == 1 ? 2 : 0;
         options.xml_declaration = !s->omit_xml_declaration;
         ex.xhtml = s->method_xhtml || is_xhtml10(s);
+        ex.meta_media_type = s->media_type;
         // The xhtml method keeps every element in its namespace.
         if (s->method_xhtml)
             ex.xhtml_rules = kSerXhtmlKeepNamespaces | (s->omit_content_type ? kSerXhtmlNoMeta : 0) |
@@ -969,7 +1007,11 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
         ser_buffer b;
         if (!ser_buffer_init(&b)) return nullptr;
         if (!html && !s->omit_xml_declaration) {
-            buffer_append(&b, "<?xml version=\"1.0\"");
+            char version[64];
+            xml_version(s, version, sizeof version);
+            buffer_append(&b, "<?xml version=\"");
+            buffer_append(&b, version);
+            buffer_append_char(&b, '"');
             if (s->encoding) {
                 buffer_append(&b, " encoding=\"");
                 buffer_append(&b, written_encoding_name(s));
@@ -1012,6 +1054,18 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
     if (s->standalone == 0 || s->standalone == 1) {
         doc->standalone = s->standalone;
         if (!doc->declared_version) doc->declared_version = strdup("1.0");
+    }
+    if (!html && s->output_version) {
+        // The declaration names the version asked for (as written, in a
+        // version 1.0 stylesheet).
+        char version[64];
+        xml_version(s, version, sizeof version);
+        if (std::strcmp(version, "1.0") != 0) {
+            char* copy = strdup(version);
+            if (!copy) return nullptr;
+            std::free(doc->declared_version);
+            doc->declared_version = copy;
+        }
     }
     if (html && !s->omit_content_type) add_charset_meta(s, doc, root);
     if ((html || s->method_xhtml) && !s->uri_attributes_as_is && !escape_uri_attributes(doc, !html, refused))

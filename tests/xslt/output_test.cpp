@@ -236,6 +236,12 @@ TEST(XsltOutput, XhtmlMethod) {
          "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" /><title>t</title></head>"
          "<body><br /><p></p><embed></embed></body></html>"},
+        {"media-type in the Content-Type meta",
+         "<xsl:output method='xhtml' omit-xml-declaration='yes' media-type='application/xhtml+xml'/>"
+         "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'><head/></html></xsl:template>",
+         "<d/>",
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><meta http-equiv=\"Content-Type\" "
+         "content=\"application/xhtml+xml; charset=UTF-8\" /></head></html>"},
         {"html-version 5: the short DOCTYPE and the HTML5 void elements",
          "<xsl:output method='xhtml' html-version='5.0' omit-xml-declaration='true' include-content-type='no'/>"
          "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'><head/>"
@@ -524,6 +530,13 @@ TEST(XsltOutput, LaterSerializationParametersAreAppliedOrRefused) {
         {"undeclare-prefixes in HTML",
          std::string("<xsl:output method='html' indent='no' undeclare-prefixes='yes'/>") + kOne,
          "<a>x</a>"},
+        {"XML 1.1", std::string("<xsl:output version='1.1'/>") + kOne, "<?xml version=\"1.1\"?>\n<a>x</a>"},
+        {"XML 1.1 with a C1 control", "<xsl:output version='1.1'/><xsl:template match='/'><a>&#x85;</a></xsl:template>",
+         "ERROR: SESU0013"},
+        {"XML 2.0", std::string("<xsl:output version='2.0'/>") + kOne, "ERROR: SESU0013"},
+        {"XML 1.1 without an element",
+         "<xsl:output version='1.1'/><xsl:template match='/'><xsl:comment>c</xsl:comment></xsl:template>",
+         "<?xml version=\"1.1\"?>\n<!--c-->"},
         {"output-version of xsl:result-document",
          "<xsl:output omit-xml-declaration='yes' undeclare-prefixes='yes'/><xsl:template match='/'>"
          "<xsl:result-document output-version='1.1' version='3.0'><a/></xsl:result-document></xsl:template>",
