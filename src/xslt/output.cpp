@@ -415,6 +415,25 @@ bool xml_1_1(const quorvel_xslt_stylesheet* s) {
     return !std::strcmp(v, "1.1");
 }
 
+// HTML5 output writes the listed elements of other namespaces than XHTML
+// (SVG, MathML) with CDATA sections; that is not implemented: false, with
+// the error in the last-error text, when one is in the result.
+bool no_foreign_cdata(const quorvel_xslt_stylesheet* s, quorvel_document* doc) {
+    bool ok = true;
+    each_node(doc, [&](quorvel_node* n) {
+        if (!ok || n->kind != QUORVEL_NODE_ELEMENT) return;
+        auto* e = reinterpret_cast<quorvel_element*>(n);
+        const char* uri = quorvel_element_get_namespace_uri(e);
+        if (!uri || !uri[0] || !std::strcmp(uri, "http://www.w3.org/1999/xhtml")) return;
+        if (!ser_element_listed(s->cdata_elements, s->cdata_count, e)) return;
+        quorvel_set_last_errorf("SEPM0016: cdata-section-elements in HTML5 output is not supported for an element of "
+                                "another namespace (%.80s)",
+                                quorvel_element_get_name(e));
+        ok = false;
+    });
+    return ok;
+}
+
 // Whether the top level of doc is nothing, or one element alone: a result
 // of one item at most, whatever it was made of.
 bool one_item(quorvel_document* doc) {
@@ -984,6 +1003,13 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
     options.encoding = s->encoding;
     ex.keep_utf8 = 1;
     if (html) {
+        // cdata-section-elements does not apply to HTML elements.
+        ex.cdata_names = nullptr;
+        ex.cdata_count = 0;
+        if (html5_asked(s) && s->cdata_count && !no_foreign_cdata(s, doc)) {
+            *refused = true;
+            return nullptr;
+        }
         options.indent = s->indent == 0 ? 0 : 2;
         ex.method = 1;
         // URI attributes are escaped in the tree, below.

@@ -204,6 +204,15 @@ TEST(XsltOutput, HtmlMethod) {
         {"URI attributes are %-escaped",
          "<xsl:output method='html' indent='no'/><xsl:template match='/'><a href='a b\xC3\xA9' title='a b'/></xsl:template>",
          "<d/>", "<a href=\"a b%C3%A9\" title=\"a b\"></a>"},
+        {"cdata-section-elements does not apply to HTML elements",
+         "<xsl:output method='html' indent='no' cdata-section-elements='s'/>"
+         "<xsl:template match='/'><p><s>a&lt;b</s></p></xsl:template>",
+         "<d/>", "<p><s>a&lt;b</s></p>"},
+        {"cdata-section-elements of another namespace in HTML5 is refused",
+         "<xsl:output method='html' version='5' indent='no' cdata-section-elements='v:s' xmlns:v='urn:v'/>"
+         "<xsl:template match='/'><p><s xmlns='urn:v'>a&lt;b</s></p></xsl:template>",
+         "<d/>", "ERROR: SEPM0016: cdata-section-elements in HTML5 output is not supported for an element of another "
+                 "namespace (s)"},
         {"escape-uri-attributes='no' keeps them",
          "<xsl:output method='html' indent='no' escape-uri-attributes='no'/>"
          "<xsl:template match='/'><a href='a b\xC3\xA9' title='a b'/></xsl:template>",
