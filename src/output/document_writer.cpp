@@ -47,7 +47,8 @@ bool all_blank(const char* s, size_t n) {
 }
 
 // A top-level node. Processing instructions end "?>" in HTML output too:
-// outside the root they stay XML markup.
+// outside the root they stay XML markup (but for the HTML method of XSLT,
+// where every one ends with '>').
 void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
     switch (n->kind) {
         case QUORVEL_NODE_PI: {
@@ -67,7 +68,8 @@ void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
                 const char* data = fixed.apply(b, pi->data, &len);
                 if (data) buffer_append_len(b, data, len);
             }
-            put(b, "?>");
+            if (b->html && b->html_method_rules) buffer_append_char(b, '>');
+            else put(b, "?>");
             break;
         }
         case QUORVEL_NODE_COMMENT: {
@@ -166,6 +168,10 @@ char* serialize_document(quorvel_document* doc, const quorvel_serialize_options*
     if (ex) {
         b.cdata_names = ex->cdata_names;
         b.cdata_count = ex->cdata_names ? ex->cdata_count : 0;
+        b.suppress_names = ex->suppress_names;
+        b.suppress_count = ex->suppress_names ? ex->suppress_count : 0;
+        b.html_method_rules = ex->html_method_rules != 0;
+        b.meta_media_type = ex->meta_media_type;
         if (ex->method == -1) b.html = 0;
         if (ex->method == 1) b.html = 1;
         b.indent_text = ex->indent_text != 0;

@@ -174,6 +174,59 @@ int html_break_after_elem(const quorvel_element* e, unsigned char cls) {
     return !parent || !p_named(name_of(parent));
 }
 
+// Boolean attributes of HTML: those whose one allowed value is their own
+// name, with the elements that have them ("*" any element): those of HTML
+// 4.01 and of HTML5. A minimized attribute means the same in every
+// version, so every version's output minimizes them all.
+struct html_boolean {
+    const char* element;
+    const char* attribute;
+};
+constexpr html_boolean kHtmlBooleans[] = {
+    {"area", "nohref"},        {"button", "disabled"},        {"dir", "compact"},        {"dl", "compact"},
+    {"frame", "noresize"},     {"hr", "noshade"},             {"img", "ismap"},          {"input", "checked"},
+    {"input", "disabled"},     {"input", "readonly"},         {"input", "ismap"},        {"menu", "compact"},
+    {"object", "declare"},     {"ol", "compact"},             {"optgroup", "disabled"},  {"option", "selected"},
+    {"option", "disabled"},    {"script", "defer"},           {"select", "multiple"},    {"select", "disabled"},
+    {"td", "nowrap"},          {"textarea", "disabled"},      {"textarea", "readonly"},  {"th", "nowrap"},
+    {"ul", "compact"},         {"*", "hidden"},               {"*", "autofocus"},        {"*", "inert"},
+    {"*", "itemscope"},        {"audio", "autoplay"},         {"audio", "controls"},     {"audio", "loop"},
+    {"audio", "muted"},        {"video", "autoplay"},         {"video", "controls"},     {"video", "loop"},
+    {"video", "muted"},        {"video", "playsinline"},      {"script", "async"},       {"script", "nomodule"},
+    {"track", "default"},      {"form", "novalidate"},        {"button", "formnovalidate"},
+    {"input", "formnovalidate"}, {"details", "open"},         {"dialog", "open"},        {"input", "required"},
+    {"select", "required"},    {"textarea", "required"},      {"ol", "reversed"},        {"iframe", "allowfullscreen"},
+    {"fieldset", "disabled"},  {"input", "multiple"},         {"link", "disabled"},
+};
+
+bool bytes_equal_ignoring_case(const char* a, size_t n, const char* word) {
+    size_t i = 0;
+    for (; i < n && word[i]; i++) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != word[i]) return false;
+    }
+    return i == n && !word[i];
+}
+
+// Whether the attribute name = value of element is an HTML boolean
+// attribute holding its own name.
+bool html_boolean_attribute(const char* element, size_t element_length, const char* name, size_t name_length,
+                            const char* value, size_t value_length) {
+    if (value_length != name_length || !name_length) return false;
+    for (size_t i = 0; i < name_length; i++) {
+        char a = name[i], v = value[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
+        if (v >= 'A' && v <= 'Z') v = static_cast<char>(v + 32);
+        if (a != v) return false;
+    }
+    for (const html_boolean& entry : kHtmlBooleans)
+        if (bytes_equal_ignoring_case(name, name_length, entry.attribute) &&
+            (entry.element[0] == '*' || bytes_equal_ignoring_case(element, element_length, entry.element)))
+            return true;
+    return false;
+}
+
 // True when the element (a head) already has a Content-Type meta child.
 bool has_content_type_meta(const quorvel_element* head) {
     for (quorvel_node* c = first_child(head); c; c = ser_next_sibling(c)) {
@@ -413,6 +466,8 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     ser_buffer* b = b_;
     ser_frame* parent = frames_.top();
     const bool parent_inline = parent && parent->inline_content;
+    // Inside an element of suppress-indentation: no line breaks at all.
+    const bool quiet = parent && parent->suppressed;
     const bool top = is_top(e);
     flush(parent);
 
@@ -504,7 +559,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         *out++ = '/';
         out = q.write(out);
         *out++ = '>';
-        bool lf = indenting && !top && (b->html ? html_break_after_elem(e, cls) : !parent_inline);
+        bool lf = indenting && !top && (b->html ? !quiet && html_break_after_elem(e, cls) : !parent_inline);
         if (lf) *out++ = '\n';
         *out = '\0';
         b->length = static_cast<size_t>(out - b->data);
@@ -538,7 +593,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         } else if (b->html) {
             buffer_append_char(b, '>');
             if (!(cls & kHtmlVoid)) put_end_tag(q);
-            lf = html_break_after_elem(e, cls);
+            lf = !quiet && html_break_after_elem(e, cls);
         } else if (b->expand_empty) {
             buffer_append_char(b, '>');
             put_end_tag(q);
@@ -583,7 +638,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         }
         put_end_tag(q);
         if (indenting && lf_allowed) {
-            if (b->html ? html_break_after_elem(e, cls) : (!parent_inline && !top)) buffer_append_newline(b);
+            if (b->html ? !quiet && html_break_after_elem(e, cls) : (!parent_inline && !top)) buffer_append_newline(b);
         }
         return opened::none;
     }
@@ -633,7 +688,12 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
 
     bool inline_content = parent_inline;
     bool lf_after_start = false;
-    if (!b->html) {
+    // suppress-indentation: nothing inside the element is laid out.
+    f->suppressed = quiet || (indenting && b->suppress_count &&
+                              ser_element_listed(b->suppress_names, b->suppress_count, e));
+    if (f->suppressed) {
+        inline_content = true;
+    } else if (!b->html) {
         if (indenting) {
             if (!b->indent_text && !parent_inline) {
                 bool has_text = has_text_content();
@@ -817,6 +877,13 @@ void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel
 
     ser_escape_mode mode = SER_ESCAPE_ATTR_XML;
     if (b->html) {
+        if (b->html_method_rules && !prefix && !q.prefix && local == name &&
+            html_boolean_attribute(q.name, q.name_length, name, name_length, value, vlen)) {
+            // Minimized: the name alone.
+            buffer_append_char(b, ' ');
+            buffer_append_len(b, name, name_length);
+            return;
+        }
         mode = SER_ESCAPE_ATTR_HTML;
         // URI attributes are percent-encoded; name only where it is one (a).
         if (!b->html_uri_as_is &&
@@ -981,9 +1048,12 @@ void element_writer::close_frame(ser_frame* f) {
         if (indenting_ && !is_top(e)) {
             // Text after the element keeps it on its line, unless that text
             // is blank in laid-out content and so gives way to the layout.
+            // Inside content kept on its lines (mixed content, a
+            // suppress-indentation element) nothing is added.
             quorvel_node* next = ser_next_sibling(&e->head);
             ser_frame* parent = frames_.below_top();
-            feed = !next || next->kind != QUORVEL_NODE_TEXT || (parent && !parent->inline_content);
+            feed = !(parent && parent->inline_content) &&
+                   (!next || next->kind != QUORVEL_NODE_TEXT || (parent && !parent->inline_content));
         }
         qname q{f->prefix, f->prefix_length, f->name, f->name_length};
         size_t width = indent_width(!f->inline_content);
@@ -1003,7 +1073,9 @@ void element_writer::close_frame(ser_frame* f) {
     qname q{f->prefix, f->prefix_length, f->name, f->name_length};
     put_end_tag(q);
     quorvel_element* e = f->element;
-    if (indenting_ && !is_top(e) && html_break_after_elem(e, f->html_class)) buffer_append_newline(b);
+    ser_frame* parent = frames_.below_top();
+    if (indenting_ && !is_top(e) && !(parent && parent->suppressed) && html_break_after_elem(e, f->html_class))
+        buffer_append_newline(b);
 }
 
 }  // namespace
@@ -1018,13 +1090,17 @@ unsigned char html_elem_sem_flags(const quorvel_element* e) {
 }
 
 int is_cdata_element(const ser_buffer* b, const quorvel_element* e) {
-    if (!b || !e || b->cdata_count == 0 || e->head.kind != QUORVEL_NODE_ELEMENT) return 0;
+    return b ? ser_element_listed(b->cdata_names, b->cdata_count, e) : 0;
+}
+
+int ser_element_listed(const char* const* names, size_t count, const quorvel_element* e) {
+    if (!names || !e || count == 0 || e->head.kind != QUORVEL_NODE_ELEMENT) return 0;
     const char* name = quorvel_elem_name_raw(e);
     if (!name) return 0;
     const char* prefix = ser_element_prefix(quorvel_elem_ext(e));
     size_t pl = prefix ? std::strlen(prefix) : 0;
-    for (size_t i = 0; i < b->cdata_count; i++) {
-        const char* entry = b->cdata_names[i];
+    for (size_t i = 0; i < count; i++) {
+        const char* entry = names[i];
         if (!entry) continue;
         if (entry[0] == 'Q' && entry[1] == '{') {
             // An expanded name, Q{uri}local: the element's namespace counts,
@@ -1091,7 +1167,8 @@ int serialize_element_internal(quorvel_element* element, ser_buffer* b, int top)
     // Without layout, CDATA sections or XHTML rules the plain walk writes the
     // same bytes. It needs a block to write into, and a buffer that has not
     // failed before: the general walk stops after the first element there.
-    if (g_ser_plain_walk && !(top && b->top_declarations) && !b->html && !b->xhtml && !b->xml_from_html && b->cdata_count == 0 && !b->out_of_memory &&
+    if (g_ser_plain_walk && !(top && b->top_declarations) && !b->html && !b->xhtml && !b->xml_from_html && b->cdata_count == 0 &&
+        b->suppress_count == 0 && !b->out_of_memory &&
         b->data &&
         b->capacity > b->length &&
         (b->indent <= 0 || (!b->indent_text && !b->whitespace_text_inline && plain_indent_fits(b)))) {

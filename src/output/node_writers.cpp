@@ -78,7 +78,14 @@ void emit_cdata_checked(ser_buffer* b, const char* text, size_t n) {
 }
 
 void emit_xhtml_meta(ser_buffer* b) {
-    put(b, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=");
+    put(b, "<meta http-equiv=\"Content-Type\" content=\"");
+    if (b->meta_media_type && b->meta_media_type[0]) {
+        // The media type as an attribute value.
+        ser_append_escaped(b, b->meta_media_type, std::strlen(b->meta_media_type), SER_ESCAPE_ATTR_XML);
+    } else {
+        put(b, "text/html");
+    }
+    put(b, "; charset=");
     buffer_append(b, b->meta_charset ? b->meta_charset : "UTF-8");
     put(b, "\" />");
 }

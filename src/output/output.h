@@ -62,11 +62,20 @@ struct ser_buffer {
     int at_line_start;       // the last tracked append ended with a line feed
     const char* const* cdata_names;  // not owned: qualified names written as CDATA; NULL entries skipped
     size_t cdata_count;      // entries of cdata_names; 0 turns the feature off
+    // Names, as cdata_names gives them, of elements inside which indentation
+    // adds no white space (not owned; 0 entries turns the feature off).
+    const char* const* suppress_names;
+    size_t suppress_count;
+    // HTML output by the serialization rules of XSLT: a boolean attribute
+    // whose value is its name is written as the name alone, and every
+    // processing instruction, at the top too, ends with '>'.
+    int html_method_rules;
     int html;                // HTML output rules; PIs end with ">"
     int html_indent;         // HTML output may be indented at all
     int xhtml;               // XHTML rules: Content-Type meta, XHTML namespace, " />"
     int xhtml_rules;         // kSerXhtml* bits: how the XHTML rules apply (0: as above)
     const char* meta_charset;  // charset of the meta line, NULL for "UTF-8"
+    const char* meta_media_type;  // media type of the meta line, NULL for "text/html"
     int out_of_memory;       // set by the first failed growth, never cleared
     // XML output of an HTML document, whose nodes may hold what XML cannot:
     // characters outside XML's set are written as U+FFFD, comments get a
@@ -537,6 +546,7 @@ struct ser_frame {
     unsigned char html_class;  // kHtmlElems class of the element (HTML output only)
     unsigned char is_cdata;  // named in cdata_names
     unsigned char texts_blank;  // every text child is known to be whitespace only
+    unsigned char suppressed;   // no layout inside: named in suppress_names, or inside one that is
 };
 
 // Writes the element and its subtree; top 1: no indentation before it and
@@ -558,6 +568,8 @@ constexpr unsigned char kHtmlBlock = 4;
 constexpr unsigned char kHtmlRawText = 8;
 unsigned char html_elem_sem_flags(const quorvel_element* element);
 int is_cdata_element(const ser_buffer* b, const quorvel_element* element);
+// Whether element is named in names (count entries, as cdata_names gives them).
+int ser_element_listed(const char* const* names, size_t count, const quorvel_element* element);
 int ser_children_have_text(const quorvel_node* first_child);
 
 // ---- Document writer ------------------------------------------------------------------------
@@ -588,6 +600,10 @@ struct serialize_ex_options {
     int xhtml_rules;          // kSerXhtml* bits, read when xhtml is set
     int html_uri_as_is;       // HTML: URI attributes written as other attributes
     int keep_utf8;            // XML: the text stays UTF-8, the caller encodes it (ser_encode_xml)
+    const char* const* suppress_names;  // as ser_buffer::suppress_names
+    size_t suppress_count;
+    int html_method_rules;    // as ser_buffer::html_method_rules
+    const char* meta_media_type;  // as ser_buffer::meta_media_type
 };
 
 // ---- Output encodings ----------------------------------------------------------------

@@ -398,9 +398,11 @@ void plain_writer::run() {
                     // a line feed after it unless text follows (or it is the top).
                     // Text that follows in laid-out content is blank and gives
                     // way to the layout, so the line feed is still due.
+                    // Inside content kept as it is (mixed content) nothing is added.
                     const size_t width = f.inline_content ? 0 : width_at(depth);
-                    const bool text_kept = !depth || frames[depth - 1].inline_content;
-                    const bool feed = !(top_ && !depth) &&
+                    const bool parent_inline = depth && frames[depth - 1].inline_content;
+                    const bool text_kept = !depth || parent_inline;
+                    const bool feed = !(top_ && !depth) && !parent_inline &&
                                       (!f.next || f.next->kind != QUORVEL_NODE_TEXT || !text_kept);
                     PLAIN_ROOM(width + end_tag_room(f.qname_length) + 1);
                     out = put_indent(out, width);

@@ -783,6 +783,9 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             break;
         case XSLT_OP_RESULT_DOCUMENT: {
             instr->name = xslt_strdup(attr(e, "href"));
+            // The default namespace in scope: unprefixed names of
+            // cdata-section-elements and suppress-indentation are in it.
+            instr->ns = xslt_strdup(quorvel_element_lookup_namespace(e, nullptr));
             // The serialization attributes (format among them) as written,
             // each a value template read when the instruction runs.
             quorvel_xslt_attr_item** tail = &instr->attrs;
@@ -1052,6 +1055,18 @@ bool serialization_value_ok(const char* name, const char* value) {
     return true;
 }
 
+// An output method: one the standard defines, or a prefixed or
+// URI-qualified name (an extension method).
+bool output_method_name(const char* v) {
+    while (is_blank(*v)) ++v;
+    size_t n = std::strlen(v);
+    while (n && is_blank(v[n - 1])) --n;
+    if (!n) return true;  // as if not given
+    for (const char* word : {"xml", "html", "xhtml", "text", "json", "adaptive"})
+        if (std::strlen(word) == n && !std::strncmp(v, word, n)) return true;
+    return (n > 2 && v[0] == 'Q' && v[1] == '{') || std::memchr(v, ':', n) != nullptr;
+}
+
 // An EQName as a name attribute holds it: prefix:local, local or Q{uri}local.
 bool plausible_name(const char* v) {
     while (is_blank(*v)) ++v;
@@ -1136,6 +1151,11 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
         if (!value || std::strchr(value, '{')) continue;
         if (word_listed(kBooleanAttributes, qname, nullptr) && !boolean_value(value)) {
             xslt_compile_fail(compiler, element, "XTSE0020: attribute %s=\"%s\" must be yes or no", qname, value);
+            return 0;
+        }
+        if ((!std::strcmp(local, "output") || !std::strcmp(local, "result-document")) &&
+            !std::strcmp(qname, "method") && !output_method_name(value)) {
+            xslt_compile_fail(compiler, element, "XTSE1570: method=\"%s\" names no output method", value);
             return 0;
         }
         if ((!std::strcmp(local, "output") || !std::strcmp(local, "result-document")) &&

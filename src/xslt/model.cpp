@@ -232,6 +232,11 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
     xslt_free(s->doctype_system);
     xslt_free(s->doctype_public);
     xslt_free(s->media_type);
+    xslt_free(s->method_other);
+    xslt_free(s->item_separator);
+    xslt_free(s->normalization_form);
+    xslt_free(s->parameter_document);
+    free_strings(s->suppress_elements, s->suppress_count);
     free_terminated(s->cdata_list);
     free_strings(s->use_character_maps, s->use_character_map_count);
     for (quorvel_xslt_attribute_set* set = s->attribute_sets; set;) {

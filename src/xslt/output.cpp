@@ -16,6 +16,9 @@ namespace {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
+int32_t default_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_document* doc);
+bool blank(char c);
+
 // The encoding the output is written in: UTF-8 for every name the writers
 // do not encode (the declaration and the meta line then name UTF-8).
 ser_encoding encoding_of(const quorvel_xslt_stylesheet* s) {
@@ -65,28 +68,25 @@ bool uses_character_maps(const quorvel_xslt_stylesheet* s) {
 // Direct text carries none of the settings below: such stylesheets build a
 // tree and are serialized from it.
 bool direct_output_fits(const quorvel_xslt_stylesheet* s) {
-    return !s->method_text && !s->method_html && !s->method_xhtml && s->indent != 1 && !s->doctype_system && !s->doctype_public &&
+    return !s->method_other && !s->byte_order_mark && !s->item_separator && !s->normalization_form &&
+           !s->parameter_document && !s->undeclare_prefixes && !s->method_text && !s->method_html && !s->method_xhtml && s->indent != 1 && !s->doctype_system && !s->doctype_public &&
            s->standalone < 0 && encoding_of(s) == SER_ENC_UTF8 && (!s->encoding || encoding_known(s->encoding)) &&
            !uses_character_maps(s);
 }
 
-// Whether the first element of direct text is an "html" element without a
-// namespace declaration: the HTML method would apply to it.
+// Whether the first element of direct text is an "html" element: without
+// method=, the html or xhtml method may apply to it (the tree decides).
 bool direct_text_is_html(const char* text, size_t n) {
     for (size_t i = 0; i + 1 < n; i++) {
         if (text[i] != '<' || text[i + 1] == '!' || text[i + 1] == '?') continue;
-        const char* name = text + i + 1;
-        if (n - i < 6 || !(lower(name[0]) == 'h' && lower(name[1]) == 't' && lower(name[2]) == 'm' &&
-                           lower(name[3]) == 'l'))
-            return false;
-        char after = name[4];
-        if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\n' && after != '\r')
-            return false;
-        const char* end = static_cast<const char*>(std::memchr(name, '>', n - i - 1));
-        size_t tag = end ? static_cast<size_t>(end - name) : n - i - 1;
-        for (size_t k = 0; k + 5 <= tag; k++)
-            if (!std::memcmp(name + k, "xmlns", 5)) return false;
-        return true;
+        // The local name: past a prefix, if any.
+        size_t start = i + 1, end = start;
+        while (end < n && text[end] != '>' && text[end] != '/' && !blank(text[end])) {
+            if (text[end] == ':') start = end + 1;
+            end++;
+        }
+        return end - start == 4 && lower(text[start]) == 'h' && lower(text[start + 1]) == 't' &&
+               lower(text[start + 2]) == 'm' && lower(text[start + 3]) == 'l';
     }
     return false;
 }
@@ -378,11 +378,106 @@ bool one_document_element(quorvel_document* doc) {
     return elements <= 1 && !text;
 }
 
+// HTML5 output (xhtml or html method) writes the elements of the XHTML
+// namespace without a prefix. That prefix normalization is not
+// implemented: false, with the error in the last-error text, when an XHTML
+// element has a prefix.
+bool xhtml_unprefixed(quorvel_document* doc) {
+    bool ok = true;
+    each_node(doc, [&ok](quorvel_node* n) {
+        if (!ok || n->kind != QUORVEL_NODE_ELEMENT) return;
+        auto* e = reinterpret_cast<quorvel_element*>(n);
+        quorvel_element_ext* ext = quorvel_elem_ext(e);
+        const char* prefix = ext ? quorvel_ext_prefix(ext) : nullptr;
+        const char* uri = quorvel_element_get_namespace_uri(e);
+        if (!prefix || !prefix[0] || !uri || std::strcmp(uri, "http://www.w3.org/1999/xhtml") != 0) return;
+        quorvel_set_last_errorf("SESU0013: output of HTML version 5 writes XHTML elements without a prefix, "
+                                "which this library does not do (element %.40s:%.80s)",
+                                prefix, quorvel_element_get_name(e));
+        ok = false;
+    });
+    return ok;
+}
+
+// The XML version version= asks for, blanks around it dropped, into out
+// (room bytes); "1.0" when it is not given.
+void xml_version(const quorvel_xslt_stylesheet* s, char* out, size_t room) {
+    const char* v = s->output_version ? s->output_version : "1.0";
+    while (blank(*v)) ++v;
+    size_t n = std::strlen(v);
+    while (n && blank(v[n - 1])) --n;
+    std::snprintf(out, room, "%.*s", static_cast<int>(n), v);
+}
+
+bool xml_1_1(const quorvel_xslt_stylesheet* s) {
+    char v[16];
+    xml_version(s, v, sizeof v);
+    return !std::strcmp(v, "1.1");
+}
+
+// HTML5 output writes the listed elements of other namespaces than XHTML
+// (SVG, MathML) with CDATA sections; that is not implemented: false, with
+// the error in the last-error text, when one is in the result.
+bool no_foreign_cdata(const quorvel_xslt_stylesheet* s, quorvel_document* doc) {
+    bool ok = true;
+    each_node(doc, [&](quorvel_node* n) {
+        if (!ok || n->kind != QUORVEL_NODE_ELEMENT) return;
+        auto* e = reinterpret_cast<quorvel_element*>(n);
+        const char* uri = quorvel_element_get_namespace_uri(e);
+        if (!uri || !uri[0] || !std::strcmp(uri, "http://www.w3.org/1999/xhtml")) return;
+        if (!ser_element_listed(s->cdata_elements, s->cdata_count, e)) return;
+        quorvel_set_last_errorf("SEPM0016: cdata-section-elements in HTML5 output is not supported for an element of "
+                                "another namespace (%.80s)",
+                                quorvel_element_get_name(e));
+        ok = false;
+    });
+    return ok;
+}
+
+// Whether the top level of doc is nothing, or one element alone: a result
+// of one item at most, whatever it was made of.
+bool one_item(quorvel_document* doc) {
+    size_t nodes = 0;
+    bool element = false;
+    for_each_top(doc, [&](quorvel_node* n) {
+        nodes++;
+        element = n->kind == QUORVEL_NODE_ELEMENT;
+    });
+    return nodes == 0 || (nodes == 1 && element);
+}
+
 // Serialization settings that contradict each other, or that the result
 // cannot be written with: false with the error in the last-error text.
 // Version 1 stylesheets keep the output their processors gave for results
 // that are no well-formed document and for contradictory settings.
 bool settings_hold(const quorvel_xslt_stylesheet* s, quorvel_document* doc, int32_t html) {
+    if (s->method_other) {
+        // The json and adaptive methods write the items of the result
+        // themselves, which the result tree no longer holds.
+        quorvel_set_last_errorf("SEPM0016: the output method \"%.80s\" is not supported", s->method_other);
+        return false;
+    }
+    if (s->parameter_document && s->parameter_document[0]) {
+        quorvel_set_last_errorf("SEPM0016: serialization parameter parameter-document (\"%.80s\") is not supported",
+                                s->parameter_document);
+        return false;
+    }
+    if (s->item_separator && !one_item(doc)) {
+        // The separator goes between the items of the result, which the
+        // result tree has merged: written without it, the text would differ.
+        quorvel_set_last_error("SEPM0016: serialization parameter item-separator is not supported for a result of "
+                               "several items at its top (or text there)");
+        return false;
+    }
+    if (s->undeclare_prefixes && !html && !s->method_text) {
+        const char* v = s->output_version;
+        if (!v || version_1_0(v)) {
+            quorvel_set_last_error("SEPM0010: undeclare-prefixes is yes and the XML version is 1.0");
+            return false;
+        }
+        quorvel_set_last_error("SEPM0016: serialization parameter undeclare-prefixes=\"yes\" is not supported");
+        return false;
+    }
     if (s->encoding && !encoding_known(s->encoding)) {
         quorvel_set_last_errorf("SESU0007: the output encoding \"%.80s\" is not supported", s->encoding);
         return false;
@@ -409,6 +504,10 @@ bool settings_hold(const quorvel_xslt_stylesheet* s, quorvel_document* doc, int3
         return true;
     }
     if (s->method_text || !strict) return true;
+    if (char v[16]; (xml_version(s, v, sizeof v), std::strcmp(v, "1.0") != 0 && std::strcmp(v, "1.1") != 0)) {
+        quorvel_set_last_errorf("SESU0013: XML version \"%.40s\" is not supported", s->output_version);
+        return false;
+    }
     bool standalone = s->standalone == 0 || s->standalone == 1;
     if (s->omit_xml_declaration &&
         (standalone || (given(s->doctype_system) && s->output_version && !version_1_0(s->output_version)))) {
@@ -499,6 +598,135 @@ char* convert_encoding(const char* text, ser_encoding encoding) {
     }
     buffer_append_len(&b, text + run, n - run);
     return ser_buffer_take(&b);
+}
+
+// ---- URI attributes ------------------------------------------------------------------------
+
+// The URI attributes of HTML (its %URI values, and the name of a), which
+// escape-uri-attributes escapes, by element.
+struct uri_attribute {
+    const char* element;
+    const char* attribute;
+};
+constexpr uri_attribute kUriAttributes[] = {
+    {"a", "href"},           {"a", "name"},           {"applet", "codebase"},  {"area", "href"},
+    {"base", "href"},        {"blockquote", "cite"},  {"body", "background"},  {"button", "datasrc"},
+    {"del", "cite"},         {"div", "datasrc"},      {"form", "action"},      {"frame", "longdesc"},
+    {"frame", "src"},        {"head", "profile"},     {"iframe", "longdesc"},  {"iframe", "src"},
+    {"img", "longdesc"},     {"img", "src"},          {"img", "usemap"},       {"input", "datasrc"},
+    {"input", "src"},        {"input", "usemap"},     {"ins", "cite"},         {"link", "href"},
+    {"object", "archive"},   {"object", "classid"},   {"object", "codebase"},  {"object", "data"},
+    {"object", "datasrc"},   {"object", "usemap"},    {"q", "cite"},           {"script", "for"},
+    {"script", "src"},       {"select", "datasrc"},   {"span", "datasrc"},     {"table", "datasrc"},
+    {"textarea", "datasrc"},
+};
+
+// Whether [name, name + n) is word; in any ASCII case when fold.
+bool word_is(const char* name, size_t n, const char* word, bool fold) {
+    size_t i = 0;
+    for (; i < n && word[i]; i++)
+        if ((fold ? lower(name[i]) : name[i]) != word[i]) return false;
+    return i == n && !word[i];
+}
+
+bool is_uri_attribute(const char* element, size_t element_length, const char* name, size_t name_length, bool fold) {
+    for (const uri_attribute& u : kUriAttributes)
+        if (word_is(name, name_length, u.attribute, fold) && word_is(element, element_length, u.element, fold))
+            return true;
+    return false;
+}
+
+// Whether text is surely in Unicode normalization form C (and fully
+// normalized): ASCII, and characters of blocks whose every character NFC
+// keeps as it is and which never compose with a neighbour of these blocks
+// (Latin-1 to Latin Extended-B, Cyrillic letters, kana, CJK ideographs,
+// Hangul syllables). A combining mark or any other character makes the
+// answer "not known".
+bool surely_nfc(const char* text) {
+    auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        size_t length;
+        uint32_t cp = decode_utf8(p, std::strlen(reinterpret_cast<const char*>(p)), &length);
+        if (!length) return false;
+        bool stable = (cp >= 0xA0 && cp <= 0x24F) || (cp >= 0x400 && cp <= 0x482) || (cp >= 0x48A && cp <= 0x4FF) ||
+                      (cp >= 0x3040 && cp <= 0x3096) || (cp >= 0x30A0 && cp <= 0x30FF) ||
+                      (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7A3);
+        if (!stable) return false;
+        p += length;
+    }
+    return true;
+}
+
+// escape-uri-attributes: the URI attributes of the HTML elements of doc
+// (in no namespace, names in any case, for the html method; in the XHTML
+// namespace for xhtml) get their characters outside printable ASCII
+// %-escaped as UTF-8 bytes, after Unicode normalization to NFC. Values
+// normalization could change are refused (false with *refused set, the
+// reason in the last-error text): this library does not normalize. False
+// alone when memory ran out.
+bool escape_uri_attributes(quorvel_document* doc, bool xhtml, bool* refused) {
+    bool ok = true;
+    each_node(doc, [&](quorvel_node* n) {
+        if (!ok || n->kind != QUORVEL_NODE_ELEMENT) return;
+        auto* e = reinterpret_cast<quorvel_element*>(n);
+        quorvel_element_ext* ext = quorvel_elem_ext(e);
+        if (ext && quorvel_ext_prefix(ext) && quorvel_ext_prefix(ext)[0]) return;
+        const char* uri = quorvel_element_get_namespace_uri(e);
+        bool in_xhtml = uri && !std::strcmp(uri, "http://www.w3.org/1999/xhtml");
+        if (xhtml ? !in_xhtml : (uri && uri[0])) return;
+        const char* element = quorvel_element_get_name(e);
+        if (!element) return;
+        const size_t element_length = std::strlen(element);
+        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a && ok; a = quorvel_attribute_next(a)) {
+            const char* name = quorvel_attribute_get_name(a);
+            const char* a_uri = quorvel_attribute_namespace_uri(a);
+            if (!name || (a_uri && a_uri[0]) ||
+                !is_uri_attribute(element, element_length, name, std::strlen(name), !xhtml))
+                continue;
+            const char* value = quorvel_attribute_get_value(e, a);
+            if (!value) continue;
+            bool plain = true;
+            for (const char* c = value; *c && plain; ++c)
+                plain = static_cast<unsigned char>(*c) >= 0x20 && static_cast<unsigned char>(*c) < 0x7F;
+            if (plain) continue;
+            if (!surely_nfc(value)) {
+                quorvel_set_last_errorf("SESU0011: escape-uri-attributes: the value of %.40s=\"%.80s\" may change "
+                                        "under Unicode normalization (NFC), which this library does not apply",
+                                        name, value);
+                *refused = true;
+                ok = false;
+                return;
+            }
+            ser_buffer b;
+            if (!ser_buffer_init_for(&b, std::strlen(value) * 3 + 1)) {
+                ok = false;
+                return;
+            }
+            for (const char* c = value; *c; ++c) {
+                auto byte = static_cast<unsigned char>(*c);
+                if (byte >= 0x20 && byte < 0x7F) {
+                    buffer_append_char(&b, *c);
+                } else {
+                    const char hex[] = "0123456789ABCDEF";
+                    char escaped[3] = {'%', hex[byte >> 4], hex[byte & 15]};
+                    buffer_append_len(&b, escaped, 3);
+                }
+            }
+            char* escaped = ser_buffer_take(&b);
+            // The name is the attribute's own: a copy, since setting the
+            // value may move the record.
+            char* name_copy = escaped ? strdup(name) : nullptr;
+            ok = name_copy && quorvel_element_set_attribute(e, name_copy, escaped) == QUORVEL_OK;
+            std::free(name_copy);
+            std::free(escaped);
+            if (!ok) return;
+        }
+    });
+    return ok;
 }
 
 // ---- Character maps -----------------------------------------------------------------------
@@ -619,10 +847,78 @@ char* html_controls(const quorvel_xslt_stylesheet* s, char* text, bool* refused)
     return ser_buffer_take(&b);
 }
 
+// Whether normalization to form leaves text as it is: "none", text of
+// ASCII characters alone (which every normalization form keeps), or for
+// NFC and fully-normalized text surely_nfc passes. Normalization that
+// would change the text is not implemented.
+bool normalization_keeps(const char* form, const char* text) {
+    while (blank(*form)) ++form;
+    size_t n = std::strlen(form);
+    while (n && blank(form[n - 1])) --n;
+    if (n == 4 && !std::strncmp(form, "none", 4)) return true;
+    if ((n == 3 && !std::strncmp(form, "NFC", 3)) || (n == 16 && !std::strncmp(form, "fully-normalized", 16)))
+        return surely_nfc(text);
+    // A form the standard does not name is supported by no text.
+    if (!(n == 3 && !std::strncmp(form, "NFD", 3)) && !(n == 4 && !std::strncmp(form, "NFKC", 4)) &&
+        !(n == 4 && !std::strncmp(form, "NFKD", 4)))
+        return false;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if (*p >= 0x80) return false;
+    return true;
+}
+
+// Whether text holds a character XML 1.1 treats as a line end or forbids
+// unescaped: the C1 controls U+0080 to U+009F, U+2028.
+bool holds_xml_1_1_line_end(const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if ((p[0] == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F) || (p[0] == 0xE2 && p[1] == 0x80 && p[2] == 0xA8))
+            return true;
+    return false;
+}
+
+// text (taken over) after the UTF-8 byte order mark; NULL when memory ran out.
+char* with_byte_order_mark(char* text) {
+    size_t n = std::strlen(text);
+    auto* grown = static_cast<char*>(std::realloc(text, n + 4));
+    if (!grown) {
+        std::free(text);
+        return nullptr;
+    }
+    std::memmove(grown + 3, grown, n + 1);
+    grown[0] = static_cast<char>(0xEF);
+    grown[1] = static_cast<char>(0xBB);
+    grown[2] = static_cast<char>(0xBF);
+    return grown;
+}
+
+char* finish_encoded(const quorvel_xslt_stylesheet* s, char* text, int32_t html, bool* refused);
+
 // Finishes text: character maps, the HTML control characters, then the
 // encoding. Takes text over; NULL with *refused set when it cannot be
 // written, else NULL when memory ran out.
 char* finish_text(const quorvel_xslt_stylesheet* s, char* text, int32_t html, bool* refused) {
+    if (s->normalization_form && !normalization_keeps(s->normalization_form, text)) {
+        quorvel_set_last_errorf("SESU0011: normalization-form \"%.40s\" is not supported for output it might "
+                                "change (characters beyond ASCII, or combining marks)",
+                                s->normalization_form);
+        std::free(text);
+        *refused = true;
+        return nullptr;
+    }
+    if (!html && !s->method_text && xml_1_1(s) && holds_xml_1_1_line_end(text)) {
+        // XML 1.1 reads these as line ends: they would have to be written
+        // as references, which this library does not do.
+        quorvel_set_last_error("SESU0013: XML 1.1 output holding a C1 control character or U+2028 is not supported");
+        std::free(text);
+        *refused = true;
+        return nullptr;
+    }
+    text = finish_encoded(s, text, html, refused);
+    if (text && s->byte_order_mark && encoding_of(s) == SER_ENC_UTF8) text = with_byte_order_mark(text);
+    return text;
+}
+
+char* finish_encoded(const quorvel_xslt_stylesheet* s, char* text, int32_t html, bool* refused) {
     if (char* mapped = xslt_apply_output_charmaps(s, text, html)) {
         std::free(text);
         text = mapped;
@@ -651,6 +947,23 @@ char* finish_text(const quorvel_xslt_stylesheet* s, char* text, int32_t html, bo
     return text;
 }
 
+// Where the first start tag of serialized text begins: past the comments,
+// processing instructions and text before it (its end when it has none).
+const char* first_start_tag(const char* text, int32_t html) {
+    const char* p = text;
+    while ((p = std::strchr(p, '<'))) {
+        const char* close = !std::strncmp(p, "<!--", 4)       ? "-->"
+                            : !std::strncmp(p, "<![CDATA[", 9) ? "]]>"
+                            : p[1] == '?'                      ? (html ? ">" : "?>")
+                                                               : nullptr;
+        if (!close) return p;
+        const char* end = std::strstr(p + 2, close);
+        if (!end) break;
+        p = end + std::strlen(close);
+    }
+    return text + std::strlen(text);
+}
+
 char* from_direct(const quorvel_xslt_stylesheet* s, ser_buffer* direct) {
     ser_buffer b;
     if (!ser_buffer_init_for(&b, direct->length + 32)) return nullptr;
@@ -663,23 +976,45 @@ char* from_direct(const quorvel_xslt_stylesheet* s, ser_buffer* direct) {
 // in the last-error text), else NULL when memory ran out.
 char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* refused) {
     quorvel_element* root = doc->root;
-    int32_t html = effective_html_method(s, root);
+    int32_t html = effective_html_method(s, doc);
+    // Without method=, an html element of the XHTML namespace asks for xhtml.
+    quorvel_xslt_stylesheet xhtml_view;
+    if (!s->method_given && default_method(s, doc) == 2) {
+        xhtml_view = *s;
+        xhtml_view.method_xhtml = 1;
+        s = &xhtml_view;
+    }
     if (!settings_hold(s, doc, html)) {
         *refused = true;
         return nullptr;
     }
     if (s->method_text) return text_method(doc);
+    if ((s->method_xhtml || html) && html5_asked(s) && !xhtml_unprefixed(doc)) {
+        *refused = true;
+        return nullptr;
+    }
 
     quorvel_serialize_options options{};
     serialize_ex_options ex{};
     ex.cdata_names = s->cdata_elements;
     ex.cdata_count = s->cdata_count;
+    ex.suppress_names = s->suppress_elements;
+    ex.suppress_count = s->suppress_count;
     options.encoding = s->encoding;
     ex.keep_utf8 = 1;
     if (html) {
+        // cdata-section-elements does not apply to HTML elements.
+        ex.cdata_names = nullptr;
+        ex.cdata_count = 0;
+        if (html5_asked(s) && s->cdata_count && !no_foreign_cdata(s, doc)) {
+            *refused = true;
+            return nullptr;
+        }
         options.indent = s->indent == 0 ? 0 : 2;
         ex.method = 1;
-        ex.html_uri_as_is = s->uri_attributes_as_is;
+        // URI attributes are escaped in the tree, below.
+        ex.html_uri_as_is = 1;
+        ex.html_method_rules = 1;
     } else {
         // Indentation goes only where an element holds elements and no text
         // but blanks: a line break inside mixed content or text would
@@ -687,6 +1022,7 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
         options.indent = s->indent == 1 ? 2 : 0;
         options.xml_declaration = !s->omit_xml_declaration;
         ex.xhtml = s->method_xhtml || is_xhtml10(s);
+        ex.meta_media_type = s->media_type;
         // The xhtml method keeps every element in its namespace.
         if (s->method_xhtml)
             ex.xhtml_rules = kSerXhtmlKeepNamespaces | (s->omit_content_type ? kSerXhtmlNoMeta : 0) |
@@ -697,7 +1033,11 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
         ser_buffer b;
         if (!ser_buffer_init(&b)) return nullptr;
         if (!html && !s->omit_xml_declaration) {
-            buffer_append(&b, "<?xml version=\"1.0\"");
+            char version[64];
+            xml_version(s, version, sizeof version);
+            buffer_append(&b, "<?xml version=\"");
+            buffer_append(&b, version);
+            buffer_append_char(&b, '"');
             if (s->encoding) {
                 buffer_append(&b, " encoding=\"");
                 buffer_append(&b, written_encoding_name(s));
@@ -741,7 +1081,21 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
         doc->standalone = s->standalone;
         if (!doc->declared_version) doc->declared_version = strdup("1.0");
     }
+    if (!html && s->output_version) {
+        // The declaration names the version asked for (as written, in a
+        // version 1.0 stylesheet).
+        char version[64];
+        xml_version(s, version, sizeof version);
+        if (std::strcmp(version, "1.0") != 0) {
+            char* copy = strdup(version);
+            if (!copy) return nullptr;
+            std::free(doc->declared_version);
+            doc->declared_version = copy;
+        }
+    }
     if (html && !s->omit_content_type) add_charset_meta(s, doc, root);
+    if ((html || s->method_xhtml) && !s->uri_attributes_as_is && !escape_uri_attributes(doc, !html, refused))
+        return nullptr;
 
     ser_buffer doctype;
     if (!ser_buffer_init(&doctype)) return nullptr;
@@ -798,8 +1152,12 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
             if (*rest == '\n') rest++;
         }
     }
+    // The DOCTYPE goes just before the first element: comments and
+    // processing instructions made before it stay before it.
+    const char* root_at = first_start_tag(rest, html);
+    buffer_append_len(&b, rest, static_cast<size_t>(root_at - rest));
     buffer_append_len(&b, doctype.data, doctype.length);
-    buffer_append(&b, rest);
+    buffer_append(&b, root_at);
     if (options.indent > 0) buffer_append_char(&b, '\n');
     std::free(body);
     ser_buffer_free(&doctype);
@@ -811,23 +1169,56 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
 char* xslt_serialize_with(const quorvel_xslt_stylesheet* settings, quorvel_document* doc, bool* refused) {
     *refused = false;
     char* text = from_tree(settings, doc, refused);
-    return text ? finish_text(settings, text, effective_html_method(settings, doc->root), refused) : nullptr;
-}
-
-int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_element* root) {
-    if (stylesheet->method_html) return 1;
-    if (stylesheet->method_given || !root) return 0;
-    const char* uri = quorvel_element_get_namespace_uri(root);
-    if (uri && uri[0]) return 0;
-    const char* local = quorvel_element_get_name(root);
-    return local && quorvel_ascii_iequal(local, "html") ? 1 : 0;
+    return text ? finish_text(settings, text, effective_html_method(settings, doc), refused) : nullptr;
 }
 
 namespace {
 
-// In HTML text, whether the attribute whose value opens with the quote at
-// text[at] is one the HTML method %-escapes (href, src, name of a); the
-// tag's name starts at text[tag].
+// The output method a result without method= gets from its first element:
+// 1 html (an "html" in no namespace, any case), 2 xhtml (from version 2.0
+// on, "html" in the XHTML namespace), 0 xml (anything else, or text other
+// than white space before the element).
+int32_t default_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_document* doc) {
+    quorvel_element* root = doc->root;
+    if (!root) return 0;
+    for (quorvel_node* n = doc->first_top; n && n != &root->head; n = quorvel_node_next_raw(n)) {
+        if (n->kind == QUORVEL_NODE_CDATA) return 0;
+        if (n->kind != QUORVEL_NODE_TEXT) continue;
+        size_t len;
+        const char* t = ser_text_content(reinterpret_cast<const quorvel_text*>(n), &len);
+        for (size_t i = 0; t && i < len; i++)
+            if (!blank(t[i])) return 0;
+    }
+    const char* local = quorvel_element_get_name(root);
+    const char* uri = quorvel_element_get_namespace_uri(root);
+    if (!uri || !uri[0]) return local && quorvel_ascii_iequal(local, "html") ? 1 : 0;
+    return stylesheet->version >= 2 && local && !std::strcmp(local, "html") &&
+                   !std::strcmp(uri, "http://www.w3.org/1999/xhtml")
+               ? 2
+               : 0;
+}
+
+}  // namespace
+
+xslt_method_kind xslt_method_named(const char* value) {
+    while (blank(*value)) ++value;
+    size_t n = std::strlen(value);
+    while (n && blank(value[n - 1])) --n;
+    if (!n) return XSLT_METHOD_NONE;
+    auto is = [&](const char* word) { return std::strlen(word) == n && !std::strncmp(value, word, n); };
+    return is("xml") ? XSLT_METHOD_XML : is("html") ? XSLT_METHOD_HTML : is("xhtml") ? XSLT_METHOD_XHTML
+           : is("text")                                                             ? XSLT_METHOD_TEXT
+                                                                                    : XSLT_METHOD_OTHER;
+}
+
+int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_document* doc) {
+    if (stylesheet->method_html) return 1;
+    if (stylesheet->method_given) return 0;
+    return default_method(stylesheet, doc) == 1 ? 1 : 0;
+}
+
+namespace {
+
 bool is_tag_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The name of the attribute whose value opens with the quote at text[at],
@@ -845,18 +1236,19 @@ bool attribute_name_before(const char* text, size_t tag, size_t at, size_t* star
     return true;
 }
 
+// In HTML text, whether the attribute whose value opens with the quote at
+// text[at] is a URI attribute the HTML method %-escapes; the tag's name
+// starts at text[tag].
 bool uri_attribute_at(const char* text, size_t tag, size_t at) {
     size_t j, end;
     if (!attribute_name_before(text, tag, at, &j, &end)) return false;
-    auto named = [&](const char* word) {
-        size_t n = std::strlen(word);
-        if (end - j != n) return false;
-        for (size_t k = 0; k < n; k++)
-            if (lower(text[j + k]) != word[k]) return false;
-        return true;
-    };
-    if (named("href") || named("src")) return true;
-    return named("name") && lower(text[tag]) == 'a' && is_tag_blank(text[tag + 1]);
+    size_t element_end = tag;
+    while (text[element_end] && !is_tag_blank(text[element_end]) && text[element_end] != '>' &&
+           text[element_end] != '/')
+        element_end++;
+    // Only HTML elements (no prefix) have URI attributes.
+    if (std::memchr(text + tag, ':', element_end - tag)) return false;
+    return is_uri_attribute(text + tag, element_end - tag, text + j, end - j, true);
 }
 
 // Whether the attribute whose value opens with the quote at text[at] is a
@@ -1015,7 +1407,7 @@ char* apply_string_once(quorvel_xslt* handle, quorvel_document* source, const qu
     bool refused = false;
     const quorvel_xslt_stylesheet* settings = xslt_principal_settings(t);
     text = from_tree(settings, t->out.result_doc, &refused);
-    if (text) text = finish_text(settings, text, effective_html_method(settings, t->out.result_doc->root), &refused);
+    if (text) text = finish_text(settings, text, effective_html_method(settings, t->out.result_doc), &refused);
     xslt_exec_free(t);
     if (!text) {
         if (!refused) quorvel_set_last_error("out of memory writing the transform's output");

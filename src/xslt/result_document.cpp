@@ -164,12 +164,13 @@ int write_confined(const char* base, char* path, const char* text) {
 // borrows every string; `owned` keeps those evaluated here.
 struct result_settings {
     quorvel_xslt_stylesheet view;
-    char* owned[16] = {};
+    char* owned[40] = {};  // room for every attribute the instruction may carry
     size_t owned_count = 0;
     // use-character-maps: the names, expanded, in one block after the
     // pointers to them.
     char** maps = nullptr;
-    char** cdata = nullptr;  // cdata-section-elements, the same way
+    char** cdata = nullptr;     // cdata-section-elements, the same way
+    char** suppress = nullptr;  // suppress-indentation, the same way
     result_settings() = default;
     result_settings(const result_settings&) = delete;
     result_settings& operator=(const result_settings&) = delete;
@@ -177,6 +178,7 @@ struct result_settings {
         for (size_t i = 0; i < owned_count; i++) std::free(owned[i]);
         xslt_free(maps);
         xslt_free(cdata);
+        xslt_free(suppress);
     }
 };
 
@@ -199,6 +201,14 @@ void take_output_fields(quorvel_xslt_stylesheet* to, const quorvel_xslt_styleshe
     to->doctype_public = from->doctype_public;
     to->standalone = from->standalone;
     to->media_type = from->media_type;
+    to->method_other = from->method_other;
+    to->byte_order_mark = from->byte_order_mark;
+    to->undeclare_prefixes = from->undeclare_prefixes;
+    to->item_separator = from->item_separator;
+    to->normalization_form = from->normalization_form;
+    to->parameter_document = from->parameter_document;
+    to->suppress_elements = from->suppress_elements;
+    to->suppress_count = from->suppress_count;
     to->use_character_maps = from->use_character_maps;
     to->use_character_map_count = from->use_character_map_count;
 }
@@ -255,25 +265,6 @@ const char* next_list_name(const char** p, size_t* n) {
     return start;
 }
 
-// One block for the names of a list: the pointer array, then room for each
-// name as written plus extra bytes (its expanded form). Replaces *block;
-// NULL when the run failed.
-char* name_list_block(quorvel_xslt_transform* t, const char* value, size_t extra, char*** block, size_t* count) {
-    size_t bytes = 0, n = 0;
-    *count = 0;
-    for (const char* p = value; next_list_name(&p, &n);) {
-        bytes += n + extra;
-        ++*count;
-    }
-    xslt_free(*block);
-    *block = static_cast<char**>(xslt_alloc((*count ? *count : 1) * sizeof(char*) + bytes));
-    if (!*block) {
-        xslt_fail(t, "out of memory in xsl:result-document");
-        return nullptr;
-    }
-    return reinterpret_cast<char*>(*block + (*count ? *count : 1));
-}
-
 // use-character-maps of xsl:result-document: the maps named, each of which
 // must exist, join those of the output definition it writes by (the one
 // format= names, or the stylesheet's), after them: where both map a
@@ -321,33 +312,55 @@ bool read_character_maps(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
     return true;
 }
 
-// cdata-section-elements of xsl:result-document: a prefixed name as its
-// expanded name Q{uri}local, an unprefixed one as written. False when the
-// run failed.
-bool read_cdata_names(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* value,
-                      result_settings* r) {
-    constexpr size_t kExtra = 4 + 512;
-    size_t count = 0, i = 0, n = 0;
-    char* at = name_list_block(t, value, kExtra, &r->cdata, &count);
-    if (!at) return false;
+// cdata-section-elements or suppress-indentation of xsl:result-document:
+// each name as its expanded name Q{uri}local (an unprefixed one in the
+// default namespace in scope), after the names the output definition gives
+// (the two lists are joined). Replaces *block and the view's list; false
+// when the run failed.
+bool read_element_names(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* value, char*** block,
+                        char*** names, size_t* names_count) {
+    const char* default_ns = instr->ns ? instr->ns : "";
+    const size_t extra = 4 + 512 + std::strlen(default_ns);
+    size_t bytes = 0, count = 0, n = 0;
+    for (const char* p = value; next_list_name(&p, &n);) {
+        bytes += n + extra;
+        ++count;
+    }
+    char** const inherited = *names;
+    const size_t inherited_count = inherited ? *names_count : 0;
+    const size_t total = inherited_count + count;
+    auto** list = static_cast<char**>(xslt_alloc((total ? total : 1) * sizeof(char*) + bytes));
+    if (!list) {
+        xslt_fail(t, "out of memory in xsl:result-document");
+        return false;
+    }
+    // The inherited names belong to the stylesheet or to an earlier block
+    // (kept until the settings go).
+    for (size_t i = 0; i < inherited_count; i++) list[i] = inherited[i];
+    char* at = reinterpret_cast<char*>(list + (total ? total : 1));
+    size_t i = inherited_count;
     const char* p = value;
     while (const char* name = next_list_name(&p, &n)) {
-        const size_t room = n + kExtra;
+        const size_t room = n + extra;
         const char* colon = static_cast<const char*>(std::memchr(name, ':', n));
-        if (colon && !(n > 2 && name[0] == 'Q' && name[1] == '{')) {
+        if (n > 2 && name[0] == 'Q' && name[1] == '{') {
+            std::snprintf(at, room, "%.*s", static_cast<int>(n), name);
+        } else if (colon) {
             char written[512];
             std::snprintf(written, sizeof written, "%.*s", static_cast<int>(n < 511 ? n : 511), name);
             char expanded[600];
             expand_format_name(instr, written, expanded, sizeof expanded);  // {uri}local
             std::snprintf(at, room, "Q%s", expanded);
         } else {
-            std::snprintf(at, room, "%.*s", static_cast<int>(n), name);
+            std::snprintf(at, room, "Q{%s}%.*s", default_ns, static_cast<int>(n), name);
         }
-        r->cdata[i++] = at;
+        list[i++] = at;
         at += std::strlen(at) + 1;
     }
-    r->view.cdata_elements = r->cdata;
-    r->view.cdata_count = count;
+    xslt_free(*block);
+    *block = list;
+    *names = list;
+    *names_count = total;
     return true;
 }
 
@@ -412,10 +425,12 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
                 }
                 take_output_fields(&v, f->settings);
             } else if (!std::strcmp(n, "method")) {
-                v.method_text = !std::strcmp(value, "text");
-                v.method_html = !std::strcmp(value, "html");
-                v.method_xhtml = !std::strcmp(value, "xhtml");
-                v.method_given = value[0] != '\0';
+                const xslt_method_kind kind = xslt_method_named(value);
+                v.method_text = kind == XSLT_METHOD_TEXT;
+                v.method_html = kind == XSLT_METHOD_HTML;
+                v.method_xhtml = kind == XSLT_METHOD_XHTML;
+                v.method_given = kind != XSLT_METHOD_NONE;
+                v.method_other = kind == XSLT_METHOD_OTHER ? value : nullptr;
             } else if (!std::strcmp(n, "indent")) {
                 v.indent = yes(value) ? 1 : 0;
             } else if (!std::strcmp(n, "omit-xml-declaration")) {
@@ -430,7 +445,8 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
                 v.doctype_public = value;
             } else if (!std::strcmp(n, "media-type")) {
                 v.media_type = value;
-            } else if (!std::strcmp(n, "version")) {
+            } else if (!std::strcmp(n, "output-version")) {
+                // version= is the standard attribute, the XSLT version.
                 v.output_version = value;
             } else if (!std::strcmp(n, "html-version")) {
                 v.html_version = value;
@@ -439,7 +455,21 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
             } else if (!std::strcmp(n, "escape-uri-attributes")) {
                 v.uri_attributes_as_is = !yes(value);
             } else if (!std::strcmp(n, "cdata-section-elements")) {
-                if (!read_cdata_names(t, instr, value, r)) return false;
+                if (!read_element_names(t, instr, value, &r->cdata, &v.cdata_elements, &v.cdata_count)) return false;
+            } else if (!std::strcmp(n, "suppress-indentation")) {
+                if (!read_element_names(t, instr, value, &r->suppress, &v.suppress_elements, &v.suppress_count))
+                    return false;
+            } else if (!std::strcmp(n, "byte-order-mark")) {
+                v.byte_order_mark = yes(value);
+            } else if (!std::strcmp(n, "undeclare-prefixes")) {
+                v.undeclare_prefixes = yes(value);
+            } else if (!std::strcmp(n, "item-separator")) {
+                // "#absent": no separator, whatever the output definition gives.
+                v.item_separator = std::strcmp(value, "#absent") != 0 ? value : nullptr;
+            } else if (!std::strcmp(n, "normalization-form")) {
+                v.normalization_form = value;
+            } else if (!std::strcmp(n, "parameter-document")) {
+                v.parameter_document = value;
             } else if (!std::strcmp(n, "use-character-maps")) {
                 if (!read_character_maps(t, instr, value, r)) return false;
             }

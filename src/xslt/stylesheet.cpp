@@ -937,39 +937,59 @@ char* character_map_name(quorvel_element* e, const char* qname) {
 // the record of a named definition.
 // Declarations of one definition merge: each sets what it writes and
 // leaves the rest as the earlier ones set it.
+// Each name of a list by its expanded name, Q{uri}local, appended to
+// names: an unprefixed one is in the default namespace in scope at e.
+void append_expanded_names(quorvel_element* e, const char* list, char*** names, size_t* count) {
+    each_token(list, kListDelimiters, [&](const char* token) {
+        if (!std::strncmp(token, "Q{", 2)) {
+            append_string(names, count, token);
+            return;
+        }
+        const char* colon = std::strchr(token, ':');
+        const char* uri = colon ? quorvel_element_lookup_namespace_n(e, token, static_cast<size_t>(colon - token))
+                                : quorvel_element_lookup_namespace(e, nullptr);
+        const char* local = colon ? colon + 1 : token;
+        const size_t size = std::strlen(uri ? uri : "") + std::strlen(local) + 4;
+        auto* name = static_cast<char*>(xslt_alloc(size));
+        if (!name) return;
+        std::snprintf(name, size, "Q{%s}%s", uri ? uri : "", local);
+        if (!append(names, count, name)) xslt_free(name);
+    });
+}
+
 void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
     if (const char* method = attr(e, "method")) {
-        s->method_text = std::strcmp(method, "text") == 0;
-        s->method_html = std::strcmp(method, "html") == 0;
-        s->method_xhtml = std::strcmp(method, "xhtml") == 0;
-        s->method_given = nonempty(method);
+        const xslt_method_kind kind = xslt_method_named(method);
+        s->method_text = kind == XSLT_METHOD_TEXT;
+        s->method_html = kind == XSLT_METHOD_HTML;
+        s->method_xhtml = kind == XSLT_METHOD_XHTML;
+        s->method_given = kind != XSLT_METHOD_NONE;
+        // json, adaptive and extension methods are not written by this
+        // library: kept to refuse the output by name.
+        replace(&s->method_other, kind == XSLT_METHOD_OTHER ? method : nullptr);
     }
     if (const char* indent = attr(e, "indent"))
         s->indent = xslt_boolean_says(indent, true) ? 1 : 0;
     if (const char* cdata = attr(e, "cdata-section-elements")) {
         // Each name by its expanded name, Q{uri}local: an unprefixed one is
         // in the default namespace in scope.
-        each_token(cdata, kListDelimiters, [&](const char* token) {
-            if (!std::strncmp(token, "Q{", 2)) {
-                append_string(&s->cdata_elements, &s->cdata_count, token);
-                return;
-            }
-            const char* colon = std::strchr(token, ':');
-            const char* uri = colon ? quorvel_element_lookup_namespace_n(e, token, static_cast<size_t>(colon - token))
-                                    : quorvel_element_lookup_namespace(e, nullptr);
-            const char* local = colon ? colon + 1 : token;
-            const size_t size = std::strlen(uri ? uri : "") + std::strlen(local) + 4;
-            auto* name = static_cast<char*>(xslt_alloc(size));
-            if (!name) return;
-            std::snprintf(name, size, "Q{%s}%s", uri ? uri : "", local);
-            if (!append(&s->cdata_elements, &s->cdata_count, name)) xslt_free(name);
-        });
+        append_expanded_names(e, cdata, &s->cdata_elements, &s->cdata_count);
         if (char** list = terminated_tokens(cdata, kListDelimiters)) {
             for (char** p = s->cdata_list; p && *p; ++p) xslt_free(*p);
             xslt_free(s->cdata_list);
             s->cdata_list = list;
         }
     }
+    if (const char* suppress = attr(e, "suppress-indentation"))
+        append_expanded_names(e, suppress, &s->suppress_elements, &s->suppress_count);
+    if (const char* bom = attr(e, "byte-order-mark")) s->byte_order_mark = xslt_boolean_says(bom, true);
+    if (const char* undeclare = attr(e, "undeclare-prefixes"))
+        s->undeclare_prefixes = xslt_boolean_says(undeclare, true);
+    // "#absent" stands for no separator, undoing one an earlier declaration gave.
+    if (const char* separator = attr(e, "item-separator"))
+        replace(&s->item_separator, std::strcmp(separator, "#absent") != 0 ? separator : nullptr);
+    if (const char* form = attr(e, "normalization-form")) replace(&s->normalization_form, form);
+    if (const char* document = attr(e, "parameter-document")) replace(&s->parameter_document, document);
     if (const char* omit = attr(e, "omit-xml-declaration"))
         s->omit_xml_declaration = xslt_boolean_says(omit, true);
     if (attr(e, "encoding")) replace(&s->encoding, attr(e, "encoding"));

@@ -531,6 +531,17 @@ struct quorvel_xslt_stylesheet {
     size_t extension_count;
     int32_t standalone;                    // -1 not given, 1 yes, 0 other
     char* media_type;
+    // Serialization parameters of the later versions. The writers do not
+    // implement every value: a result they would change is refused when it
+    // is written, naming the parameter.
+    char* method_other;                    // method json, adaptive or a prefixed name; NULL otherwise
+    int32_t byte_order_mark;               // 1: the output starts with a byte order mark
+    int32_t undeclare_prefixes;            // 1: undeclare-prefixes="yes"
+    char* item_separator;                  // NULL when not given
+    char* normalization_form;              // NULL when not given
+    char* parameter_document;              // NULL when not given
+    char** suppress_elements;              // suppress-indentation names, as cdata_elements holds them
+    size_t suppress_count;
     // Folder under which xsl:result-document writes (quorvel_xslt_set_output_base);
     // NULL: secondary output is refused. Owned; set between runs only.
     char* output_base;
@@ -1258,10 +1269,14 @@ char* xslt_item_key_text(const quorvel_node* item, bool* typed);
 
 // ---- Serialized output, xsl:result-document, numbering -----------------------------------------
 
-// 1 when the HTML output method applies to a result whose root element is
-// root (NULL: none): method="html", or no method and an "html" root in no
-// namespace.
-int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_element* root);
+// 1 when the HTML output method applies to the result doc: method="html",
+// or no method and an "html" first element in no namespace with no text
+// but white space before it.
+int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_document* doc);
+// A method= value, blanks around it ignored: what it names.
+enum xslt_method_kind { XSLT_METHOD_NONE, XSLT_METHOD_XML, XSLT_METHOD_HTML, XSLT_METHOD_XHTML, XSLT_METHOD_TEXT,
+                        XSLT_METHOD_OTHER };
+xslt_method_kind xslt_method_named(const char* value);
 // The stylesheet's character maps applied to serialized text: a new malloc'd
 // text, or NULL when nothing was replaced (or memory ran out).
 // The result document doc written with the output settings of settings

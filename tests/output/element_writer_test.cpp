@@ -98,7 +98,9 @@ TEST_F(ElementWriterTest, MixedContentStaysInline) {
     quorvel_element* b = t.append(p, t.element("b"));
     t.append(t.append(b, t.element("i")), t.text("x"));
     t.append(p, t.element("i2"));
-    EXPECT_EQ(write(p, indented(2)), "<p>Hello <b><i>x</i></b>\n<i2/></p>");
+    // Nothing is added anywhere inside: a line feed after b would be text
+    // of p's string value.
+    EXPECT_EQ(write(p, indented(2)), "<p>Hello <b><i>x</i></b><i2/></p>");
 }
 
 TEST_F(ElementWriterTest, CommentsAndPisInsideIndentedContent) {

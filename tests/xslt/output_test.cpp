@@ -55,6 +55,10 @@ TEST(XsltOutput, XmlMethod) {
          "<xsl:template match='/'><a><count><xsl:value-of select='18'/> items</count>"
          "<p>Some <b>bold</b> text</p><q><x/></q></a></xsl:template>",
          "<d/>", "<a>\n  <count>18 items</count>\n  <p>Some <b>bold</b> text</p>\n  <q>\n    <x/>\n  </q>\n</a>\n"},
+        {"an element with element content last in mixed content",
+         "<xsl:output indent='yes' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><a><p>Some <b><i>x</i></b></p></a></xsl:template>",
+         "<d/>", "<a>\n  <p>Some <b><i>x</i></b></p>\n</a>\n"},
         {"standalone",
          "<xsl:output standalone='yes'/><xsl:template match='/'><a/></xsl:template>", "<d/>",
          "<?xml version=\"1.0\" standalone=\"yes\"?>\n<a/>"},
@@ -199,7 +203,16 @@ TEST(XsltOutput, HtmlMethod) {
          "<d/>", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>"},
         {"URI attributes are %-escaped",
          "<xsl:output method='html' indent='no'/><xsl:template match='/'><a href='a b\xC3\xA9' title='a b'/></xsl:template>",
-         "<d/>", "<a href=\"a%20b%C3%A9\" title=\"a b\"></a>"},
+         "<d/>", "<a href=\"a b%C3%A9\" title=\"a b\"></a>"},
+        {"cdata-section-elements does not apply to HTML elements",
+         "<xsl:output method='html' indent='no' cdata-section-elements='s'/>"
+         "<xsl:template match='/'><p><s>a&lt;b</s></p></xsl:template>",
+         "<d/>", "<p><s>a&lt;b</s></p>"},
+        {"cdata-section-elements of another namespace in HTML5 is refused",
+         "<xsl:output method='html' version='5' indent='no' cdata-section-elements='v:s' xmlns:v='urn:v'/>"
+         "<xsl:template match='/'><p><s xmlns='urn:v'>a&lt;b</s></p></xsl:template>",
+         "<d/>", "ERROR: SEPM0016: cdata-section-elements in HTML5 output is not supported for an element of another "
+                 "namespace (s)"},
         {"escape-uri-attributes='no' keeps them",
          "<xsl:output method='html' indent='no' escape-uri-attributes='no'/>"
          "<xsl:template match='/'><a href='a b\xC3\xA9' title='a b'/></xsl:template>",
@@ -232,6 +245,12 @@ TEST(XsltOutput, XhtmlMethod) {
          "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" /><title>t</title></head>"
          "<body><br /><p></p><embed></embed></body></html>"},
+        {"media-type in the Content-Type meta",
+         "<xsl:output method='xhtml' omit-xml-declaration='yes' media-type='application/xhtml+xml'/>"
+         "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'><head/></html></xsl:template>",
+         "<d/>",
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><meta http-equiv=\"Content-Type\" "
+         "content=\"application/xhtml+xml; charset=UTF-8\" /></head></html>"},
         {"html-version 5: the short DOCTYPE and the HTML5 void elements",
          "<xsl:output method='xhtml' html-version='5.0' omit-xml-declaration='true' include-content-type='no'/>"
          "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'><head/>"
@@ -431,3 +450,295 @@ TEST(XsltOutput, ParametersAndRefusedArguments) {
 }
 
 }  // namespace
+
+// Every serialization parameter is applied, or refused with an error that
+// names it when its value would change the text: none is passed over.
+// Rows give the text, or the start of the error ("ERROR: code").
+TEST(XsltOutput, LaterSerializationParametersAreAppliedOrRefused) {
+    const char* const kOne = "<xsl:template match='/'><a>x</a></xsl:template>";
+    const char* const kBom = "\xEF\xBB\xBF";
+    struct {
+        const char* name;
+        std::string body;
+        std::string expected;
+    } rows[] = {
+        {"byte-order-mark in XML", std::string("<xsl:output byte-order-mark='yes'/>") + kOne,
+         std::string(kBom) + "<?xml version=\"1.0\"?>\n<a>x</a>"},
+        {"byte-order-mark in text", std::string("<xsl:output method='text' byte-order-mark='true'/>") + kOne,
+         std::string(kBom) + "x"},
+        {"byte-order-mark in HTML", std::string("<xsl:output method='html' indent='no' byte-order-mark='1'/>") + kOne,
+         std::string(kBom) + "<a>x</a>"},
+        {"byte-order-mark no", std::string("<xsl:output byte-order-mark='no' omit-xml-declaration='yes'/>") + kOne,
+         "<a>x</a>"},
+        {"byte-order-mark of xsl:result-document",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<xsl:result-document byte-order-mark='{1 = 1}'><a/></xsl:result-document></xsl:template>",
+         std::string(kBom) + "<a/>"},
+        {"method json", std::string("<xsl:output method='json'/>") + kOne, "ERROR: SEPM0016"},
+        {"method adaptive", std::string("<xsl:output method='adaptive'/>") + kOne, "ERROR: SEPM0016"},
+        {"an extension method", std::string("<xsl:output method='e:m' xmlns:e='urn:e'/>") + kOne,
+         "ERROR: SEPM0016"},
+        {"method json of xsl:result-document",
+         "<xsl:template match='/'><xsl:result-document method=\"{'json'}\"><a/></xsl:result-document>"
+         "</xsl:template>",
+         "ERROR: SEPM0016"},
+        {"method json, then xml again", std::string("<xsl:output method='json'/><xsl:output method='xml' "
+                                                    "omit-xml-declaration='yes'/>") + kOne,
+         "<a>x</a>"},
+        {"a method with blanks around it", std::string("<xsl:output method=' text '/>") + kOne, "x"},
+        {"a method of xsl:result-document with blanks around it",
+         "<xsl:template match='/'><xsl:result-document method=\"{' text '}\"><a>x</a></xsl:result-document>"
+         "</xsl:template>",
+         "x"},
+        {"a normalization form the standard does not name",
+         std::string("<xsl:output normalization-form='NFX' omit-xml-declaration='yes'/>") + kOne, "ERROR: SESU0011"},
+        {"no output method", std::string("<xsl:output method='jsonx'/>") + kOne,
+         "COMPILE ERROR: xsl:output at line 1: XTSE1570"},
+        {"item-separator over one element",
+         std::string("<xsl:output item-separator='|' omit-xml-declaration='yes'/>") + kOne, "<a>x</a>"},
+        {"item-separator over several items",
+         "<xsl:output method='text' item-separator='|'/>"
+         "<xsl:template match='/'><xsl:sequence select='1 to 3'/></xsl:template>",
+         "ERROR: SEPM0016"},
+        {"item-separator #absent",
+         "<xsl:output method='text' item-separator='|'/><xsl:output item-separator='#absent'/>"
+         "<xsl:template match='/'><xsl:sequence select='1 to 3'/></xsl:template>",
+         "1 2 3"},
+        {"item-separator #absent on xsl:result-document",
+         "<xsl:output name='f' method='text' item-separator='|'/><xsl:template match='/'>"
+         "<xsl:result-document format='f' item-separator='#absent'><xsl:sequence select='1 to 3'/>"
+         "</xsl:result-document></xsl:template>",
+         "1 2 3"},
+        {"normalization-form NFC over Latin text",
+         "<xsl:output normalization-form='NFC' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><a>\xC3\xA7\xC3\xA9</a></xsl:template>",
+         "<a>\xC3\xA7\xC3\xA9</a>"},
+        {"normalization-form NFC over a combining accent",
+         "<xsl:output normalization-form='NFC' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><a>e&#x301;</a></xsl:template>",
+         "ERROR: SESU0011"},
+        {"item-separator over two elements",
+         "<xsl:output item-separator='|'/><xsl:template match='/'><a/><b/></xsl:template>", "ERROR: SEPM0016"},
+        {"normalization-form over ASCII text",
+         std::string("<xsl:output normalization-form='NFC' omit-xml-declaration='yes'/>") + kOne, "<a>x</a>"},
+        {"normalization-form over other text",
+         "<xsl:output normalization-form='NFD' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><a>\xC3\xA9</a></xsl:template>",
+         "ERROR: SESU0011"},
+        {"normalization-form none",
+         "<xsl:output normalization-form='none' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><a>\xC3\xA9</a></xsl:template>",
+         "<a>\xC3\xA9</a>"},
+        {"parameter-document", std::string("<xsl:output parameter-document='p.xml'/>") + kOne, "ERROR: SEPM0016"},
+        {"undeclare-prefixes in XML 1.0", std::string("<xsl:output undeclare-prefixes='yes'/>") + kOne,
+         "ERROR: SEPM0010"},
+        {"undeclare-prefixes in XML 1.1", std::string("<xsl:output undeclare-prefixes='yes' version='1.1'/>") + kOne,
+         "ERROR: SEPM0016"},
+        {"undeclare-prefixes no",
+         std::string("<xsl:output undeclare-prefixes='no' omit-xml-declaration='yes'/>") + kOne, "<a>x</a>"},
+        {"undeclare-prefixes in HTML",
+         std::string("<xsl:output method='html' indent='no' undeclare-prefixes='yes'/>") + kOne,
+         "<a>x</a>"},
+        {"XML 1.1", std::string("<xsl:output version='1.1'/>") + kOne, "<?xml version=\"1.1\"?>\n<a>x</a>"},
+        {"XML 1.1 with a C1 control", "<xsl:output version='1.1'/><xsl:template match='/'><a>&#x85;</a></xsl:template>",
+         "ERROR: SESU0013"},
+        {"XML 2.0", std::string("<xsl:output version='2.0'/>") + kOne, "ERROR: SESU0013"},
+        {"XML 1.1 without an element",
+         "<xsl:output version='1.1'/><xsl:template match='/'><xsl:comment>c</xsl:comment></xsl:template>",
+         "<?xml version=\"1.1\"?>\n<!--c-->"},
+        {"output-version of xsl:result-document",
+         "<xsl:output omit-xml-declaration='yes' undeclare-prefixes='yes'/><xsl:template match='/'>"
+         "<xsl:result-document output-version='1.1' version='3.0'><a/></xsl:result-document></xsl:template>",
+         "ERROR: SEPM0016"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string text = apply_string(sheet(row.body, "3.0"), "<d/>");
+        if (row.expected.rfind("ERROR: ", 0) == 0 || row.expected.rfind("COMPILE ERROR: ", 0) == 0)
+            EXPECT_EQ(text.rfind(row.expected, 0), 0u) << text;
+        else
+            EXPECT_EQ(text, row.expected);
+    }
+}
+
+// suppress-indentation: inside a listed element (by expanded name) nothing
+// is laid out; around it indentation goes on.
+TEST(XsltOutput, SuppressIndentation) {
+    const row rows[] = {
+        {"XML",
+         "<xsl:output indent='yes' omit-xml-declaration='yes' suppress-indentation='p'/>"
+         "<xsl:template match='/'><a><p><b/><c><i/></c></p><q><b/></q></a></xsl:template>",
+         "<d/>", "<a>\n  <p><b/><c><i/></c></p>\n  <q>\n    <b/>\n  </q>\n</a>\n"},
+        {"by expanded name",
+         "<xsl:output indent='yes' omit-xml-declaration='yes' suppress-indentation='x:p' xmlns:x='urn:x'/>"
+         "<xsl:template match='/'><a><y:p xmlns:y='urn:x'><b/></y:p><p><b/></p></a></xsl:template>",
+         "<d/>", "<a>\n  <y:p xmlns:y=\"urn:x\"><b/></y:p>\n  <p>\n    <b/>\n  </p>\n</a>\n"},
+        {"declarations merge",
+         "<xsl:output indent='yes' omit-xml-declaration='yes' suppress-indentation='p'/>"
+         "<xsl:output suppress-indentation='q'/>"
+         "<xsl:template match='/'><a><p><b/></p><q><b/></q><r><b/></r></a></xsl:template>",
+         "<d/>", "<a>\n  <p><b/></p>\n  <q><b/></q>\n  <r>\n    <b/>\n  </r>\n</a>\n"},
+        {"HTML",
+         "<xsl:output method='html' suppress-indentation='div'/>"
+         "<xsl:template match='/'><body><div><p>1</p><p>2</p></div><ul><li>1</li><li>2</li></ul></body>"
+         "</xsl:template>",
+         "<d/>", "<body>\n<div><p>1</p><p>2</p></div>\n<ul>\n<li>1</li>\n<li>2</li>\n</ul>\n</body>\n"},
+        {"xsl:result-document",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<xsl:result-document indent='yes' suppress-indentation='p'><a><p><b/></p><q><b/></q></a>"
+         "</xsl:result-document></xsl:template>",
+         "<d/>", "<a>\n  <p><b/></p>\n  <q>\n    <b/>\n  </q>\n</a>\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(apply_string(sheet(r.body, "3.0"), r.source), r.expected);
+    }
+}
+
+// The html method writes a boolean attribute whose value is its own name
+// (in any case) minimized, on the elements HTML gives it to; other values,
+// other attributes and other elements are written in full.
+TEST(XsltOutput, HtmlBooleanAttributesAreMinimized) {
+    const row rows[] = {
+        {"checked", "<xsl:output method='html' indent='no'/><xsl:template match='/'><input type='checkbox' checked='checked'/>"
+                    "</xsl:template>",
+         "<d/>", "<input type=\"checkbox\" checked>"},
+        {"any case", "<xsl:output method='html' indent='no'/><xsl:template match='/'><Input CHECKED='Checked'/></xsl:template>",
+         "<d/>", "<Input CHECKED>"},
+        {"several",
+         "<xsl:output method='html' indent='no'/><xsl:template match='/'><select multiple='multiple' disabled='disabled'>"
+         "<option selected='selected' value='selected'>a</option></select></xsl:template>",
+         "<d/>", "<select multiple disabled><option selected value=\"selected\">a</option></select>"},
+        {"another value", "<xsl:output method='html' indent='no'/><xsl:template match='/'><input checked='yes'/></xsl:template>",
+         "<d/>", "<input checked=\"yes\">"},
+        {"an element without that attribute",
+         "<xsl:output method='html' indent='no'/><xsl:template match='/'><div checked='checked'/></xsl:template>", "<d/>",
+         "<div checked=\"checked\"></div>"},
+        {"a prefixed element is no HTML element",
+         "<xsl:output method='html' indent='no'/><xsl:template match='/'><h:input checked='checked' xmlns:h='urn:h'/>"
+         "</xsl:template>",
+         "<d/>", "<h:input xmlns:h=\"urn:h\" checked=\"checked\"></h:input>"},
+        {"HTML5 attributes",
+         "<xsl:output method='html' indent='no'/><xsl:template match='/'><p><video controls='controls'/>"
+         "<script async='async' defer='defer'/><div hidden='HIDDEN'/></p></xsl:template>",
+         "<d/>", "<p><video controls></video><script async defer></script><div hidden></div></p>"},
+        {"the xhtml method writes them in full",
+         "<xsl:output method='xhtml' omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<input checked='checked'/></xsl:template>",
+         "<d/>", "<input checked=\"checked\" />"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// The DOCTYPE goes just before the first element: comments and processing
+// instructions made before it stay before it, in every method that writes
+// one.
+TEST(XsltOutput, DoctypeGoesBeforeTheFirstElement) {
+    const row rows[] = {
+        {"comment and processing instruction first",
+         "<xsl:output doctype-system='x.dtd'/><xsl:template match='/'><xsl:comment>c</xsl:comment>"
+         "<xsl:processing-instruction name='p'>d</xsl:processing-instruction><doc/></xsl:template>",
+         "<d/>", "<?xml version=\"1.0\"?>\n<!--c--><?p d?><!DOCTYPE doc SYSTEM \"x.dtd\">\n<doc/>"},
+        {"a comment holding markup",
+         "<xsl:output doctype-system='x.dtd' omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<xsl:comment>&lt;doc/&gt;</xsl:comment><doc/><xsl:comment>after</xsl:comment></xsl:template>",
+         "<d/>", "<!--<doc/>--><!DOCTYPE doc SYSTEM \"x.dtd\">\n<doc/><!--after-->"},
+        {"HTML",
+         "<xsl:output method='html' indent='no' doctype-public='-//W3C//DTD HTML 4.01//EN'/><xsl:template match='/'>"
+         "<xsl:comment>c</xsl:comment><html/></xsl:template>",
+         "<d/>", "<!--c--><!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html></html>"},
+        {"HTML5",
+         "<xsl:output method='html' indent='no' version='5'/><xsl:template match='/'>"
+         "<xsl:processing-instruction name='p'>d</xsl:processing-instruction><html/></xsl:template>",
+         "<d/>", "<?p d><!DOCTYPE html>\n<html></html>"},
+        {"indented",
+         "<xsl:output doctype-system='x.dtd' indent='yes' omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<xsl:comment>c</xsl:comment><doc><a/></doc></xsl:template>",
+         "<d/>", "<!--c-->\n<!DOCTYPE doc SYSTEM \"x.dtd\">\n<doc>\n  <a/>\n</doc>\n"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// escape-uri-attributes: the URI attributes of HTML elements (by element,
+// names in any case for the html method, in the XHTML namespace for xhtml)
+// get the characters outside printable ASCII %-escaped as UTF-8; a value
+// Unicode normalization could change is refused, not escaped unnormalized.
+TEST(XsltOutput, UriAttributesAreEscapedByElement) {
+    const row rows[] = {
+        {"HTML 4 URI attributes",
+         "<xsl:output method='html' indent='no'/><xsl:template match='/'><p><form action='a b\xC3\xA9'/><q cite='\xC3\xA9'/>"
+         "<img src='a&#9;b' longdesc='\xC3\xA9' alt='\xC3\xA9'/><A HREF='\xC3\xA9'/><x src='\xC3\xA9'/></p></xsl:template>",
+         "<d/>",
+         "<p><form action=\"a b%C3%A9\"></form><q cite=\"%C3%A9\"></q><img src=\"a%09b\" longdesc=\"%C3%A9\" "
+         "alt=\"\xC3\xA9\"><A HREF=\"%C3%A9\"></A><x src=\"\xC3\xA9\"></x></p>"},
+        {"characters of other scripts",
+         "<xsl:output method='html' indent='no'/><xsl:template match='/'><a href='\xD0\xB6\xE6\x97\xA5'/></xsl:template>",
+         "<d/>", "<a href=\"%D0%B6%E6%97%A5\"></a>"},
+        {"a combining accent is refused",
+         "<xsl:output method='html' indent='no'/><xsl:template match='/'><a href='e&#x301;'/></xsl:template>", "<d/>",
+         "ERROR: SESU0011: escape-uri-attributes: the value of href=\"e\xCC\x81\" may change under Unicode "
+         "normalization (NFC), which this library does not apply"},
+        {"a singleton NFC replaces is refused",
+         "<xsl:output method='html' indent='no'/><xsl:template match='/'><img src='&#x212B;'/></xsl:template>", "<d/>",
+         "ERROR: SESU0011: escape-uri-attributes: the value of src=\"\xE2\x84\xAB\" may change under Unicode "
+         "normalization (NFC), which this library does not apply"},
+        {"not escaped, not refused when escape-uri-attributes is no",
+         "<xsl:output method='html' indent='no' escape-uri-attributes='no'/><xsl:template match='/'><a href='e&#x301;'/>"
+         "</xsl:template>",
+         "<d/>", "<a href=\"e\xCC\x81\"></a>"},
+        {"xhtml: elements of the XHTML namespace, names as written",
+         "<xsl:output method='xhtml' omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<html xmlns='http://www.w3.org/1999/xhtml'><a href='\xC3\xA9'/><A HREF='\xC3\xA9'/></html>"
+         "<a href='\xC3\xA9'/></xsl:template>",
+         "<d/>",
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><a href=\"%C3%A9\"></a><A HREF=\"\xC3\xA9\"></A></html>"
+         "<a href=\"\xC3\xA9\"></a>"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// Without method=, the first element decides: html in no namespace (any
+// case) gives html, html in the XHTML namespace xhtml (from version 2.0
+// on), anything else, or text before it, xml. HTML5 output of XHTML
+// elements with a prefix is refused: their prefix would be dropped.
+TEST(XsltOutput, DefaultMethodAndHtml5Prefixes) {
+    struct {
+        const char* name;
+        const char* version;
+        const char* body;
+        const char* expected;
+    } rows[] = {
+        {"HTML in any case", "1.0", "<xsl:template match='/'><HTML><br/></HTML></xsl:template>",
+         "<HTML><br></HTML>\n"},
+        {"text before it", "1.0", "<xsl:template match='/'>x<html><br/></html></xsl:template>",
+         "<?xml version=\"1.0\"?>\nx<html><br/></html>"},
+        {"white space before it", "1.0", "<xsl:template match='/'><xsl:text> </xsl:text><html><br/></html>"
+                                         "</xsl:template>",
+         " <html><br></html>\n"},
+        {"html of the XHTML namespace from version 2.0", "2.0",
+         "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'><head/><br/></html></xsl:template>",
+         "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><meta http-equiv=\"Content-Type\" "
+         "content=\"text/html; charset=UTF-8\" /></head><br /></html>"},
+        {"html of the XHTML namespace in version 1.0", "1.0",
+         "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'><br/></html></xsl:template>",
+         "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><br/></html>"},
+        {"a prefixed XHTML element in HTML5 xhtml output", "3.0",
+         "<xsl:output method='xhtml' html-version='5'/><xsl:template match='/'>"
+         "<h:html xmlns:h='http://www.w3.org/1999/xhtml'><h:p/></h:html></xsl:template>",
+         "ERROR: SESU0013: output of HTML version 5 writes XHTML elements without a prefix, which this library does "
+         "not do (element h:html)"},
+        {"a prefixed XHTML element in HTML5 html output", "3.0",
+         "<xsl:output method='html' version='5'/><xsl:template match='/'><html><h:p "
+         "xmlns:h='http://www.w3.org/1999/xhtml'/></html></xsl:template>",
+         "ERROR: SESU0013: output of HTML version 5 writes XHTML elements without a prefix, which this library does "
+         "not do (element h:p)"},
+        {"a prefixed XHTML element in XHTML 1.0 output", "3.0",
+         "<xsl:output method='xhtml' omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<h:html xmlns:h='http://www.w3.org/1999/xhtml'><h:p/></h:html></xsl:template>",
+         "<h:html xmlns:h=\"http://www.w3.org/1999/xhtml\"><h:p></h:p></h:html>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(apply_string(sheet(row.body, row.version), "<d/>"), row.expected);
+    }
+}

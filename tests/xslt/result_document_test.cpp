@@ -267,6 +267,28 @@ TEST(XsltPrincipalResult, SettingsOfAResultDocumentWithoutHref) {
          "<xsl:result-document cdata-section-elements='s q:t'><a><s>1</s><p:t xmlns:p='urn:two'>2</p:t><t>3</t></a>"
          "</xsl:result-document></xsl:template>",
          "<a><s><![CDATA[1]]></s><p:t xmlns:p=\"urn:two\"><![CDATA[2]]></p:t><t>3</t></a>"},
+        // The instruction's names join those of its output definition.
+        {"cdata-section-elements join those of xsl:output",
+         "<xsl:output omit-xml-declaration='yes' cdata-section-elements='s'/><xsl:template match='/'>"
+         "<xsl:result-document cdata-section-elements='t'><a><s>1</s><t>2</t><u>3</u></a>"
+         "</xsl:result-document></xsl:template>",
+         "<a><s><![CDATA[1]]></s><t><![CDATA[2]]></t><u>3</u></a>"},
+        {"cdata-section-elements join those of the format",
+         "<xsl:output name='f' omit-xml-declaration='yes' cdata-section-elements='s'/>"
+         "<xsl:output cdata-section-elements='u'/><xsl:template match='/'>"
+         "<xsl:result-document format='f' cdata-section-elements='t'><a><s>1</s><t>2</t><u>3</u></a>"
+         "</xsl:result-document></xsl:template>",
+         "<a><s><![CDATA[1]]></s><t><![CDATA[2]]></t><u>3</u></a>"},
+        {"cdata-section-elements, an unprefixed name in the default namespace in scope",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<xsl:result-document cdata-section-elements='t' xmlns='urn:d'><a xmlns=''><t>1</t><t xmlns='urn:d'>2</t>"
+         "</a></xsl:result-document></xsl:template>",
+         "<a><t>1</t><t xmlns=\"urn:d\"><![CDATA[2]]></t></a>"},
+        {"cdata-section-elements as a value template",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<xsl:result-document cdata-section-elements=\"{'s'}\"><a><s>1</s></a>"
+         "</xsl:result-document></xsl:template>",
+         "<a><s><![CDATA[1]]></s></a>"},
         {"escape-uri-attributes",
          "<xsl:template match='/'><xsl:result-document method='html' indent='no' escape-uri-attributes='no'>"
          "<a href='a b'/></xsl:result-document></xsl:template>",
