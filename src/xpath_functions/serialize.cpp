@@ -1100,7 +1100,7 @@ struct j_writer {
         return out;
     }
 
-    bool element(quorvel_element* e, bool keyed, int depth) {
+    bool element(quorvel_element* e, bool keyed, int depth, bool in_array = false) {
         if (depth > kMaxOutputDepth) return invalid("nested too deeply");
         if (!in_functions_namespace(e)) return invalid("element not in the functions namespace");
         const char* name = quorvel_element_name(e);
@@ -1108,9 +1108,12 @@ struct j_writer {
         bool escaped = false, escaped_key = false, has_escaped = false;
         if (!attributes(e, &key, &escaped, &escaped_key, &has_escaped)) return false;
         if (keyed && !key) return invalid("a member of a map needs a key");
-        // Only the members of a map take keys.
-        if (!keyed && (key || quorvel_element_attribute(e, "escaped-key")))
-            return invalid("a key on an element that is not a member of a map");
+        // Only the members of a map take keys; the element given plays no
+        // part in a map, whatever its key.
+        if (in_array && (key || quorvel_element_attribute(e, "escaped-key")))
+            return invalid("a key on a member of an array");
+        if (!keyed) key = nullptr;
+        if (escaped_key && !keyed) escaped_key = false;
         if (has_escaped && std::strcmp(name, "string")) return invalid("escaped on an element other than string");
         if (key) {
             out.append('"');
@@ -1162,7 +1165,7 @@ struct j_writer {
                 }
                 if (!first) out.append(',');
                 first = false;
-                if (!element(child, is_map, depth + 1)) return false;
+                if (!element(child, is_map, depth + 1, !is_map)) return false;
             }
             out.append(is_map ? '}' : ']');
             return !out.failed || oom(c);

@@ -1,7 +1,6 @@
 // The static checks of a parsed query: every expression of the prolog, the
 // clauses and the nested FLWOR expressions is walked once with the
 // variables its place has in scope, in time proportional to the query.
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +27,6 @@ struct query_check {
     const char* declaring = nullptr;
     size_t declaring_length = 0;
     size_t declaring_count = 0;
-    size_t declaring_index = 0;  // its place among the declarations
     char* nested_seen = nullptr;      // a nested FLWOR is walked where it is called, once
 };
 
@@ -79,14 +77,9 @@ bool walk_flwor(query_check& q, const quorvel_xquery* f) {
 bool global_variable(void* data, const char* name, size_t length) {
     const query_check& q = *static_cast<const query_check*>(data);
     if (!q.globals.has(name, length)) return false;
-    if (!q.declaring) return true;
-    // A variable's value reads the variables declared before it only; a
-    // variable's own value cannot read it, and a name declared twice is
-    // the other declaration's.
-    if (q.declaring_length != length || std::memcmp(q.declaring, name, length)) {
-        auto declared_at = reinterpret_cast<uintptr_t>(q.globals.value(name, length));
-        return declared_at && declared_at - 1 < q.declaring_index;
-    }
+    // A variable's own value cannot read it; a name declared twice is the
+    // other declaration's.
+    if (!q.declaring || q.declaring_length != length || std::memcmp(q.declaring, name, length)) return true;
     return q.declaring_count > 1;
 }
 
@@ -162,11 +155,7 @@ bool run(const quorvel_xquery* root, quorvel_xpath_context* context, xpath_stati
         if (d.kind == XQ_DECL_VARIABLE && d.name) {
             ok = checker.check_binding_name(d.name, std::strlen(d.name));
             n.name = ok ? checker.normalized(d.name, std::strlen(d.name), &n.length) : nullptr;
-            // Each name keeps the place of its first declaration.
-            ok = ok && n.name &&
-                 q.globals.bind(n.name, n.length,
-                                q.globals.has(n.name, n.length) ? q.globals.value(n.name, n.length)
-                                                                : reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1)));
+            ok = ok && n.name && q.globals.bind(n.name, n.length);
             if (!ok && !checker.code[0] && !checker.message[0]) checker.fail("", "Out of memory");
         }
         if (ok && !names.push(n)) ok = checker.fail("", "Out of memory");
@@ -184,7 +173,6 @@ bool run(const quorvel_xquery* root, quorvel_xpath_context* context, xpath_stati
             q.declaring = names.data[i].name;
             q.declaring_length = names.data[i].length;
             q.declaring_count = q.declaring ? q.globals.count(q.declaring, q.declaring_length) : 0;
-            q.declaring_index = i;
             ok = walk_tree(q, d.expr);
             q.declaring = nullptr;
         } else if (d.kind == XQ_DECL_FUNCTION) {
