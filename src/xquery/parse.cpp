@@ -1337,7 +1337,8 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
                 if (q->decls[k].kind == XQ_DECL_NAMESPACE && q->decls[k].name && !std::strcmp(q->decls[k].name, d.name))
                     return refuse("XQST0033: a namespace prefix declared twice");
         if (d.kind == XQ_DECL_NAMESPACE && d.name &&
-            (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") || (d.uri && !std::strcmp(d.uri, kXmlNamespace))))
+            (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") ||
+             (d.uri && (!std::strcmp(d.uri, kXmlNamespace) || !std::strcmp(d.uri, kXmlnsNamespace)))))
             return refuse("XQST0070: the prefixes xml and xmlns and the XML namespace cannot be declared");
         if (d.kind == XQ_DECL_VARIABLE && d.name) {
             // Variables are known by expanded name: two declarations of one

@@ -99,15 +99,11 @@ void pop_bindings(size_t mark) {
 
 // The namespace a prefix names where a constructor is read: the enclosing
 // start tags' declarations first, then the prolog's. NULL when it is not
-// bound; *found tells whether a start tag bound it.
-const char* prefix_uri(const char* prefix, size_t length, bool* from_tag = nullptr) {
-    if (from_tag) *from_tag = false;
+// bound.
+const char* prefix_uri(const char* prefix, size_t length) {
     for (size_t i = t_binding_count; i-- > 0;) {
         const ctor_binding& b = t_bindings[i];
-        if (b.length == length && !std::memcmp(b.prefix, prefix, length)) {
-            if (from_tag) *from_tag = true;
-            return b.uri[0] ? b.uri : nullptr;
-        }
+        if (b.length == length && !std::memcmp(b.prefix, prefix, length)) return b.uri[0] ? b.uri : nullptr;
     }
     return xq_prolog_prefix(prefix, length);
 }
@@ -894,6 +890,13 @@ const char* content_brace_end(const char* open, const char* end, int depth) {
         if (c == '\'' || c == '"') {
             const char* e = literal_end(p, end);
             p = e ? e : end;
+            continue;
+        }
+        if (c == '(' && p + 1 < end && p[1] == ':') {
+            // A comment's braces count for nothing.
+            xq_cursor comment{p, end};
+            scan_ws(&comment);
+            p = comment.pos;
             continue;
         }
         if (c == '<' && p + 1 < end && name_start(p[1])) {

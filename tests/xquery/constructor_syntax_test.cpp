@@ -54,6 +54,11 @@ TEST(XqueryConstructorSyntax, ContentAndAttributeValuesHoldNoLoneMarkup) {
         // Words in content are text, "text {" and "document {" included.
         {"<a>text {1}</a>", "<a>text 1</a>"},
         {"<a>document { 'x' }</a>", "<a>document x</a>"},
+        // An enclosed expression's comments and literals hide their braces.
+        {"<a>{1 (: } :) }</a>", "<a>1</a>"},
+        {"<a>{ (: { :) 2 }</a>", "<a>2</a>"},
+        {"<a>{ '}' }</a>", "<a>}</a>"},
+        {"<a x='{1 (: } :)}'/>", "<a x=\"1\"/>"},
     };
     check_codes(rows, sizeof rows / sizeof rows[0]);
 }
@@ -128,6 +133,7 @@ TEST(XqueryConstructorSyntax, PrologPrefixesNameWhatTheyBind) {
         {"declare namespace xs = 'http://www.w3.org/2001/XMLSchema'; xs:integer('3') + 1", "4"},
         {"declare namespace xs = 'urn:x'; (: xs:bogus :) count((1, 2))", "2"},
         {"declare namespace xs = 'urn:x'; 'xs:integer'", "xs:integer"},
+        {"declare namespace p = 'http://www.w3.org/2000/xmlns/'; 1", "ERROR XQST0070"},
         // A declaration to no namespace unbinds the prefix.
         {"declare namespace xs = ''; xs:untypedAtomic('s')", "ERROR XPST0081"},
         {"declare namespace local = ''; local:f()", "ERROR XPST0081"},
