@@ -132,6 +132,10 @@ TEST(XqueryConstructorSyntax, PrologPrefixesNameWhatTheyBind) {
         {"declare namespace fn = 'urn:f'; fn:count((1, 2))", "ERROR XPST0017"},
         {"declare namespace xs = 'http://www.w3.org/2001/XMLSchema'; xs:integer('3') + 1", "4"},
         {"declare namespace xs = 'urn:x'; (: xs:bogus :) count((1, 2))", "2"},
+        {"declare namespace xs = 'urn:x'; <a xs:b='1'/>/@*/namespace-uri()", "urn:x"},
+        {"declare namespace local = 'urn:l'; declare function local:f() { 1 }; local:f()", "1"},
+        {"declare namespace err = 'urn:e'; try { error() } catch err:FOER0000 { 1 }", "ERROR FOER0000"},
+        {"declare namespace math = 'urn:m'; declare variable $math:v := 3; $math:v", "3"},
         {"declare namespace xs = 'urn:x'; 'xs:integer'", "xs:integer"},
         {"declare namespace p = 'http://www.w3.org/2000/xmlns/'; 1", "ERROR XQST0070"},
         // A declaration to no namespace unbinds the prefix.
