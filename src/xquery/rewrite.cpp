@@ -6,6 +6,7 @@
 // cannot be translated is left as it is, and the XPath parser then refuses
 // it. Nesting is bounded so hostile queries cannot exhaust the stack.
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,18 @@ void put_name(quorvel_xpath_text& b, const char* name, const char* name_end) {
         b.append_range(name, name_end);
         return;
     }
+    // The name is written into text that is read again (for nested FLWOR
+    // expressions, constructors, templates): a namespace holding what
+    // would open or close something there is refused.
+    for (const char* u = uri; *u; u++)
+        if (!(static_cast<unsigned char>(*u) >= 0x80 || std::isalnum(static_cast<unsigned char>(*u)) ||
+              std::strchr(":/._-#?=%+~,;!*@[]", *u))) {
+            ctor_fail("XQuery: the prefix '%.*s' is bound to a namespace holding '%c', which names with a rebound "
+                      "predeclared prefix cannot hold",
+                      shown(name, colon), name, *u);
+            b.append_range(name, name_end);
+            return;
+        }
     b.append("Q{");
     b.append(uri);
     b.append('}');

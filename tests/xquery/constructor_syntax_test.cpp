@@ -136,6 +136,11 @@ TEST(XqueryConstructorSyntax, PrologPrefixesNameWhatTheyBind) {
         {"declare namespace local = 'urn:l'; declare function local:f() { 1 }; local:f()", "1"},
         {"declare namespace err = 'urn:e'; try { error() } catch err:FOER0000 { 1 }", "ERROR FOER0000"},
         {"declare namespace math = 'urn:m'; declare variable $math:v := 3; $math:v", "3"},
+        {"declare namespace xs = 'http://e.org/x?q=1#f'; <xs:a/>/namespace-uri()", "http://e.org/x?q=1#f"},
+        // A namespace that would open or close something in the rewritten
+        // text is refused for such a prefix, never read as other text.
+        {"declare namespace xs = 'for $x in 1 return 1'; xs:a", "ERROR ?"},
+        {"declare namespace xs = 'urn:{x}'; <xs:a/>", "ERROR ?"},
         {"declare namespace xs = 'urn:x'; 'xs:integer'", "xs:integer"},
         {"declare namespace p = 'http://www.w3.org/2000/xmlns/'; 1", "ERROR XQST0070"},
         // A declaration to no namespace unbinds the prefix.
