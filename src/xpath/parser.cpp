@@ -1312,7 +1312,8 @@ node* parse_enclosed_or_empty(parser_t* p) {
                 tests.append(t);
                 p->pos++;
                 const quorvel_xpath_token* next = peek(p);
-                if (t->kind == TOK_NCNAME && next && next->kind == TOK_STAR && byte_after(p, t) == ':') {
+                if (t->kind == TOK_NCNAME && next && next->kind == TOK_STAR && byte_after(p, t) == ':' &&
+                    t->start + t->length + 1 == next->start) {
                     // "p:*": the tokenizer swallowed the colon.
                     tests.append(":*", 2);
                     p->pos++;
@@ -1709,7 +1710,12 @@ node* parse_node_test(parser_t* p) {
     }
     if (t->kind == TOK_NCNAME && kind_at(p, 1) == TOK_STAR && byte_after(p, t) == ':') {
         const char* q = t->start + t->length + 1;
-        while (q < p->lexer->end && (*q == ' ' || (*q >= '\t' && *q <= '\r'))) q++;
+        if (q < p->lexer->end && *q != '*') {
+            // "p: *": the colon and the star of a wildcard are one token.
+            fail(p, "XPST0003: no blank may stand between the colon and the '*' of '%.*s:*'",
+                 static_cast<int>(t->length), t->start);
+            return nullptr;
+        }
         if (q < p->lexer->end && *q == '*') {
             p->pos += 2;
             node* test = new_text_node(AST_WILDCARD, "*", 1);
@@ -2096,7 +2102,14 @@ char* scope_default_namespace(const parser_t* p) {
     }
 }
 
+bool reserved_function_name(const char* name, size_t length, bool kind_tests);
+
 node* parse_function_call(parser_t* p, const char* name, size_t length) {
+    if (reserved_function_name(name, length, false)) {
+        fail(p, "XPST0003: '%.*s' is a reserved name: a call of a function of that name needs a prefix",
+             static_cast<int>(length), name);
+        return nullptr;
+    }
     node* call = new_text_node(AST_FUNCTION_CALL, name, length);
     if (!call) return nullptr;
     // A namespace scope names the element tests inside it in its default
@@ -2268,11 +2281,33 @@ node* parse_path_continuation(parser_t* p, node* e) {
     return path;
 }
 
+// Whether an unprefixed name is one no function may have written
+// unprefixed, as the grammar reads these names as its own: kind tests
+// (kind_tests) and the other words that a "(" may follow.
+bool reserved_function_name(const char* name, size_t length, bool kind_tests) {
+    static constexpr const char* kWords[] = {"array", "empty-sequence", "function", "if", "item", "map", "switch",
+                                             "typeswitch"};
+    static constexpr const char* kKindTests[] = {"attribute", "comment", "document-node", "element",
+                                                 "namespace-node", "node", "processing-instruction",
+                                                 "schema-attribute", "schema-element", "text"};
+    for (const char* w : kWords)
+        if (std::strlen(w) == length && !std::memcmp(w, name, length)) return true;
+    if (kind_tests)
+        for (const char* w : kKindTests)
+            if (std::strlen(w) == length && !std::memcmp(w, name, length)) return true;
+    return false;
+}
+
 [[gnu::noinline]] node* parse_function_reference(parser_t* p) {
     const quorvel_xpath_token* name = peek(p);
     const quorvel_xpath_token* arity = peek(p, 2);
     if (!arity || arity->kind != TOK_NUMBER || name->length > 127 || name->length + 1 + arity->length > 159)
         return nullptr;
+    if (name->kind != TOK_QNAME && reserved_function_name(name->start, name->length, true)) {
+        fail(p, "XPST0003: '%.*s' is a reserved name: a function reference to it needs a prefix",
+             static_cast<int>(name->length), name->start);
+        return nullptr;
+    }
     p->pos += 3;
     char buf[160];
     int n = std::snprintf(buf, sizeof buf, "%.*s#%.*s", static_cast<int>(name->length), name->start,

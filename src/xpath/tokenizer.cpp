@@ -216,8 +216,13 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
         default: break;
         }
         if (kind < 0 && (is_digit(c) || c == '.')) {
+            // Digits, at most one point, more digits.
             const char* q = p;
-            while (q < lx->end && (is_digit(static_cast<unsigned char>(*q)) || *q == '.')) q++;
+            while (q < lx->end && is_digit(static_cast<unsigned char>(*q))) q++;
+            if (sc.at(q) == '.' && sc.has(q)) {
+                q++;
+                while (q < lx->end && is_digit(static_cast<unsigned char>(*q))) q++;
+            }
             if ((sc.at(q) == 'e' || sc.at(q) == 'E') && sc.has(q + 1)) {
                 const char* d = q + 1;
                 if ((*d == '+' || *d == '-') && sc.has(d + 1)) d++;
@@ -225,6 +230,15 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
                     q = d;
                     while (q < lx->end && is_digit(static_cast<unsigned char>(*q))) q++;
                 }
+            }
+            // A number runs into no other ("1.2.3", "1e2.5"): no expression
+            // puts a point right after one.
+            if (sc.has(q) && *q == '.') {
+                quorvel_set_last_error("XPST0003: malformed number");
+                std::snprintf(lx->error, sizeof lx->error, "XPST0003: malformed number at line %d, column %d", line,
+                              column);
+                sc.append(TOK_EOF, p, 0, line, column);
+                return parser;
             }
             // A number runs into no name ("10mod 3", "1div"): the two must
             // be apart.

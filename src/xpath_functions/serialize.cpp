@@ -975,6 +975,37 @@ struct j_writer {
         return uri && !std::strcmp(uri, kFunctionsNamespace);
     }
 
+    // An xs:boolean as written (blanks around it apart): "true", "false",
+    // "1" or "0".
+    static bool json_boolean(const char* v, bool* out) {
+        while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') v++;
+        size_t n = std::strlen(v);
+        while (n && (v[n - 1] == ' ' || v[n - 1] == '\t' || v[n - 1] == '\n' || v[n - 1] == '\r')) n--;
+        if ((n == 4 && !std::memcmp(v, "true", 4)) || (n == 1 && v[0] == '1')) return *out = true;
+        *out = false;
+        return (n == 5 && !std::memcmp(v, "false", 5)) || (n == 1 && v[0] == '0');
+    }
+
+    // Whether a trimmed text is an xs:double as written, other than INF,
+    // -INF and NaN: a sign, digits with at most one point, an exponent.
+    static bool finite_double_lexical(const char* v) {
+        if (*v == '+' || *v == '-') v++;
+        size_t digits = 0;
+        while (*v >= '0' && *v <= '9') v++, digits++;
+        if (*v == '.') {
+            v++;
+            while (*v >= '0' && *v <= '9') v++, digits++;
+        }
+        if (!digits) return false;
+        if (*v == 'e' || *v == 'E') {
+            v++;
+            if (*v == '+' || *v == '-') v++;
+            if (!(*v >= '0' && *v <= '9')) return false;
+            while (*v >= '0' && *v <= '9') v++;
+        }
+        return *v == '\0';
+    }
+
     // Reads the attributes: key and escaped flags; anything else in no
     // namespace is an error, attributes in other namespaces are ignored.
     bool attributes(quorvel_element* e, const char** key, bool* escaped, bool* escaped_key, bool* has_escaped) {
@@ -1002,7 +1033,7 @@ struct j_writer {
                 *key = value;
             } else if (!std::strcmp(name, "escaped") || !std::strcmp(name, "escaped-key")) {
                 bool v = false;
-                if (!yes_no(value, &v)) return invalid("escaped and escaped-key take a boolean");
+                if (!json_boolean(value, &v)) return invalid("escaped and escaped-key take a boolean");
                 if (name[7] == '\0') {
                     *escaped = v;
                     *has_escaped = true;
@@ -1069,7 +1100,7 @@ struct j_writer {
         return out;
     }
 
-    bool element(quorvel_element* e, bool keyed, int depth) {
+    bool element(quorvel_element* e, bool keyed, int depth, bool in_array = false) {
         if (depth > kMaxOutputDepth) return invalid("nested too deeply");
         if (!in_functions_namespace(e)) return invalid("element not in the functions namespace");
         const char* name = quorvel_element_name(e);
@@ -1077,9 +1108,13 @@ struct j_writer {
         bool escaped = false, escaped_key = false, has_escaped = false;
         if (!attributes(e, &key, &escaped, &escaped_key, &has_escaped)) return false;
         if (keyed && !key) return invalid("a member of a map needs a key");
-        if (!keyed) key = nullptr;  // a key outside a map plays no part
-        if (has_escaped && std::strcmp(name, "string")) return invalid("escaped on an element other than string");
+        // Only the members of a map take keys; the element given plays no
+        // part in a map, whatever its key.
+        if (in_array && (key || quorvel_element_attribute(e, "escaped-key")))
+            return invalid("a key on a member of an array");
+        if (!keyed) key = nullptr;
         if (escaped_key && !keyed) escaped_key = false;
+        if (has_escaped && std::strcmp(name, "string")) return invalid("escaped on an element other than string");
         if (key) {
             out.append('"');
             if (escaped_key) {
@@ -1113,7 +1148,7 @@ struct j_writer {
                         text norm;
                         const char* ek = quorvel_element_attribute(child, "escaped-key");
                         bool ek_true = false;
-                        if (ek) yes_no(ek, &ek_true);
+                        if (ek) json_boolean(ek, &ek_true);
                         if (ek_true) unescape_into(norm, k);
                         else norm.append(k);
                         const char* at = seen.data;
@@ -1130,7 +1165,7 @@ struct j_writer {
                 }
                 if (!first) out.append(',');
                 first = false;
-                if (!element(child, is_map, depth + 1)) return false;
+                if (!element(child, is_map, depth + 1, !is_map)) return false;
             }
             out.append(is_map ? '}' : ']');
             return !out.failed || oom(c);
@@ -1150,9 +1185,10 @@ struct j_writer {
             char* v = trimmed(t);
             if (!v) return oom(c);
             char* end = nullptr;
-            double d = *v && !std::strchr(v, 'x') && !std::strchr(v, 'X') ? std::strtod(v, &end) : 0;
-            bool ok = end && *end == '\0' && end != v && !std::isnan(d) && !std::isinf(d) &&
-                      !std::strpbrk(v, "nNiI");
+            bool ok = finite_double_lexical(v);
+            double d = ok ? std::strtod(v, &end) : 0;
+            // A number too large for a double is infinite.
+            ok = ok && !std::isinf(d);
             std::free(v);
             if (!ok) return invalid("a number element must hold a finite number");
             char buf[64];
@@ -1160,11 +1196,7 @@ struct j_writer {
             out.append(buf);
         } else if (!std::strcmp(name, "boolean")) {
             bool v = false;
-            char* s = trimmed(t);
-            if (!s) return oom(c);
-            bool ok = !std::strcmp(s, "true") || !std::strcmp(s, "1") || !std::strcmp(s, "false") || !std::strcmp(s, "0");
-            v = !std::strcmp(s, "true") || !std::strcmp(s, "1");
-            std::free(s);
+            bool ok = json_boolean(t, &v);
             if (!ok) return invalid("a boolean element must hold a boolean");
             out.append(v ? "true" : "false");
         } else if (!std::strcmp(name, "null")) {

@@ -527,9 +527,21 @@ bool bind_declared_variable(const quorvel_xquery* q, quorvel_xpath_context* c, s
 void bind_forward_references(const quorvel_xquery* q, quorvel_xpath_context* c, size_t i, const char* const* names,
                              const char* const* values, size_t n, char* order, int depth) {
     quorvel_grow_array<const quorvel_xpath_ast_node*> stack;
-    bool walk = stack.push(q->decls[i].expr->root);
+    // The declared functions the value calls (directly or through each
+    // other) read the prolog's variables too: their bodies are walked once.
+    char* walked = static_cast<char*>(quorvel_plain_calloc(q->decl_count ? q->decl_count : 1, 1));
+    bool walk = walked && stack.push(q->decls[i].expr->root);
     while (walk && stack.count) {
         const quorvel_xpath_ast_node* e = stack.data[--stack.count];
+        if (e->type == AST_FUNCTION_CALL && e->text && e->text[0] == 'Q' && e->text[1] == '{')
+            for (size_t j = 0; walk && j < q->decl_count; j++) {
+                const quorvel_xquery_decl& f = q->decls[j];
+                if (f.kind != XQ_DECL_FUNCTION || walked[j] || !f.uri || !f.expr || !f.expr->root ||
+                    std::strcmp(f.uri, e->text))
+                    continue;
+                walked[j] = 1;
+                walk = stack.push(f.expr->root);
+            }
         if (e->type == AST_VARIABLE && e->text)
             for (size_t j = i + 1; j < q->decl_count; j++) {
                 const quorvel_xquery_decl& later = q->decls[j];
@@ -544,6 +556,7 @@ void bind_forward_references(const quorvel_xquery* q, quorvel_xpath_context* c, 
         for (size_t k = 0; walk && k < e->count; k++)
             if (e->children[k]) walk = stack.push(e->children[k]);
     }
+    std::free(walked);
     stack.release();
 }
 

@@ -689,6 +689,8 @@ bool parse_annotations(xq_cursor* cur, const quorvel_xquery_decl* earlier, size_
                 for (const auto& r : kReservedPrefixes)
                     if (std::strlen(r[0]) == plen && !std::memcmp(r[0], name, plen)) reserved = true;
             }
+            if (!xq_prolog_prefix(name, plen))
+                return annotation_error("XPST0081: the prefix of an annotation is not bound");
         } else {
             reserved = true;  // an unprefixed name is in the language's own namespace
         }
@@ -1223,12 +1225,58 @@ const char* prolog_prefix_uri(const quorvel_xquery* q, size_t limit, const char*
     return nullptr;
 }
 
+// The query whose prolog is being read on this thread (NULL: none).
+thread_local const quorvel_xquery* t_prolog_query = nullptr;
+
 // The default function namespace the prolog declares (NULL: none).
 const char* prolog_default_function_ns(const quorvel_xquery* q) {
     for (size_t k = 0; k < q->decl_count; k++)
         if (q->decls[k].kind == XQ_DECL_DEFAULT_FUNCTION_NS) return q->decls[k].uri ? q->decls[k].uri : "";
     return nullptr;
 }
+
+}  // namespace
+
+bool xq_prolog_unbinds(const char* prefix, size_t length) {
+    const quorvel_xquery* q = t_prolog_query;
+    for (size_t k = q ? q->decl_count : 0; k-- > 0;) {
+        const quorvel_xquery_decl& d = q->decls[k];
+        if (d.kind == XQ_DECL_NAMESPACE && d.name && std::strlen(d.name) == length && !std::memcmp(d.name, prefix, length))
+            return !d.uri || !d.uri[0];
+    }
+    return false;
+}
+
+bool xq_prolog_rebinds() {
+    const quorvel_xquery* q = t_prolog_query;
+    for (size_t k = 0; q && k < q->decl_count; k++) {
+        const quorvel_xquery_decl& d = q->decls[k];
+        if (d.kind != XQ_DECL_NAMESPACE || !d.name) continue;
+        if (!d.uri || !d.uri[0]) return true;
+        for (const auto& p : kPredeclaredPrefixes)
+            if (!std::strcmp(p[0], d.name) && std::strcmp(p[1], d.uri)) return true;
+    }
+    return false;
+}
+
+const char* xq_prolog_prefix(const char* prefix, size_t length, bool* rebound) {
+    if (rebound) *rebound = false;
+    const char* predeclared = nullptr;
+    for (const auto& p : kPredeclaredPrefixes)
+        if (std::strlen(p[0]) == length && !std::memcmp(p[0], prefix, length)) predeclared = p[1];
+    const quorvel_xquery* q = t_prolog_query;
+    for (size_t k = q ? q->decl_count : 0; k-- > 0;) {
+        const quorvel_xquery_decl& d = q->decls[k];
+        if (d.kind != XQ_DECL_NAMESPACE || !d.name || std::strlen(d.name) != length || std::memcmp(d.name, prefix, length))
+            continue;
+        const char* uri = d.uri && d.uri[0] ? d.uri : nullptr;
+        if (rebound && predeclared && (!uri || std::strcmp(uri, predeclared))) *rebound = true;
+        return uri;
+    }
+    return predeclared;
+}
+
+namespace {
 
 // A function name as written ("p:local", "Q{uri}local" or "local") as the
 // expanded name "Q{uri}local", an unprefixed one in the default function
@@ -1289,7 +1337,8 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
                 if (q->decls[k].kind == XQ_DECL_NAMESPACE && q->decls[k].name && !std::strcmp(q->decls[k].name, d.name))
                     return refuse("XQST0033: a namespace prefix declared twice");
         if (d.kind == XQ_DECL_NAMESPACE && d.name &&
-            (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") || (d.uri && !std::strcmp(d.uri, kXmlNamespace))))
+            (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") ||
+             (d.uri && (!std::strcmp(d.uri, kXmlNamespace) || !std::strcmp(d.uri, kXmlnsNamespace)))))
             return refuse("XQST0070: the prefixes xml and xmlns and the XML namespace cannot be declared");
         if (d.kind == XQ_DECL_VARIABLE && d.name) {
             // Variables are known by expanded name: two declarations of one
@@ -1575,9 +1624,19 @@ void clear_flwor(quorvel_xquery* q) {
     q->group_keys = nullptr;
 }
 
+quorvel_xquery* parse_query_prolog_set(const char* text, size_t len);
+
 quorvel_xquery* parse_query(const char* text, size_t len) {
+    const quorvel_xquery* outer = t_prolog_query;
+    quorvel_xquery* q = parse_query_prolog_set(text, len);
+    t_prolog_query = outer;
+    return q;
+}
+
+quorvel_xquery* parse_query_prolog_set(const char* text, size_t len) {
     auto* q = static_cast<quorvel_xquery*>(quorvel_plain_calloc(1, sizeof(quorvel_xquery)));
     if (!q) return nullptr;
+    t_prolog_query = q;
     size_t default_function_decls = 0, default_element_decls = 0;
     bool xml_function_namespace = false;  // a default namespace is the XML or XMLNS one
     xq_cursor cur{text, text + len};

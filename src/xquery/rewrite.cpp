@@ -5,6 +5,9 @@
 // text, string literals included, is copied as written. A construct that
 // cannot be translated is left as it is, and the XPath parser then refuses
 // it. Nesting is bounded so hostile queries cannot exhaust the stack.
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +42,161 @@ thread_local bool t_bad_reference = false;
 // Set when an inline function of the span carries %public or %private,
 // which only declarations take (XQST0125).
 thread_local bool t_inline_visibility = false;
+
+// The first error found in the direct constructors of the span being
+// rewritten (empty: none): the span then fails with it.
+thread_local char t_ctor_error[256];
+
+void ctor_fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ctor_fail(const char* format, ...) {
+    if (t_ctor_error[0]) return;
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(t_ctor_error, sizeof t_ctor_error, format, ap);
+    va_end(ap);
+}
+
+// At most this many bytes of a name or value are shown in a message.
+int shown(const char* a, const char* b) { return b - a > 64 ? 64 : static_cast<int>(b - a); }
+
+constexpr const char* kXmlUri = "http://www.w3.org/XML/1998/namespace";
+constexpr const char* kXmlnsUri = "http://www.w3.org/2000/xmlns/";
+
+// The namespaces the start tags of the direct constructors being
+// translated declare, innermost last; each entry's prefix points into the
+// query text ("" for the default namespace), its URI is owned.
+struct ctor_binding {
+    const char* prefix;
+    size_t length;
+    char* uri;
+};
+thread_local ctor_binding* t_bindings = nullptr;
+thread_local size_t t_binding_count = 0;
+thread_local size_t t_binding_room = 0;
+
+bool push_binding(const char* prefix, size_t length, char* uri) {
+    if (t_binding_count == t_binding_room) {
+        size_t room = t_binding_room ? t_binding_room * 2 : 16;
+        auto* grown = static_cast<ctor_binding*>(quorvel_plain_realloc(t_bindings, room * sizeof(ctor_binding)));
+        if (!grown) {
+            std::free(uri);
+            return false;
+        }
+        t_bindings = grown;
+        t_binding_room = room;
+    }
+    t_bindings[t_binding_count++] = {prefix, length, uri};
+    return true;
+}
+
+void pop_bindings(size_t mark) {
+    while (t_binding_count > mark) std::free(t_bindings[--t_binding_count].uri);
+    if (!t_binding_count) {
+        std::free(t_bindings);
+        t_bindings = nullptr;
+        t_binding_room = 0;
+    }
+}
+
+// The namespace a prefix names where a constructor is read: the enclosing
+// start tags' declarations first, then the prolog's. NULL when it is not
+// bound.
+const char* prefix_uri(const char* prefix, size_t length) {
+    for (size_t i = t_binding_count; i-- > 0;) {
+        const ctor_binding& b = t_bindings[i];
+        if (b.length == length && !std::memcmp(b.prefix, prefix, length)) return b.uri[0] ? b.uri : nullptr;
+    }
+    return xq_prolog_prefix(prefix, length);
+}
+
+// Set while the span being rewritten belongs to a query whose prolog
+// gives a predeclared prefix another namespace or unbinds a prefix: names
+// with such a prefix are then written as the expanded names they stand for.
+thread_local bool t_prolog_rebinds = false;
+
+// Writes the name [name, name_end) as the prolog and the enclosing start
+// tags bind its prefix: as written, or as "Q{uri}local" when the prolog
+// gave the prefix a namespace the expression engine does not know it by.
+// A prefix the prolog unbound is refused.
+void put_name(quorvel_xpath_text& b, const char* name, const char* name_end) {
+    const char* colon = t_prolog_rebinds ? static_cast<const char*>(std::memchr(name, ':', static_cast<size_t>(name_end - name)))
+                                         : nullptr;
+    const size_t length = colon ? static_cast<size_t>(colon - name) : 0;
+    bool rebound = false;
+    const char* uri = colon ? xq_prolog_prefix(name, length, &rebound) : nullptr;
+    if (!colon || !(rebound || xq_prolog_unbinds(name, length))) {
+        b.append_range(name, name_end);
+        return;
+    }
+    // A start tag around the name that binds the prefix decides.
+    for (size_t i = t_binding_count; i-- > 0;)
+        if (t_bindings[i].length == length && !std::memcmp(t_bindings[i].prefix, name, length)) {
+            uri = t_bindings[i].uri[0] ? t_bindings[i].uri : nullptr;
+            break;
+        }
+    if (!uri) {
+        ctor_fail("XPST0081: the prefix '%.*s' is not bound", shown(name, colon), name);
+        b.append_range(name, name_end);
+        return;
+    }
+    // The name is written into text that is read again (for nested FLWOR
+    // expressions, constructors, templates): a namespace holding what
+    // would open or close something there is refused.
+    for (const char* u = uri; *u; u++)
+        if (!(static_cast<unsigned char>(*u) >= 0x80 || std::isalnum(static_cast<unsigned char>(*u)) ||
+              std::strchr(":/._-#?=%+~,;!*@[]", *u))) {
+            ctor_fail("XQuery: the prefix '%.*s' is bound to a namespace holding '%c', which names with a rebound "
+                      "predeclared prefix cannot hold",
+                      shown(name, colon), name, *u);
+            b.append_range(name, name_end);
+            return;
+        }
+    b.append("Q{");
+    b.append(uri);
+    b.append('}');
+    b.append_range(colon + 1, name_end);
+}
+
+// Whether [a, b) is an NCName (ASCII rules; other bytes are letters).
+bool ncname(const char* a, const char* b) {
+    if (a >= b || !(xq_is_letter(*a) || *a == '_')) return false;
+    for (const char* p = a + 1; p < b; p++)
+        if (!xq_is_word_char(*p)) return false;
+    return true;
+}
+
+bool qname(const char* a, const char* b) {
+    const char* colon = static_cast<const char*>(std::memchr(a, ':', static_cast<size_t>(b - a)));
+    return colon ? ncname(a, colon) && ncname(colon + 1, b) : ncname(a, b);
+}
+
+bool starts(const char* p, const char* end, const char* s);
+
+// Checks the references of constructor text: each "&" begins a predefined
+// entity reference or a character reference.
+void check_references(const char* s, const char* e) {
+    for (const char* a = s; (a = static_cast<const char*>(std::memchr(a, '&', static_cast<size_t>(e - a))));) {
+        const char* semi = static_cast<const char*>(std::memchr(a, ';', static_cast<size_t>(e - a)));
+        size_t n = semi ? static_cast<size_t>(semi - a) + 1 : 0;
+        bool ok = semi && ((n == 4 && (starts(a, semi, "&lt") || starts(a, semi, "&gt"))) ||
+                           (n == 5 && starts(a, semi, "&amp")) ||
+                           (n == 6 && (starts(a, semi, "&quot") || starts(a, semi, "&apos"))));
+        if (!ok && semi && n > 3 && a[1] == '#') {
+            bool hex = a[2] == 'x';
+            const char* d = a + (hex ? 3 : 2);
+            ok = d < semi;
+            for (; ok && d < semi; d++)
+                ok = (*d >= '0' && *d <= '9') || (hex && ((*d >= 'a' && *d <= 'f') || (*d >= 'A' && *d <= 'F')));
+        }
+        if (!ok) {
+            const char* stop = semi ? semi + 1 : e;
+            ctor_fail("XPST0003: '&' in a direct constructor begins no entity or character reference: %.*s",
+                      shown(a, stop > a + 12 ? a + 12 : stop), a);
+            return;
+        }
+        a = semi + 1;
+    }
+}
 
 bool too_deep(int depth) {
     if (depth <= kMaxRewriteDepth && !xpath_stack_low()) return false;
@@ -249,6 +407,22 @@ const char* pi_comment_end(const char* lt, const char* end) {
 
 void translate_pi_comment(const char* lt, const char* after, text_buf& b) {
     if (lt[1] == '!') {
+        // A comment holds no "--" and does not end with "-".
+        const char* text = lt + 4;
+        const char* text_end = after - 3;
+        if (find(text, text_end, "--") || (text_end > text && text_end[-1] == '-'))
+            ctor_fail("XPST0003: a direct comment constructor holds '--' or ends with '-'");
+    } else {
+        const char* target = lt + 2;
+        const char* target_end = target;
+        while (target_end < after - 2 && xq_is_name_char(*target_end)) target_end++;
+        if (target_end - target == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+            (target[2] | 0x20) == 'l')
+            ctor_fail("XPST0003: a processing instruction cannot be named '%.*s'", 3, target);
+        else if (!ncname(target, target_end) || (target_end < after - 2 && !xq_is_space(*target_end)))
+            ctor_fail("XPST0003: malformed processing instruction target '%.*s'", shown(target, target_end), target);
+    }
+    if (lt[1] == '!') {
         b.append("comment { ");
         buf_lit(b, lt + 4, static_cast<size_t>(after - 3 - (lt + 4)));
         b.append(" }");
@@ -442,6 +616,7 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
     const char* p = v;
     auto flush = [&](const char* upto) {
         if (upto > run) {
+            check_references(run, upto);
             if (count++) parts.append(", ");
             buf_text_lit(parts, run, static_cast<size_t>(upto - run), quote);
         }
@@ -451,13 +626,21 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
             p += 2;  // a doubled brace is a literal brace
             continue;
         }
+        if (*p == '}' || *p == '<') {
+            ctor_fail("XPST0003: a '%c' in an attribute value must be written %s", *p, *p == '<' ? "'&lt;'" : "'}}'");
+            p++;
+            continue;
+        }
         if (*p != '{') {
             p++;
             continue;
         }
         flush(p);
         const char* q = enclosed_end(p, ve, depth + 1);
-        if (!q) q = ve;
+        if (!q) {
+            ctor_fail("XPST0003: an enclosed expression in an attribute value is not closed");
+            q = ve;
+        }
         if (count++) parts.append(", ");
         // Each enclosed expression gives its items' string values joined
         // by spaces; a value of one part is left to the attribute
@@ -500,6 +683,34 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
     }
 }
 
+// Appends a URI as a string literal the expression parser reads back as
+// written: "&" as a reference, the delimiter doubled.
+void put_uri_literal(text_buf& b, const char* uri) {
+    b.append('\'');
+    for (const char* u = uri; *u; u++) {
+        if (*u == '&') b.append("&amp;");
+        else if (*u == '\'') b.append("''");
+        else b.append(*u);
+    }
+    b.append('\'');
+}
+
+// An attribute of a start tag, for the duplicate check: its expanded name.
+struct tag_attribute {
+    const char* uri;  // NULL: no namespace
+    const char* local;
+    size_t local_length;
+    const char* name;  // as written
+    size_t name_length;
+};
+
+bool attribute_before(const tag_attribute& a, const tag_attribute& b) {
+    if (a.local_length != b.local_length) return a.local_length < b.local_length;
+    int c = std::memcmp(a.local, b.local, a.local_length);
+    if (c) return c < 0;
+    return std::strcmp(a.uri ? a.uri : "", b.uri ? b.uri : "") < 0;
+}
+
 const char* translate_element(const char* lt, const char* end, text_buf& b, int depth) {
     const char* name_end = tag_name_end(lt, end);
     if (name_end == lt + 1) {
@@ -514,91 +725,171 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
         b.append_range(lt, end);
         return end;
     }
+    if (!qname(lt + 1, name_end))
+        ctor_fail("XPST0003: '%.*s' is not an element name", shown(lt + 1, name_end), lt + 1);
     bool empty = content == content_end && content[0] == '/';
     // The attribute list ends at ">" or at the "/" of "/>".
     const char* tag_end = empty ? content : content - 1;
-    text_buf attrs;
     int attr_count = 0;
     // The namespaces the start tag declares, as the arguments of the call
     // that binds them around the constructor: 'prefix', 'uri', ...
     text_buf scope;
-    bool scoped = true;  // every declaration's value is a plain URI literal
     // The attributes without the declarations, which the call makes.
     text_buf plain_attrs;
     int plain_count = 0;
+    // The declarations bind for the whole tag, its own name and attributes
+    // included, whatever their order: they are read first.
+    const size_t binding_mark = t_binding_count;
     const char* p = name_end;
+    struct written_attribute {
+        const char* name;
+        const char* name_end;
+    };
+    quorvel_grow_array<written_attribute> plain;
+    bool malformed = false;
     while (p < tag_end) {
         const char* before = p;
         p = skip_space(p, tag_end);
         if (p >= tag_end) break;
+        if (p == before && attr_count) {
+            ctor_fail("XPST0003: attributes of a direct constructor must be apart by white space");
+            malformed = true;
+            break;
+        }
         const char* an = p;
         while (p < tag_end && xq_is_name_char(*p)) p++;
         const char* ane = p;
         p = skip_space(p, tag_end);
-        if (ane > an && p < tag_end && *p == '=') {
-            p = skip_space(p + 1, tag_end);
-            if (p < tag_end && (*p == '\'' || *p == '"')) {
-                // The value ends at its quote character; a doubled one
-                // stands for itself.
-                const char* close = attr_value_end(p, tag_end, depth);
-                const char* ve = close ? close : tag_end;
-                bool declaration = ane - an >= 5 && !std::memcmp(an, "xmlns", 5) && (ane - an == 5 || an[5] == ':');
-                if (declaration) {
-                    // A namespace declaration also names the element, its
-                    // attributes and the constructors inside; its value
-                    // is kept only when it is a URI to write as it is.
-                    char* uri = close ? xq_literal_value(p + 1, ve, *p) : nullptr;
-                    if (!uri || uri[std::strcspn(uri, "'\"&{}")]) scoped = false;
-                    if (uri && scoped) {
-                        // The URI's blanks collapse as a URI literal's do.
-                        *xq_collapse_blanks(uri, uri, uri + std::strlen(uri)) = '\0';
-                        scope.append("'");
-                        if (ane - an > 6) scope.append_range(an + 6, ane);
-                        scope.append("', '");
-                        scope.append(uri);
-                        scope.append("', ");
-                    }
-                    std::free(uri);
+        if (ane == an || !qname(an, ane) || p >= tag_end || *p != '=') {
+            if (ane == an)
+                ctor_fail("XPST0003: '%c' cannot stand in the start tag of <%.*s>", *an, shown(lt + 1, name_end), lt + 1);
+            else
+                ctor_fail("XPST0003: malformed attribute '%.*s' in the start tag of <%.*s>", shown(an, ane), an,
+                          shown(lt + 1, name_end), lt + 1);
+            malformed = true;
+            break;
+        }
+        p = skip_space(p + 1, tag_end);
+        if (p >= tag_end || (*p != '\'' && *p != '"')) {
+            ctor_fail("XPST0003: the value of attribute '%.*s' is not quoted", shown(an, ane), an);
+            malformed = true;
+            break;
+        }
+        // The value ends at its quote character; a doubled one stands for
+        // itself.
+        const char* close = attr_value_end(p, tag_end, depth);
+        if (!close) {
+            ctor_fail("XPST0003: the value of attribute '%.*s' is not closed", shown(an, ane), an);
+            malformed = true;
+            break;
+        }
+        bool declaration = ane - an >= 5 && !std::memcmp(an, "xmlns", 5) && (ane - an == 5 || an[5] == ':');
+        if (declaration) {
+            const char* prefix = ane - an > 5 ? an + 6 : an + 5;
+            const size_t prefix_length = static_cast<size_t>(ane - prefix);
+            // The value is a URI literal: no enclosed expression.
+            bool enclosed = false;
+            for (const char* v = p + 1; v < close; v++) {
+                if ((*v == '{' || *v == '}') && v + 1 < close && v[1] == *v) v++;
+                else if (*v == '{') enclosed = true;
+            }
+            char* uri = nullptr;
+            if (enclosed) {
+                ctor_fail("XQST0022: the value of namespace declaration '%.*s' is not a URI literal", shown(an, ane), an);
+            } else {
+                check_references(p + 1, close);
+                uri = xq_literal_value(p + 1, close, *p);
+                if (!uri) {
+                    b.failed = true;
+                } else {
+                    *xq_collapse_blanks(uri, uri, uri + std::strlen(uri)) = '\0';
                 }
-                if (attr_count++) attrs.append(", ");
-                attrs.append("attribute ");
-                attrs.append_range(an, ane);
-                attrs.append(" { ");
-                translate_attribute_value(p + 1, ve, *p, attrs, depth);
-                attrs.append(" }");
-                if (!declaration) {
-                    if (plain_count++) plain_attrs.append(", ");
-                    plain_attrs.append("attribute ");
-                    plain_attrs.append_range(an, ane);
-                    plain_attrs.append(" { ");
-                    translate_attribute_value(p + 1, ve, *p, plain_attrs, depth);
-                    plain_attrs.append(" }");
+            }
+            if (uri) {
+                bool xml_prefix = prefix_length == 3 && !std::memcmp(prefix, "xml", 3);
+                bool xmlns_prefix = prefix_length == 5 && !std::memcmp(prefix, "xmlns", 5);
+                bool xml_uri = !std::strcmp(uri, kXmlUri);
+                if (xmlns_prefix || xml_prefix != xml_uri || !std::strcmp(uri, kXmlnsUri))
+                    ctor_fail("XQST0070: '%.*s' binds a reserved prefix or namespace", shown(an, ane), an);
+                else if (prefix_length && !uri[0])
+                    ctor_fail("XQST0085: the namespace declaration '%.*s' has an empty URI", shown(an, ane), an);
+                for (size_t k = binding_mark; k < t_binding_count; k++)
+                    if (t_bindings[k].length == prefix_length && !std::memcmp(t_bindings[k].prefix, prefix, prefix_length))
+                        ctor_fail("XQST0071: the namespace declaration '%.*s' is repeated", shown(an, ane), an);
+                // The XML namespace is bound everywhere: declaring it adds nothing.
+                if (!xml_prefix) {
+                    scope.append("'");
+                    scope.append_range(prefix, ane);
+                    scope.append("', ");
+                    put_uri_literal(scope, uri);
+                    scope.append(", ");
                 }
-                p = close ? close + 1 : tag_end;
+                if (!push_binding(prefix, prefix_length, uri)) b.failed = true;
+            }
+        } else {
+            if (!plain.push({an, ane})) b.failed = true;
+            if (plain_count++) plain_attrs.append(", ");
+            plain_attrs.append("attribute ");
+            put_name(plain_attrs, an, ane);
+            plain_attrs.append(" { ");
+            translate_attribute_value(p + 1, close, *p, plain_attrs, depth);
+            plain_attrs.append(" }");
+        }
+        attr_count++;
+        p = close + 1;
+    }
+    // Two attributes of one expanded name: the prefixes as the tag and the
+    // constructors around it bind them.
+    if (!malformed && plain.count > 1) {
+        quorvel_grow_array<tag_attribute> named;
+        for (size_t i = 0; i < plain.count; i++) {
+            const char* n = plain.data[i].name;
+            const char* ne = plain.data[i].name_end;
+            const char* colon = static_cast<const char*>(std::memchr(n, ':', static_cast<size_t>(ne - n)));
+            const char* uri = colon ? prefix_uri(n, static_cast<size_t>(colon - n)) : nullptr;
+            // An unbound prefix is refused when the query is checked.
+            if (colon && !uri) continue;
+            const char* local = colon ? colon + 1 : n;
+            if (!named.push({uri, local, static_cast<size_t>(ne - local), n, static_cast<size_t>(ne - n)})) {
+                b.failed = true;
+                break;
             }
         }
-        // A character that can begin no attribute is skipped, so reading
-        // always moves on.
-        if (p == before) p++;
+        std::sort(named.data, named.data + named.count, attribute_before);
+        for (size_t i = 1; i < named.count; i++)
+            if (!attribute_before(named.data[i - 1], named.data[i])) {
+                ctor_fail("XQST0040: two attributes of <%.*s> have one name: '%.*s' and '%.*s'", shown(lt + 1, name_end),
+                          lt + 1, shown(named.data[i - 1].name, named.data[i - 1].name + named.data[i - 1].name_length),
+                          named.data[i - 1].name, shown(named.data[i].name, named.data[i].name + named.data[i].name_length),
+                          named.data[i].name);
+                break;
+            }
+        named.release();
     }
+    plain.release();
     text_buf body;
-    if (!empty) translate_content(content, content_end, body, depth + 1);
-    if (attrs.failed || body.failed || scope.failed || plain_attrs.failed) b.failed = true;
-    bool wrap = scoped && scope.length;
+    if (!empty) {
+        translate_content(content, content_end, body, depth + 1);
+        // The end tag: its name (elem_end matched it), blanks, ">".
+        const char* q = skip_space(content_end + 2 + (name_end - lt - 1), after - 1);
+        if (q != after - 1) ctor_fail("XPST0003: the end tag of <%.*s> holds more than its name", shown(lt + 1, name_end), lt + 1);
+    }
+    if (body.failed || scope.failed || plain_attrs.failed) b.failed = true;
+    bool wrap = scope.length != 0;
     if (wrap) {
         b.append(kXqNamespaceScopeCall);
         b.append("(");
         b.append(scope.data, scope.length);
     }
-    const text_buf& written = wrap ? plain_attrs : attrs;
     b.append("element ");
-    b.append_range(lt + 1, name_end);
+    put_name(b, lt + 1, name_end);
     b.append(" { ");
-    if (written.length) b.append(written.data, written.length);
-    if (written.length && body.length) b.append(", ");
+    if (plain_attrs.length) b.append(plain_attrs.data, plain_attrs.length);
+    if (plain_attrs.length && body.length) b.append(", ");
     if (body.length) b.append(body.data, body.length);
     b.append(" }");
     if (wrap) b.append(")");
+    pop_bindings(binding_mark);
     return after;
 }
 
@@ -612,6 +903,13 @@ const char* content_brace_end(const char* open, const char* end, int depth) {
         if (c == '\'' || c == '"') {
             const char* e = literal_end(p, end);
             p = e ? e : end;
+            continue;
+        }
+        if (c == '(' && p + 1 < end && p[1] == ':') {
+            // A comment's braces count for nothing.
+            xq_cursor comment{p, end};
+            scan_ws(&comment);
+            p = comment.pos;
             continue;
         }
         if (c == '<' && p + 1 < end && name_start(p[1])) {
@@ -648,6 +946,7 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
         std::free(inner);
     };
     auto take_run = [&](const char* upto) {
+        check_references(run, upto);
         for (const char* q = run; q < upto; q++)
             if (!xq_is_space(*q) || (*q == '&' && q + 1 < upto && q[1] == '#')) keep = true;
         decode_text(pending, run, static_cast<size_t>(upto - run), 0);
@@ -673,9 +972,15 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
             p += 2;  // a doubled brace is a literal brace of the text
             continue;
         }
+        if (c == '}') {
+            ctor_fail("XPST0003: a '}' in element content must be written '}}'");
+            p++;
+            continue;
+        }
         if (c == '{') {
             flush(p);
             const char* close = content_brace_end(p, end, depth);
+            if (close >= end) ctor_fail("XPST0003: an enclosed expression in element content is not closed");
             item();
             // Atomic values of neighbouring enclosed expressions are not
             // spaced apart: an empty text node stands between them.
@@ -715,24 +1020,10 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
             after_enclosed = false;
             continue;
         }
-        // "text {" and "document {" at the start of a word are computed
-        // constructors written in content.
-        if ((c == 't' || c == 'd') && (p == start || !xq_is_name_char(p[-1]))) {
-            size_t n = starts(p, end, "text") ? 4 : starts(p, end, "document") ? 8 : 0;
-            const char* q = n ? skip_space(p + n, end) : nullptr;
-            if (q && q < end && *q == '{' && !xq_is_name_char(p[n])) {
-                flush(p);
-                const char* close = content_brace_end(q, end, depth);
-                item();
-                b.append_range(p, p + n);
-                b.append(" { ");
-                put_enclosed(q + 1, close);
-                b.append(" }");
-                after_enclosed = false;
-                p = close < end ? close + 1 : end;
-                run = p;
-                continue;
-            }
+        if (c == '<') {
+            // Not a constructor, a CDATA section, a comment or a processing
+            // instruction that ends.
+            ctor_fail("XPST0003: a '<' in element content must be written '&lt;'");
         }
         p++;
     }
@@ -805,6 +1096,26 @@ char* splice_ctors(const char* start, const char* end, int depth) {
         if (c == 'a') {
             if (const char* after = xmlns_attribute_name(start, p, end, b)) {
                 p = after;
+                adjacent = false;
+                continue;
+            }
+        }
+        if (t_prolog_rebinds && c == '(' && p + 1 < end && p[1] == ':') {
+            // A comment: its words are no names.
+            const char* after = past_literal_or_comment(p, end);
+            b.append_range(p, after);
+            p = after;
+            continue;
+        }
+        if (t_prolog_rebinds && name_start(c) && c != ':' &&
+            (p == start || (!xq_is_name_char(p[-1]) && p[-1] != '$' && p[-1] != '}'))) {
+            const char* name_end = p;
+            while (name_end < end && xq_is_name_char(*name_end)) name_end++;
+            // "a:b", not the "a::" of an axis or the "a:=" of a binding.
+            const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<size_t>(name_end - p)));
+            if (colon && colon + 1 < name_end && colon[1] != ':' && name_start(colon[1])) {
+                put_name(b, p, name_end);
+                p = name_end;
                 adjacent = false;
                 continue;
             }
@@ -1277,6 +1588,7 @@ void blank_inline_annotations(char* text) {
         }
         const char* q = p;
         bool read = true, visibility = false;
+        const char* unbound_prefix = nullptr;
         while (read && q < end && *q == '%') {
             q = skip_space(q + 1, end);
             if (end - q > 1 && q[0] == 'Q' && q[1] == '{') {
@@ -1286,6 +1598,10 @@ void blank_inline_annotations(char* text) {
             const char* name = q;
             while (q < end && xq_is_name_char(*q)) q++;
             read = q > name;
+            if (const char* colon = read ? static_cast<const char*>(std::memchr(name, ':', static_cast<size_t>(q - name)))
+                                         : nullptr;
+                colon && !xq_prolog_prefix(name, static_cast<size_t>(colon - name)))
+                unbound_prefix = name;
             if ((q - name == 6 && !std::memcmp(name, "public", 6)) || (q - name == 7 && !std::memcmp(name, "private", 7)))
                 visibility = true;
             q = skip_space(q, end);
@@ -1300,6 +1616,11 @@ void blank_inline_annotations(char* text) {
         if (read && starts(q, end, "function") && (q + 8 >= end || !xq_is_name_char(q[8])) &&
             *skip_space(q + 8, end) == '(') {
             if (visibility) t_inline_visibility = true;
+            if (unbound_prefix && !t_ctor_error[0]) {
+                const char* colon = static_cast<const char*>(std::memchr(unbound_prefix, ':', static_cast<size_t>(end - unbound_prefix)));
+                std::snprintf(t_ctor_error, sizeof t_ctor_error, "XPST0081: the prefix '%.*s' of an annotation is not bound",
+                              shown(unbound_prefix, colon), unbound_prefix);
+            }
             std::memset(p, ' ', static_cast<size_t>(q - p));
             p = const_cast<char*>(q);
             continue;
@@ -1402,6 +1723,7 @@ char* xq_rewrite_span(const char* start, const char* end) {
     t_mismatch = nullptr;
     t_bad_reference = false;
     t_inline_visibility = false;
+    t_ctor_error[0] = '\0';
     size_t n = static_cast<size_t>(end - start);
     char* text = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!text) return nullptr;
@@ -1424,7 +1746,8 @@ char* xq_rewrite_span(const char* start, const char* end) {
             n = std::strlen(text);
         }
     }
-    if (has_ctor_trigger(text, n) || std::strstr(text, "xmlns")) {
+    t_prolog_rebinds = xq_prolog_rebinds();
+    if (has_ctor_trigger(text, n) || std::strstr(text, "xmlns") || t_prolog_rebinds) {
         // An end tag that does not match is told at its place in the span
         // when the text before it is the span's own.
         t_mismatch = nullptr;
@@ -1442,9 +1765,12 @@ char* xq_rewrite_span(const char* start, const char* end) {
         // Parsing a nested FLWOR rewrites its own spans: this span's
         // nesting verdict stands.
         bool deep = t_too_deep, visibility = t_inline_visibility;
+        char ctor_error[sizeof t_ctor_error];
+        std::memcpy(ctor_error, t_ctor_error, sizeof ctor_error);
         text = replace_nested(text);
         t_too_deep = deep;
         t_inline_visibility = visibility;
+        std::memcpy(t_ctor_error, ctor_error, sizeof ctor_error);
     }
     return text;
 }
@@ -1469,6 +1795,11 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
     if (t_inline_visibility) {
         std::free(text);
         quorvel_set_last_error("XQST0125: an inline function takes no %public or %private annotation");
+        return nullptr;
+    }
+    if (t_ctor_error[0]) {
+        std::free(text);
+        quorvel_set_last_error(t_ctor_error);
         return nullptr;
     }
     if (t_bad_reference) {
@@ -1507,7 +1838,7 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
             }
         }
         std::snprintf(message, sizeof message,
-                      "XPST0003: the end tag </%.*s> does not match its start tag at line %d, column %d",
+                      "XQST0118: the end tag </%.*s> does not match its start tag at line %d, column %d",
                       static_cast<int>(name_end - name > 64 ? 64 : name_end - name), name, line, column);
     } else if (!root) {
         relocate_position(message, sizeof message, text, start, end);

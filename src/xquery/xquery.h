@@ -193,6 +193,15 @@ uint64_t xq_scan_counter();
 // span, a syntax error (its message in the thread's last-error text) or no
 // memory.
 quorvel_xpath_tree* parse_expr_span(const char* start, const char* end);
+// The namespace the prolog of the query being parsed on this thread binds a
+// prefix to so far (a predeclared prefix included): NULL when the prefix is
+// not bound (a declaration to "" unbinds it). *rebound tells whether the
+// prolog gave a predeclared prefix another namespace or none.
+const char* xq_prolog_prefix(const char* prefix, size_t length, bool* rebound = nullptr);
+// Whether that prolog declares the prefix with an empty URI (unbinding it).
+bool xq_prolog_unbinds(const char* prefix, size_t length);
+// Whether that prolog rebinds a predeclared prefix or unbinds a prefix.
+bool xq_prolog_rebinds();
 // Characters this thread's rewrites of nested FLWOR expressions have
 // copied or moved so far (text kept, calls written, memo entries cleared).
 uint64_t xq_rewrite_counter();

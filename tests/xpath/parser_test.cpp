@@ -46,7 +46,7 @@ TEST(XpathParser, PathsAndSteps) {
         {"ancestor-or-self::x:y[2][@a]",
          "step:ancestor-or-self:1(name:x:y{x|y},num:2,step:attribute:2(name:a))"},
         {"x:*", "step:child:3(x:*)"},
-        {"x: *", "step:child:3(x:*)"},
+        {"x: *", "error: XPST0003: no blank may stand between the colon and the '*' of 'x:*'"},
         {"*", "step:child:3(*)"},
         {"div/mod", "rel(step:child:3(name:div),step:child:3(name:mod))"},
         {"text()", "step:child:3(kind:text)"},
@@ -86,7 +86,7 @@ TEST(XpathParser, PrimariesAndPostfixOperators) {
         {"1", "num:1"},
         {"1.0", "num:1:1.0"},
         {"1e0", "num:1:xs:double"},
-        {"1.2.3", "num:1.2:1.2"},
+        {"1.2.3", "error: XPST0003: malformed number at line 1, column 1"},
         {"'a''b'", "str:'a'b'"},
         {"\"a\"\"b\"", "str:'a\"b'"},
         // An XPath literal stands as written: references are XQuery's.
@@ -248,6 +248,58 @@ TEST(XpathParser, KeywordExpressions) {
 
 // The texts of every failure, exactly: what the parser reports with line and
 // column, and what a failure without message reports.
+// Tokens the grammar does not let run into each other or stand apart:
+// a number is digits with at most one point, a reserved word takes no call
+// or reference unprefixed, and a wildcard's prefix, colon and star are one
+// token. The valid forms beside each stay read.
+TEST(XpathParser, NumbersNamesAndWildcardsAreReadWhole) {
+    const struct {
+        const char* text;
+        const char* refused;  // a part of the message; NULL for a text that parses
+    } rows[] = {
+        {"1.2.3", "XPST0003: malformed number"},
+        {"1..2", "XPST0003: malformed number"},
+        {".5.5", "XPST0003: malformed number"},
+        {"1.e5.5", "XPST0003: malformed number"},
+        {"1e2.5", "XPST0003: malformed number"},
+        {"(1.2.3)", "XPST0003: malformed number"},
+        {"1.2", nullptr},
+        {"1.", nullptr},
+        {".5", nullptr},
+        {"1.e5", nullptr},
+        {"1.5E-3", nullptr},
+        {"a[1]/..", nullptr},
+        {"map(1)", "XPST0003: 'map' is a reserved name"},
+        {"array(1)", "XPST0003: 'array' is a reserved name"},
+        {"item(1)", "XPST0003: 'item' is a reserved name"},
+        {"empty-sequence()", "XPST0003: 'empty-sequence' is a reserved name"},
+        {"if(1)", "error"},
+        {"switch(1)", "error"},
+        {"typeswitch(1)", "error"},
+        {"if#1", "XPST0003: 'if' is a reserved name"},
+        {"element#1", "XPST0003: 'element' is a reserved name"},
+        {"text#1", "XPST0003: 'text' is a reserved name"},
+        {"node#0", "XPST0003: 'node' is a reserved name"},
+        {"fn:if(1)", nullptr},
+        {"local:map(1)", nullptr},
+        {"Q{urn:x}item(1)", nullptr},
+        {"count#1", nullptr},
+        {"items(1)", nullptr},
+        {"p: *", "XPST0003: no blank may stand"},
+        {"a/p:\t*", "XPST0003: no blank may stand"},
+        {"child::p: *", "XPST0003: no blank may stand"},
+        {"p:*", nullptr},
+        {"*:p", nullptr},
+        {"a/p:*", nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        std::string got = parse(r.text);
+        if (r.refused) EXPECT_NE(got.find(r.refused), std::string::npos) << got;
+        else EXPECT_NE(got.rfind("error: ", 0), 0u) << got;
+    }
+}
+
 TEST(XpathParser, ErrorTexts) {
     const row rows[] = {
         {"1 +", "error: Unexpected token EOF at line 1, column 4 in primary expression"},

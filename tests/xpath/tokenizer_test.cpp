@@ -51,7 +51,6 @@ TEST(XpathTokenizer, KindsOfEachForm) {
         {"'it''s'", {17, 0}},
         {".5 5. 1e10 1E-3", {18, 18, 18, 18, 0}},
         {"1e5 div 2", {18, 31, 18, 0}},
-        {"1.2.3", {18, 0}},
         {"a!=b", {15, 20, 15, 0}},
         {"a!b", {15, 52, 15, 0}},
         {"$x :=1", {50, 15, 51, 18, 0}},
@@ -121,6 +120,9 @@ TEST(XpathTokenizer, LexicalErrorsEndTheStream) {
          "XPST0003: a number must be separated from the name after it"},
         {"2.5div 1", {0}, "XPST0003: a number must be separated from the name after it at line 1, column 1",
          "XPST0003: a number must be separated from the name after it"},
+        // Nor into another: a number holds at most one point.
+        {"1.2.3", {0}, "XPST0003: malformed number at line 1, column 1", "XPST0003: malformed number"},
+        {"a 1..2", {15, 0}, "XPST0003: malformed number at line 1, column 3", "XPST0003: malformed number"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);

@@ -253,6 +253,59 @@ TEST(XpathJson, JsonToXmlAndBack) {
     }
 }
 
+// xml-to-json reads the JSON vocabulary only: each holder's element is
+// refused (FOJS0006) or written, variations of one rule side by side.
+TEST(XpathJson, XmlToJsonRefusesInputOutsideTheVocabulary) {
+    const struct {
+        const char* element;  // in the functions namespace, prefix j
+        const char* expected;
+    } rows[] = {
+        {"<j:number>1.2.3</j:number>", "error FOJS0006"},
+        {"<j:number>1,5</j:number>", "error FOJS0006"},
+        {"<j:number>0x10</j:number>", "error FOJS0006"},
+        {"<j:number>INF</j:number>", "error FOJS0006"},
+        {"<j:number>-INF</j:number>", "error FOJS0006"},
+        {"<j:number>1e</j:number>", "error FOJS0006"},
+        {"<j:number>1e400</j:number>", "error FOJS0006"},
+        {"<j:number/>", "error FOJS0006"},
+        {"<j:number> +1.5E2 </j:number>", "'150'"},
+        {"<j:number>.5</j:number>", "'0.5'"},
+        {"<j:number>7.</j:number>", "'7'"},
+        {"<j:boolean>yes</j:boolean>", "error FOJS0006"},
+        {"<j:boolean>TRUE</j:boolean>", "error FOJS0006"},
+        {"<j:boolean> 0 </j:boolean>", "'false'"},
+        {"<j:string escaped='no'>x</j:string>", "error FOJS0006"},
+        {"<j:string escaped='yes'>x</j:string>", "error FOJS0006"},
+        {"<j:string escaped='1'>\\t</j:string>", "'\"\\t\"'"},
+        {"<j:string>a<j:null/></j:string>", "error FOJS0006"},
+        {"<j:string color='red'>x</j:string>", "error FOJS0006"},
+        {"<j:string j:escaped='true'>x</j:string>", "error FOJS0006"},
+        {"<j:string o:color='red' xmlns:o='urn:o'>x</j:string>", "'\"x\"'"},
+        {"<j:null> </j:null>", "error FOJS0006"},
+        {"<j:null><j:null/></j:null>", "error FOJS0006"},
+        {"<j:nil/>", "error FOJS0006"},
+        {"<null/>", "error FOJS0006"},
+        {"<j:map><j:null key='a'/>text</j:map>", "error FOJS0006"},
+        {"<j:map><j:null/></j:map>", "error FOJS0006"},
+        {"<j:map escaped='true'/>", "error FOJS0006"},
+        {"<j:array><j:null key='a'/></j:array>", "error FOJS0006"},
+        {"<j:array><j:null escaped-key='true'/></j:array>", "error FOJS0006"},
+        {"<j:array><j:number>1</j:number>2</j:array>", "error FOJS0006"},
+        {"<j:map><j:null key='a' escaped-key='maybe'/></j:map>", "error FOJS0006"},
+        {"<j:map><j:null key='a' escaped-key='1'/></j:map>", "'{\"a\":null}'"},
+        {"<j:array> <j:null/> <!--c--> <j:boolean>1</j:boolean></j:array>", "'[null,true]'"},
+        // The element given takes no part in a map: its key is not read.
+        {"<j:number key='a'>1</j:number>", "'1'"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.element);
+        std::string xml = std::string("<h xmlns:j='http://www.w3.org/2005/xpath-functions'>") + r.element + "</h>";
+        doc_ptr d(xml.c_str());
+        ASSERT_TRUE(d.doc);
+        EXPECT_EQ(eval(d.doc, "xml-to-json(/h/*)"), r.expected);
+    }
+}
+
 // Every call's document is freed with the context document (checked for
 // leaks under the address sanitizer), and results stay usable until then.
 TEST(XpathJson, JsonToXmlDocumentsBelongToTheContextDocument) {

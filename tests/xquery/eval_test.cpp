@@ -111,7 +111,8 @@ TEST(XqueryEval, DirectConstructors) {
         {"<a/> <b/>", "<a/> <b/>"},
         {"<a>{for $i in 1 to 3 return <i>{$i}</i>}</a>", "<a><i>1</i><i>2</i><i>3</i></a>"},
         {"<a><!--c--><?pi data?></a>", "<a><!--c--><?pi data?></a>"},
-        {"<a>text {'t'}</a>", "<a>t</a>"},
+        // Words in content are text: "text {" is no computed constructor there.
+        {"<a>text {'t'}</a>", "<a>text t</a>"},
         {"<a>context{1}</a>", "<a>context1</a>"},
         {"'<a>'", "<a>"},
         {"<a>{//item[1]/text()}</a>", "<a>apple</a>"},
@@ -123,10 +124,10 @@ TEST(XqueryEval, DirectConstructors) {
         // An empty-element tag of the same name nests nothing.
         {"<a><a/></a>", "<a><a/></a>"},
         {"<a><a>x</a><a/></a>", "<a><a>x</a><a/></a>"},
-        // Characters that can begin no attribute are skipped.
+        // A character that can begin no attribute is refused.
         {"<a / b='1'/>", "PARSE ERROR"},
-        {"<a =x b='1'/>", "<a b=\"1\"/>"},
-        {"<a b='1' % c='2'>z</a>", "<a b=\"1\" c=\"2\">z</a>"},
+        {"<a =x b='1'/>", "PARSE ERROR"},
+        {"<a b='1' % c='2'>z</a>", "PARSE ERROR"},
         {"<a>", "PARSE ERROR"},
         {"<a></b>", "PARSE ERROR"},
         {"ordered { 1 + 1 }", "2"},
@@ -138,7 +139,7 @@ TEST(XqueryEval, DirectConstructors) {
         // References and doubled braces in literal text.
         {"<a b='&lt;&#65;&#x42;&amp;{{}}'>&gt;&quot;&apos;&#x263A;{{x}}</a>",
          "<a b=\"&lt;AB&amp;{}\">&gt;\"'\u263a{x}</a>"},
-        {"string(<a>&bogus; &#xZZ;</a>)", "&bogus; &#xZZ;"},
+        {"string(<a>&bogus; &#xZZ;</a>)", "PARSE ERROR"},
         {"string(<a>&bogus; &#0; &#xZZ;</a>)", "PARSE ERROR"},
         {"`a&amp;b`", "a&amp;b"},
         {"string(<a><!--&amp;--></a>/comment())", "&amp;"},
@@ -486,7 +487,7 @@ TEST(XqueryEval, StaticErrorsOfThePrologAndClauses) {
         {"for $v at $v in (1, 2) return $v", "PARSE ERROR"},
         {"for tumbling window $w in (1 to 4) start $s when true() end $s when false() return 1", "PARSE ERROR"},
         // An element's attributes have distinct names.
-        {"<e a='1' a='2'/>", "ERROR"},
+        {"<e a='1' a='2'/>", "PARSE ERROR"},
         {"element e { attribute a { 1 }, attribute a { 2 } }", "ERROR"},
         {"<e a='1'>{ attribute b { 2 } }</e>", "<e a=\"1\" b=\"2\"/>"},
         {"for $a in 1 where true(), true() return $a", "PARSE ERROR"},

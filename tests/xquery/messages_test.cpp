@@ -37,11 +37,11 @@ TEST(XqueryMessages, MismatchedEndTagsAreToldAtTheirPlace) {
         const char* query;
         const char* message;
     } rows[] = {
-        {"<out>{//a}</ou>", "XPST0003: the end tag </ou> does not match its start tag at line 1, column 11"},
+        {"<out>{//a}</ou>", "XQST0118: the end tag </ou> does not match its start tag at line 1, column 11"},
         {"let $x := 1 return\n  <a><b>{$x}</c></a>",
-         "XPST0003: the end tag </c> does not match its start tag at line 2, column 13"},
+         "XQST0118: the end tag </c> does not match its start tag at line 2, column 13"},
         {"for $i in (1, 2) return <row n='{$i}'>{$i}</rows>",
-         "XPST0003: the end tag </rows> does not match its start tag at line 1, column 43"},
+         "XQST0118: the end tag </rows> does not match its start tag at line 1, column 43"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.query);

@@ -51,7 +51,7 @@ TEST(XqueryRewrite, ConstructorForms) {
         {"<a/>,<b/>", "(element a {  }),(element b {  })"},
         {"'<a/>'", "'<a/>'"},
         {"1 < 2", "1 < 2"},
-        {"<a>text{1}document {2}</a>", "(element a { text { 1 }, document { 2 } })"},
+        {"<a>text{1}document {2}</a>", "(element a { text { 'text' }, (1), text { 'document ' }, (2) })"},
         {"<a>context{1}</a>", "(element a { text { 'context' }, (1) })"},
         {"<a>{<b/>}</a>", "(element a { ((element b {  })) })"},
         {"<a><b>{'}'}</b></a>", "(element a { element b { ('}') } })"},
@@ -59,8 +59,6 @@ TEST(XqueryRewrite, ConstructorForms) {
         // the same name, and characters that can begin no attribute.
         {"<p>don't</p>", "(element p { text { \"don't\" } })"},
         {"<a><a/></a>", "(element a { element a {  } })"},
-        {"<a =x b='1'/>", "(element a { attribute b { '1' } })"},
-        {"<a b='1' %>z</a>", "(element a { attribute b { '1' }, text { 'z' } })"},
         {"<a>", "(<a>)"},
         {"<a></b>", "(<a></b>)"},
         {"`a{$x}b`", "concat(\"a\", string($x), \"b\")"},

@@ -48,7 +48,7 @@ TEST(XqueryForms, ValidFormsOnceRefused) {
         // visibility ones, which only declarations take (XQST0125).
         {"%Q{urn:x}a function() { 1 }()", "1"},
         {"%private function() { 1 }()", "PARSE ERROR"},
-        {"let $f := %Q{urn:x}a %p:b('x', 2) function($a) { $a + 1 } return $f(2)", "3"},
+        {"declare namespace p = 'urn:p'; let $f := %Q{urn:x}a %p:b('x', 2) function($a) { $a + 1 } return $f(2)", "3"},
         {"'50%' || ' function()'", "50% function()"},
         // A function body of comments alone is the empty sequence.
         {"declare function local:f() { (: nothing (: here :) :) }; count(local:f())", "0"},

@@ -226,7 +226,7 @@ TEST(XqueryStandardAnswers, ConstructorsAfterOperators) {
         {"let $c := <!-- c --> return count($c)", "1"},
         {"let $c := <!-- c --> return string($c)", " c "},
         {"let $p := <?pi x?> return string($p)", "x"},
-        {"let $c := <!-- a -- b --> return 1", "ERROR ?"},
+        {"let $c := <!-- a -- b --> return 1", "ERROR XPST0003"},
         {"for $x in (1, 2) let $c := <!-- c --> return $x", "1 2"},
         {"let $p := <?pi return 1?> return string($p)", "return 1"},
     };
