@@ -45,6 +45,11 @@ struct compiler {
     // its own, so that two local declarations of one name (in different
     // content models, or beside a global one) keep their own types.
     uint64_t anonymous_count;
+    // While the children of an xs:override are captured: the schema element
+    // of the document they override. They stand in that document's place,
+    // so its defaults (forms, block and final, default attributes, default
+    // open content) are theirs, not those of the document holding them.
+    quorvel_element* context_root;
 };
 
 // ---- Small helpers -------------------------------------------------------------------
@@ -92,9 +97,10 @@ bool in_schema_ns(quorvel_element* e) { return xsd_is_schema_element(e, nullptr,
 // Whether a local element or attribute declaration is qualified: its own
 // form, else the default its schema element gives for that kind
 // (elementFormDefault or attributeFormDefault; unqualified when absent).
-bool form_qualified(quorvel_element* e, const char* default_name) {
+bool form_qualified(quorvel_element* e, const char* default_name, quorvel_element* context_root = nullptr) {
     const char* f = attr(e, "form");
-    for (quorvel_element* a = quorvel_element_parent(e); !f && a; a = quorvel_element_parent(a))
+    if (!f && context_root) f = attr(context_root, default_name);
+    for (quorvel_element* a = quorvel_element_parent(e); !f && !context_root && a; a = quorvel_element_parent(a))
         if (xsd_is_schema_element(a, "schema", true)) {
             f = attr(a, default_name);
             break;
@@ -500,7 +506,7 @@ const char* inline_attr_type(compiler* c, quorvel_element* a, const char* name) 
 char* local_decl_ns(compiler* c, quorvel_element* decl, const char* default_name) {
     const char* own = attr(decl, "targetNamespace");
     if (own) return *own ? dup(own) : nullptr;
-    if (!form_qualified(decl, default_name) || !c->x->target_namespace || !*c->x->target_namespace) return nullptr;
+    if (!form_qualified(decl, default_name, c->context_root) || !c->x->target_namespace || !*c->x->target_namespace) return nullptr;
     return dup(c->x->target_namespace);
 }
 
@@ -1389,7 +1395,7 @@ void record_derivation(quorvel_element* content, xsd_cm_node* rec) {
 void apply_default_attributes(compiler* c, quorvel_element* ct, ct_work* w) {
     const char* apply = attr(ct, "defaultAttributesApply");
     if (apply && (std::strcmp(apply, "false") == 0 || std::strcmp(apply, "0") == 0)) return;
-    quorvel_element* root = ct;
+    quorvel_element* root = c->context_root ? c->context_root : ct;
     while (root && !local_is(root, "schema")) root = quorvel_element_parent(root);
     const char* name = root ? attr(root, "defaultAttributes") : nullptr;
     if (!name) return;
@@ -2337,6 +2343,8 @@ bool capture_redefined_first(compiler* c, const xsd_loaded_doc& d, quorvel_eleme
     return true;
 }
 
+void capture_override_children(compiler* c, quorvel_element* override);
+
 // Captures the children of an override element after the document it
 // names (and the documents that one reaches): being read last, each is the
 // one every lookup of its kind and name finds.
@@ -2344,6 +2352,25 @@ bool capture_redefined_first(compiler* c, const xsd_loaded_doc& d, quorvel_eleme
 // left out; two children of one kind and name replace one component twice
 // and refuse the schema.
 void capture_overrides(compiler* c, quorvel_element* override) {
+    // The overridden document's defaults hold for the children; the
+    // overriding document's come back after them.
+    quorvel_element* overridden = nullptr;
+    for (size_t i = 1; i < c->docs.count && !overridden; i++)
+        if (c->docs.data[i].via == override && !c->docs.data[i].skip) overridden = c->docs.data[i].root;
+    quorvel_element* own_root = override;
+    while (own_root && !(local_is(own_root, "schema") && in_schema_ns(own_root))) own_root = quorvel_element_parent(own_root);
+    if (overridden && own_root) {
+        c->context_root = overridden;
+        read_defaults(c, overridden);
+    }
+    capture_override_children(c, override);
+    if (overridden && own_root) {
+        c->context_root = nullptr;
+        read_defaults(c, own_root);
+    }
+}
+
+void capture_override_children(compiler* c, quorvel_element* override) {
     for (quorvel_element* e = xsd_first_child_element(override); e && !c->failed; e = xsd_next_element(e)) {
         if (!in_schema_ns(e)) continue;
         const char* l = local_of(e);
