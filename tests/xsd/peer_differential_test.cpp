@@ -319,7 +319,11 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     size_t one_peer_instances = 0, rule_instances = 0;
     size_t compared_schemas = 0, compared_instances = 0, valid_instances = 0, split = 0, follows_xmllint = 0, follows_xerces = 0;
     size_t faults = 0;
+    // Disagreements by the comparison that found them: with both peers, with
+    // xmllint alone, with Xerces-C alone.
+    size_t found_by[3] = {0, 0, 0};
     auto fault = [&](const std::string& what, size_t i, const std::string& instance, const std::string& message) {
+        found_by[what.find("(xmllint)") != std::string::npos ? 1 : what.find("(Xerces-C)") != std::string::npos ? 2 : 0]++;
         if (++faults > 12) return;
         ADD_FAILURE() << what << " (schema " << i << " of seed " << seed << ")\nschema: " << cases[i].schema_text
                       << (instance.empty() ? "" : "instance: " + instance) << "library: " << message;
@@ -374,7 +378,10 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
                       cases[i].instance_texts[j], j < messages[i].size() ? messages[i][j] : "");
         }
     }
-    if (faults > 12) ADD_FAILURE() << faults << " disagreements with both peers in all (the first 12 shown)";
+    if (faults > 12) ADD_FAILURE() << faults << " disagreements in all (the first 12 shown)";
+    if (faults)
+        ADD_FAILURE() << "disagreements: " << found_by[0] << " with both peers, " << found_by[1] << " with xmllint alone, " << found_by[2]
+                      << " with Xerces-C alone";
     std::printf("[ peers    ] seed %llu: %zu schemas and %zu instances compared (%zu of them valid; %zu of the instance-check "
                 "generator's); %zu compared with one peer by their shape; %zu verdicts where the peers differ: "
                 "the library sides with xmllint on %zu, with Xerces-C on %zu\n",
