@@ -701,7 +701,7 @@ void capture_ic_bindings(quorvel_element* k, xsd_ic* ic) {
     uris.release();
 }
 
-const char* xpath_default_ns(quorvel_element* at);
+const char* xpath_default_ns(quorvel_element* at, quorvel_element* context_root = nullptr);
 
 char* qname_ns(compiler* c, quorvel_element* decl, const char* attribute);
 
@@ -730,7 +730,7 @@ void capture_one_ic(compiler* c, quorvel_element* k, xsd_ic*** tail, bool v11) {
     // Unprefixed element names of each path are in the namespace its
     // xpathDefaultNamespace (or the schema element's) names.
     auto default_ns = [&](quorvel_element* at) -> char* {
-        const char* ns = v11 ? xpath_default_ns(at) : nullptr;
+        const char* ns = v11 ? xpath_default_ns(at, c->context_root) : nullptr;
         return ns && *ns ? dup(ns) : nullptr;
     };
     for (quorvel_element* f = xsd_first_child_element(k); f; f = xsd_next_element(f))
@@ -830,8 +830,10 @@ const xsd_ic_set* capture_ics(compiler* c, quorvel_element* decl, const char* na
 // The namespace of unprefixed element names in the XPath expression an
 // element holds: the one its xpathDefaultNamespace, else its schema
 // element's, names; NULL or "" for none.
-const char* xpath_default_ns(quorvel_element* at) {
-    quorvel_element* schema = at;
+// context_root, when given, is the schema element whose defaults hold (an
+// override child's are its overridden document's).
+const char* xpath_default_ns(quorvel_element* at, quorvel_element* context_root) {
+    quorvel_element* schema = context_root ? context_root : at;
     while (schema && !(local_is(schema, "schema") && in_schema_ns(schema))) schema = quorvel_element_parent(schema);
     const char* xdn = attr(at, "xpathDefaultNamespace");
     if (!xdn && schema) xdn = attr(schema, "xpathDefaultNamespace");
@@ -857,7 +859,7 @@ const char* xpath_default_ns(quorvel_element* at) {
 // to); unprefixed element names are in the namespace xpathDefaultNamespace
 // gives (none without it). NULL when the test does not compile or memory
 // runs out (the compile's failure count says which).
-quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test) {
+quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test, quorvel_element* context_root) {
     quorvel_grow_array<const char*> seen;
     quorvel_grow_array<char> text;
     bool ok = true;
@@ -875,7 +877,7 @@ quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test) {
     };
     // Unprefixed element names are in the namespace xpathDefaultNamespace
     // gives, as the prolog declares it.
-    const char* element_ns = xpath_default_ns(at);
+    const char* element_ns = xpath_default_ns(at, context_root);
     if (element_ns && *element_ns) {
         append("declare default element namespace ");
         append_uri(element_ns);
@@ -916,7 +918,7 @@ void capture_assert_children(compiler* c, quorvel_element* e, xsd_cm_node* type)
         auto* a = static_cast<xsd_assertion*>(quorvel_work_calloc(sizeof(xsd_assertion)));
         if (!a) continue;
         a->test = dup(test);
-        if (x->is_1_1) a->query = parse_in_scope(k, test);
+        if (x->is_1_1) a->query = parse_in_scope(k, test, c->context_root);
         *tail = a;
         tail = &a->next;
     }
@@ -982,7 +984,7 @@ void capture_alternatives(compiler* c, quorvel_element* decl, xsd_type_alternati
         // Without a test, the default alternative: the type when no test
         // before it holds.
         a->test = test ? dup(test) : nullptr;
-        a->query = test ? parse_in_scope(k, test) : nullptr;
+        a->query = test ? parse_in_scope(k, test, c->context_root) : nullptr;
         a->type = synthetic ? synthetic : dup(type);
         *tail = a;
         tail = &a->next;

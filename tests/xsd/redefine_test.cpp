@@ -415,7 +415,8 @@ TEST(XsdRedefine, OverriddenDocumentNamespace) {
 
 // The children of an override stand in the overridden document's place:
 // that document's defaults (default open content, element forms, blockDefault,
-// default attributes) are theirs, whichever the overriding document gives.
+// default attributes, xpathDefaultNamespace) are theirs, whichever the
+// overriding document gives.
 TEST(XsdRedefine, OverrideChildrenTakeTheOverriddenDocumentsDefaults) {
     struct dcase {
         const char* name;
@@ -446,6 +447,11 @@ TEST(XsdRedefine, OverrideChildrenTakeTheOverriddenDocumentsDefaults) {
          "<xs:complexType name='E'><xs:complexContent><xs:extension base='B'/></xs:complexContent></xs:complexType>",
          " blockDefault='extension'", "", b_empty,
          {{"<doc><b/></doc>", 1}, {"<doc xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'><b xsi:type='E'/></doc>", 0}}},
+        {"xpathDefaultNamespace of the overridden document", " targetNamespace='urn:t' xmlns:t='urn:t'", "",
+         " targetNamespace='urn:t' elementFormDefault='qualified' xpathDefaultNamespace='##targetNamespace'", "",
+         "<xs:complexType name='B'><xs:sequence><xs:element name='k' maxOccurs='2'/></xs:sequence>"
+         "<xs:assert test='count(k) = 1'/></xs:complexType>",
+         {{"<t:doc xmlns:t='urn:t'><b><t:k/></b></t:doc>", 1}, {"<t:doc xmlns:t='urn:t'><b><t:k/><t:k/></b></t:doc>", 0}}},
         {"defaultAttributes of the overridden document", "", "", " defaultAttributes='ag'",
          "<xs:attributeGroup name='ag'><xs:attribute name='must' use='required'/></xs:attributeGroup>", b_empty,
          {{"<doc><b must='1'/></doc>", 1}, {"<doc><b/></doc>", 0}}},
