@@ -323,6 +323,25 @@ void meet_any(walk* s, quorvel_element* k, wset* w, bool* found, int32_t* proces
     if (!process_fixed) *process = xsd_attr_wild_process(k);
 }
 
+// The redefinition of an attribute group (a child of the xs:redefine that
+// read the group's document, of its name), or NULL: every reference to
+// the group means the redefinition, except the one inside it, which means
+// the original.
+quorvel_element* redefinition_of(const quorvel_xsd* x, quorvel_element* group) {
+    quorvel_element* root = group;
+    while (quorvel_element* p = quorvel_element_parent(root)) root = p;
+    const char* name = quorvel_element_attribute(group, "name");
+    if (!name || quorvel_element_parent(group) != root) return nullptr;
+    for (uint64_t i = 0; i < x->doc_count; i++) {
+        if (x->docs[i].root != root || x->docs[i].how != 3 || !x->docs[i].via) continue;
+        for (quorvel_element* k = xsd_first_child_element(x->docs[i].via); k; k = xsd_next_element(k)) {
+            const char* n = local_is(k, "attributeGroup") ? quorvel_element_attribute(k, "name") : nullptr;
+            if (n && std::strcmp(n, name) == 0) return k;
+        }
+    }
+    return nullptr;
+}
+
 // The wildcard of holder's own anyAttribute and attribute groups.
 void meet_holder(walk* s, quorvel_element* holder, wset* w, bool* found, int32_t* process, int depth) {
     if (depth > 64 || s->oom) return;
@@ -336,6 +355,8 @@ void meet_holder(walk* s, quorvel_element* holder, wset* w, bool* found, int32_t
         if (!local_is(k, "attributeGroup")) continue;
         // A group written in place (no reference) is read where it stands.
         quorvel_element* g = quorvel_element_attribute(k, "ref") ? xsd_attribute_group_named(s->x, k) : k;
+        if (quorvel_element* r = g ? redefinition_of(s->x, g) : nullptr)
+            if (r != holder) g = r;
         if (!g || g == holder) continue;
         bool again = false;
         for (size_t i = 0; i < s->seen.count && !again; i++) again = s->seen.data[i] == g;

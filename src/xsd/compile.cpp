@@ -45,6 +45,11 @@ struct compiler {
     // its own, so that two local declarations of one name (in different
     // content models, or beside a global one) keep their own types.
     uint64_t anonymous_count;
+    // While the children of an xs:override are captured: the schema element
+    // of the document they override. They stand in that document's place,
+    // so its defaults (forms, block and final, default attributes, default
+    // open content) are theirs, not those of the document holding them.
+    quorvel_element* context_root;
 };
 
 // ---- Small helpers -------------------------------------------------------------------
@@ -92,9 +97,10 @@ bool in_schema_ns(quorvel_element* e) { return xsd_is_schema_element(e, nullptr,
 // Whether a local element or attribute declaration is qualified: its own
 // form, else the default its schema element gives for that kind
 // (elementFormDefault or attributeFormDefault; unqualified when absent).
-bool form_qualified(quorvel_element* e, const char* default_name) {
+bool form_qualified(quorvel_element* e, const char* default_name, quorvel_element* context_root = nullptr) {
     const char* f = attr(e, "form");
-    for (quorvel_element* a = quorvel_element_parent(e); !f && a; a = quorvel_element_parent(a))
+    if (!f && context_root) f = attr(context_root, default_name);
+    for (quorvel_element* a = quorvel_element_parent(e); !f && !context_root && a; a = quorvel_element_parent(a))
         if (xsd_is_schema_element(a, "schema", true)) {
             f = attr(a, default_name);
             break;
@@ -500,7 +506,7 @@ const char* inline_attr_type(compiler* c, quorvel_element* a, const char* name) 
 char* local_decl_ns(compiler* c, quorvel_element* decl, const char* default_name) {
     const char* own = attr(decl, "targetNamespace");
     if (own) return *own ? dup(own) : nullptr;
-    if (!form_qualified(decl, default_name) || !c->x->target_namespace || !*c->x->target_namespace) return nullptr;
+    if (!form_qualified(decl, default_name, c->context_root) || !c->x->target_namespace || !*c->x->target_namespace) return nullptr;
     return dup(c->x->target_namespace);
 }
 
@@ -695,7 +701,7 @@ void capture_ic_bindings(quorvel_element* k, xsd_ic* ic) {
     uris.release();
 }
 
-const char* xpath_default_ns(quorvel_element* at);
+const char* xpath_default_ns(quorvel_element* at, quorvel_element* context_root = nullptr);
 
 char* qname_ns(compiler* c, quorvel_element* decl, const char* attribute);
 
@@ -724,7 +730,7 @@ void capture_one_ic(compiler* c, quorvel_element* k, xsd_ic*** tail, bool v11) {
     // Unprefixed element names of each path are in the namespace its
     // xpathDefaultNamespace (or the schema element's) names.
     auto default_ns = [&](quorvel_element* at) -> char* {
-        const char* ns = v11 ? xpath_default_ns(at) : nullptr;
+        const char* ns = v11 ? xpath_default_ns(at, c->context_root) : nullptr;
         return ns && *ns ? dup(ns) : nullptr;
     };
     for (quorvel_element* f = xsd_first_child_element(k); f; f = xsd_next_element(f))
@@ -824,8 +830,10 @@ const xsd_ic_set* capture_ics(compiler* c, quorvel_element* decl, const char* na
 // The namespace of unprefixed element names in the XPath expression an
 // element holds: the one its xpathDefaultNamespace, else its schema
 // element's, names; NULL or "" for none.
-const char* xpath_default_ns(quorvel_element* at) {
-    quorvel_element* schema = at;
+// context_root, when given, is the schema element whose defaults hold (an
+// override child's are its overridden document's).
+const char* xpath_default_ns(quorvel_element* at, quorvel_element* context_root) {
+    quorvel_element* schema = context_root ? context_root : at;
     while (schema && !(local_is(schema, "schema") && in_schema_ns(schema))) schema = quorvel_element_parent(schema);
     const char* xdn = attr(at, "xpathDefaultNamespace");
     if (!xdn && schema) xdn = attr(schema, "xpathDefaultNamespace");
@@ -851,7 +859,7 @@ const char* xpath_default_ns(quorvel_element* at) {
 // to); unprefixed element names are in the namespace xpathDefaultNamespace
 // gives (none without it). NULL when the test does not compile or memory
 // runs out (the compile's failure count says which).
-quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test) {
+quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test, quorvel_element* context_root) {
     quorvel_grow_array<const char*> seen;
     quorvel_grow_array<char> text;
     bool ok = true;
@@ -869,7 +877,7 @@ quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test) {
     };
     // Unprefixed element names are in the namespace xpathDefaultNamespace
     // gives, as the prolog declares it.
-    const char* element_ns = xpath_default_ns(at);
+    const char* element_ns = xpath_default_ns(at, context_root);
     if (element_ns && *element_ns) {
         append("declare default element namespace ");
         append_uri(element_ns);
@@ -910,7 +918,7 @@ void capture_assert_children(compiler* c, quorvel_element* e, xsd_cm_node* type)
         auto* a = static_cast<xsd_assertion*>(quorvel_work_calloc(sizeof(xsd_assertion)));
         if (!a) continue;
         a->test = dup(test);
-        if (x->is_1_1) a->query = parse_in_scope(k, test);
+        if (x->is_1_1) a->query = parse_in_scope(k, test, c->context_root);
         *tail = a;
         tail = &a->next;
     }
@@ -976,7 +984,7 @@ void capture_alternatives(compiler* c, quorvel_element* decl, xsd_type_alternati
         // Without a test, the default alternative: the type when no test
         // before it holds.
         a->test = test ? dup(test) : nullptr;
-        a->query = test ? parse_in_scope(k, test) : nullptr;
+        a->query = test ? parse_in_scope(k, test, c->context_root) : nullptr;
         a->type = synthetic ? synthetic : dup(type);
         *tail = a;
         tail = &a->next;
@@ -1389,7 +1397,7 @@ void record_derivation(quorvel_element* content, xsd_cm_node* rec) {
 void apply_default_attributes(compiler* c, quorvel_element* ct, ct_work* w) {
     const char* apply = attr(ct, "defaultAttributesApply");
     if (apply && (std::strcmp(apply, "false") == 0 || std::strcmp(apply, "0") == 0)) return;
-    quorvel_element* root = ct;
+    quorvel_element* root = c->context_root ? c->context_root : ct;
     while (root && !local_is(root, "schema")) root = quorvel_element_parent(root);
     const char* name = root ? attr(root, "defaultAttributes") : nullptr;
     if (!name) return;
@@ -2337,6 +2345,8 @@ bool capture_redefined_first(compiler* c, const xsd_loaded_doc& d, quorvel_eleme
     return true;
 }
 
+void capture_override_children(compiler* c, quorvel_element* override);
+
 // Captures the children of an override element after the document it
 // names (and the documents that one reaches): being read last, each is the
 // one every lookup of its kind and name finds.
@@ -2344,6 +2354,25 @@ bool capture_redefined_first(compiler* c, const xsd_loaded_doc& d, quorvel_eleme
 // left out; two children of one kind and name replace one component twice
 // and refuse the schema.
 void capture_overrides(compiler* c, quorvel_element* override) {
+    // The overridden document's defaults hold for the children; the
+    // overriding document's come back after them.
+    quorvel_element* overridden = nullptr;
+    for (size_t i = 1; i < c->docs.count && !overridden; i++)
+        if (c->docs.data[i].via == override && !c->docs.data[i].skip) overridden = c->docs.data[i].root;
+    quorvel_element* own_root = override;
+    while (own_root && !(local_is(own_root, "schema") && in_schema_ns(own_root))) own_root = quorvel_element_parent(own_root);
+    if (overridden && own_root) {
+        c->context_root = overridden;
+        read_defaults(c, overridden);
+    }
+    capture_override_children(c, override);
+    if (overridden && own_root) {
+        c->context_root = nullptr;
+        read_defaults(c, own_root);
+    }
+}
+
+void capture_override_children(compiler* c, quorvel_element* override) {
     for (quorvel_element* e = xsd_first_child_element(override); e && !c->failed; e = xsd_next_element(e)) {
         if (!in_schema_ns(e)) continue;
         const char* l = local_of(e);

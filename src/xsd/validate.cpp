@@ -699,12 +699,15 @@ void note_token(vctx& c, const char* builtin, const char* s, size_t n, const cha
     if (std::strcmp(local, "ID") == 0) {
         // An ID identifies the element that carries it as an attribute;
         // one that is an element's content identifies that element under
-        // version 1.0, its parent under 1.1 (the document element, itself).
-        // One element may be identified by a value twice, two elements may
-        // not share it.
+        // version 1.0, its parent under 1.1 (so one in the document
+        // element's content identifies no element, and no IDREF can name
+        // it). One element may be identified by a value twice, two elements
+        // may not share it.
         quorvel_element* owner = e;
-        if (kind[0] != 'a' && c.schema->is_1_1)
-            if (quorvel_element* parent = quorvel_element_parent(e)) owner = parent;
+        if (kind[0] != 'a' && c.schema->is_1_1) {
+            owner = quorvel_element_parent(e);
+            if (!owner) return;
+        }
         bool dup = false;
         if (!c.ids.add(s, n, owner, &dup)) c.oom = true;
         if (dup) {

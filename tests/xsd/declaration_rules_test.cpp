@@ -447,6 +447,21 @@ TEST(XsdDeclarationRules, InstanceChecksXercesMakes) {
                    {"one parent", "<r><p><i>a</i><i>a</i></p></r>", 1, {}},
                    {"two parents", "<r><p><i>a</i></p><p><i>a</i></p></r>", 0, {"not unique"}},
                });
+    // IDs in the document element's own content: under 1.0 they identify
+    // it, under 1.1 its parent, which is no element, so no IDREF names them.
+    const std::string root_ids = "<xs:simpleType name='ids'><xs:list itemType='xs:ID'/></xs:simpleType>"
+                                 "<xs:element name='r'><xs:complexType><xs:simpleContent><xs:extension base='ids'>"
+                                 "<xs:attribute name='ref' type='xs:IDREF'/></xs:extension></xs:simpleContent>"
+                                 "</xs:complexType></xs:element>";
+    check_rows(xsdtest::schema(root_ids), {
+                                              {"1.0: the IDREF names the root", "<r ref='b'>a b</r>", 1, {}},
+                                              {"1.0: no such ID", "<r ref='c'>a b</r>", 0, {"IDREF 'c'"}},
+                                          });
+    check_rows(xsdtest::schema(root_ids, "version='1.1'"),
+               {
+                   {"1.1: the root's IDs identify no element", "<r ref='b'>a b</r>", 0, {"IDREF 'b'"}},
+                   {"1.1: without a reference", "<r>a b</r>", 1, {}},
+               });
 }
 
 TEST(XsdDeclarationRules, NotationValues) {

@@ -6,6 +6,13 @@
 // follows). Two rules neither peer applies are set aside, by the shape of
 // the schema: particle attribution between counted particles of one name,
 // and a restriction of a union's enumeration values against its base's.
+// A second generator writes the instance checks that hang on a value's
+// meaning; an instance of a shape one peer is known to judge against the
+// standard is compared with the other peer alone (by the instance's shape,
+// never by the library's answer): Xerces-C takes an empty choice as empty
+// content and a field selecting an element of a complex type without simple
+// content as no value; xmllint finds no unparsed entity and no ID or IDREF
+// inside a list of unions.
 // Skipped when either program is missing, except in CI
 // (CI=true), where a missing peer fails the test: a comparison that cannot
 // run must not pass.
@@ -23,6 +30,7 @@
 
 #include "fuzz/libxml2_xsd_validity.h"
 #include "support/sanitizers.h"
+#include "xsd/instance_rules_generator.h"
 #include "xsd/schema_generator.h"
 #include "xsd/xsd_support.h"
 
@@ -73,6 +81,9 @@ struct peer_case {
     std::string schema_path, schema_text;
     xsdgen::shape made;
     std::vector<std::string> instance_paths, instance_texts;
+    // Per instance: the peers its verdict is compared with (both, unless the
+    // instance holds a shape one of them is known to judge wrongly).
+    std::vector<xsdgen::trust> trusted;
 };
 
 // A verdict per schema and per instance: 1 yes, 0 no, -1 not known.
@@ -259,6 +270,7 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     // run uninstrumented there, the same work as in a normal run).
     const uint64_t seed = static_cast<uint64_t>(env_number("QUORVEL_XSD_PEER_SEED", 75));
     const long schemas = env_number("QUORVEL_XSD_PEER_SCHEMAS", sanitizers::any() ? 300 : 1500);
+    const long rule_schemas = env_number("QUORVEL_XSD_PEER_RULE_SCHEMAS", sanitizers::any() ? 80 : 400);
     const int per_schema = 8;
     xsdtest::temp_folder dir("peers");
     std::vector<peer_case> cases;
@@ -275,6 +287,26 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
             c.instance_texts.push_back(out.instances[j]);
             c.instance_paths.push_back(dir.write(name + "_" + std::to_string(j) + ".xml", out.instances[j]));
         }
+        c.trusted.assign(c.instance_paths.size(), xsdgen::trust_both);
+        cases.push_back(std::move(c));
+    }
+    // Schemas of the instance checks that hang on a value's meaning (ENTITY,
+    // NOTATION, nilled elements, identity fields, empty choices, IDs in
+    // lists of unions), from a generator of their own.
+    const size_t rule_start = cases.size();
+    xsdgen::draws rd(seed ^ 0x5EEDu);
+    for (long i = 0; i < rule_schemas; i++) {
+        peer_case c;
+        std::string name = "v" + std::to_string(i);
+        xsdgen::rules_generator g(rd, (dir.path / (name + ".xsd")).string());
+        xsdgen::rules_generated out = g.run(per_schema);
+        c.schema_text = out.schema;
+        c.schema_path = dir.write(name + ".xsd", out.schema);
+        for (size_t j = 0; j < out.instances.size(); j++) {
+            c.instance_texts.push_back(out.instances[j]);
+            c.instance_paths.push_back(dir.write(name + "_" + std::to_string(j) + ".xml", out.instances[j]));
+        }
+        c.trusted = out.trusted;
         cases.push_back(std::move(c));
     }
     std::vector<std::vector<std::string>> messages;
@@ -284,9 +316,14 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     peer_verdicts xl = xmllint_verdicts(xmllint_run, cases, dir);
     if (std::getenv("QUORVEL_XSD_PEER_KEEP")) std::filesystem::copy(dir.path, std::getenv("QUORVEL_XSD_PEER_KEEP"));
 
+    size_t one_peer_instances = 0, rule_instances = 0;
     size_t compared_schemas = 0, compared_instances = 0, valid_instances = 0, split = 0, follows_xmllint = 0, follows_xerces = 0;
     size_t faults = 0;
+    // Disagreements by the comparison that found them: with both peers, with
+    // xmllint alone, with Xerces-C alone.
+    size_t found_by[3] = {0, 0, 0};
     auto fault = [&](const std::string& what, size_t i, const std::string& instance, const std::string& message) {
+        found_by[what.find("(xmllint)") != std::string::npos ? 1 : what.find("(Xerces-C)") != std::string::npos ? 2 : 0]++;
         if (++faults > 12) return;
         ADD_FAILURE() << what << " (schema " << i << " of seed " << seed << ")\nschema: " << cases[i].schema_text
                       << (instance.empty() ? "" : "instance: " + instance) << "library: " << message;
@@ -312,6 +349,21 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
         if (!lib.compiled[i]) continue;
         for (size_t j = 0; j < cases[i].instance_paths.size(); j++) {
             int a = xl.valid[i][j], b = xe.valid[i][j], mine = lib.valid[i][j];
+            xsdgen::trust t = cases[i].trusted[j];
+            if (t == xsdgen::trust_none) continue;
+            if (t != xsdgen::trust_both) {
+                // A shape one peer is known to judge against the standard:
+                // the other peer alone is the oracle.
+                int oracle = t == xsdgen::trust_xmllint ? a : b;
+                if (oracle < 0 || mine < 0) continue;
+                one_peer_instances++;
+                if (mine != oracle)
+                    fault(std::string("the peer that reads this shape as the standard does (") +
+                              (t == xsdgen::trust_xmllint ? "xmllint" : "Xerces-C") + ") " + (oracle ? "accepts" : "refuses") +
+                              " an instance the library " + (mine ? "accepts" : "refuses"),
+                          i, cases[i].instance_texts[j], j < messages[i].size() ? messages[i][j] : "");
+                continue;
+            }
             if (a < 0 || b < 0 || mine < 0) continue;
             if (a != b) {
                 split++;
@@ -319,20 +371,27 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
                 continue;
             }
             compared_instances++;
+            rule_instances += i >= rule_start;
             valid_instances += a == 1;
             if (mine != a)
                 fault(a ? "both peers accept an instance the library refuses" : "both peers refuse an instance the library accepts", i,
                       cases[i].instance_texts[j], j < messages[i].size() ? messages[i][j] : "");
         }
     }
-    if (faults > 12) ADD_FAILURE() << faults << " disagreements with both peers in all (the first 12 shown)";
-    std::printf("[ peers    ] seed %llu: %zu schemas and %zu instances compared (%zu of them valid); %zu verdicts where the peers differ: "
+    if (faults > 12) ADD_FAILURE() << faults << " disagreements in all (the first 12 shown)";
+    if (faults)
+        ADD_FAILURE() << "disagreements: " << found_by[0] << " with both peers, " << found_by[1] << " with xmllint alone, " << found_by[2]
+                      << " with Xerces-C alone";
+    std::printf("[ peers    ] seed %llu: %zu schemas and %zu instances compared (%zu of them valid; %zu of the instance-check "
+                "generator's); %zu compared with one peer by their shape; %zu verdicts where the peers differ: "
                 "the library sides with xmllint on %zu, with Xerces-C on %zu\n",
-                static_cast<unsigned long long>(seed), compared_schemas, compared_instances, valid_instances, split, follows_xmllint,
-                follows_xerces);
+                static_cast<unsigned long long>(seed), compared_schemas, compared_instances, valid_instances, rule_instances,
+                one_peer_instances, split, follows_xmllint, follows_xerces);
     // A generator that stops producing comparable cases would make the test
     // pass on nothing.
     EXPECT_GT(compared_instances, 0u);
+    EXPECT_GT(rule_instances, 0u);
+    EXPECT_GT(one_peer_instances, 0u);
 }
 
 }  // namespace

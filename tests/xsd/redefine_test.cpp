@@ -412,3 +412,121 @@ TEST(XsdRedefine, OverriddenDocumentNamespace) {
         quorvel_xsd_free(x);
     }
 }
+
+// The children of an override stand in the overridden document's place:
+// that document's defaults (default open content, element forms, blockDefault,
+// default attributes, xpathDefaultNamespace) are theirs, whichever the
+// overriding document gives.
+TEST(XsdRedefine, OverrideChildrenTakeTheOverriddenDocumentsDefaults) {
+    struct dcase {
+        const char* name;
+        const char* main_attrs;   // on the overriding document's schema element
+        const char* main_top;     // its children beside the override
+        const char* inner_attrs;  // on the overridden document's schema element
+        const char* inner_top;    // its children besides type B
+        const char* overriding;   // the override's child (a new B)
+        std::vector<std::pair<const char*, int>> instances;
+    };
+    const char* open_any = "<xs:defaultOpenContent mode='suffix'><xs:any namespace='urn:o' processContents='lax'/></xs:defaultOpenContent>";
+    const char* b_empty = "<xs:complexType name='B'><xs:sequence/></xs:complexType>";
+    const std::vector<dcase> cases = {
+        {"the overriding document's open content does not reach in", "", open_any, "", "", b_empty,
+         {{"<doc><b/></doc>", 1}, {"<doc><b><o:x xmlns:o='urn:o'/></b></doc>", 0}}},
+        {"the overridden document's open content does", "", "", "", open_any,
+         "<xs:complexType name='B'><xs:sequence><xs:element name='k' minOccurs='0'/></xs:sequence></xs:complexType>",
+         {{"<doc><b/></doc>", 1}, {"<doc><b><k/><o:x xmlns:o='urn:o'/></b></doc>", 1}, {"<doc><b><o:x xmlns:o='urn:p'/></b></doc>", 0}}},
+        {"elementFormDefault of the overridden document", " targetNamespace='urn:t' xmlns:t='urn:t'", "",
+         " targetNamespace='urn:t' elementFormDefault='qualified'", "",
+         "<xs:complexType name='B'><xs:sequence><xs:element name='k'/></xs:sequence></xs:complexType>",
+         {{"<t:doc xmlns:t='urn:t'><b><t:k/></b></t:doc>", 1}, {"<t:doc xmlns:t='urn:t'><b><k/></b></t:doc>", 0}}},
+        {"elementFormDefault of the overriding document does not reach in",
+         " targetNamespace='urn:t' xmlns:t='urn:t' elementFormDefault='qualified'", "", " targetNamespace='urn:t'", "",
+         "<xs:complexType name='B'><xs:sequence><xs:element name='k'/></xs:sequence></xs:complexType>",
+         {{"<doc xmlns='urn:t'><b><k xmlns=''/></b></doc>", 1}, {"<doc xmlns='urn:t'><b><k/></b></doc>", 0}}},
+        {"blockDefault of the overridden document", "",
+         "<xs:complexType name='E'><xs:complexContent><xs:extension base='B'/></xs:complexContent></xs:complexType>",
+         " blockDefault='extension'", "", b_empty,
+         {{"<doc><b/></doc>", 1}, {"<doc xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'><b xsi:type='E'/></doc>", 0}}},
+        {"xpathDefaultNamespace of the overridden document", " targetNamespace='urn:t' xmlns:t='urn:t'", "",
+         " targetNamespace='urn:t' elementFormDefault='qualified' xpathDefaultNamespace='##targetNamespace'", "",
+         "<xs:complexType name='B'><xs:sequence><xs:element name='k' maxOccurs='2'/></xs:sequence>"
+         "<xs:assert test='count(k) = 1'/></xs:complexType>",
+         {{"<t:doc xmlns:t='urn:t'><b><t:k/></b></t:doc>", 1}, {"<t:doc xmlns:t='urn:t'><b><t:k/><t:k/></b></t:doc>", 0}}},
+        {"defaultAttributes of the overridden document", "", "", " defaultAttributes='ag'",
+         "<xs:attributeGroup name='ag'><xs:attribute name='must' use='required'/></xs:attributeGroup>", b_empty,
+         {{"<doc><b must='1'/></doc>", 1}, {"<doc><b/></doc>", 0}}},
+    };
+    for (const dcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir("override-defaults");
+        std::string tns = std::strstr(c.main_attrs, "urn:t") ? "t:" : "";
+        dir.write("inner.xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'") + c.inner_attrs + ">" + c.inner_top +
+                                   "<xs:complexType name='B'><xs:sequence><xs:any processContents='skip' minOccurs='0'/></xs:sequence>"
+                                   "</xs:complexType></xs:schema>");
+        // doc is declared in the overriding document: its own children
+        // take that document's forms, whichever B's do.
+        std::string main = dir.write(
+            "main.xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' version='1.1'") + c.main_attrs + ">" +
+                            "<xs:override schemaLocation='inner.xsd'>" + c.overriding + "</xs:override>" + c.main_top +
+                            "<xs:element name='doc'><xs:complexType><xs:sequence><xs:element name='b' type='" + tns +
+                            "B'/></xs:sequence></xs:complexType></xs:element></xs:schema>");
+        int status = 99;
+        xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
+        ASSERT_NE(x, nullptr);
+        ASSERT_EQ(status, 0) << xsdtest::error_text(x.get());
+        for (const auto& [text, verdict] : c.instances) {
+            SCOPED_TRACE(text);
+            quorvel_document* doc = quorvel_parse_string(text, std::strlen(text), nullptr);
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), verdict) << (messages(x.get()).empty() ? "" : messages(x.get())[0]);
+            quorvel_document_free(doc);
+        }
+    }
+}
+
+// A redefined attribute group that refers to itself has the intersection
+// of its own wildcard and the original's: each keeps out what it excludes.
+TEST(XsdRedefine, ASelfReferringRedefinitionIntersectsTheOriginalsWildcard) {
+    struct wcase {
+        const char* name;
+        const char* original;   // the original group's anyAttribute namespace ("" none)
+        const char* redefined;  // the redefinition's ("" none)
+        std::vector<std::pair<const char*, int>> instances;
+    };
+    const std::vector<wcase> cases = {
+        {"both: the intersection", "urn:a urn:b", "##any",
+         {{"<r xmlns:a='urn:a' a:x='1'/>", 1}, {"<r xmlns:c='urn:c' c:x='1'/>", 0}}},
+        {"both, the other way", "##any", "urn:a",
+         {{"<r xmlns:a='urn:a' a:x='1'/>", 1}, {"<r xmlns:b='urn:b' b:x='1'/>", 0}}},
+        {"the original's alone", "urn:a", "",
+         {{"<r xmlns:a='urn:a' a:x='1'/>", 1}, {"<r xmlns:b='urn:b' b:x='1'/>", 0}}},
+        {"the redefinition's alone", "", "urn:a", {{"<r xmlns:a='urn:a' a:x='1'/>", 1}, {"<r/>", 1}}},
+        {"disjoint: nothing", "urn:a", "urn:b",
+         {{"<r xmlns:a='urn:a' a:x='1'/>", 0}, {"<r xmlns:b='urn:b' b:x='1'/>", 0}, {"<r g='1'/>", 1}}},
+    };
+    auto any = [](const char* ns) {
+        return *ns ? std::string("<xs:anyAttribute processContents='skip' namespace='") + ns + "'/>" : std::string();
+    };
+    for (const wcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir("redefine-wildcard");
+        dir.write("base.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:attributeGroup name='G'>"
+                              "<xs:attribute name='g'/>" + any(c.original) + "</xs:attributeGroup>"
+                              "<xs:element name='r'><xs:complexType><xs:attributeGroup ref='G'/></xs:complexType></xs:element>"
+                              "</xs:schema>");
+        std::string main = dir.write("main.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:redefine schemaLocation='base.xsd'>"
+                                                 "<xs:attributeGroup name='G'><xs:attributeGroup ref='G'/>" + any(c.redefined) +
+                                                 "</xs:attributeGroup></xs:redefine></xs:schema>");
+        int status = 99;
+        xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
+        ASSERT_NE(x, nullptr);
+        ASSERT_EQ(status, 0) << xsdtest::error_text(x.get());
+        for (const auto& [text, verdict] : c.instances) {
+            SCOPED_TRACE(text);
+            quorvel_document* doc = quorvel_parse_string(text, std::strlen(text), nullptr);
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), verdict);
+            quorvel_document_free(doc);
+        }
+    }
+}
