@@ -475,6 +475,10 @@ void xpath_context_init(quorvel_xpath_context* context, quorvel_document* docume
 
 void xpath_context_cleanup(quorvel_xpath_context* context) {
     if (!context) return;
+    // An error object nobody caught goes first: its nodes may live in the
+    // documents the evaluation kept.
+    xpath_nodeset_free(context->error_value);
+    context->error_value = nullptr;
     for (size_t i = 0; i < context->query_ns_count; i++) {
         std::free(context->query_ns[i].prefix);
         std::free(context->query_ns[i].uri);
@@ -497,8 +501,6 @@ void xpath_context_cleanup(quorvel_xpath_context* context) {
     context->ranks = nullptr;
     xpath_join_cache_free(context->joins);
     context->joins = nullptr;
-    xpath_nodeset_free(context->error_value);
-    context->error_value = nullptr;
 }
 
 uint64_t xpath_error_mark(const quorvel_xpath_context* context) {

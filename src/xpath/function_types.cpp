@@ -27,6 +27,13 @@ thread_local char t_undecided_name[160];
 // The evaluation whose tests are asked (for functions declared in it).
 thread_local quorvel_xpath_context* t_context = nullptr;
 
+// A part of t from pos, at most n long (clamped: never throws).
+sv cut(sv t, size_t pos, size_t n = sv::npos) {
+    if (pos > t.size()) pos = t.size();
+    size_t left = t.size() - pos;
+    return sv(t.data() + pos, n < left ? n : left);
+}
+
 sv trim(sv t) {
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
     while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
@@ -43,7 +50,7 @@ size_t closing(sv t, size_t open) {
     return sv::npos;
 }
 
-bool starts(sv t, sv prefix) { return t.size() >= prefix.size() && t.substr(0, prefix.size()) == prefix; }
+bool starts(sv t, sv prefix) { return t.size() >= prefix.size() && cut(t, 0, prefix.size()) == prefix; }
 
 // Where the result type of "function(...) as R" begins (blanks around
 // "as" optional where no name runs on); npos when t is no typed function test.
@@ -53,7 +60,7 @@ size_t result_at(sv t) {
     if (close == sv::npos) return sv::npos;
     size_t at = close + 1;
     while (at < t.size() && t[at] == ' ') at++;
-    if (!starts(t.substr(at), "as") || at + 2 >= t.size()) return sv::npos;
+    if (!starts(cut(t, at), "as") || at + 2 >= t.size()) return sv::npos;
     return at + 2;
 }
 
@@ -76,7 +83,7 @@ seq split(sv t) {
         t.remove_suffix(1);
         t = trim(t);
     }
-    while (t.size() >= 2 && t.front() == '(' && closing(t, 0) == t.size() - 1) t = trim(t.substr(1, t.size() - 2));
+    while (t.size() >= 2 && t.front() == '(' && closing(t, 0) == t.size() - 1) t = trim(cut(t, 1, t.size() - 2));
     return {t, occurrence};
 }
 
@@ -119,7 +126,7 @@ bool split_list(sv t, char sep, sv* out, size_t* n) {
         else if (i < t.size() && t[i] == ')') depth--;
         else if (i == t.size() || (t[i] == sep && !depth)) {
             if (*n == kMaxParams) return false;
-            out[(*n)++] = trim(t.substr(from, i - from));
+            out[(*n)++] = trim(cut(t, from, i - from));
             from = i + 1;
         }
     }
@@ -129,8 +136,8 @@ bool split_list(sv t, char sep, sv* out, size_t* n) {
 bool parse_test(sv t, signature& s) {
     size_t close = closing(t, 8), result = result_at(t);
     if (close == sv::npos || result == sv::npos) return false;
-    if (!split_list(t.substr(9, close - 9), ',', s.params, &s.arity)) return false;
-    s.result = trim(t.substr(result));
+    if (!split_list(cut(t, 9, close - 9), ',', s.params, &s.arity)) return false;
+    s.result = trim(cut(t, result));
     return true;
 }
 
@@ -144,8 +151,8 @@ bool parse_signature_text(const char* text, size_t arity, signature& s) {
     if (s.storage.failed) return false;
     sv all(s.storage.text(), s.storage.length);
     size_t mark = all.find('\x02');
-    sv params = mark == sv::npos ? all : all.substr(0, mark);
-    s.result = mark == sv::npos ? sv() : trim(all.substr(mark + 1));
+    sv params = mark == sv::npos ? all : cut(all, 0, mark);
+    s.result = mark == sv::npos ? sv() : trim(cut(all, mark + 1));
     if (s.result.empty()) s.result = "item()*";
     s.arity = 0;
     if (arity) {
@@ -153,7 +160,7 @@ bool parse_signature_text(const char* text, size_t arity, signature& s) {
         for (size_t i = 0; i <= params.size(); i++) {
             if (i < params.size() && params[i] != '\x01') continue;
             if (s.arity == arity) return false;
-            sv type = trim(params.substr(from, i - from));
+            sv type = trim(cut(params, from, i - from));
             s.params[s.arity++] = type.empty() ? sv("item()*") : type;
             from = i + 1;
         }
@@ -186,17 +193,40 @@ bool occurrence_within(char a, char b) {
     return low(a) >= low(b) && high(a) <= high(b);
 }
 
+// An atomic type name as the engine knows the schema types (into out):
+// another prefix bound to the schema namespace, or Q{...}, written "xs:".
+bool schema_name(sv name, char* out, size_t size) {
+    static constexpr sv kSchema = "http://www.w3.org/2001/XMLSchema";
+    sv local;
+    if (starts(name, "Q{")) {
+        size_t close = name.find('}');
+        if (close != sv::npos && cut(name, 2, close - 2) == kSchema) local = cut(name, close + 1);
+    } else if (size_t colon = name.find(':'); colon != sv::npos && cut(name, 0, colon) != "xs" && t_context) {
+        char prefix[64];
+        const char* uri = copy_view(cut(name, 0, colon), prefix, sizeof prefix)
+                              ? xpath_static_prefix_uri(t_context, prefix, colon)
+                              : nullptr;
+        if (uri && kSchema == uri) local = cut(name, colon + 1);
+    }
+    if (local.empty()) return copy_view(name, out, size);
+    if (local.size() + 3 >= size) return false;
+    std::memcpy(out, "xs:", 3);
+    std::memcpy(out + 3, local.data(), local.size());
+    out[local.size() + 3] = '\0';
+    return true;
+}
+
 bool item_subtype(sv a, sv b, int depth) {
     if (a == b || b == "item()") return true;
     if (a == "item()") return false;
     if (atomic_name(a) && atomic_name(b)) {
         char x[128], y[128];
-        return copy_view(a, x, sizeof x) && copy_view(b, y, sizeof y) && xpath_type_derives_from(x, y);
+        return schema_name(a, x, sizeof x) && schema_name(b, y, sizeof y) && xpath_type_derives_from(x, y);
     }
     if (b == "node()") return node_test(a);
     for (sv kind : {sv("element("), sv("attribute("), sv("document-node("), sv("processing-instruction(")})
         if (starts(a, kind) && starts(b, kind)) {
-            sv rest = b.substr(kind.size());
+            sv rest = cut(b, kind.size());
             return rest == ")" || rest == "*)";
         }
     if (b == "function(*)") return function_kind(a);
@@ -205,13 +235,13 @@ bool item_subtype(sv a, sv b, int depth) {
     if (starts(a, "map(") && starts(b, "map(") && a != "map(*)") {
         sv x[2], y[2];
         size_t nx = 0, ny = 0;
-        if (!split_list(a.substr(4, a.size() - 5), ',', x, &nx) || !split_list(b.substr(4, b.size() - 5), ',', y, &ny) ||
+        if (!split_list(cut(a, 4, a.size() - 5), ',', x, &nx) || !split_list(cut(b, 4, b.size() - 5), ',', y, &ny) ||
             nx != 2 || ny != 2)
             return false;
         return item_subtype(x[0], y[0], depth + 1) && subtype(x[1], y[1], depth + 1);
     }
     if (starts(a, "array(") && starts(b, "array(") && a != "array(*)")
-        return subtype(a.substr(6, a.size() - 7), b.substr(6, b.size() - 7), depth + 1);
+        return subtype(cut(a, 6, a.size() - 7), cut(b, 6, b.size() - 7), depth + 1);
     if (!typed_function(b)) return false;
     signature tb;
     if (!parse_test(b, tb)) return false;
@@ -228,10 +258,10 @@ bool item_subtype(sv a, sv b, int depth) {
     if (!(map || array) || tb.arity != 1 || !subtype(tb.params[0], map ? "xs:anyAtomicType" : "xs:integer", depth + 1))
         return false;
     if (a == "map(*)" || a == "array(*)") return subtype("item()*", tb.result, depth + 1);
-    if (array) return subtype(a.substr(6, a.size() - 7), tb.result, depth + 1);
+    if (array) return subtype(cut(a, 6, a.size() - 7), tb.result, depth + 1);
     sv kv[2];
     size_t n = 0;
-    if (!split_list(a.substr(4, a.size() - 5), ',', kv, &n) || n != 2) return false;
+    if (!split_list(cut(a, 4, a.size() - 5), ',', kv, &n) || n != 2) return false;
     seq v = split(kv[1]), r = split(tb.result);
     char optional = v.occurrence == 0 ? '?' : v.occurrence == '+' ? '*' : v.occurrence;
     if (v.occurrence == 'e') return occurrence_within('e', r.occurrence);
@@ -448,15 +478,15 @@ bool standard_name(sv name, char* out, size_t size) {
     if (starts(name, "Q{")) {
         size_t close = name.find('}');
         if (close == sv::npos) return false;
-        sv uri = name.substr(2, close - 2);
+        sv uri = cut(name, 2, close - 2);
         for (const auto& s : kSpaces)
-            if (s.uri == uri) return write(s.prefix, name.substr(close + 1));
+            if (s.uri == uri) return write(s.prefix, cut(name, close + 1));
         return false;
     }
-    if (starts(name, "fn:")) return write("", name.substr(3));
+    if (starts(name, "fn:")) return write("", cut(name, 3));
     size_t colon = name.find(':');
     if (colon == sv::npos) return write("", name);
-    sv prefix = name.substr(0, colon + 1);
+    sv prefix = cut(name, 0, colon + 1);
     for (const auto& s : kSpaces)
         if (!s.prefix.empty() && s.prefix == prefix) return write("", name);
     return false;
@@ -520,7 +550,9 @@ bool named_signature(sv name, long arity, signature& s) {
             return false;
         }
     }
-    char standard[160];
+    // A constructor function under another prefix of the schema namespace.
+    char schema[160], standard[160];
+    if (schema_name(name, schema, sizeof schema)) name = schema;
     if (standard_name(name, standard, sizeof standard) && builtin_signature(standard, arity, s)) return true;
     undecided("its signature is not described", name);
     return false;
@@ -587,13 +619,13 @@ bool item_signature(const quorvel_node* item, signature& s, int depth) {
         if (text.size() < 4) return false;
         size_t end = text.find('\x02', 4);
         if (end == sv::npos) return false;
-        sv params = text.substr(4, end - 4);
+        sv params = cut(text, 4, end - 4);
         size_t arity = params.empty() ? 0 : 1;
         for (char ch : params) arity += ch == '\x01';
         if (!params.empty() && params[0] == '%') return partial_signature(f, arity, s, depth);
         // Nothing after the parameters: no declared types, item()* everywhere.
         char none[kMaxParams + 2];
-        sv declared = text.substr(end + 1);
+        sv declared = cut(text, end + 1);
         if (declared.empty()) {
             if (arity > kMaxParams) return false;
             std::memset(none, '\x01', arity ? arity - 1 : 0);
@@ -609,8 +641,8 @@ bool item_signature(const quorvel_node* item, signature& s, int depth) {
     sv text(f->text + 3, f->length - 3);
     size_t hash = text.rfind('#');
     if (hash == sv::npos) return false;
-    long arity = view_number(text.substr(hash + 1));
-    return arity >= 0 && named_signature(text.substr(0, hash), arity, s);
+    long arity = view_number(cut(text, hash + 1));
+    return arity >= 0 && named_signature(cut(text, 0, hash), arity, s);
 }
 
 bool members_match(const nodeset* value, sv type) {
@@ -636,7 +668,7 @@ long item_arity(const quorvel_node* item) {
         sv text(f->text, f->length);
         size_t end = text.find('\x02', 4);
         if (text.size() < 4 || end == sv::npos) return -1;
-        sv params = text.substr(4, end - 4);
+        sv params = cut(text, 4, end - 4);
         long arity = params.empty() ? 0 : 1;
         for (char ch : params) arity += ch == '\x01';
         return arity;
@@ -649,7 +681,7 @@ long item_arity(const quorvel_node* item) {
     sv text(f->text, f->length);
     size_t hash = text.rfind('#');
     if (hash == sv::npos) return -1;
-    return view_number(text.substr(hash + 1));
+    return view_number(cut(text, hash + 1));
 }
 
 }  // namespace

@@ -224,6 +224,9 @@ TEST(XqueryErrorObject, ErrorRaisesItsValue) {
         // A later error does not see an earlier one's object.
         {"try { error((), 'a', 5) } catch * { 0 }, try { 1 div 0 } catch * { count($err:value) }", "0 0"},
         {"try { error((), 'd', 1) } catch err:FOER0000 { 'caught' }", "caught"},
+        // An object nobody catches goes with the evaluation, nodes and all
+        // (the message is the description alone).
+        {"error((), 'uncaught', (1, <b/>))", "ERROR ?"},
         {"try { error((), 'd', 1 div 0) } catch err:FOAR0001 { 'arith' }", "arith"},
     };
     check_codes(rows, sizeof rows / sizeof rows[0]);
