@@ -852,6 +852,33 @@ quorvel_node* coerced_item(const quorvel_node* function, const signature& want) 
     return item;
 }
 
+// Whether calling item through the signature of want converts its
+// arguments as calling it directly does: its parameter types are the
+// test's (a function coerced to this type already is one). Then, when its
+// result type is also within the test's, coercing it changes nothing.
+bool same_conversions(const quorvel_node* item, const signature& want) {
+    signature have;
+    if (quorvel_xpath_map_value* m = xpath_map_of_item(item)) {
+        const bool array = m->is_array != 0;
+        xpath_map_value_release(m);
+        if (want.arity != 1) return false;
+        quorvel_xpath_text t;
+        plain_type(want.params[0], t);
+        return !std::strcmp(t.text(), array ? "xs:integer" : "xs:anyAtomicType");
+    }
+    if (!item_signature(item, have) || have.arity != want.arity) {
+        xpath_type_undecided(nullptr);
+        return false;
+    }
+    for (size_t i = 0; i < want.arity; i++) {
+        quorvel_xpath_text x, y;
+        plain_type(have.params[i], x);
+        plain_type(want.params[i], y);
+        if (x.failed || y.failed || std::strcmp(x.text(), y.text())) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const quorvel_node* xpath_coerced_original(const quorvel_node* item) {
@@ -906,7 +933,7 @@ quorvel_xpath_result* xpath_coerce_functions(quorvel_xpath_context* c, quorvel_x
             break;
         }
         quorvel_node* made = nullptr;
-        if (xpath_typed_function_passes(test, n)) {
+        if (same_conversions(n, want) && xpath_typed_function_passes(test, n)) {
             made = xpath_synthetic_duplicate(n);
         } else {
             xpath_type_undecided(nullptr);

@@ -152,6 +152,20 @@ TEST(XqueryFunctionTypes, DeclaredTypesMatchOrCoerce) {
          "function-name(local:g(upper-case#1)) eq function-name(upper-case#1), function-arity(local:g(upper-case#1)), "
          "empty(function-name(local:g(function($s) { $s })))",
          "true 1 true"},
+        // The coerced function converts its arguments to the declared
+        // parameter types before the function sees them.
+        {"declare function local:g($f as function(xs:double) as item()*) { $f(1) }; "
+         "local:g(function($x) { $x instance of xs:double })",
+         "true"},
+        {"declare function local:g($f as function(xs:string) as item()*) { $f(1) }; local:g(function($x) { $x })",
+         "ERROR XPTY0004"},
+        {"declare function local:g($f as function(xs:integer) as item()*) { $f(xs:untypedAtomic('5')) }; "
+         "local:g(function($x) { $x + 1 })",
+         "6"},
+        // Passed on through the same declared type, it is not wrapped again.
+        {"declare function local:r($f as function(xs:integer) as xs:integer, $n) { "
+         "if ($n = 0) then $f(1) else local:r($f, $n - 1) }; local:r(function($x) { $x + 1 }, 300)",
+         "2"},
         // A map or an array given for a function type is coerced too.
         {"declare function local:g($f as function(xs:string) as xs:integer) { $f('a') }; local:g(map { 'a': 5 })", "5"},
         {"declare function local:g($f as function(xs:string) as xs:integer) { $f('b') }; local:g(map { 'a': 5 })",
