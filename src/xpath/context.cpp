@@ -101,6 +101,7 @@ bool registry_put(quorvel_xpath_function_registry* r, const char* name, quorvel_
         e->max_args = max_args;
         e->user_data = user_data;
         e->argument_types = nullptr;
+        e->signature = nullptr;
         return true;
     }
     if (r->count == r->capacity) {
@@ -110,7 +111,7 @@ bool registry_put(quorvel_xpath_function_registry* r, const char* name, quorvel_
         r->entries = grown;
         r->capacity = capacity;
     }
-    entries_of(r)[r->count++] = {name, function, min_args, max_args, user_data, nullptr};
+    entries_of(r)[r->count++] = {name, function, min_args, max_args, user_data, nullptr, nullptr};
     if (2 * r->capacity > r->slot_mask + 1 || !r->slots)
         reindex(r);
     else
@@ -394,6 +395,12 @@ bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, cons
     return registry_put(registry, name, function, min_args, max_args, user_data);
 }
 
+void xpath_function_registry_set_signature(quorvel_xpath_function_registry* registry, const char* name,
+                                           const char* (*signature)(const quorvel_xpath_registry_entry*, long)) {
+    if (!registry || !name) return;
+    if (quorvel_xpath_registry_entry* e = registry_find_mutable(registry, name)) e->signature = signature;
+}
+
 void xpath_function_registry_set_types(quorvel_xpath_function_registry* registry, const char* name, const char* types) {
     if (!registry || !name) return;
     if (quorvel_xpath_registry_entry* e = registry_find_mutable(registry, name)) e->argument_types = types;
@@ -468,6 +475,10 @@ void xpath_context_init(quorvel_xpath_context* context, quorvel_document* docume
 
 void xpath_context_cleanup(quorvel_xpath_context* context) {
     if (!context) return;
+    // An error object nobody caught goes first: its nodes may live in the
+    // documents the evaluation kept.
+    xpath_nodeset_free(context->error_value);
+    context->error_value = nullptr;
     for (size_t i = 0; i < context->query_ns_count; i++) {
         std::free(context->query_ns[i].prefix);
         std::free(context->query_ns[i].uri);
@@ -490,6 +501,13 @@ void xpath_context_cleanup(quorvel_xpath_context* context) {
     context->ranks = nullptr;
     xpath_join_cache_free(context->joins);
     context->joins = nullptr;
+}
+
+uint64_t xpath_error_mark(const quorvel_xpath_context* context) {
+    uint64_t h = 1469598103934665603ULL;
+    for (const char* p : {context->error_code, context->error})
+        for (; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ULL;
+    return h;
 }
 
 const char* xpath_expr_prefix_uri(quorvel_xpath_context* context, const char* prefix, size_t length) {
@@ -600,6 +618,10 @@ bool standard_entry(const quorvel_xpath_registry_entry* entry, const char* name)
 }
 
 }  // namespace
+
+bool xpath_entry_is_standard(const quorvel_xpath_registry_entry* entry) {
+    return entry && entry->name && standard_entry(entry, entry->name);
+}
 
 const quorvel_xpath_registry_entry* xpath_resolve_function(quorvel_xpath_context* context, const char* name) {
     if (!context || !context->registry || !name) return nullptr;
@@ -772,7 +794,7 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
     if (!entry) {
         // fn:error raises FOER0000, or the code it names: one of the
         // error namespace by its local name, another as Q{uri}local.
-        if (n <= 2 && (!std::strcmp(name, "error") || !std::strcmp(name, "fn:error"))) {
+        if (n <= 3 && (!std::strcmp(name, "error") || !std::strcmp(name, "fn:error"))) {
             char code[sizeof context->error_code] = "FOER0000";
             bool served = n == 0;
             if (n >= 1) {
@@ -801,14 +823,31 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
                 }
                 std::free(text);
             }
-            if (served && n == 2) {
-                // The description is the error's message.
+            if (served && n >= 2) {
+                // The description is the error's message; the third
+                // argument, the error object, is $err:value in a catch.
                 quorvel_xpath_result* d = evaluate_expr(context, call->children[1]);
                 char* description = d ? xpath_to_string(d) : nullptr;
                 xpath_result_free(d);
                 if (!description) return nullptr;
+                quorvel_xpath_node_set* value = nullptr;
+                if (n == 3) {
+                    quorvel_xpath_result* v = evaluate_expr(context, call->children[2]);
+                    value = v ? xpath_value_sequence(v) : nullptr;
+                    if (v && !value) xpath_context_fail(context, "Out of memory");
+                    xpath_result_free(v);
+                    if (!value) {
+                        std::free(description);
+                        return nullptr;
+                    }
+                }
                 xpath_context_fail_code(context, code, "%s", description);
                 std::free(description);
+                if (value) {
+                    xpath_nodeset_free(context->error_value);
+                    context->error_value = value;
+                    context->error_value_mark = xpath_error_mark(context);
+                }
                 return nullptr;
             }
             if (served) {

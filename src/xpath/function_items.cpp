@@ -341,12 +341,12 @@ quorvel_xpath_result* make_inline_function(quorvel_xpath_context* c, const ast* 
     if (!capture(c, e->children[0], params, &closure)) return fail_oom(c);
     quorvel_node* item = nullptr;
     if (c->tree) {
-        item = xpath_carrier_function(params, std::strlen(params), c->tree, e->children[0], closure);
+        item = xpath_carrier_function(params, std::strlen(params), c->tree, e->children[0], closure, e->local_name);
     } else {
         // No shared tree to keep alive: the item keeps its own copy of the body.
         ast* body = copy_tree(e->children[0]);
         quorvel_xpath_tree* own = body ? xpath_tree_new(body) : nullptr;
-        if (own) item = xpath_carrier_function(params, std::strlen(params), own, own->root, closure);
+        if (own) item = xpath_carrier_function(params, std::strlen(params), own, own->root, closure, e->local_name);
         else xpath_closure_release(closure);
         xpath_tree_release(own);
     }
@@ -771,7 +771,12 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     // Where the error arose is not known: those variables are empty.
     constexpr int kBound = 7;
     scoped_binding bound[kBound];
-    nodeset* values[kBound] = {error_qname(code), one_string(description), one_string(""),
+    // The error object fn:error raised with this very failure, else none.
+    nodeset* object = nullptr;
+    if (c->error_value && c->error_value_mark == xpath_error_mark(c)) object = c->error_value;
+    else xpath_nodeset_free(c->error_value);
+    c->error_value = nullptr;
+    nodeset* values[kBound] = {error_qname(code), one_string(description), object ? object : empty_sequence(),
                                empty_sequence(), empty_sequence(), empty_sequence(), empty_sequence()};
     const char* names[kBound] = {"err:code",        "err:description",   "err:value",     "err:module",
                                  "err:line-number", "err:column-number", "err:additional"};

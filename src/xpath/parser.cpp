@@ -693,14 +693,61 @@ bool skip_sequence_type(parser_t* p, int depth = 0);
 // The longest sequence type text the type tests read.
 constexpr size_t kMaxSequenceTypeText = 200;
 
+// The sequence type written from token from to the parser's position, as
+// the type tests read it: its tokens without the blanks between them
+// ("map(xs:string,item()*)", "element(a)?"), but " as " in a typed function
+// test ("function(xs:string) as xs:integer"), and parentheses around an
+// item type taken off ("(function() as item())?" reads as its item type and
+// indicator). False when it is longer than kMaxSequenceTypeText.
+bool sequence_type_text(parser_t* p, size_t from, text_buffer& b) {
+    text_buffer all;
+    for (size_t i = from; i < p->pos; i++) {
+        const quorvel_xpath_token* k = &p->tokens[i];
+        bool as = token_is(k, "as") && i > from && p->tokens[i - 1].kind == TOK_RPAREN;
+        if (as) all.append(' ');
+        all.append(k);
+        if (as) all.append(' ');
+        if (all.length > kMaxSequenceTypeText) return false;
+    }
+    const char* item = nullptr;
+    size_t length = 0;
+    char occurrence = xpath_sequence_type_split(all.text(), &item, &length);
+    if (item == all.text() && length == all.length) {
+        b.append(all.text());
+    } else {
+        // A typed function test keeps the parentheses that give the
+        // indicator to the whole test, not to its result type.
+        const bool keep = occurrence && xpath_typed_function_test(all.text()) && length >= 9 &&
+                          !std::memcmp(item, "function(", 9);
+        if (keep) b.append('(');
+        b.append(item, length);
+        if (keep) b.append(')');
+        if (occurrence) b.append(occurrence);
+    }
+    return !all.failed && !b.failed;
+}
+
 // A sequence type as the type tests read it: its tokens without the blanks
 // between them ("map(xs:string,item()*)", "element(a)?"); NULL when none
 // stands there (the position unchanged).
 char* parse_sequence_type(parser_t* p) {
     size_t from = p->pos;
     const quorvel_xpath_token* t = peek(p);
-    if (!t || !(is_name(t->kind) || is_kind_test(t->kind))) return nullptr;
-    if (kind_at(p, 1) == TOK_LPAREN) {
+    // A parenthesised item type: "(function() as xs:int)?".
+    if (t && t->kind == TOK_LPAREN) {
+        static thread_local int nesting = 0;
+        if (nesting > 32) return nullptr;
+        p->pos++;
+        nesting++;
+        char* inner = parse_sequence_type(p);
+        nesting--;
+        p->pos = from;
+        if (!inner) return nullptr;
+        std::free(inner);
+    } else if (!t || !(is_name(t->kind) || is_kind_test(t->kind))) {
+        return nullptr;
+    }
+    if (t->kind != TOK_LPAREN && kind_at(p, 1) == TOK_LPAREN) {
         // Only the item and kind tests take brackets ("document(*)" is none).
         static constexpr const char* kTests[] = {
             "item", "node", "element", "attribute", "schema-element", "schema-attribute", "text", "comment",
@@ -716,16 +763,8 @@ char* parse_sequence_type(parser_t* p) {
         return nullptr;
     }
     text_buffer b;
-    for (size_t i = from; i < p->pos; i++) {
-        const quorvel_xpath_token* k = &p->tokens[i];
-        // "function(...) as T": the word keeps its blanks.
-        bool as = token_is(k, "as") && i > from && p->tokens[i - 1].kind == TOK_RPAREN;
-        if (as) b.append(' ');
-        b.append(k);
-        if (as) b.append(' ');
-    }
-    if (!std::strncmp(b.text(), "function(", 9) && std::strncmp(b.text(), "function(*)", 11)) {
-        fail(p, "XPST0003: typed function tests (function(...) as ...) are not read; function(*) is");
+    if (!sequence_type_text(p, from, b)) {
+        fail(p, "XPST0003: a sequence type longer than %zu characters is not read", kMaxSequenceTypeText);
         return nullptr;
     }
     bool map = !std::strncmp(b.text(), "map(", 4), array = !std::strncmp(b.text(), "array(", 6);
@@ -742,10 +781,6 @@ char* parse_sequence_type(parser_t* p) {
             fail(p, "XPST0003: %s", map ? "a map test names a key and a value type" : "an array test names one type");
             return nullptr;
         }
-    }
-    if (b.length > kMaxSequenceTypeText) {
-        fail(p, "XPST0003: a sequence type longer than %zu characters is not read", kMaxSequenceTypeText);
-        return nullptr;
     }
     return b.take();
 }
@@ -1413,26 +1448,23 @@ node* with_parameter_checks(const char* list, node* body) {
     // Parameters declared with an atomic type, as "name 0x01 type" texts
     // joined by 0x02: each is converted and checked as the call binds it.
     text_buffer typed_params;
-    // A declared type as its tokens without blanks after 0x01: an atomic
-    // type (with an occurrence indicator), or a kind, map, array or
-    // function(*) test; a typed function test is not checked.
-    auto atomic_type = [&](size_t from, text_buffer* out) {
-        size_t span = p->pos - from;
-        const quorvel_xpath_token* first = &p->tokens[from];
-        int32_t last = p->tokens[p->pos - 1].kind;
-        bool atomic = span >= 1 && span <= 2 && is_name(first->kind) &&
-                      (span == 1 || last == TOK_QUESTION || last == TOK_STAR || last == TOK_PLUS);
-        if (!atomic) {
-            if (span < 3 || span > 40) return false;
-            text_buffer written;
-            for (size_t i = from; i < p->pos; i++) written.append(&p->tokens[i]);
-            const char* t = written.text();
-            if (!std::strncmp(t, "function(", 9) && std::strncmp(t, "function(*)", 11)) return false;
-            for (size_t i = from; i < p->pos; i++)
-                if (token_is(&p->tokens[i], "as")) return false;
-        }
+    // The declared types as the function item keeps them (parameter types
+    // joined by 0x01, 0x02, the result type; none declared: item()*), for
+    // typed function tests; empty when none is declared.
+    text_buffer signature;
+    bool declared = false;
+    // A declared type in the form the checks read (see sequence_type_text),
+    // after 0x01; false when there is nothing to check (item()*), or when
+    // the text is too long (then the parse fails with a message).
+    bool too_long = false;
+    auto declared_type = [&](size_t from, text_buffer* out) {
         text_buffer written;
-        for (size_t i = from; i < p->pos; i++) written.append(&p->tokens[i]);
+        if (!sequence_type_text(p, from, written)) {
+            too_long = true;
+            return false;
+        }
+        signature.append(written.text());
+        declared = true;
         // Every value is an item()*: nothing to check.
         if (!std::strcmp(written.text(), "item()*")) return false;
         out->append('\x01');
@@ -1442,7 +1474,7 @@ node* with_parameter_checks(const char* list, node* body) {
     if (kind_at(p) != TOK_RPAREN) {
         for (;;) {
             if (kind_at(p) != TOK_DOLLAR || !is_variable_name(kind_at(p, 1))) return nullptr;
-            if (count++) params.append('\x01');
+            if (count++) params.append('\x01'), signature.append('\x01');
             const quorvel_xpath_token* name = peek(p, 1);
             params.append(name);
             p->pos += 2;
@@ -1451,7 +1483,7 @@ node* with_parameter_checks(const char* list, node* body) {
                 size_t from = p->pos;
                 if (!skip_sequence_type(p)) return nullptr;
                 text_buffer type;
-                if (atomic_type(from, &type)) {
+                if (declared_type(from, &type)) {
                     if (typed_params.length) typed_params.append('\x02');
                     typed_params.append(name);
                     typed_params.append(type.text());
@@ -1463,20 +1495,29 @@ node* with_parameter_checks(const char* list, node* body) {
     }
     if (kind_at(p) != TOK_RPAREN) return nullptr;
     p->pos++;
-    // A declared result of an atomic type (xs:integer, xs:string*, under
-    // any prefix of the schema namespace, ...) is converted and checked when
-    // the function returns; other result types are read and stepped over.
+    // A declared result type is converted to and checked when the function
+    // returns (atomic types, under any prefix of the schema namespace,
+    // convert; a typed function test coerces a function item).
     text_buffer result_type;
+    signature.append('\x02');
     if (word_at(p, 0, "as")) {
         p->pos++;
         size_t from = p->pos;
         if (!skip_sequence_type(p)) return nullptr;
-        atomic_type(from, &result_type);
+        declared_type(from, &result_type);
+    }
+    if (too_long) {
+        fail(p, "XPST0003: a sequence type longer than %zu characters is not read", kMaxSequenceTypeText);
+        return nullptr;
     }
     if (kind_at(p) != TOK_LBRACE) return nullptr;
     p->pos++;
     node* x = new_op(OP_INLINE_FUNCTION);
     if (!x) return nullptr;
+    if (declared && !(x->local_name = signature.take())) {
+        ast_node_free(x);
+        return nullptr;
+    }
     // The body is an expression list, empty or with commas.
     node* body = kind_at(p) == TOK_RBRACE ? new_op(OP_SEQUENCE) : parse_expr(p);
     if (body && kind_at(p) == TOK_COMMA) {

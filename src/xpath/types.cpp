@@ -1700,10 +1700,13 @@ struct seq_type {
     char text[256];
     char occurrence = 0;
 
+    // The indicator after a typed function test's result type is the
+    // result's ("function() as xs:int?"); parentheses around an item type
+    // go ("(function() as xs:int)?").
     explicit seq_type(const char* t) {
         if (!t) t = "";
-        size_t n = std::strlen(t);
-        if (n && (t[n - 1] == '?' || t[n - 1] == '*' || t[n - 1] == '+')) occurrence = t[--n];
+        size_t n = 0;
+        occurrence = xpath_sequence_type_split(t, &t, &n);
         if (n > sizeof text - 1) n = sizeof text - 1;
         std::memcpy(text, t, n);
         text[n] = '\0';
@@ -1741,11 +1744,12 @@ bool set_instance(const char* t, quorvel_xpath_node_set* set) {
 // Function tests: function(*) takes every function item, maps and arrays
 // included; map(*) and array(*) every map or array; map(K,V) a map whose
 // keys are of the atomic type K and values of the sequence type V;
-// array(T) an array whose members are of type T. Typed function tests
-// (function(A) as R) are refused when read.
+// array(T) an array whose members are of type T; a typed function test
+// (function(A) as R) a function whose signature is its subtype.
 bool function_item_passes(const char* t, const quorvel_node* n) {
     if (!xpath_item_is_function(n)) return false;
     if (equal(t, "function(*)")) return true;
+    if (starts_with(t, "function(")) return xpath_typed_function_passes(t, n);
     bool map_test = starts_with(t, "map("), array_test = starts_with(t, "array(");
     if (!map_test && !array_test) return false;
     quorvel_xpath_map_value* m = xpath_map_of_item(n);
@@ -1838,6 +1842,18 @@ bool unknown_schema_type(const char* t) {
     return true;
 }
 
+// Fails the evaluation when a typed function test met a function whose
+// signature the library does not describe (an application's or a
+// stylesheet's function): it refuses rather than guess.
+bool undecided_test(quorvel_xpath_context* c) {
+    const char* name = nullptr;
+    const char* what = xpath_type_undecided(&name);
+    if (!what) return false;
+    xpath_context_fail(c, "A typed function test is refused for %s%s: %s (a limit of the library)",
+                       name && name[0] ? "the function " : "a function", name ? name : "", what);
+    return true;
+}
+
 result* eval_instance_of(quorvel_xpath_context* c, const ast* e) {
     char named[96];
     const char* type_text = schema_type_text(c, e->text, named, sizeof named);
@@ -1848,8 +1864,11 @@ result* eval_instance_of(quorvel_xpath_context* c, const ast* e) {
     result* v = evaluate_expr(c, e->children[0]);
     if (!v) return nullptr;
     seq_type st(type_text);
+    xpath_type_context_scope scope(c);
+    xpath_type_undecided(nullptr);
     bool yes = instance_of(v, st);
     xpath_result_free(v);
+    if (undecided_test(c)) return nullptr;
     result* r = xpath_result_new(XPATH_BOOLEAN);
     if (!r) return oom(c);
     r->value.boolean = yes;
@@ -1956,15 +1975,24 @@ result* eval_treat(quorvel_xpath_context* c, const ast* e) {
     result* v = evaluate_expr(c, e->children[0]);
     if (!v || !e->text) return v;
     char named[96];
+    xpath_type_context_scope scope(c);
+    xpath_type_undecided(nullptr);
     if (e->text[0] == '\x01') {
         // Only schema types are declared results that convert and check.
         const char* type = schema_type_text(c, e->text + 1, named, sizeof named);
+        // A typed function test coerces a function item to its signature.
+        if (xpath_typed_function_test(type)) return xpath_coerce_functions(c, v, type, "The value");
         if (std::strncmp(type, "xs:", 3)) {
             // A kind, map, array or function(*) test converts nothing: the
             // value matches it or is a type error.
             if (!std::strchr(type, '(')) return v;
             seq_type declared(type);
-            if (instance_of(v, declared)) return v;
+            bool matches = instance_of(v, declared);
+            if (undecided_test(c)) {
+                xpath_result_free(v);
+                return nullptr;
+            }
+            if (matches) return v;
             xpath_result_free(v);
             xpath_context_fail_code(c, "XPTY0004", "XPTY0004: The value does not match the declared type %s", type);
             return nullptr;
@@ -1977,7 +2005,12 @@ result* eval_treat(quorvel_xpath_context* c, const ast* e) {
     const bool declared = e->text[0] == '\x02';
     const char* text = declared ? e->text + 1 : e->text;
     seq_type st(schema_type_text(c, text, named, sizeof named));
-    if (instance_of(v, st)) return v;
+    bool matches = instance_of(v, st);
+    if (undecided_test(c)) {
+        xpath_result_free(v);
+        return nullptr;
+    }
+    if (matches) return v;
     xpath_result_free(v);
     if (declared)
         xpath_context_fail_code(c, "XPTY0004", "XPTY0004: a value bound to a variable does not match its declared type %s",
@@ -2077,13 +2110,19 @@ result* eval_typeswitch(quorvel_xpath_context* c, const ast* e) {
             const char* member_end = static_cast<const char*>(
                 std::memchr(member, '\x03', static_cast<size_t>(clause + length - member)));
             if (!member_end) member_end = clause + length;
-            char text[80];
+            char text[256];
             size_t n = static_cast<size_t>(member_end - member);
             if (n > sizeof text - 1) n = sizeof text - 1;
             std::memcpy(text, member, n);
             text[n] = '\0';
             char named[96];
+            xpath_type_context_scope scope(c);
+            xpath_type_undecided(nullptr);
             matches = xpath_result_matches_type(v, schema_type_text(c, text, named, sizeof named)) != 0;
+            if (undecided_test(c)) {
+                xpath_result_free(v);
+                return nullptr;
+            }
             member = member_end + 1;
         }
         if (matches) {
@@ -2238,5 +2277,15 @@ bool xpath_eval_type_op(quorvel_xpath_context* c, const quorvel_xpath_ast_node* 
 
 bool xpath_sequence_instance_of(quorvel_xpath_context* context, quorvel_xpath_node_set* set, const char* type) {
     char named[96];
-    return set_instance(schema_type_text(context, type, named, sizeof named), set);
+    xpath_type_context_scope scope(context);
+    xpath_type_undecided(nullptr);
+    bool yes = set_instance(schema_type_text(context, type, named, sizeof named), set);
+    // A test it cannot judge fails the evaluation (the caller reads the
+    // error before its own).
+    if (undecided_test(context)) return false;
+    return yes;
 }
+
+bool xpath_type_derives_from(const char* actual, const char* target) { return derives_from(actual, target); }
+
+bool xpath_type_known(const char* name) { return type_named(name) != nullptr; }

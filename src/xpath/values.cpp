@@ -401,12 +401,15 @@ quorvel_node* xpath_carrier_node_ref(quorvel_node* element) {
 }
 
 quorvel_node* xpath_carrier_function(const char* params, size_t params_length, quorvel_xpath_tree* tree,
-                                     const quorvel_xpath_ast_node* body, quorvel_xpath_closure* closure) {
+                                     const quorvel_xpath_ast_node* body, quorvel_xpath_closure* closure,
+                                     const char* signature) {
     if (!tree || !body) {
         xpath_closure_release(closure);
         return nullptr;
     }
-    size_t n = params_length + 5;
+    // 0x03 "FN" 0x02 parameters 0x02, then the declared types, if any.
+    size_t signature_length = signature ? std::strlen(signature) : 0;
+    size_t n = params_length + 5 + signature_length;
     char* text = static_cast<char*>(quorvel_plain_malloc(n));
     if (!text) {
         xpath_closure_release(closure);
@@ -417,7 +420,8 @@ quorvel_node* xpath_carrier_function(const char* params, size_t params_length, q
     text[2] = 'N';
     text[3] = '\x02';
     if (params_length) std::memcpy(text + 4, params, params_length);
-    text[n - 1] = '\x02';
+    text[4 + params_length] = '\x02';
+    if (signature_length) std::memcpy(text + 5 + params_length, signature, signature_length);
     quorvel_xpath_carrier* c = carrier_new(text, n);
     xpath_small_free(text);
     if (!c) {

@@ -242,8 +242,11 @@ quorvel_node* xpath_attribute_node_new(quorvel_element* owner, const char* name,
 // element only beside the text; a function item holds a reference on tree.
 quorvel_node* xpath_synth_text(const char* bytes, size_t length);
 quorvel_node* xpath_carrier_node_ref(quorvel_node* element);
+// signature: its declared types as a registry entry's signature gives them
+// (NULL: item()* throughout), kept after the parameters.
 quorvel_node* xpath_carrier_function(const char* params, size_t params_length, quorvel_xpath_tree* tree,
-                                     const quorvel_xpath_ast_node* body, quorvel_xpath_closure* closure = nullptr);
+                                     const quorvel_xpath_ast_node* body, quorvel_xpath_closure* closure = nullptr,
+                                     const char* signature = nullptr);
 void xpath_closure_retain(quorvel_xpath_closure* closure);
 void xpath_closure_release(quorvel_xpath_closure* closure);
 // A named-reference carrier (text 0x03 "FRname#arity"); with a focus, it
@@ -686,6 +689,10 @@ struct quorvel_xpath_registry_entry {
     // XPath 1.0 rules as the arguments are evaluated: 'S' xs:string, 'N' a
     // number, '-' no check (see xpath_check_argument_type). NULL: none.
     const char* argument_types;
+    // The declared signature of the function of that arity, for typed
+    // function tests: parameter types joined by 0x01, then 0x02 and the
+    // result type (an empty type is item()*); NULL when it does not say.
+    const char* (*signature)(const quorvel_xpath_registry_entry* entry, long arity);
 };
 
 struct quorvel_xpath_query_ns {
@@ -777,7 +784,15 @@ struct quorvel_xpath_context {
     size_t checked_count;
     const char* checked_types;
     const char* checked_function;
+    // The error object (owned) fn:error raised with the failure now in
+    // error, and a mark of that failure's code and message: a catch binds
+    // it to $err:value only while the failure is still that one.
+    quorvel_xpath_node_set* error_value;
+    uint64_t error_value_mark;
 };
+
+// The mark of the failure now in the context (see error_value).
+uint64_t xpath_error_mark(const quorvel_xpath_context* context);
 
 // While one lives, the evaluations this thread sets up (xpath_context_init)
 // compare as it says; scopes nest, each restores the one before.
@@ -814,6 +829,10 @@ bool xpath_atomic_focus(const quorvel_xpath_context* context);
 // when the value passes; false with the error set.
 bool xpath_check_argument_type(quorvel_xpath_context* context, const quorvel_xpath_result* value, char type,
                                const char* function, size_t position);
+// Sets the signature reader of a registry's entry of that name (see
+// quorvel_xpath_registry_entry).
+void xpath_function_registry_set_signature(quorvel_xpath_function_registry* registry, const char* name,
+                                           const char* (*signature)(const quorvel_xpath_registry_entry*, long));
 // Sets the declared argument types of a registry's entry of that name.
 void xpath_function_registry_set_types(quorvel_xpath_function_registry* registry, const char* name, const char* types);
 // Whether a processor's xpath_compare_scope is open on this thread.
@@ -851,6 +870,9 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
 // prefix bound to a known function namespace is looked through); NULL when
 // there is none.
 const quorvel_xpath_registry_entry* xpath_resolve_function(quorvel_xpath_context* context, const char* name);
+// Whether a registry entry is the library's own function of its name (not
+// one an application, a stylesheet or a query put in its place).
+bool xpath_entry_is_standard(const quorvel_xpath_registry_entry* entry);
 const char* xpath_expr_prefix_uri(quorvel_xpath_context* context, const char* prefix, size_t length);
 void xpath_function_registry_register(quorvel_xpath_function_registry* registry, const char* name,
                                       quorvel_xpath_function function, int min_args, int max_args);
@@ -1331,6 +1353,51 @@ quorvel_xpath_result* xpath_call_function_values(quorvel_xpath_context* context,
 // gives NULL without message.
 quorvel_xpath_result* xpath_call_function_item(quorvel_xpath_context* context, const char* function,
                                                const char** arguments, size_t n);
+
+// ---- Typed function tests (function_types.cpp) ----------------------------------------------------
+
+// Whether a sequence type's item type is a typed function test
+// ("function(xs:string) as xs:integer", in parentheses or not).
+bool xpath_typed_function_test(const char* type);
+// Whether an item passes a typed function test (the item type, without
+// parentheses or indicator): a function item whose signature is a subtype
+// of it, a map or an array by the values it holds.
+bool xpath_typed_function_passes(const char* test, const quorvel_node* item);
+// Whether every value of sequence type a is one of sequence type b.
+bool xpath_sequence_subtype(const char* a, const char* b);
+// A sequence type's item type (parentheses taken off) and its occurrence
+// indicator ('\0' for none, and for empty-sequence()).
+char xpath_sequence_type_split(const char* type, const char** item, size_t* length);
+// What the last tests on this thread could not decide (a function whose
+// signature the library does not describe), NULL when none; cleared.
+// *name receives the function's name.
+const char* xpath_type_undecided(const char** name);
+// While one lives, typed function tests on this thread find the functions
+// an evaluation declares (XQuery functions) through its registry.
+class xpath_type_context_scope {
+public:
+    explicit xpath_type_context_scope(quorvel_xpath_context* context);
+    ~xpath_type_context_scope();
+    xpath_type_context_scope(const xpath_type_context_scope&) = delete;
+    xpath_type_context_scope& operator=(const xpath_type_context_scope&) = delete;
+
+private:
+    quorvel_xpath_context* saved_;
+};
+// A value converted to a declared type whose item type is a typed function
+// test (function coercion): each function item of the right arity that is
+// not already of the type becomes one that converts its arguments and
+// result; any other item, a wrong arity or count is XPTY0004 (what names
+// the value in the message). Another declared type gives v back. Takes v.
+quorvel_xpath_result* xpath_coerce_functions(quorvel_xpath_context* context, quorvel_xpath_result* v, const char* type,
+                                             const char* what);
+// The function a coerced function item calls (it keeps that function's
+// name); NULL for any other item.
+const quorvel_node* xpath_coerced_original(const quorvel_node* item);
+// Whether atomic type actual is target or derives from it.
+bool xpath_type_derives_from(const char* actual, const char* target);
+// Whether the engine has an atomic type of that name.
+bool xpath_type_known(const char* name);
 
 // Records a failure with its W3C code (kept when an error is already there).
 void xpath_context_fail_code(quorvel_xpath_context* context, const char* code, const char* format, ...)

@@ -192,8 +192,8 @@ result* fn_random_number_generator(quorvel_xpath_context* c, quorvel_xpath_ast_n
     char text[768];
     int n = std::snprintf(text, sizeof text,
                           "map{'number': %.17e, "
-                          "'next': function() { random-number-generator('#%016llx') }, "
-                          "'permute': function($s) { let $n := count($s) return if ($n le 1) then $s else "
+                          "'next': function() as map(xs:string, item()) { random-number-generator('#%016llx') }, "
+                          "'permute': function($s as item()*) as item()* { let $n := count($s) return if ($n le 1) then $s else "
                           "let $k := %llu mod $n return (subsequence($s, $k + 1), subsequence($s, 1, $k)) }}",
                           number, static_cast<unsigned long long>(next), rotate);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof text) {

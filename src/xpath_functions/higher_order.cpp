@@ -705,7 +705,14 @@ quorvel_xpath_result* fn_function_lookup(quorvel_xpath_context* c, quorvel_xpath
 quorvel_xpath_result* fn_function_name(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t) {
     function_arg f;
     if (!read_function(c, args[0], -1, "function-name", f)) return nullptr;
-    const quorvel_xpath_carrier* k = as_carrier(f.item);
+    // A function coerced to a declared type keeps the name of the one it calls.
+    const quorvel_node* named = f.item;
+    for (int i = 0; i < 64; i++) {
+        const quorvel_node* original = xpath_coerced_original(named);
+        if (!original) break;
+        named = original;
+    }
+    const quorvel_xpath_carrier* k = as_carrier(named);
     // Only named references have a name; inline functions, maps and arrays
     // are anonymous.
     if (k->ref_kind != XPATH_REF_NONE || k->length <= 3 || k->text[1] != 'F' || k->text[2] != 'R')

@@ -443,6 +443,26 @@ char* format_exponent(const char* p, const char* end, const char* e, const fn_di
     if (!mantissa) return nullptr;
     size_t prefix = 0;
     while (p + prefix < e && p[prefix] != '#' && p[prefix] != '0' && p[prefix] != '.') prefix++;
+    if (p + prefix < e && p[prefix] == '.' && run.count) {
+        // A picture without integer digit signs (".#e0") writes a mantissa
+        // below one as a fraction alone; one that rounding carried up to 1
+        // gains an integer digit and keeps one fraction digit ("1.0e0").
+        size_t ml = std::strlen(mantissa), k = prefix;
+        if (k < ml && mantissa[k] == '-') k++;
+        size_t digits_end = k;
+        while (digits_end < ml && mantissa[digits_end] >= '0' && mantissa[digits_end] <= '9') digits_end++;
+        if (digits_end > k && (digits_end == ml || mantissa[digits_end] != '.')) {
+            char* grown = static_cast<char*>(quorvel_plain_realloc(mantissa, ml + 3));
+            if (!grown) {
+                std::free(mantissa);
+                return nullptr;
+            }
+            mantissa = grown;
+            std::memmove(mantissa + digits_end + 2, mantissa + digits_end, ml - digits_end + 1);
+            mantissa[digits_end] = '.';
+            mantissa[digits_end + 1] = '0';
+        }
+    }
     if (mandatory == 0 && p + prefix < e && p[prefix] == '#') {
         // A mantissa scaled below one still shows the integer digit its
         // picture has a sign for: its zero ("0.5e02" for "#.#e99"), where a

@@ -24,6 +24,10 @@ struct eval_state {
 };
 
 // What a declared function's (or nested FLWOR's) registry entry carries.
+// The most parameters a declared function without declared types is
+// described with to typed function tests.
+constexpr long kMaxUntypedArity = 64;
+
 struct declared_function {
     const quorvel_xquery_decl* decl;
     declared_function* other_arity;  // the next declaration of that expanded name
@@ -288,6 +292,53 @@ bool declared_type_mismatch(quorvel_xpath_context* c, const quorvel_xquery_decl*
     return false;
 }
 
+quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n);
+
+// The declared types of a declared function of that arity, as a registry
+// entry's signature gives them; NULL when it has no such arity.
+const char* declared_signature(const quorvel_xpath_registry_entry* entry, long arity) {
+    if (!entry || entry->function != xq_fn_thunk) return nullptr;
+    auto* f = static_cast<const declared_function*>(entry->user_data);
+    while (f && f->decl && f->decl->param_count != arity) f = f->other_arity;
+    if (!f || !f->decl) return nullptr;
+    const char* types = f->decl->types;
+    if (types && std::strchr(types, '\x02')) return types;
+    // No declared type at all: item()* for every parameter and the result.
+    static thread_local char untyped[kMaxUntypedArity + 2];
+    if (arity > kMaxUntypedArity) return nullptr;
+    size_t n = arity > 1 ? static_cast<size_t>(arity - 1) : 0;
+    std::memset(untyped, '\x01', n);
+    untyped[n] = '\x02';
+    untyped[n + 1] = '\0';
+    return untyped;
+}
+
+// A function item given where a typed function test is declared is coerced
+// to it (see xpath_coerce_functions); the set is taken, the coerced one
+// given back (NULL with the error set).
+quorvel_xpath_node_set* coerce_declared(quorvel_xpath_context* c, quorvel_xpath_node_set* set, const char* type,
+                                        size_t length, const char* what) {
+    if (!set) return set;
+    char text[256];
+    if (length >= sizeof text) length = sizeof text - 1;
+    std::memcpy(text, type, length);
+    text[length] = '\0';
+    if (!xpath_typed_function_test(text)) return set;
+    quorvel_xpath_result* v = xpath_result_new(XPATH_NODESET);
+    if (!v) {
+        xpath_nodeset_free(set);
+        xpath_context_fail(c, "Out of memory");
+        return nullptr;
+    }
+    v->value.nodeset = set;
+    quorvel_xpath_result* r = xpath_coerce_functions(c, v, text, what);
+    if (!r) return nullptr;
+    quorvel_xpath_node_set* out = r->value.nodeset;
+    r->value.nodeset = nullptr;
+    xpath_result_free(r);
+    return out;
+}
+
 // The registry function behind every declared function. Arguments are
 // evaluated in the caller's context and bound to the parameter names while
 // the body runs; the body sees the caller's other variables too.
@@ -334,6 +385,8 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
             size_t type_length = 0;
             const char* type = declared_type(f->decl, i, &type_length);
             if (type_length && !(sets[i] = convert_to_declared(c, sets[i], type, type_length))) ok = false;
+            if (ok && type_length && !(sets[i] = coerce_declared(c, sets[i], type, type_length, "an argument")))
+                ok = false;
         }
     }
     const quorvel_xpath_variable_set* vars_before = c->variables;
@@ -398,6 +451,15 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
                     xpath_context_fail(c, "Out of memory");
                 }
             }
+        }
+        // A function item given where a typed function test is declared is
+        // coerced to it.
+        if (r && type_length) {
+            char text[256];
+            size_t length = type_length < sizeof text ? type_length : sizeof text - 1;
+            std::memcpy(text, type, length);
+            text[length] = '\0';
+            if (xpath_typed_function_test(text)) r = xpath_coerce_functions(c, r, text, "the result");
         }
         // The converted result must be of the declared result type.
         quorvel_xpath_tree* check = f->decl->type_checks ? f->decl->type_checks[n] : nullptr;
@@ -496,6 +558,7 @@ bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_
             xpath_function_registry_free(r);
             return false;
         }
+        xpath_function_registry_set_signature(r, key, declared_signature);
     }
     for (size_t i = 0; i < q->nested_count; i++) {
         declared_function* f = &(*records)[k++];

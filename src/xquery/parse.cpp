@@ -262,59 +262,9 @@ bool parse_variable_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
 }  // namespace
 
 // A declared type as the expression engine checks it, appended to out:
-// typed function tests ("function(xs:integer) as item()"), which it does
-// not read, check that the value is a function item (a map or array type
-// holding one, that it is a map or an array); a parenthesised item type
-// loses its parentheses.
-static void checkable_type(const char* type, size_t length, quorvel_xpath_text& out) {
-    const char* t = type;
-    const char* t_end = type + length;
-    const char* occurrence = t_end;  // what follows a parenthesised type
-    if (t < t_end && *t == '(') {
-        int depth = 0;
-        const char* close = nullptr;
-        for (const char* q = t; q < t_end && !close; q++) {
-            if (*q == '(') depth++;
-            else if (*q == ')' && --depth == 0) close = q;
-        }
-        if (close) {
-            occurrence = close + 1;
-            while (occurrence < t_end && xq_is_space(*occurrence)) occurrence++;
-            t_end = close;
-            t++;
-            while (t < t_end && xq_is_space(*t)) t++;
-            while (t_end > t && xq_is_space(t_end[-1])) t_end--;
-        }
-    }
-    const size_t occurrence_length = static_cast<size_t>(type + length - occurrence);
-    bool typed = false;
-    for (const char* f = t; f + 8 <= t_end && !typed; f++) {
-        if (std::memcmp(f, "function", 8)) continue;
-        const char* open = f + 8;
-        while (open < t_end && xq_is_space(*open)) open++;
-        const char* star = open < t_end ? open + 1 : t_end;
-        while (star < t_end && xq_is_space(*star)) star++;
-        typed = open < t_end && *open == '(' && (star == t_end || *star != '*');
-    }
-    if (!typed) {
-        out.append_range(t, t_end);
-        out.append(occurrence, occurrence_length);
-        return;
-    }
-    const char last = t_end > t ? t_end[-1] : '\0';
-    const bool tail = last == '?' || last == '*' || last == '+';
-    auto starts = [&](const char* word) {
-        size_t n = std::strlen(word);
-        return static_cast<size_t>(t_end - t) >= n && !std::memcmp(t, word, n);
-    };
-    if (starts("function")) {
-        out.append("function(*)");
-    } else {
-        out.append(starts("map") ? "map(*)" : starts("array") ? "array(*)" : "item()");
-        if (tail && !occurrence_length) out.append(last);
-    }
-    out.append(occurrence, occurrence_length);
-}
+// as written (the engine reads parenthesised item types and typed function
+// tests itself).
+static void checkable_type(const char* type, size_t length, quorvel_xpath_text& out) { out.append(type, length); }
 
 char* xq_typed_text(const char* expr, size_t length, const char* type_written, size_t type_written_length,
                     const char* var, char mode) {
@@ -391,8 +341,20 @@ bool append_type(char** types, const char* separator, const char* from, const ch
     *types = grown;
     char* w = grown + old;
     for (const char* r = separator; *r; r++) *w++ = *r;
-    for (const char* r = c.pos; typed && r < to; r++)
-        if (!xq_is_space(*r)) *w++ = *r;
+    // Blanks go, but one stays between two names and after the "as" of a
+    // typed function test ("function() as xs:int", "function() as (xs:int)").
+    char* start = w;
+    for (const char* r = c.pos; typed && r < to; r++) {
+        if (!xq_is_space(*r)) {
+            *w++ = *r;
+            continue;
+        }
+        while (r + 1 < to && xq_is_space(r[1])) r++;
+        if (w == start || r + 1 >= to) continue;
+        const bool name_before = xq_is_name_char(w[-1]), name_after = xq_is_name_char(r[1]);
+        const bool after_as = w - start >= 3 && w[-1] == 's' && w[-2] == 'a' && w[-3] == ')';
+        if ((name_before && name_after) || (after_as && r[1] == '(')) *w++ = ' ';
+    }
     *w = '\0';
     return true;
 }

@@ -117,6 +117,18 @@ TEST(XpathNumberRules, FormatNumberFollowsTheValueAndThePicture) {
         {"format-number(1234.5, '00.0e0')", "12.3e2"},
         {"format-number(0.2, '#e0')", "0.2e0"},
         {"format-number(1.2, '.#e0')", ".1e1"},
+        // A picture without integer digit signs writes a mantissa that
+        // rounding carried up to 1 with one fraction digit.
+        {"format-number(0.99999999, '.#e0')", "1.0e0"},
+        {"format-number(0.99999999, '.##e0')", "1.0e0"},
+        {"format-number(0.99999999, '.0e0')", "1.0e0"},
+        {"format-number(9.99, '.#e0')", "1.0e1"},
+        {"format-number(-0.97, '.#e0')", "-1.0e0"},
+        {"format-number(0.99999999, '.#e00')", "1.0e00"},
+        {"format-number(0.5, '.#e0')", ".5e0"},
+        {"format-number(0.04, '.#e0')", ".4e-1"},
+        {"format-number(0.002, '.0e0')", ".2e-2"},
+        {"format-number(0.99999999, '#e0')", "1.0e0"},
         // Grouping separators of the fraction.
         {"format-number(1.23456789, '0.000,000')", "1.234,568"},
         {"format-number(1234.5678, '#,##0.00,00')", "1,234.56,78"},

@@ -92,8 +92,13 @@ TEST(XqueryExpandedNames, SignatureTypesByNamespace) {
          "4"},
         {"let $v as Q{http://www.w3.org/2001/XMLSchema}integer := 7 return $v", "7"},
         {"declare namespace q = 'http://www.w3.org/2001/XMLSchema'; "
-         "let $g as function(q:integer) as q:string := function($x) { string($x) } return $g(5)",
+         "let $g as function(q:integer) as q:string := function($x) as xs:string { string($x) } return $g(5)",
          "5"},
+        {"declare namespace q = 'http://www.w3.org/2001/XMLSchema'; "
+         "(function($x as xs:decimal) as q:string { '' } instance of function(q:integer) as xs:string, "
+         "upper-case#1 instance of function(q:string) as Q{http://www.w3.org/2001/XMLSchema}string, "
+         "upper-case#1 instance of function(q:string) as q:integer)",
+         "true true false"},
         {"declare variable $v as Q{http://www.w3.org/2001/XMLSchema}integer := 8; $v", "8"},
         // Unprefixed type names under a default element namespace.
         {"declare default element namespace 'http://www.w3.org/2001/XMLSchema'; 3 instance of integer", "true"},

@@ -41,9 +41,9 @@ TEST(XqueryForms, ValidFormsOnceRefused) {
         // Typed variables of quantified expressions and function types of let.
         {"some $x as xs:integer in (1, 2) satisfies $x = 2", "true"},
         {"every $x as xs:integer+ in (1, 2), $y as item()* in 3 satisfies $x < $y", "true"},
-        {"let $f as function(xs:integer) as xs:integer := function($a) { $a * 2 } return $f(4)", "8"},
+        {"let $f as function(xs:integer) as xs:integer := function($a) as xs:integer { $a * 2 } return $f(4)", "8"},
         {"let $f as function(xs:integer, xs:string) as item()* := function($a, $b) { $b } return $f(1, 'b')", "b"},
-        {"let $f as (function() as item())? := function() { 7 } return $f()", "7"},
+        {"let $f as (function() as item())? := function() as xs:integer { 7 } return $f()", "7"},
         // Annotations of inline functions are read and ignored, but for the
         // visibility ones, which only declarations take (XQST0125).
         {"%Q{urn:x}a function() { 1 }()", "1"},

@@ -180,7 +180,7 @@ TEST(XqueryStandardAnswers, FunctionTestsInTypeswitch) {
          "false true false true"},
         {"(map{}, [1]) instance of map(*)+", "false"},
         {"([1], [2]) instance of array(*)+", "true"},
-        {"typeswitch (1) case function(xs:string) as xs:integer return 1 default return 2", "ERROR XPST0003"},
+        {"typeswitch (1) case function(xs:string) as xs:integer return 1 default return 2", "2"},
     };
     check(kCases);
 }
