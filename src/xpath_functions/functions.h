@@ -487,6 +487,11 @@ char* fn_uri_resolve(const quorvel_xpath_context* context, const char* reference
 // segments removed (malloc'd); NULL when the base has no scheme, the
 // reference has one, or memory runs out.
 char* fn_uri_resolve_against(const char* base, const char* reference);
+// A copy of a document node has the unparsed entities of the original:
+// their declarations go into the DTD of the copy's document, relative
+// system identifiers resolved against the original's base URI. False when
+// memory runs out.
+bool fn_copy_unparsed_entities(quorvel_document* to, quorvel_document* from);
 // Fails the evaluation with FOCH0002 and format (one %s: the URI).
 void fn_fail_collation(quorvel_xpath_context* context, const char* format, const char* uri);
 // Minutes of a timezone duration (-PT14H to PT14H, whole minutes), or
