@@ -27,7 +27,7 @@
 
 // ---- The standard registry ---------------------------------------------------------------------
 
-// The 228 standard rows, in registration order: X(name as written in a call,
+// The 229 standard rows, in registration order: X(name as written in a call,
 // implementation, minimum arguments, maximum arguments or -1 for no limit).
 // The XPath 1.0 core comes first and the three name functions last, since
 // lookup scans in this order.
@@ -104,6 +104,7 @@
     X("has-children", fn_has_children, 0, 1)                                   \
     X("nilled", fn_nilled, 0, 1)                                               \
     X("path", fn_path, 0, 1)                                                   \
+    X("data", fn_data, 0, 1)                                                   \
     X("base-uri", fn_base_uri, 0, 1)                                           \
     X("document-uri", fn_uri_constant, 0, 1)                                   \
     X("static-base-uri", fn_static_base_uri, 0, 0)                             \
@@ -261,7 +262,7 @@
     X("namespace-uri", xpath_func_namespace_uri, 0, 1)                         \
     X("name", xpath_func_name, 0, 1)
 
-constexpr size_t kXpathStandardRowCount = 228;
+constexpr size_t kXpathStandardRowCount = 229;
 
 // Every implementation named by a row.
 #define QUORVEL_XPATH_DECLARE_BUILTIN(name, function, min, max) \

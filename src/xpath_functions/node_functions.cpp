@@ -402,6 +402,64 @@ result* fn_path(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t 
     return text ? fn_string_result_take(c, text) : oom(c);
 }
 
+// data(): the typed value of each item. Trees here are untyped: a node
+// gives its string value as xs:untypedAtomic, an atomic value itself, an
+// array its members; a map or function item is FOTY0013.
+result* fn_data(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    quorvel_xpath_node_set* items = nullptr;
+    if (count == 0) {
+        if (!is_item(c->node)) {
+            xpath_context_fail_code(c, "XPDY0002", "data(): there is no context item");
+            return nullptr;
+        }
+        items = fn_owning_set(1);
+        quorvel_node* copy = items ? (is_synthetic(c->node) ? xpath_synthetic_duplicate(c->node) : c->node) : nullptr;
+        if (!copy || !xpath_nodeset_add_fast(items, copy)) {
+            if (copy && copy != c->node) xpath_nodeset_dispose_node(copy);
+            if (items) xpath_nodeset_free(items);
+            return oom(c);
+        }
+    } else {
+        items = fn_argument_value(c, args[0]);
+        if (!items) return nullptr;
+    }
+    result* r = fn_atomized_items(c, fn_sequence_result(c, items));
+    if (!r) return nullptr;
+    if (r->kind != XPATH_NODESET || !r->value.nodeset) return r;
+    const quorvel_xpath_node_set* in = r->value.nodeset;
+    quorvel_xpath_node_set* out = fn_owning_set(in->count);
+    bool ok = out != nullptr;
+    for (size_t i = 0; ok && i < in->count; i++) {
+        const quorvel_node* item = in->items[i];
+        if (!is_item(item)) continue;
+        const quorvel_node* node = item->kind == kXpathCarrierNode ? xpath_carrier_referenced_node(item) : item;
+        quorvel_node* value = nullptr;
+        if (!node) {
+            value = xpath_synthetic_duplicate(item);
+        } else {
+            char* text = get_node_text(node);
+            size_t n = text ? std::strlen(text) : 0;
+            char* tagged = text ? static_cast<char*>(quorvel_plain_malloc(n + 2)) : nullptr;
+            if (tagged) {
+                tagged[0] = kXpathTagMark;
+                tagged[1] = 'U';
+                std::memcpy(tagged + 2, text, n);
+                value = xpath_synth_text(tagged, n + 2);
+            }
+            std::free(tagged);
+            std::free(text);
+        }
+        ok = value && xpath_nodeset_add_fast(out, value);
+        if (!ok && value) xpath_nodeset_dispose_node(value);
+    }
+    xpath_result_free(r);
+    if (!ok) {
+        if (out) xpath_nodeset_free(out);
+        return oom(c);
+    }
+    return fn_sequence_result(c, out);
+}
+
 // innermost and outermost: the argument in document order without
 // repeats, then one pass that compares each node with its neighbour.
 namespace {

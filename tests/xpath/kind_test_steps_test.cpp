@@ -72,4 +72,24 @@ TEST(XpathKindTestSteps, MalformedAndSchemaTestsAreRefused) {
     }
 }
 
+// data() gives the typed value of each item: a node of an untyped tree its
+// string value as xs:untypedAtomic, an atomic value itself, an array its
+// members.
+TEST(XpathKindTestSteps, DataGivesTypedValues) {
+    const expr_case cases[] = {
+        {"data(/doc/a/@x) instance of xs:untypedAtomic", "true"},
+        {"data(/doc/a/@x) + 1", "2"},
+        {"/doc/a/@x/data() + 1", "2"},
+        {"count(data((1, 'a', /doc/a/@x, [2, [3]])))", "5"},
+        {"data(/doc/a) = 't'", "true"},
+        {"count(data(()))", "0"},
+        {"data(3) instance of xs:integer", "true"},
+    };
+    xpath_test::check_cases(kDoc, cases, sizeof cases / sizeof cases[0], xpath_test::node_set_form::count);
+    xpath_test::doc_ptr d(kDoc);
+    quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, "data(map{1: 2})");
+    EXPECT_EQ(r, nullptr);
+    quorvel_xpath_result_free(r);
+}
+
 }  // namespace
