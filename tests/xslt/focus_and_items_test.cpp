@@ -322,6 +322,18 @@ TEST(XsltFocusAndItems, KindTestsWithArgumentsInStylesheets) {
          "<xsl:template match='element()' priority='-1'>[e]</xsl:template>"
          "<xsl:template match='attribute()' priority='-1'>[@]</xsl:template>",
          source, "<o>[a][e][q][@][y]</o>", ns},
+        {"default priorities: element(*, T) 0, element() -0.5, below /doc", "3.0",
+         "<xsl:template match='/doc'><out><xsl:next-match/></out></xsl:template>"
+         "<xsl:template match='element()'><two/><xsl:next-match/></xsl:template>"
+         "<xsl:template match='element(*, xs:untyped)'><one/><xsl:next-match/></xsl:template>"
+         "<xsl:template match='text()'/>",
+         "<doc/>", "<out><one/><two/></out>", ns},
+        {"document-node(element(...)) matches the document node", "3.0",
+         "<xsl:template match='document-node(element(x))'>[x]</xsl:template>"
+         "<xsl:template match='document-node(element(doc))'>[doc]<xsl:apply-templates select='doc/b'/></xsl:template>"
+         "<xsl:template match='document-node(element(*))' priority='-0.4'>[any]</xsl:template>"
+         "<xsl:template match='b'>[b]</xsl:template>",
+         source, "[doc][b]", ns},
     };
     check_coded_rows(rows, sizeof rows / sizeof rows[0]);
 }
