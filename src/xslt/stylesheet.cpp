@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <string>
 #include <utility>
 
 #include "core/core.h"
@@ -717,9 +716,20 @@ void compile_context_item(quorvel_xslt_compiler* c, quorvel_element* element, qu
                           as);
         return;
     }
-    const std::string check = std::string(". instance of ") + as;
-    xslt_xpath_ns_scope scope(found);
-    t->context_check = quorvel_xpath_compile(check.c_str());
+    static const char kLead[] = ". instance of ";
+    const size_t n = std::strlen(as);
+    char* check = static_cast<char*>(xslt_alloc(sizeof kLead + n));
+    if (!check) {
+        c->failed = 1;
+        return;
+    }
+    std::memcpy(check, kLead, sizeof kLead - 1);
+    std::memcpy(check + sizeof kLead - 1, as, n + 1);
+    {
+        xslt_xpath_ns_scope scope(found);
+        t->context_check = quorvel_xpath_compile(check);
+    }
+    xslt_free(check);
     if (!t->context_check) {
         xslt_compile_fail(c, found, "XTSE0020: xsl:context-item as=\"%s\" is no item type", as);
         return;
