@@ -185,6 +185,7 @@ struct node_test {
     const char* uri;      // resolved namespace of a prefixed test
     bool prefix_unresolved;
     bool namespaces_in_use;  // else no element has a namespace to compare
+    const char* inner_uri;   // document-node(element(p:a)): the resolved namespace of p
 };
 
 const char* element_uri(quorvel_element* e) {
@@ -328,16 +329,46 @@ bool test_matches(const node_test& t, quorvel_node* n, int32_t axis) {
             const char* target = quorvel_pi_node_get_target(n);
             return target && !std::strcmp(target, test->local_name);
         }
-        if (!std::strcmp(k, "document-node")) return n->kind == QUORVEL_NODE_DOCUMENT;
+        if (!std::strcmp(k, "document-node")) {
+            if (n->kind != QUORVEL_NODE_DOCUMENT) return false;
+            if (!test->count) return true;
+            // document-node(element(...)): one element child that passes,
+            // beside comments and processing instructions only.
+            quorvel_node* only = nullptr;
+            for (quorvel_node* x = first_child(n); x; x = quorvel_node_next_sibling(x)) {
+                if (x->kind == QUORVEL_NODE_COMMENT || x->kind == QUORVEL_NODE_PI) continue;
+                if (x->kind != QUORVEL_NODE_ELEMENT || only) return false;
+                only = x;
+            }
+            node_test inner{test->children[0], t.inner_uri, false, t.namespaces_in_use, nullptr};
+            return only && test_matches(inner, only, AXIS_CHILD);
+        }
+        if (!std::strcmp(k, "namespace-node")) return n->kind == kXpathNamespaceNode;
         if (!std::strcmp(k, "element")) {
             if (n->kind != QUORVEL_NODE_ELEMENT) return false;
-            return !test->local_name || !std::strcmp(test->local_name, "*") ||
-                   !std::strcmp(quorvel_element_name(reinterpret_cast<quorvel_element*>(n)), test->local_name);
+            // A type no node of an untyped tree has (element(a, xs:integer)).
+            if (test->number != 0) return false;
+            if (!test->local_name || !std::strcmp(test->local_name, "*")) return true;
+            auto* e = reinterpret_cast<quorvel_element*>(n);
+            if (std::strcmp(quorvel_element_name(e), test->local_name) != 0) return false;
+            if (test->prefix) {
+                if (t.uri) return uri_equal(t.uri, element_uri(e));
+                const char* p = quorvel_element_prefix(e);
+                return p && !std::strcmp(p, test->prefix);
+            }
+            return !t.namespaces_in_use || element_uri(e) == nullptr;
         }
         if (!std::strcmp(k, "attribute")) {
             if (n->kind != kXpathAttributeNode) return false;
-            return !test->local_name || !std::strcmp(test->local_name, "*") ||
-                   !std::strcmp(reinterpret_cast<quorvel_xpath_attribute_node*>(n)->name, test->local_name);
+            if (test->number != 0) return false;
+            if (!test->local_name || !std::strcmp(test->local_name, "*")) return true;
+            auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(n);
+            const char* colon = std::strchr(a->name, ':');
+            if (std::strcmp(colon ? colon + 1 : a->name, test->local_name) != 0) return false;
+            if (!test->prefix) return !a->namespace_uri || !a->namespace_uri[0];
+            if (t.uri) return uri_equal(t.uri, a->namespace_uri);
+            return colon && static_cast<size_t>(colon - a->name) == std::strlen(test->prefix) &&
+                   !std::memcmp(a->name, test->prefix, static_cast<size_t>(colon - a->name));
         }
         return false;
     }
@@ -889,10 +920,14 @@ bool resolve_test(quorvel_xpath_context* c, const ast* test, node_test* t) {
     // A query's constructed nodes lie in documents of their own, which may
     // use namespaces though the context document does not.
     t->namespaces_in_use = !c->document || c->document->namespaces_in_use || c->xquery_mode;
-    if ((test->type == AST_NAME_TEST || test->type == AST_WILDCARD) && test->prefix && !any_namespace(test)) {
+    t->inner_uri = nullptr;
+    if ((test->type == AST_NAME_TEST || test->type == AST_WILDCARD || test->type == AST_KIND_TEST) && test->prefix &&
+        !any_namespace(test)) {
         t->uri = xpath_expr_prefix_uri(c, test->prefix, std::strlen(test->prefix));
         t->prefix_unresolved = !t->uri;
     }
+    if (test->type == AST_KIND_TEST && test->count && test->children[0]->prefix)
+        t->inner_uri = xpath_expr_prefix_uri(c, test->children[0]->prefix, std::strlen(test->children[0]->prefix));
     return true;
 }
 

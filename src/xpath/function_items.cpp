@@ -926,8 +926,11 @@ bool xpath_function_reads_focus(const char* registered, long arity) {
         "position", "last", "name", "local-name", "namespace-uri", "string", "number", "normalize-space",
         "string-length", "data", "base-uri", "root", "node-name", "nilled", "has-children", "path",
         "document-uri", "generate-id"};
-    static constexpr const char* kOneArgument[] = {"lang", "id", "idref", "element-with-id"};
-    if (!registered || arity < 0 || arity > 1) return false;
+    // XSLT's unparsed-entity-uri and key read the document of the context node.
+    static constexpr const char* kOneArgument[] = {"lang", "id", "idref", "element-with-id", "unparsed-entity-uri",
+                                                   "unparsed-entity-public-id"};
+    if (!registered || arity < 0 || arity > 2) return false;
+    if (arity == 2) return !std::strcmp(registered, "key");
     if (arity == 0) {
         for (const char* x : kNoArguments)
             if (!std::strcmp(x, registered)) return true;

@@ -1692,6 +1692,117 @@ node* descendant_or_self_step() {
     return step;
 }
 
+node* parse_node_test(parser_t* p);
+
+// The kind tests that take names or other tests as arguments, and
+// namespace-node(): written as words the tokenizer leaves as names.
+bool typed_kind_word(const quorvel_xpath_token* t) {
+    for (const char* word : {"element", "attribute", "document-node", "namespace-node", "schema-element",
+                             "schema-attribute"})
+        if (token_is(t, word)) return true;
+    return false;
+}
+
+bool typed_kind_test_ahead(const parser_t* p, size_t at = 0) {
+    return typed_kind_word(peek(p, at)) && kind_at(p, at + 1) == TOK_LPAREN;
+}
+
+// Whether a type name (as written, prefix included) is one every node of
+// an untyped tree is annotated with, or derived from: xs:untyped and
+// xs:anyType for elements, xs:untypedAtomic and its bases for attributes.
+bool untyped_tree_type(const char* name, size_t n, bool attribute) {
+    static constexpr char kXs[] = "Q{http://www.w3.org/2001/XMLSchema}";
+    const char* local = nullptr;
+    if (n > 3 && !std::memcmp(name, "xs:", 3)) local = name + 3;
+    else if (n > sizeof kXs - 1 && !std::memcmp(name, kXs, sizeof kXs - 1)) local = name + sizeof kXs - 1;
+    if (!local) return false;
+    size_t k = n - static_cast<size_t>(local - name);
+    auto is = [&](const char* word) { return std::strlen(word) == k && !std::memcmp(local, word, k); };
+    if (is("anyType")) return true;
+    return attribute ? is("anyAtomicType") || is("untypedAtomic") || is("anySimpleType") : is("untyped");
+}
+
+// element(...), attribute(...), document-node(...), namespace-node() and
+// the schema tests, the token at p being the word. The test keeps the
+// word as its text and the name as its prefix and local name ("*" for a
+// wildcard); number 1 when the type it names is one no node of an untyped
+// tree has; document-node(element(...)) holds the element test as its
+// child. The schema tests name declarations no schema here makes.
+node* parse_typed_kind_test(parser_t* p) {
+    const quorvel_xpath_token* t = peek(p);
+    const bool element = token_is(t, "element"), attribute = token_is(t, "attribute");
+    if (token_is(t, "schema-element") || token_is(t, "schema-attribute")) {
+        quorvel_set_last_error("XPST0008: schema-element() and schema-attribute() name no declaration here");
+        fail(p, "XPST0008: %.*s() names a schema declaration, and no schema is imported", static_cast<int>(t->length),
+             t->start);
+        return nullptr;
+    }
+    p->pos += 2;
+    node* test = new_text_node(AST_KIND_TEST, t->start, t->length);
+    if (!test) return nullptr;
+    auto refuse = [&](const char* what) -> node* {
+        quorvel_set_last_error(what);
+        const quorvel_xpath_token* at = peek(p);
+        fail(p, "%s at line %d, column %d", what, at ? at->line : 0, at ? at->column : 0);
+        ast_node_free(test);
+        return nullptr;
+    };
+    if (token_is(t, "document-node")) {
+        if (kind_at(p) != TOK_RPAREN) {
+            if (!token_is(peek(p), "element") && !token_is(peek(p), "schema-element"))
+                return refuse("Expected element() or schema-element() in document-node()");
+            if (kind_at(p, 1) != TOK_LPAREN) return refuse("Expected '(' after element");
+            if (!add(test, parse_typed_kind_test(p))) return nullptr;
+        }
+    } else if ((element || attribute) && kind_at(p) != TOK_RPAREN) {
+        const quorvel_xpath_token* name = peek(p);
+        if (!name || !(name->kind == TOK_STAR || is_name(name->kind) || is_operator_word(name->kind) ||
+                       is_kind_test(name->kind)))
+            return refuse(element ? "Expected a name or '*' in element()" : "Expected a name or '*' in attribute()");
+        if (name->kind == TOK_STAR && kind_at(p, 1) != TOK_COLON) {
+            p->pos++;
+            test->local_name = copy_bytes("*", 1);
+        } else if (is_kind_test(name->kind) || (name->kind == TOK_NCNAME && kind_at(p, 1) != TOK_COLON)) {
+            // A plain name, kind words included ("element(text)").
+            p->pos++;
+            test->local_name = copy_bytes(name->start, name->length);
+        } else {
+            node* written = parse_node_test(p);
+            if (!written) {
+                ast_node_free(test);
+                return nullptr;
+            }
+            bool plain = written->type == AST_NAME_TEST && written->local_name &&
+                         !(written->prefix && !std::strcmp(written->prefix, "*"));
+            if (plain) {
+                test->prefix = written->prefix;
+                test->local_name = written->local_name;
+                written->prefix = nullptr;
+                written->local_name = nullptr;
+            }
+            ast_node_free(written);
+            if (!plain) return refuse("Expected a name or '*' in a kind test");
+        }
+        if (!test->local_name) {
+            ast_node_free(test);
+            return nullptr;
+        }
+        if (kind_at(p) == TOK_COMMA) {
+            p->pos++;
+            const quorvel_xpath_token* type = peek(p);
+            if (!type || !is_name(type->kind)) return refuse("Expected a type name in a kind test");
+            p->pos++;
+            if (!untyped_tree_type(type->start, type->length, attribute)) test->number = 1;
+            if (element && kind_at(p) == TOK_QUESTION) p->pos++;
+        }
+    }
+    if (!consume_token(p, TOK_RPAREN, "Expected ')' to end a kind test")) {
+        ast_node_free(test);
+        return nullptr;
+    }
+    return test;
+}
+
 node* parse_node_test(parser_t* p) {
     const quorvel_xpath_token* t = peek(p);
     if (!t) {
@@ -1699,6 +1810,7 @@ node* parse_node_test(parser_t* p) {
         fail(p, "Expected node test at EOF");
         return nullptr;
     }
+    if (typed_kind_test_ahead(p)) return parse_typed_kind_test(p);
     if (is_kind_test(t->kind)) {
         p->pos++;
         node* test = new_text_node(AST_KIND_TEST, t->start, t->length);
@@ -1716,6 +1828,15 @@ node* parse_node_test(parser_t* p) {
                 n -= 2;
             }
             test->local_name = copy_bytes(v, n);
+            if (!test->local_name) {
+                ast_node_free(test);
+                return nullptr;
+            }
+            p->pos++;
+        } else if (t->kind == TOK_PI && (kind_at(p) == TOK_NCNAME || is_operator_word(kind_at(p)))) {
+            // processing-instruction(target): the target as an NCName.
+            const quorvel_xpath_token* name = peek(p);
+            test->local_name = copy_bytes(name->start, name->length);
             if (!test->local_name) {
                 ast_node_free(test);
                 return nullptr;
@@ -1865,6 +1986,10 @@ node* parse_step(parser_t* p) {
             ast_node_free(step);
             return nullptr;
         }
+    } else if (typed_kind_test_ahead(p) && token_is(peek(p), "attribute")) {
+        // An attribute test without an axis names the attribute axis.
+        step = new_text_node(AST_STEP, "attribute", 9);
+        if (step) step->axis = AXIS_ATTRIBUTE;
     } else {
         step = new_text_node(AST_STEP, "child", 5);
     }
@@ -1907,6 +2032,7 @@ node* parse_step(parser_t* p) {
 // "a/$f(1)").
 bool function_call_ahead(const parser_t* p, size_t at = 0) {
     if (kind_at(p, at) == TOK_DOLLAR) return is_variable_name(kind_at(p, at + 1));
+    if (typed_kind_test_ahead(p, at)) return false;
     return is_name(kind_at(p, at)) && (kind_at(p, at + 1) == TOK_LPAREN || kind_at(p, at + 1) == TOK_HASH);
 }
 
@@ -2447,6 +2573,8 @@ node* parse_path_expr(parser_t* p) {
     case TOK_SLASH: case TOK_DOUBLE_SLASH: case TOK_AT: case TOK_DOUBLE_DOT: case TOK_STAR:
         return parse_location_path(p);
     case TOK_NCNAME: {
+        // "element(a)", "attribute()" and their kin are steps, never calls.
+        if (typed_kind_test_ahead(p)) return parse_location_path(p);
         bool matched;
         node* x = parse_keyword_expr(p, &matched);
         if (matched) return x;

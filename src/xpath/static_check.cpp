@@ -354,6 +354,7 @@ bool xpath_static_checker::walk(const ast* e) {
     }
     case AST_NAME_TEST:
     case AST_WILDCARD:
+    case AST_KIND_TEST:  // element(p:a), attribute(p:a)
         if (e->prefix && !(e->prefix[0] == '*' && !e->prefix[1]) && !(e->prefix[0] == 'Q' && e->prefix[1] == '{')) {
             size_t plen = std::strlen(e->prefix);
             if (xpath10_name_tests) {

@@ -27,7 +27,7 @@
 
 // ---- The standard registry ---------------------------------------------------------------------
 
-// The 228 standard rows, in registration order: X(name as written in a call,
+// The 229 standard rows, in registration order: X(name as written in a call,
 // implementation, minimum arguments, maximum arguments or -1 for no limit).
 // The XPath 1.0 core comes first and the three name functions last, since
 // lookup scans in this order.
@@ -104,6 +104,7 @@
     X("has-children", fn_has_children, 0, 1)                                   \
     X("nilled", fn_nilled, 0, 1)                                               \
     X("path", fn_path, 0, 1)                                                   \
+    X("data", fn_data, 0, 1)                                                   \
     X("base-uri", fn_base_uri, 0, 1)                                           \
     X("document-uri", fn_uri_constant, 0, 1)                                   \
     X("static-base-uri", fn_static_base_uri, 0, 0)                             \
@@ -261,7 +262,7 @@
     X("namespace-uri", xpath_func_namespace_uri, 0, 1)                         \
     X("name", xpath_func_name, 0, 1)
 
-constexpr size_t kXpathStandardRowCount = 228;
+constexpr size_t kXpathStandardRowCount = 229;
 
 // Every implementation named by a row.
 #define QUORVEL_XPATH_DECLARE_BUILTIN(name, function, min, max) \
@@ -487,6 +488,11 @@ char* fn_uri_resolve(const quorvel_xpath_context* context, const char* reference
 // segments removed (malloc'd); NULL when the base has no scheme, the
 // reference has one, or memory runs out.
 char* fn_uri_resolve_against(const char* base, const char* reference);
+// A copy of a document node has the unparsed entities of the original:
+// their declarations go into the DTD of the copy's document, relative
+// system identifiers resolved against the original's base URI. False when
+// memory runs out.
+bool fn_copy_unparsed_entities(quorvel_document* to, quorvel_document* from);
 // Fails the evaluation with FOCH0002 and format (one %s: the URI).
 void fn_fail_collation(quorvel_xpath_context* context, const char* format, const char* uri);
 // Minutes of a timezone duration (-PT14H to PT14H, whole minutes), or

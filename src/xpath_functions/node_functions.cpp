@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "dom/dom.h"
 #include "dom/parentless_holder.h"
+#include "dtd/dtd.h"
 #include "xpath/text_runs.h"
 #include "xpath_functions/functions.h"
 
@@ -401,6 +402,64 @@ result* fn_path(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t 
     return text ? fn_string_result_take(c, text) : oom(c);
 }
 
+// data(): the typed value of each item. Trees here are untyped: a node
+// gives its string value as xs:untypedAtomic, an atomic value itself, an
+// array its members; a map or function item is FOTY0013.
+result* fn_data(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    quorvel_xpath_node_set* items = nullptr;
+    if (count == 0) {
+        if (!is_item(c->node)) {
+            xpath_context_fail_code(c, "XPDY0002", "data(): there is no context item");
+            return nullptr;
+        }
+        items = fn_owning_set(1);
+        quorvel_node* copy = items ? (is_synthetic(c->node) ? xpath_synthetic_duplicate(c->node) : c->node) : nullptr;
+        if (!copy || !xpath_nodeset_add_fast(items, copy)) {
+            if (copy && copy != c->node) xpath_nodeset_dispose_node(copy);
+            if (items) xpath_nodeset_free(items);
+            return oom(c);
+        }
+    } else {
+        items = fn_argument_value(c, args[0]);
+        if (!items) return nullptr;
+    }
+    result* r = fn_atomized_items(c, fn_sequence_result(c, items));
+    if (!r) return nullptr;
+    if (r->kind != XPATH_NODESET || !r->value.nodeset) return r;
+    const quorvel_xpath_node_set* in = r->value.nodeset;
+    quorvel_xpath_node_set* out = fn_owning_set(in->count);
+    bool ok = out != nullptr;
+    for (size_t i = 0; ok && i < in->count; i++) {
+        const quorvel_node* item = in->items[i];
+        if (!is_item(item)) continue;
+        const quorvel_node* node = item->kind == kXpathCarrierNode ? xpath_carrier_referenced_node(item) : item;
+        quorvel_node* value = nullptr;
+        if (!node) {
+            value = xpath_synthetic_duplicate(item);
+        } else {
+            char* text = get_node_text(node);
+            size_t n = text ? std::strlen(text) : 0;
+            char* tagged = text ? static_cast<char*>(quorvel_plain_malloc(n + 2)) : nullptr;
+            if (tagged) {
+                tagged[0] = kXpathTagMark;
+                tagged[1] = 'U';
+                std::memcpy(tagged + 2, text, n);
+                value = xpath_synth_text(tagged, n + 2);
+            }
+            std::free(tagged);
+            std::free(text);
+        }
+        ok = value && xpath_nodeset_add_fast(out, value);
+        if (!ok && value) xpath_nodeset_dispose_node(value);
+    }
+    xpath_result_free(r);
+    if (!ok) {
+        if (out) xpath_nodeset_free(out);
+        return oom(c);
+    }
+    return fn_sequence_result(c, out);
+}
+
 // innermost and outermost: the argument in document order without
 // repeats, then one pass that compares each node with its neighbour.
 namespace {
@@ -604,7 +663,12 @@ quorvel_document* snapshot_tree(quorvel_xpath_context* c, quorvel_node* item, qu
         return nullptr;
     }
     if (source->kind == QUORVEL_NODE_DOCUMENT) {
-        // The whole document: each top-level node in order.
+        // The whole document (its unparsed entities too): each top-level
+        // node in order.
+        if (!fn_copy_unparsed_entities(doc, from)) {
+            quorvel_document_free(doc);
+            return nullptr;
+        }
         quorvel_node* n = from ? (from->first_top ? from->first_top : reinterpret_cast<quorvel_node*>(from->root))
                                : nullptr;
         for (; n; n = from->first_top ? quorvel_node_next_raw(n) : nullptr) {
@@ -653,6 +717,40 @@ quorvel_document* snapshot_tree(quorvel_xpath_context* c, quorvel_node* item, qu
 }
 
 }  // namespace
+
+// A copy of a document node has the unparsed entities of the original
+// (unparsed-entity-uri reads them there): the declarations are copied into
+// the new document's DTD. False when memory runs out.
+bool fn_copy_unparsed_entities(quorvel_document* to, quorvel_document* from) {
+    if (!to || !from || to == from || !from->dtd || !from->dtd->entities || !from->dtd->entity_count) return true;
+    const quorvel_hash_table* table = from->dtd->entities;
+    quorvel_dtd* dtd = nullptr;
+    for (size_t b = 0; b < table->bucket_count; b++)
+        for (const quorvel_hash_entry* h = table->buckets[b]; h; h = h->next) {
+            auto* e = static_cast<const quorvel_dtd_entity*>(h->value);
+            if (!e || !e->is_external || !e->notation || !e->name || e->name[0] == '%') continue;
+            if (!dtd && !(dtd = quorvel_document_get_dtd(to))) return false;
+            if (ttdtd_lookup_entity(dtd, e->name)) continue;
+            auto* copy = static_cast<quorvel_dtd_entity*>(quorvel_pool_alloc(to->pool, sizeof(quorvel_dtd_entity)));
+            if (!copy) return false;
+            std::memset(copy, 0, sizeof *copy);
+            copy->is_external = 1;
+            copy->name = quorvel_pool_strdup(to->pool, e->name);
+            copy->notation = quorvel_pool_strdup(to->pool, e->notation);
+            // A relative system identifier is resolved against the
+            // original's base URI here, the copy having a base of its own.
+            char* resolved = e->system_id && from->base_uri ? fn_uri_resolve_against(from->base_uri, e->system_id)
+                                                            : nullptr;
+            const char* system_id = resolved ? resolved : e->system_id;
+            copy->system_id = system_id ? quorvel_pool_strdup(to->pool, system_id) : nullptr;
+            std::free(resolved);
+            copy->public_id = e->public_id ? quorvel_pool_strdup(to->pool, e->public_id) : nullptr;
+            if (!copy->name || !copy->notation || (system_id && !copy->system_id) ||
+                (e->public_id && !copy->public_id) || !dtd_add_entity(dtd, copy))
+                return false;
+        }
+    return true;
+}
 
 result* fn_snapshot(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     if (count != 1 || !args[0]) {

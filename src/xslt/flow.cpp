@@ -510,6 +510,80 @@ void xslt_write_message(const char* text) {
 
 }  // namespace
 
+namespace {
+
+// The text of xsl:assert: its select's value, then what its content makes.
+// NULL with the run failed.
+char* message_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    char* s = xslt_instruction_text(t, instr, node);
+    if (s && instr->select && instr->children && !t->failed) {
+        char* more = xslt_own_text(xslt_capture_text(t, instr->children, node));
+        size_t a = std::strlen(s), b = more ? std::strlen(more) : 0;
+        auto* both = more ? static_cast<char*>(xslt_alloc(a + b + 1)) : nullptr;
+        if (both) {
+            std::memcpy(both, s, a);
+            std::memcpy(both + a, more, b + 1);
+        }
+        xslt_free(s);
+        xslt_free(more);
+        s = both;
+    }
+    if (t->failed) {
+        xslt_free(s);
+        return nullptr;
+    }
+    if (!s) xslt_fail(t, "out of memory making a message");
+    return s;
+}
+
+}  // namespace
+
+int32_t op_assert(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    // Assertions are checked: a test that does not hold fails the run with
+    // the error code given (XTMM9001 by default) and the text made.
+    quorvel_xpath_result* r = instr->test ? xslt_eval(t, instr->test, node) : nullptr;
+    if (!r) return -1;
+    const bool holds = quorvel_xpath_result_boolean(r) != 0;
+    quorvel_xpath_result_free(r);
+    if (holds) return 0;
+    char* s = message_text(t, instr, node);
+    if (!s) return -1;
+    char code[kXsltMessageSize];
+    std::snprintf(code, sizeof code, "Q{http://www.w3.org/2005/xqt-errors}XTMM9001");
+    const char* written = instr->name;
+    while (written && (*written == ' ' || *written == '\t' || *written == '\n' || *written == '\r')) written++;
+    if (written && *written) {
+        const char* colon = std::strchr(written, ':');
+        if (written[0] == 'Q' && written[1] == '{') {
+            std::snprintf(code, sizeof code, "%s", written);
+        } else if (colon) {
+            // A prefix bound where the instruction stands.
+            const char* uri = nullptr;
+            const size_t n = static_cast<size_t>(colon - written);
+            for (size_t i = 0; instr->ns_set && i < instr->ns_set->count && !uri; i++)
+                if (std::strlen(instr->ns_set->prefixes[i]) == n && !std::strncmp(instr->ns_set->prefixes[i], written, n))
+                    uri = instr->ns_set->uris[i];
+            if (!uri) {
+                xslt_free(s);
+                xslt_fail(t, "XTDE0030: the prefix of the error-code %s of xsl:assert is not declared", written);
+                return -1;
+            }
+            std::snprintf(code, sizeof code, "Q{%s}%s", uri, colon + 1);
+        } else {
+            std::snprintf(code, sizeof code, "Q{}%s", written);
+        }
+        // Blanks after the name are no part of it.
+        for (char* end = code + std::strlen(code); end > code && (end[-1] == ' ' || end[-1] == '\t' ||
+                                                                   end[-1] == '\n' || end[-1] == '\r');)
+            *--end = '\0';
+    }
+    if (written && *written) xslt_fail(t, "%s: xsl:assert: the assertion does not hold: %s", written, s);
+    else xslt_fail(t, "XTMM9001: xsl:assert: the assertion does not hold: %s", s);
+    std::snprintf(t->error_code, sizeof t->error_code, "%s", code);
+    xslt_free(s);
+    return -1;
+}
+
 int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     // A dynamic error while the message is made does not fail the run: the
     // message then says what went wrong. Memory running out and a
@@ -1102,20 +1176,26 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
 
 namespace {
 
-// True for what xsl:where-populated leaves out: an element without
-// children (attributes do not count) and a text, comment or processing
-// instruction whose text is empty.
-bool made_empty(const quorvel_node* n) {
-    const char* text = nullptr;
-    switch (n->kind) {
-        case QUORVEL_NODE_ELEMENT: return !quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(n));
-        case QUORVEL_NODE_TEXT: text = quorvel_text_node_get_content(n); break;
-        case QUORVEL_NODE_CDATA: text = quorvel_cdata_node_get_content(n); break;
-        case QUORVEL_NODE_COMMENT: text = quorvel_comment_node_get_content(n); break;
-        case QUORVEL_NODE_PI: text = quorvel_pi_node_get_data(n); break;
-        default: return false;
+// True for an item xsl:where-populated leaves out, one deemed empty: a
+// document or element node without children (attributes do not count),
+// another node or an atomic value whose string value is empty. Maps,
+// arrays and functions stay.
+bool deemed_empty(quorvel_node* item, bool* failed) {
+    if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) return false;
+    if (item->kind == kXpathCarrierNode) {
+        if (xpath_item_is_function(item)) return false;
+        if (quorvel_node* referenced = xpath_carrier_referenced_node(item)) item = referenced;
     }
-    return !text || !text[0];
+    if (item->kind == QUORVEL_NODE_DOCUMENT || item->kind == QUORVEL_NODE_ELEMENT)
+        return !quorvel_node_first_child(item);
+    char* text = get_node_text(item);
+    if (!text) {
+        *failed = true;
+        return false;
+    }
+    const bool empty = !text[0];
+    std::free(text);
+    return empty;
 }
 
 }  // namespace
@@ -1123,23 +1203,38 @@ bool made_empty(const quorvel_node* n) {
 int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->children) return 0;
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
-    quorvel_element* holder = quorvel_element_create(t->out.result_doc, "wp");
-    if (!holder) return xslt_exec_instrs(t, instr->children, node);
-    quorvel_element* parent = t->out.output_parent;
-    t->out.output_parent = holder;
-    int32_t result = xslt_exec_instrs(t, instr->children, node);
-    t->out.output_parent = parent;
-    if (result) return result;
-    for (quorvel_node* c = quorvel_elem_first_child_raw(holder); c;) {
-        quorvel_node* next = quorvel_node_next_raw(c);
-        if (tree_detach(c, false) != QUORVEL_OK) break;
-        if (made_empty(c)) {
-            c = next;
-            continue;
-        }
-        // At the top level the content becomes top-level nodes of the result.
-        place_node(t, c);
-        c = next;
+    // The content is a sequence of items (a document node one item, however
+    // many children it has); those deemed empty go, the others are written
+    // as xsl:sequence writes them, so atomic values left side by side are
+    // parted by a space and attributes reach the element being made.
+    quorvel_xpath_result* r = xslt_capture_sequence(t, instr->children, node);
+    if (!r) {
+        if (!t->failed) xslt_fail(t, "out of memory in xsl:where-populated");
+        return -1;
     }
-    return 0;
+    if (t->failed) {
+        quorvel_xpath_result_free(r);
+        return -1;
+    }
+    quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+    bool failed = false;
+    size_t kept = 0;
+    for (size_t i = 0; set && i < set->count; i++) {
+        quorvel_node* item = set->items[i];
+        if (!deemed_empty(item, &failed)) {
+            set->items[kept++] = item;
+        } else if (reinterpret_cast<uintptr_t>(item) > kXpathLowestItem &&
+                   ((item->kind == kXpathAttributeNode && set->owns_attributes) ||
+                    (item->kind == kXpathNamespaceNode && set->owns_namespaces) ||
+                    (item->kind == kXpathCarrierNode && set->owns_carriers))) {
+            xpath_nodeset_dispose_node(item);
+        }
+    }
+    if (set) set->count = kept;
+    if (failed) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "out of memory in xsl:where-populated");
+        return -1;
+    }
+    return write_sequence(t, instr, r, node);
 }

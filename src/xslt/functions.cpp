@@ -222,10 +222,10 @@ constexpr const char* kAvailableElements[] = {
     "copy-of", "element", "fallback", "for-each", "if", "message", "number", "otherwise",
     "processing-instruction", "text", "value-of", "when",
 };
-// The instructions of versions 2.0 and 3.0 a run carries out (xsl:map,
-// xsl:assert and xsl:source-document are not among them).
+// The instructions of versions 2.0 and 3.0 a run carries out
+// (xsl:source-document is not among them).
 constexpr const char* kAvailableElements2[] = {
-    "analyze-string", "break", "document", "evaluate", "for-each-group", "fork", "iterate", "merge",
+    "analyze-string", "assert", "break", "document", "evaluate", "for-each-group", "fork", "iterate", "merge",
     "map", "map-entry", "namespace", "next-iteration", "next-match", "on-empty", "on-non-empty", "perform-sort", "result-document",
     "sequence", "try", "where-populated",
 };
@@ -265,7 +265,8 @@ const bridge_row* bridge_rows(size_t* count) {
         {"Q{http://exslt.org/regular-expressions}replace", 4, 4, xslt_fn_regexp_replace_v1},
         {"Q{http://exslt.org/dates-and-times}date-time", 0, 0, xslt_fn_date_datetime},
         {"Q{http://exslt.org/dates-and-times}add", 2, 2, xslt_fn_date_add},
-        {"unparsed-entity-uri", 1, 1, xslt_fn_unparsed_entity_uri},
+        {"unparsed-entity-uri", 1, 2, xslt_fn_unparsed_entity_uri},
+        {"unparsed-entity-public-id", 1, 2, xslt_fn_unparsed_entity_public_id},
         {"element-available", 1, 1, xslt_fn_element_available},
         {"function-available", 1, 2, xslt_fn_function_available},
     };
@@ -529,21 +530,77 @@ quorvel_xpath_result* xslt_fn_generate_id(quorvel_xpath_context* context, quorve
     return string_result(context, text);
 }
 
-quorvel_xpath_result* xslt_fn_unparsed_entity_uri(quorvel_xpath_context* context,
-                                                  quorvel_xpath_ast_node** arguments, size_t count) {
+namespace {
+
+// unparsed-entity-uri and unparsed-entity-public-id: the entity is one of
+// the document that holds the context node (the focus a function item kept
+// when it was made, for a call through one), or of the document node the
+// second argument gives.
+quorvel_xpath_result* unparsed_entity(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count,
+                                      bool public_id) {
     quorvel_xslt_transform* t = transform_of(context);
+    const char* function = public_id ? "unparsed-entity-public-id" : "unparsed-entity-uri";
+    const char* code = public_id ? "XTDE1380" : "XTDE1370";
+    quorvel_document* doc = nullptr;
+    if (count > 1) {
+        quorvel_xpath_result* given = evaluate_expr(context, arguments[1]);
+        if (!given) return nullptr;
+        const quorvel_xpath_node_set* set = given->kind == XPATH_NODESET ? given->value.nodeset : nullptr;
+        quorvel_node* n = set && set->count == 1 ? set->items[0] : nullptr;
+        if (n && reinterpret_cast<uintptr_t>(n) > kXpathLowestItem && n->kind == kXpathCarrierNode)
+            n = xpath_carrier_referenced_node(n);
+        if (n && reinterpret_cast<uintptr_t>(n) > kXpathLowestItem && n->kind == QUORVEL_NODE_DOCUMENT)
+            doc = xslt_node_document(n, nullptr);
+        xpath_result_free(given);
+        if (!doc) {
+            xpath_context_fail(context, "%s: %s(): the second argument is not a document node", code, function);
+            return nullptr;
+        }
+    } else {
+        quorvel_node* n = context->node;
+        if (n && reinterpret_cast<uintptr_t>(n) > kXpathLowestItem && n->kind == kXpathCarrierNode)
+            n = xpath_carrier_referenced_node(n);
+        // An atomic value or a function is no node: it holds no document.
+        if (n && reinterpret_cast<uintptr_t>(n) > kXpathLowestItem &&
+            (n->kind <= QUORVEL_NODE_ENTITY_REF || n->kind == kXpathAttributeNode))
+            doc = xslt_node_document(n, nullptr);
+        if (!doc) {
+            xpath_context_fail(context, "%s: %s(): the context item is not a node", code, function);
+            return nullptr;
+        }
+    }
     char* name = arg_text(context, arguments, count, 0);
     if (!name) return nullptr;
-    const char* uri = "";
-    if (t && t->source_doc && t->source_doc->dtd && name[0]) {
-        const quorvel_dtd_entity* e = ttdtd_lookup_entity(t->source_doc->dtd, name);
-        if (e && e->is_external && e->system_id) uri = e->system_id;
-    }
-    quorvel_xpath_result* r = string_result(context, uri);
-    // An xs:anyURI from version 2.0 on (a string under the 1.0 rules).
-    if (r && t && t->stylesheet && t->stylesheet->version >= 2) r->type_name = "xs:anyURI";
+    const quorvel_dtd_entity* e = doc->dtd && name[0] ? ttdtd_lookup_entity(doc->dtd, name) : nullptr;
     std::free(name);
+    if (!e || !e->is_external || !e->notation) e = nullptr;
+    quorvel_xpath_result* r;
+    if (public_id) {
+        r = string_result(context, e && e->public_id ? e->public_id : "");
+    } else {
+        const char* uri = e && e->system_id ? e->system_id : "";
+        // A relative system identifier is resolved against the document's
+        // base URI: the answer is the entity's URI, wherever the document
+        // was read from.
+        char* resolved = uri[0] && doc->base_uri ? fn_uri_resolve_against(doc->base_uri, uri) : nullptr;
+        r = string_result(context, resolved ? resolved : uri);
+        std::free(resolved);
+        // An xs:anyURI from version 2.0 on (a string under the 1.0 rules).
+        if (r && t && t->stylesheet && t->stylesheet->version >= 2) r->type_name = "xs:anyURI";
+    }
     return r;
+}
+
+}  // namespace
+
+quorvel_xpath_result* xslt_fn_unparsed_entity_uri(quorvel_xpath_context* context,
+                                                  quorvel_xpath_ast_node** arguments, size_t count) {
+    return unparsed_entity(context, arguments, count, false);
+}
+
+quorvel_xpath_result* xslt_fn_unparsed_entity_public_id(quorvel_xpath_context* context,
+                                                        quorvel_xpath_ast_node** arguments, size_t count) {
+    return unparsed_entity(context, arguments, count, true);
 }
 
 quorvel_xpath_result* xslt_fn_regex_group(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

@@ -140,6 +140,7 @@ constexpr op_entry kOps[] = {
     {"map-entry", XSLT_OP_MAP_ENTRY, true},
     {"result-document", XSLT_OP_RESULT_DOCUMENT, true},
     {"on-empty", XSLT_OP_ON_EMPTY, true},
+    {"assert", XSLT_OP_ASSERT, true},
 };
 
 const op_entry* find_op(const char* local) {
@@ -151,9 +152,10 @@ const op_entry* find_op(const char* local) {
 // XSLT elements that are not instructions of their own. The first group
 // does nothing where it stands (xsl:sort is read by its parent); the second
 // names instructions this library does not implement, which are errors when
-// they run unless an xsl:fallback child says what to do instead.
+// they run (those of later versions not when an xsl:fallback child says what
+// to do instead).
 constexpr const char* kQuietElements[] = {"sort", "fallback", "context-item"};
-constexpr const char* kUnimplementedInstructions[] = {"assert", "source-document", "array", "array-member"};
+constexpr const char* kUnimplementedInstructions[] = {"source-document", "array", "array-member"};
 
 // Equal names; the first bytes are compared before the call, since the
 // compiler tries every element against tables of a few dozen names.
@@ -800,6 +802,11 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->select = compile_attr_sp(c, e, "select");
             instr->terminate = xslt_boolean_says(attr(e, "terminate"), true);
             break;
+        case XSLT_OP_ASSERT:
+            instr->test = compile_attr_sp(c, e, "test");
+            instr->select = compile_attr_sp(c, e, "select");
+            instr->name = xslt_strdup(attr(e, "error-code"));
+            break;
         case XSLT_OP_NUMBER: {
             const char* level = attr(e, "level");
             instr->level = level && std::strcmp(level, "multiple") == 0 ? 1 : level && std::strcmp(level, "any") == 0 ? 2 : 0;
@@ -923,6 +930,7 @@ constexpr attribute_rule kAttributeRules[] = {
     {"character-map", "*name use-character-maps"},
     {"choose", ""},
     {"comment", "select"},
+    {"context-item", "as use"},
     {"copy", "select copy-namespaces inherit-namespaces use-attribute-sets type validation"},
     {"copy-of", "*select copy-accumulators copy-namespaces type validation"},
     {"decimal-format",
@@ -949,6 +957,7 @@ constexpr attribute_rule kAttributeRules[] = {
     {"merge-source",
      "name for-each-item for-each-source *select streamable use-accumulators sort-before-merge validation type"},
     {"message", "select terminate error-code"},
+    {"assert", "*test select error-code"},
     {"mode",
      "name streamable use-accumulators on-no-match on-multiple-match warning-on-no-match "
      "warning-on-multiple-match typed visibility"},
@@ -1720,7 +1729,11 @@ quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quor
                 free_instr(instr);
                 return nullptr;
             }
-            instr->unsupported = !quiet && fallbacks == 0;
+            // An XSLT 3.0 instruction this library lacks fails when it runs,
+            // xsl:fallback or not: a 3.0 processor runs the instruction
+            // itself, so the fallback's output would be a wrong answer.
+            const bool of_version_3 = !std::strcmp(local, "source-document");
+            instr->unsupported = !quiet && (fallbacks == 0 || of_version_3);
         }
     } else if (node_is_exslt_func(element, "result")) {
         instr = new_instr(XSLT_OP_FUNC_RESULT, element);

@@ -516,6 +516,33 @@ int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* t
 
 namespace {
 
+// Whether the context item the template is invoked with is one its
+// xsl:context-item allows: present when it is required (XTTE3090), of its
+// declared type when one is given (XTTE0590, the item taken as it is, not
+// atomized). False with the run failed.
+bool context_item_fits(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, quorvel_node* node) {
+    const bool absent = !node && t->context_absent;
+    if (absent && tpl->context_required) {
+        xslt_fail(t, "XTTE3090: the template %s requires a context item and is called without one",
+                  tpl->name ? tpl->name : "");
+        return false;
+    }
+    if (absent || tpl->context_absent || !tpl->context_check) return true;
+    quorvel_xpath_ns_set* saved_ns = t->ns_set;
+    t->ns_set = tpl->context_ns_set;
+    quorvel_xpath_result* r = xslt_eval(t, tpl->context_check, node);
+    t->ns_set = saved_ns;
+    const bool fits = r && quorvel_xpath_result_boolean(r);
+    if (r) quorvel_xpath_result_free(r);
+    if (t->failed) return false;
+    if (!fits) {
+        xslt_fail(t, "XTTE0590: the context item does not match the type the xsl:context-item of template %s declares",
+                  tpl->name ? tpl->name : "(a template rule)");
+        return false;
+    }
+    return true;
+}
+
 // A template invocation; inherited holds what a built-in rule passes on
 // (values taken for the template's declared parameters not passed here);
 // caller, when given, is the context the with-params are evaluated in. A
@@ -539,7 +566,15 @@ int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorv
     quorvel_xslt_template* saved_rule = t->current_rule;
     const quorvel_xslt_pattern* saved_alternative = t->current_alternative;
     quorvel_xslt_binding* saved_bindings = t->bindings;
+    const int32_t saved_absent = t->context_absent;
     if (!collect_params(t, tpl, with_params, node, caller, passed) || !push_tunnels(t, passed)) goto done;
+    // The parameters passed were evaluated with the caller's focus; the
+    // template's own defaults and body see the context item it declares.
+    if (!context_item_fits(t, tpl, node)) goto done;
+    if (tpl->context_absent) {
+        node = nullptr;
+        t->context_absent = 1;
+    }
     for (size_t i = 0; inherited && i < inherited->count; i++) {
         const passed_param& p = inherited->items[i];
         if (p.tunnel || !declares_param(tpl, p.name)) continue;
@@ -607,6 +642,7 @@ unwind:
     t->current_rule = saved_rule;
     t->current_alternative = saved_alternative;
 done:
+    t->context_absent = saved_absent;
     pop_tunnels(t, tunnel_mark);
     leave(t, held);
     t_builtin_params = saved_builtin;
@@ -650,6 +686,12 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     bool passes = false;
     for (const quorvel_xslt_instr* in = instr->children; in && !passes; in = in->next)
         passes = in->kind == XSLT_OP_WITH_PARAM;
+    if (!instr->select && !node && t->context_absent) {
+        // Without select the children of the context item are processed:
+        // there is none.
+        xslt_fail(t, "XPDY0002: xsl:apply-templates without select has no context item");
+        return -1;
+    }
     if (!instr->select && !passes && !instr->sorts) {
         int64_t held = 0;
         if (!enter(t, nullptr, &held)) return -1;

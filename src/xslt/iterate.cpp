@@ -167,7 +167,15 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
         while (completion && completion->kind != XSLT_OP_ON_COMPLETION) completion = completion->next;
         if (completion) {
             if (bind_params(t, params)) {
-                result = xslt_run_select_and_content(t, completion, node);
+                // The focus is absent there: a path or "." fails (XPDY0002)
+                // rather than reading the item around the xsl:iterate.
+                const int32_t saved_absent = t->context_absent;
+                quorvel_xslt_template* saved_rule = t->current_rule;
+                t->context_absent = 1;
+                t->current_rule = nullptr;
+                result = xslt_run_select_and_content(t, completion, nullptr);
+                t->context_absent = saved_absent;
+                t->current_rule = saved_rule;
             } else {
                 xslt_fail(t, "out of memory binding the parameters of xsl:iterate");
                 result = -1;

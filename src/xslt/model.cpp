@@ -17,7 +17,7 @@ const char* const kXsltOpNames[kXsltOpCount] = {
     "xsl:analyze-string", "xsl:matching-substring", "xsl:non-matching-substring", "xsl:try", "xsl:catch",
     "xsl:on-non-empty", "xsl:where-populated", "xsl:next-match", "xsl:fork", "xsl:namespace", "xsl:document",
     "xsl:on-completion", "xsl:merge", "xsl:merge-source", "xsl:merge-key", "xsl:merge-action", "xsl:map",
-    "xsl:map-entry", "xsl:result-document", "xsl:on-empty", "xsl:fallback",
+    "xsl:map-entry", "xsl:result-document", "xsl:on-empty", "xsl:fallback", "xsl:assert",
 };
 static_assert(sizeof(kXsltOpNames) / sizeof(kXsltOpNames[0]) == kXsltOpCount);
 
@@ -51,6 +51,8 @@ void free_template(quorvel_xslt_template* t) {
     xslt_pattern_free_list(t->patterns);
     xslt_free_instrs(t->body);
     quorvel_xpath_ns_set_free(t->ns_set);
+    quorvel_xpath_ns_set_free(t->context_ns_set);
+    quorvel_xpath_compiled_free(t->context_check);
     xslt_free(t->name);
     for (size_t i = 0; i < t->mode_list_count; ++i) xslt_free(t->modes[i]);
     xslt_free(t->modes);

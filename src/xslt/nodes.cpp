@@ -499,6 +499,9 @@ void copy_document_as_item(quorvel_xslt_transform* t, quorvel_node* source) {
 
 // One item of a sequence being copied (adjacent atomic values are parted
 // by a space).
+void add_parentless_attribute(quorvel_xslt_transform* t, const char* name, const char* uri, char* value);
+void add_parentless_namespace(quorvel_xslt_transform* t, const char* prefix, const char* uri);
+
 void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* item) {
     if (item->kind == kXpathCarrierNode && !xpath_carrier_referenced_node(item)) {
         if (!xpath_item_is_function(item)) {
@@ -545,6 +548,15 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
     if (!n) return;
     if (n->kind == kXpathAttributeNode) {
         auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(n);
+        if (!parent && t->out.seq_items) {
+            // At the top of a sequence being captured the copy is an
+            // attribute node of its own.
+            if (!a->name) return;
+            char* value = copy_text(a->value ? a->value : "");
+            if (value) add_parentless_attribute(t, a->name, a->namespace_uri, value);
+            else xslt_fail(t, "out of memory copying an attribute");
+            return;
+        }
         if (!parent) {
             no_element_made(t, parent, "an attribute");
             return;
@@ -556,6 +568,10 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
     }
     if (n->kind == kXpathNamespaceNode) {
         auto* ns = reinterpret_cast<quorvel_xpath_namespace_node*>(n);
+        if (!parent && t->out.seq_items) {
+            if (ns->prefix && ns->uri) add_parentless_namespace(t, ns->prefix, ns->uri);
+            return;
+        }
         if (no_element_made(t, parent, "a namespace node")) return;
         if (!parent || !ns->prefix || !ns->prefix[0] || !ns->uri) return;
         if (!std::strcmp(ns->prefix, "xml")) return;
@@ -784,11 +800,15 @@ namespace {
 
 int32_t copy_one(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
+    if (!node && t->context_absent) {
+        xslt_fail(t, "XTTE0945: xsl:copy without select has no context item to copy");
+        return -1;
+    }
     if (!node) return 0;
     if (node->kind == QUORVEL_NODE_DOCUMENT) {
         // The result's document node is made implicitly: only the content
         // runs, with its xsl:on-empty.
-        return xslt_run_document_content(t, instr->children, node);
+        return xslt_run_document_content(t, instr->children, node, xslt_node_document(node, nullptr));
     }
     if (node->kind == QUORVEL_NODE_ELEMENT) {
         auto* src = reinterpret_cast<quorvel_element*>(node);
@@ -937,7 +957,7 @@ void keep_parentless(quorvel_xslt_transform* t, quorvel_xpath_result* holder, qu
 // An attribute made at the top level of a captured sequence: a node of its
 // own, held by an element of the capture's document that it does not
 // belong to (marked so that it is no parent), and kept for the run.
-void add_parentless_attribute(quorvel_xslt_transform* t, const made_name& made, char* value) {
+void add_parentless_attribute(quorvel_xslt_transform* t, const char* name, const char* uri, char* value) {
     auto* a = static_cast<quorvel_xpath_attribute_node*>(std::calloc(1, sizeof(quorvel_xpath_attribute_node)));
     quorvel_xpath_result* holder = a ? parentless_holder() : nullptr;
     if (!holder) {
@@ -947,9 +967,9 @@ void add_parentless_attribute(quorvel_xslt_transform* t, const made_name& made, 
         return;
     }
     a->kind = kXpathAttributeNode;
-    a->name = copy_text(made.name);
+    a->name = copy_text(name);
     a->value = value;
-    a->namespace_uri = made.uri && made.uri[0] ? copy_text(made.uri) : nullptr;
+    a->namespace_uri = uri && uri[0] ? copy_text(uri) : nullptr;
     a->owner = quorvel_element_create(t->out.result_doc, "attribute");
     if (a->owner) a->owner->eflags |= kElemParentlessHolder;
     holder->value.nodeset->owns_attributes = 1;
@@ -998,7 +1018,7 @@ int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         // that frees it expects.
         char* kept = t->failed ? nullptr : copy_text(value);
         xslt_free(value);
-        if (kept) add_parentless_attribute(t, made, kept);
+        if (kept) add_parentless_attribute(t, made.name, made.uri, kept);
         else if (!t->failed) xslt_fail(t, "out of memory making an attribute");
         return t->failed ? -1 : 0;
     }
@@ -1231,7 +1251,19 @@ int32_t xslt_run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_i
     return r;
 }
 
-int32_t xslt_run_document_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* list, quorvel_node* node) {
+namespace {
+
+// The next atomic value written starts afresh: it follows no other.
+void forget_atomic(quorvel_xslt_transform* t) {
+    t->out.atomic_text = nullptr;
+    t->out.atomic_end = 0;
+    t->out.empty_atomic = false;
+}
+
+}  // namespace
+
+int32_t xslt_run_document_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* list, quorvel_node* node,
+                                  quorvel_document* copied_from) {
     int32_t saved_in = t->in_document_content;
     quorvel_element* saved_parent = t->document_content_parent;
     t->in_document_content = 1;
@@ -1246,11 +1278,25 @@ int32_t xslt_run_document_content(quorvel_xslt_transform* t, const quorvel_xslt_
             if (!t->failed) xslt_fail(t, "out of memory making a document node");
         } else {
             quorvel_node* document_node = tree->value.nodeset->items[0];
+            if (!fn_copy_unparsed_entities(tree->documents, copied_from))
+                xslt_fail(t, "out of memory copying unparsed entities");
             xslt_sequence_add(t, document_node, tree);
         }
         r = t->failed ? -1 : 0;
     } else {
-        r = xslt_run_content_with_on_empty(t, list, node);
+        // Elsewhere the document node is written as its children. It is
+        // one item among those around it: an atomic value inside it is not
+        // beside one outside it, so no space parts them.
+        forget_atomic(t);
+        // At the top of a temporary tree the copy is that tree's document.
+        if (copied_from && t->out.capturing && !t->out.output_parent && !t->out.seq_items &&
+            !fn_copy_unparsed_entities(t->out.result_doc, copied_from)) {
+            xslt_fail(t, "out of memory copying unparsed entities");
+            r = -1;
+        } else {
+            r = xslt_run_content_with_on_empty(t, list, node);
+        }
+        forget_atomic(t);
     }
     t->in_document_content = saved_in;
     t->document_content_parent = saved_parent;

@@ -803,6 +803,9 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
                 xslt_fail(t, "XTTE1000: the select of xsl:number is not a node");
                 return -1;
             }
+        } else if (!node && t->context_absent) {
+            xslt_fail(t, "XTTE0990: xsl:number without value or select has no context node to number");
+            return -1;
         }
         int32_t numbered = number_node(t, instr, node, numbers, &count);
         if (selected) quorvel_xpath_result_free(selected);

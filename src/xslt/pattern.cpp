@@ -44,9 +44,11 @@ double default_priority(const char* text) {
     size_t start = std::strspn(text, " \t\r\n");
     if (text[start] == '/' && text[start + 1 + std::strspn(text + start + 1, " \t\r\n")] == '\0') return -0.5;
     if (!*text || std::strchr(text, '/') || std::strchr(text, '[')) return 0.5;
-    // "document-node()" is a kind test, as wide as "/".
+    // "document-node()" is a kind test, as wide as "/"; document-node(E)
+    // has the priority of its element test E.
     {
         const char* r = text + start;
+        if (starts_with(r, "self::document-node")) r += 6;  // as the pattern's root form writes it
         if (starts_with(r, "document-node")) {
             r += 13;
             r += std::strspn(r, " \t\r\n");
@@ -54,6 +56,14 @@ double default_priority(const char* text) {
                 ++r;
                 r += std::strspn(r, " \t\r\n");
                 if (*r == ')' && r[1 + std::strspn(r + 1, " \t\r\n")] == '\0') return -0.5;
+                const char* close = std::strrchr(r, ')');
+                if (close && close[1 + std::strspn(close + 1, " \t\r\n")] == '\0' && close - r < 128) {
+                    char inner[128];
+                    std::memcpy(inner, r, static_cast<size_t>(close - r));
+                    inner[close - r] = '\0';
+                    if (starts_with(inner, "element") || starts_with(inner, "schema-element"))
+                        return default_priority(inner);
+                }
             }
         }
     }
@@ -67,9 +77,27 @@ double default_priority(const char* text) {
         ++r;
     while (*r == ' ') ++r;
     if (starts_with(r, "processing-instruction(")) {
+        // With a target (a literal or an NCName) as wide as a name test.
         const char* after = r + std::strlen("processing-instruction(");
         while (is_blank(*after)) ++after;
-        return (*after == '\'' || *after == '"') ? 0 : -0.5;
+        return *after == ')' ? -0.5 : 0;
+    }
+    // element(...) and attribute(...): without a name (or with "*") as wide
+    // as "*", with a name or a type as a name test, with both narrower.
+    for (const char* kind : {"element", "attribute", "schema-element", "schema-attribute"}) {
+        if (!starts_with(r, kind)) continue;
+        const char* q = r + std::strlen(kind);
+        while (is_blank(*q)) ++q;
+        if (*q != '(') break;
+        const char* close = std::strchr(q, ')');
+        if (!close || close[1 + std::strspn(close + 1, " \t\r\n")] != '\0') break;
+        if (kind[0] == 's') return 0.25;
+        const char* comma = static_cast<const char*>(std::memchr(q, ',', static_cast<size_t>(close - q)));
+        const char* name = q + 1 + std::strspn(q + 1, " \t\r\n");
+        const bool any_name = name == close || name == comma || (*name == '*' && !is_name_char(name[1]) &&
+                                                                 name[1] != ':');
+        if (!comma) return any_name ? -0.5 : 0;
+        return any_name ? 0 : 0.25;
     }
     size_t n = std::strlen(r);
     while (n > 0 && is_blank(r[n - 1])) --n;
@@ -490,9 +518,9 @@ bool kind_test_step(const char* p, bool after_axis, char* out, size_t* written, 
 
 char* xslt_pattern_root_form(const char* text) {
     size_t n = std::strlen(text);
-    // Each rewrite but one shortens the text; "namespace-node()" (16 bytes
-    // at least) grows by one.
-    char* out = static_cast<char*>(xslt_alloc(n + n / 16 + 1));
+    // Each rewrite but two shortens the text; "namespace-node()" (16 bytes
+    // at least) grows by one, "document-node(e)" (at least 16) by six.
+    char* out = static_cast<char*>(xslt_alloc(n + n / 2 + 1));
     if (!out) return nullptr;
     size_t o = 0;
     // Where an alternative may start: the beginning, after "|" or "union",
@@ -521,6 +549,20 @@ char* xslt_pattern_root_form(const char* text) {
             alternative_start = false;
             step_start = true;
             continue;
+        }
+        if (alternative_start && !predicates && !in_call && *p == 'd' && !std::strncmp(p, "document-node", 13)) {
+            // document-node(element(...)) first in an alternative tests the
+            // node itself: the root of its tree, not a child of some node.
+            const char* q = p + 13;
+            while (is_blank(*q)) ++q;
+            if (*q == '(') {
+                ++q;
+                while (is_blank(*q)) ++q;
+                if (*q != ')') {
+                    std::memcpy(out + o, "self::", 6);
+                    o += 6;
+                }
+            }
         }
         if (step_start && !predicates && !in_call && *p == 'n' && !std::strncmp(p, "namespace-node", 14)) {
             // namespace-node() as a step without an axis is a step of the

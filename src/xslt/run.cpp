@@ -285,6 +285,10 @@ bool evaluate_global(quorvel_xslt_transform* t, size_t index) {
     const quorvel_xslt_module* saved_module = t->module;
     quorvel_xslt_binding* saved_tunnels = t->tunnel_params;
     size_t saved_position = t->position, saved_size = t->size;
+    // A global's focus is the source's document node, wherever it is first
+    // needed (a template without a context item included).
+    const int32_t saved_absent = t->context_absent;
+    t->context_absent = 0;
     t->bindings = t->global_bindings;
     t->vars_dirty = 1;
     t->current_rule = nullptr;
@@ -303,6 +307,7 @@ bool evaluate_global(quorvel_xslt_transform* t, size_t index) {
     t->module = saved_module;
     t->position = saved_position;
     t->size = saved_size;
+    t->context_absent = saved_absent;
     t->vars_dirty = 1;
     t->global_state[index] = XSLT_GLOBAL_DONE;
     if (!bind_global(t, in->name, value)) {
@@ -463,6 +468,7 @@ const xslt_op_handler g_ops[] = {
     op_result_document,  // xsl:result-document
     op_on_empty,         // xsl:on-empty (read by the element makers)
     op_unknown_xsl,      // unknown XSLT elements, xsl:fallback, xsl:sort in content
+    op_assert,           // xsl:assert
 };
 static_assert(sizeof g_ops / sizeof g_ops[0] == kXsltOpCount);
 

@@ -666,6 +666,77 @@ const char* default_mode_at(quorvel_element* element, quorvel_element** holder) 
     return nullptr;
 }
 
+// xsl:context-item, the first child of a template: whether the template
+// takes the caller's context item (use="required", the default "optional"),
+// or runs without one (use="absent"), and the item type the context item
+// must have (as=, one item type, no occurrence indicator), checked when the
+// template is invoked.
+void compile_context_item(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_xslt_template* t) {
+    quorvel_element* found = nullptr;
+    for (quorvel_element* e = quorvel_element_first_child_any(element); e; e = quorvel_element_next_sibling_any(e)) {
+        if (!node_is_xsl(e, "context-item")) continue;
+        if (found) {
+            xslt_compile_fail(c, e, "XTSE0010: a template has one xsl:context-item at most");
+            return;
+        }
+        found = e;
+    }
+    if (!found) return;
+    const char* use = attr(found, "use");
+    if (use) {
+        while (*use == ' ' || *use == '\t' || *use == '\n' || *use == '\r') use++;
+        size_t n = std::strlen(use);
+        while (n && (use[n - 1] == ' ' || use[n - 1] == '\t' || use[n - 1] == '\n' || use[n - 1] == '\r')) n--;
+        auto is = [&](const char* word) { return std::strlen(word) == n && !std::strncmp(use, word, n); };
+        if (is("absent")) t->context_absent = 1;
+        else if (is("required")) t->context_required = 1;
+        else if (!is("optional")) {
+            xslt_compile_fail(c, found, "XTSE0020: xsl:context-item use=\"%s\" is not required, optional or absent", use);
+            return;
+        }
+        // A template rule always has a context item.
+        if (!t->context_required && !attr(element, "name")) {
+            xslt_compile_fail(c, found, "XTSE0020: the xsl:context-item of a template without a name may only be "
+                                        "use=\"required\"");
+            return;
+        }
+    }
+    const char* as = attr(found, "as");
+    if (!as) return;
+    if (t->context_absent) {
+        xslt_compile_fail(c, found, "XTSE3088: xsl:context-item use=\"absent\" takes no as attribute");
+        return;
+    }
+    // One item type: an occurrence indicator at the end (after blanks and
+    // comments are set aside by the parse below) is no part of it.
+    const char* end = as + std::strlen(as);
+    while (end > as && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r')) end--;
+    if (end > as && (end[-1] == '?' || end[-1] == '*' || end[-1] == '+')) {
+        xslt_compile_fail(c, found, "XTSE0020: xsl:context-item as=\"%s\" is an item type with no occurrence indicator",
+                          as);
+        return;
+    }
+    static const char kLead[] = ". instance of ";
+    const size_t n = std::strlen(as);
+    char* check = static_cast<char*>(xslt_alloc(sizeof kLead + n));
+    if (!check) {
+        c->failed = 1;
+        return;
+    }
+    std::memcpy(check, kLead, sizeof kLead - 1);
+    std::memcpy(check + sizeof kLead - 1, as, n + 1);
+    {
+        xslt_xpath_ns_scope scope(found);
+        t->context_check = quorvel_xpath_compile(check);
+    }
+    xslt_free(check);
+    if (!t->context_check) {
+        xslt_compile_fail(c, found, "XTSE0020: xsl:context-item as=\"%s\" is no item type", as);
+        return;
+    }
+    t->context_ns_set = xslt_ns_set_in_scope(found);
+}
+
 void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     quorvel_xslt_stylesheet* s = c->stylesheet;
     const char* match = attr(element, "match");
@@ -725,12 +796,7 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
     t->ns_set = xslt_ns_set_in_scope(element);
     t->body = parse_content_ws(c, element);
-    for (quorvel_element* e = quorvel_element_first_child_any(element); e; e = quorvel_element_next_sibling_any(e))
-        if (node_is_xsl(e, "context-item")) {
-            const char* use = attr(e, "use");
-            t->context_absent = use && !std::strcmp(use, "absent");
-            break;
-        }
+    compile_context_item(c, element, t);
     // A declared result type: the body after the parameters runs as one
     // sequence constructor whose result is converted to the type.
     if (quorvel_xslt_type* as = xslt_compile_type(c, element)) {

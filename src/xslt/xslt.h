@@ -101,8 +101,9 @@ enum quorvel_xslt_op : int32_t {
     XSLT_OP_RESULT_DOCUMENT = 47,
     XSLT_OP_ON_EMPTY = 48,          // read by the element-constructing instructions
     XSLT_OP_FALLBACK = 49,          // xsl:sort and xsl:fallback in content, unknown XSLT and extension elements
+    XSLT_OP_ASSERT = 50,
 };
-constexpr int kXsltOpCount = 50;
+constexpr int kXsltOpCount = 51;
 
 // Each instruction kind's XSLT name ("literal result element" for kind 0,
 // "xsl:..." for the rest), for messages.
@@ -177,7 +178,12 @@ struct quorvel_xslt_template {
     quorvel_xpath_ns_set* ns_set;    // prefixed declarations in scope, NULL for none
     quorvel_xslt_template* next;
     int32_t line;                    // line of the xsl:template element in its module, 0 unknown
-    int32_t context_absent;          // xsl:context-item use="absent": called with no current rule
+    int32_t context_absent;          // xsl:context-item use="absent": runs with no context item and no current rule
+    int32_t context_required;        // xsl:context-item use="required": a call without a context item fails
+    // xsl:context-item as=: ". instance of type", evaluated with the
+    // namespaces in scope there; NULL for any item.
+    quorvel_xpath_compiled* context_check;
+    quorvel_xpath_ns_set* context_ns_set;
     int32_t explicit_priority;       // priority given: a union pattern is one rule, not one per alternative
     // The compile of the declaring module, and the compiles of the modules
     // its module imports (directly, through includes or further down):
@@ -1331,7 +1337,10 @@ int32_t xslt_run_content_with_on_empty(quorvel_xslt_transform* t, const quorvel_
 bool holds_on_empty(const quorvel_xslt_instr* list);
 // The same for the content of a document node made in place, where
 // attributes and namespace nodes have no element to go on.
-int32_t xslt_run_document_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* list, quorvel_node* node);
+// copied_from: the document whose document node xsl:copy copies (its
+// unparsed entities go with the copy), else NULL.
+int32_t xslt_run_document_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* list, quorvel_node* node,
+                                  quorvel_document* copied_from = nullptr);
 int32_t xslt_run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* e,
                                  quorvel_node* node);
 // Adds the attributes of the instruction's use-attribute-sets that element
@@ -1380,6 +1389,7 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
 // xsl:map: the map its entries make, written as xsl:sequence writes it.
 int32_t op_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_assert(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
@@ -1416,6 +1426,8 @@ quorvel_xpath_result* xslt_fn_generate_id(quorvel_xpath_context* context, quorve
                                           size_t count);
 quorvel_xpath_result* xslt_fn_unparsed_entity_uri(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                                   size_t count);
+quorvel_xpath_result* xslt_fn_unparsed_entity_public_id(quorvel_xpath_context* context,
+                                                        quorvel_xpath_ast_node** arguments, size_t count);
 quorvel_xpath_result* xslt_fn_regex_group(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                           size_t count);
 quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

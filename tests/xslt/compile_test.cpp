@@ -743,17 +743,25 @@ TEST(XsltInstructions, LiteralResultElementsCarryAttributesSetsAndNamespaces) {
 TEST(XsltInstructions, UnimplementedAndQuietElements) {
     xslt_ptr x = compile(stylesheet("<xsl:template match='/'><xsl:assert test='1'/>"
                                     "<xsl:source-document href='a'><xsl:fallback>f</xsl:fallback></xsl:source-document>"
+                                    "<xsl:array><xsl:fallback>g</xsl:fallback></xsl:array>"
                                     "<xsl:sort/><xsl:fallback/></xsl:template>",
                                     "", "3.0"));
     ASSERT_NE(x, nullptr) << last_error();
     const quorvel_xslt_instr* i = body_of_first_template(x.get());
-    ASSERT_EQ(i->kind, XSLT_OP_FALLBACK);
-    EXPECT_STREQ(i->name, "assert");
-    EXPECT_EQ(i->unsupported, 1);
+    ASSERT_EQ(i->kind, XSLT_OP_ASSERT);
+    ASSERT_NE(i->test, nullptr);
+    // An instruction of version 3.0 fails whatever its fallback says: a
+    // 3.0 processor would run it, not the fallback.
     i = i->next;
+    ASSERT_EQ(i->kind, XSLT_OP_FALLBACK);
+    EXPECT_STREQ(i->name, "source-document");
+    EXPECT_EQ(i->unsupported, 1);
+    // One of a later version runs its fallback.
+    i = i->next;
+    EXPECT_STREQ(i->name, "array");
     EXPECT_EQ(i->unsupported, 0);
     ASSERT_NE(i->children, nullptr);
-    EXPECT_STREQ(i->children->text, "f");
+    EXPECT_STREQ(i->children->text, "g");
     i = i->next;
     EXPECT_STREQ(i->name, "sort");
     EXPECT_EQ(i->unsupported, 0);

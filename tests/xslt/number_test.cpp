@@ -268,9 +268,14 @@ TEST(XsltNumber, ValuesUnderVersion2Rules) {
         // numbering a node that is named or that xsl:for-each gives is not.
         {"<xsl:iterate select='1 to 2'><xsl:on-completion><xsl:number/></xsl:on-completion></xsl:iterate>",
          "ERROR: XTTE0990"},
-        {"<xsl:iterate select='1 to 2'><xsl:on-completion>[<xsl:number select='/*'/>]"
-         "<xsl:for-each select='/*'>[<xsl:number/>]</xsl:for-each></xsl:on-completion></xsl:iterate>",
+        {"<xsl:variable name='d' select='/'/><xsl:iterate select='1 to 2'><xsl:on-completion>"
+         "[<xsl:number select='$d/*'/>]<xsl:for-each select='$d/*'>[<xsl:number/>]</xsl:for-each>"
+         "</xsl:on-completion></xsl:iterate>",
          "[1][1]"},
+        // xsl:on-completion has no focus: a path from the root fails there.
+        {"<xsl:iterate select='1 to 2'><xsl:on-completion>[<xsl:number select='/*'/>]</xsl:on-completion>"
+         "</xsl:iterate>",
+         "ERROR: XPDY0002"},
         // Grouping attributes given as templates, and a separator of more
         // than one byte.
         {"[<xsl:number value='1000000' format=\"{'00000001'}\" grouping-separator=\"{'/'}\" "
