@@ -4,7 +4,7 @@
 Every entry of a known-failure list (tests/conformance/*_known_failures.txt,
 tests/xquery/qt3_xquery_known_failures.txt, tests/parser/xmlconf_deviations.txt,
 tests/xpath/qt3_syntax_accepted.txt)
-ends with a tag naming a section of docs/limits/, "[xslt.md#temporary-trees]":
+ends with a tag naming a section of docs/limits/, "[xslt.md#output]":
 the file docs/limits/xslt.md and its "## Temporary trees" heading. The check
 fails on an entry without a tag, on a tag naming a file or section that does
 not exist, and on a section of docs/limits/ that holds no rule (no "- "
