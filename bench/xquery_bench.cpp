@@ -574,6 +574,58 @@ void BM_basex_nested_join(benchmark::State& state) {
     run_basex(state, in.text, "nested", kNestedJoinForms[state.range(1)], nested_join_by_hand(in.doc));
 }
 
+// Declared functions called recursively: numbers as the arguments
+// (fib), a long sequence handed down unchanged at every call, and a
+// sequence that shrinks by one item per call (the argument a fresh value
+// each time). What a call costs to pass its arguments shows here, on the
+// 1,000-customer shop (5,000 orders).
+const char* const kRecursionQueries[] = {
+    "declare function local:fib($n) { if ($n < 2) then $n else local:fib($n - 1) + local:fib($n - 2) }; "
+    "local:fib(22)",
+    "declare function local:walk($items, $n) { if ($n = 0) then count($items) else local:walk($items, $n - 1) }; "
+    "sum(for $c in //customer return local:walk(//order, 10))",
+    "declare function local:total($s) { if (empty($s)) then 0 else xs:integer(head($s)/@total) + local:total(tail($s)) }; "
+    "sum(for $c in //customer[position() <= 100] return local:total(//order[position() <= 300]))",
+};
+constexpr int kRecursionQueryCount = sizeof kRecursionQueries / sizeof kRecursionQueries[0];
+
+std::string recursion_by_hand(quorvel_document* doc, int query) {
+    if (query == 0) return "17711";
+    quorvel_element* shop = quorvel_document_root(doc);
+    size_t customers = 0, orders = 0;
+    double first_totals = 0;
+    for (quorvel_element* c = quorvel_element_first_child(quorvel_element_first_child(shop, "customers"), nullptr); c;
+         c = quorvel_element_next_sibling(c, nullptr))
+        customers++;
+    for (quorvel_element* o = quorvel_element_first_child(quorvel_element_first_child(shop, "orders"), nullptr); o;
+         o = quorvel_element_next_sibling(o, nullptr))
+        if (orders++ < 300) first_totals += std::atof(attribute(o, "total").c_str());
+    if (query == 1) return std::to_string(customers * orders);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", first_totals * 100);
+    return text;
+}
+
+void BM_xquery_recursion(benchmark::State& state) {
+    const input& in = nested_join_input(1000);
+    int query = static_cast<int>(state.range(0));
+    const char* text = kRecursionQueries[query];
+    state.SetLabel(text);
+    quorvel_xquery* q = quorvel_xquery_parse(text, std::strlen(text));
+    quorvel_xpath_result* first = q ? quorvel_xquery_eval(q, in.doc, nullptr) : nullptr;
+    char* answer = first ? quorvel_xpath_result_string(first) : nullptr;
+    if (!answer || answer != recursion_by_hand(in.doc, query)) state.SkipWithError("answer differs from the hand loop");
+    std::free(answer);
+    quorvel_xpath_result_free(first);
+    for (auto _ : state) {
+        if (state.error_occurred()) break;
+        quorvel_xpath_result* r = quorvel_xquery_eval(q, in.doc, nullptr);
+        benchmark::DoNotOptimize(r);
+        quorvel_xpath_result_free(r);
+    }
+    quorvel_xquery_free(q);
+}
+
 // Whether some order names a customer that exists, against the same test
 // by hand (a set of the ids).
 std::string exists_by_hand(quorvel_document* doc) {
@@ -742,6 +794,10 @@ int register_sizes() {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }
+    for (int query = 0; query < kRecursionQueryCount; query++)
+        benchmark::RegisterBenchmark("BM_xquery_recursion", BM_xquery_recursion)
+            ->Arg(query)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_xpath_following_sibling_first", BM_xpath_following_sibling_first)
         ->Arg(10000)
         ->Arg(40000)

@@ -1429,6 +1429,18 @@ quorvel_xpath_result* evaluate_variable(quorvel_xpath_context* c, const ast* e) 
 
 }  // namespace
 
+quorvel_xpath_node_set* xpath_variable_shared(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, bool whole) {
+    if (!c->xquery_mode || !e || e->type != AST_VARIABLE || !e->text) return nullptr;
+    const char* name = e->text[0] == '$' ? e->text + 1 : e->text;
+    // A name not bound as written (another spelling of its namespace, or
+    // none) is left to the evaluation, which finds it or fails.
+    const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
+    if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset) return nullptr;
+    nodeset* s = b->value.nodeset;
+    if (!s->is_sequence || (whole && !(s->owns_attributes && s->owns_namespaces && s->owns_carriers))) return nullptr;
+    return xpath_nodeset_share(s);
+}
+
 const char* xpath_whole_tree_name_search(const quorvel_xpath_ast_node* path) {
     if (path->type != AST_ABSOLUTE_PATH || path->count != 2) return nullptr;
     const ast* first = path->children[0];

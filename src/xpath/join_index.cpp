@@ -38,6 +38,7 @@ using result = quorvel_xpath_result;
 thread_local uint64_t t_keys_filed = 0;
 thread_local uint64_t t_lookups = 0;
 thread_local uint64_t t_bucket_steps = 0;
+thread_local uint64_t t_held_items_compared = 0;
 thread_local bool t_tables_off = false;
 
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
@@ -573,12 +574,16 @@ xpath_join_site* ready_site(quorvel_xpath_context* c, const ast* site, const ast
 // made again from value. The items must be nodes of the document the
 // evaluation was given (the caller's), which lives as long as the evaluation and never
 // changes: a value holding the same node pointers in the same order then
-// holds the same nodes with the same keys, however it was bound (the
-// binding's storage is refilled in place when a loop binds it again, and
-// copied when a function is called, so neither its address nor its length
-// names the value). NULL when the plain loop must run.
+// holds the same nodes with the same keys, however it was bound. With
+// share the table holds value's set itself (value is the evaluation's own,
+// see xpath_nodeset_share), so while the variable, or another bound to it
+// (a function's parameter), holds that very set the check costs nothing: a
+// shared set never changes, and it lives while the table holds it, so no
+// other set takes its address. A loop binding the variable again, or a
+// copy, gives another set: its items are compared with those filed. NULL
+// when the plain loop must run.
 xpath_join_site* ready_held_site(quorvel_xpath_context* c, const ast* site, const nodeset* value, const ast* key,
-                                 quorvel_xpath_tree* key_tree, bool* failed, bool at_once) {
+                                 quorvel_xpath_tree* key_tree, bool* failed, bool at_once, bool share) {
     *failed = false;
     if (c->node_type || t_tables_off || !c->tree || !value || !value->count || value->count >= UINT32_MAX)
         return nullptr;
@@ -593,8 +598,9 @@ xpath_join_site* ready_held_site(quorvel_xpath_context* c, const ast* site, cons
     if (s && s->state == SITE_DECLINED) return nullptr;
     if (s && s->state == SITE_READY) {
         const nodeset* filed = s->sequence->value.nodeset;
-        if (filed->count == value->count &&
-            !std::memcmp(filed->items, value->items, value->count * sizeof(quorvel_node*))) {
+        if (filed != value && filed->count == value->count) t_held_items_compared += value->count;
+        if (filed == value || (filed->count == value->count &&
+                               !std::memcmp(filed->items, value->items, value->count * sizeof(quorvel_node*)))) {
             s->uses++;
             return s;
         }
@@ -630,18 +636,20 @@ xpath_join_site* ready_held_site(quorvel_xpath_context* c, const ast* site, cons
         s->numbers_made = false;
         s->number_count = 0;
     }
-    nodeset* copy = xpath_nodeset_new_with_capacity(value->count);
-    result* r = copy ? xpath_result_new(XPATH_NODESET) : nullptr;
-    if (!r) {
-        xpath_nodeset_free(copy);
-        return nullptr;
-    }
-    r->value.nodeset = copy;
-    for (size_t i = 0; i < value->count; i++)
-        if (!xpath_nodeset_add_fast(copy, value->items[i])) {
+    result* r = xpath_result_new(XPATH_NODESET);
+    if (!r) return nullptr;
+    if (share) {
+        r->value.nodeset = xpath_nodeset_share(const_cast<nodeset*>(value));
+    } else {
+        nodeset* copy = xpath_nodeset_new_with_capacity(value->count);
+        r->value.nodeset = copy;
+        for (size_t i = 0; copy && i < value->count; i++)
+            if (!xpath_nodeset_add_fast(copy, value->items[i])) copy = nullptr;
+        if (!copy) {
             xpath_result_free(r);
             return nullptr;
         }
+    }
     s->sequence = r;
     s->builds++;
     s->uses++;
@@ -698,6 +706,8 @@ void xpath_join_counters(uint64_t* keys_filed, uint64_t* lookups) {
 }
 
 uint64_t xpath_join_bucket_steps() { return t_bucket_steps; }
+
+uint64_t xpath_join_held_items_compared() { return t_held_items_compared; }
 
 quorvel_xpath_result* xpath_join_path(quorvel_xpath_context* c, const quorvel_xpath_ast_node* path, bool* declined) {
     *declined = true;
@@ -844,7 +854,10 @@ int xpath_join_for(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, co
         const char* variable = sequence->text[0] == '$' ? sequence->text + 1 : sequence->text;
         const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, variable);
         if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset) return 0;
-        s = ready_held_site(c, eq, b->value.nodeset, key, nullptr, &failed, false);
+        // The variables of an XQuery evaluation are its own, on its
+        // thread; a caller's may be read by other threads too: the table
+        // copies their items.
+        s = ready_held_site(c, eq, b->value.nodeset, key, nullptr, &failed, false, c->xquery_mode != 0);
     } else {
         s = ready_site(c, eq, sequence, key, &failed);
     }
@@ -890,7 +903,7 @@ int xpath_join_pick(quorvel_xpath_context* c, const xpath_join_request& request,
     c->tree = request.site_tree;
     bool failed = false;
     xpath_join_site* s =
-        request.held ? ready_held_site(c, request.site, request.held, request.key, request.key_tree, &failed, true)
+        request.held ? ready_held_site(c, request.site, request.held, request.key, request.key_tree, &failed, true, true)
                      : ready_site(c, request.site, request.sequence, request.key, &failed, request.sequence_tree,
                                   request.key_tree, request.start, true);
     int verdict = failed ? -1 : 0;

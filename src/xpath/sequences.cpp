@@ -943,6 +943,20 @@ result* eval_let(quorvel_xpath_context* c, const ast* e) {
             xpath_context_fail(c, "Malformed let expression");
             return nullptr;
         }
+        // Another variable's sequence, when it owns its items, is held by
+        // this one too: let $t := $s copies nothing.
+        if (nodeset* shared = xpath_variable_shared(c, e->children[i], true)) {
+            quorvel_xpath_variable_binding* b = sc.slot(names, length, bindings);
+            if (!b) {
+                xpath_nodeset_free(shared);
+                return oom(c);
+            }
+            binding_value_free(b);
+            b->kind = XPATH_BIND_NODESET;
+            b->value.nodeset = shared;
+            names += length;
+            continue;
+        }
         result* v = evaluate_expr(c, e->children[i]);
         if (!v) return nullptr;
         quorvel_xpath_variable_binding* b = sc.slot(names, length, bindings);

@@ -154,7 +154,7 @@ quorvel_xpath_node_set* xpath_nodeset_new() {
     s->items = s->inline_items;
     s->count = 0;
     s->capacity = kXpathInlineSlots;
-    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 0;
+    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = s->shares = 0;
     return s;
 }
 
@@ -350,6 +350,10 @@ void xpath_nodeset_dispose_node(quorvel_node* node) {
 
 void xpath_nodeset_free(quorvel_xpath_node_set* s) {
     if (!s) return;
+    if (s->shares) {
+        s->shares--;
+        return;
+    }
     if (s->owns_attributes || s->owns_namespaces || s->owns_carriers) {
         for (size_t i = 0; i < s->count; i++) {
             quorvel_node* n = s->items[i];

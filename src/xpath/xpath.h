@@ -82,6 +82,10 @@ struct quorvel_xpath_node_set {
     int32_t owns_namespaces;  // frees its kind-7 items
     int32_t owns_carriers;    // frees its kind-8 items
     int32_t is_sequence;      // a 2.0/3.1 sequence (changes the boolean value of one item)
+    // Holders besides the first (see xpath_nodeset_share): a set with any
+    // is read by all of them and changed by none, and each holder's
+    // xpath_nodeset_free drops its hold, the last one freeing the set.
+    int32_t shares;
     quorvel_node* inline_items[kXpathInlineSlots];
 };
 
@@ -229,6 +233,17 @@ quorvel_xpath_node_set* xpath_nodeset_add(quorvel_xpath_node_set* set, quorvel_n
 // Unguarded append for sets the caller built itself; 0 when growth failed.
 int xpath_nodeset_add_fast(quorvel_xpath_node_set* set, quorvel_node* node);
 void xpath_nodeset_free(quorvel_xpath_node_set* set);
+// One more holder of set (returned): a variable bound to another's value,
+// a join table of a variable's items, hold the same set instead of a copy
+// of its items. A shared set must not change: a holder that would refill
+// it drops its hold and makes a set of its own (xpath_nodeset_is_shared).
+// Sets are shared within one evaluation, on its thread: the count is no
+// atomic.
+inline quorvel_xpath_node_set* xpath_nodeset_share(quorvel_xpath_node_set* set) {
+    set->shares++;
+    return set;
+}
+inline bool xpath_nodeset_is_shared(const quorvel_xpath_node_set* set) { return set->shares > 0; }
 void xpath_nodeset_dispose_node(quorvel_node* node);
 quorvel_xpath_node_set* xpath_nodeset_deep_copy(const quorvel_xpath_node_set* set);
 void all_nodes_preorder(quorvel_xpath_node_set* set, quorvel_node* node);
@@ -1143,6 +1158,15 @@ bool xpath_boolean_predicate(const quorvel_xpath_ast_node* predicate);
 // Whether position() or last() may appear in an expression (true, too,
 // when it is too deep to look through).
 bool xpath_mentions_position(const quorvel_xpath_ast_node* expression);
+// When e is a variable bound to a sequence (with no type name of its own)
+// in an XQuery evaluation (whose variables are its own, read on its thread
+// alone), the binding's set with one more share held for the caller, who
+// frees it and must not change it: a variable bound to another's value, an
+// argument passed to a parameter, hold the set instead of a copy of its
+// items. NULL for anything else (the caller evaluates e). whole: only a
+// set that owns every item it holds, which may then outlive the binding.
+quorvel_xpath_node_set* xpath_variable_shared(quorvel_xpath_context* context, const quorvel_xpath_ast_node* e,
+                                              bool whole);
 // The node an absolute path starts from in the context: the root of the
 // context node's tree, or the context document's node; NULL when none.
 quorvel_node* xpath_context_root(quorvel_xpath_context* context);
@@ -1211,6 +1235,9 @@ void xpath_join_counters(uint64_t* keys_filed, uint64_t* lookups);
 // Filed keys a lookup of this thread's tables has stepped over so far: as
 // many as the lookups, about, when the keys spread over the buckets.
 uint64_t xpath_join_bucket_steps();
+// Items a table of a variable's value has compared with those it filed, so
+// far on this thread (none while the variable holds the set it filed).
+uint64_t xpath_join_held_items_compared();
 // Expressions this thread has evaluated so far (every evaluate_expr call).
 uint64_t xpath_evaluation_counter();
 // Nodes this thread's axis steps have walked so far (tree-walker).

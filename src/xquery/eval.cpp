@@ -369,19 +369,24 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
     bool ok = sets != nullptr;
     if (!ok) xpath_context_fail(c, "Out of memory");
     for (size_t i = 0; ok && i < n; i++) {
-        quorvel_xpath_result* v = evaluate_expr(c, args[i]);
-        if (!v) {
-            ok = false;
-            break;
+        // A variable's value is passed as the set its binding holds, shared
+        // for the call (a function handing its parameter on, a global
+        // sequence passed per item, cost no copy); any other argument's
+        // value is taken over from the result that holds it.
+        if (!(sets[i] = xpath_variable_shared(c, args[i], false))) {
+            quorvel_xpath_result* v = evaluate_expr(c, args[i]);
+            if (!v) {
+                ok = false;
+                break;
+            }
+            sets[i] = xq_items_take(v);
         }
-        sets[i] = xq_items_of(v);
-        xpath_result_free(v);
         if (!sets[i]) {
             xpath_context_fail(c, "Out of memory");
             ok = false;
         } else {
-            sets[i]->is_sequence = 1;
-            // The parameter's declared atomic type converts the argument.
+            // The parameter's declared atomic type converts the argument
+            // (into a set of its own when any item changes).
             size_t type_length = 0;
             const char* type = declared_type(f->decl, i, &type_length);
             if (type_length && !(sets[i] = convert_to_declared(c, sets[i], type, type_length))) ok = false;
@@ -877,7 +882,7 @@ quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* r) { return xpat
 
 xq_value* xq_value_of(const quorvel_xpath_result* r) { return xq_value_new(xq_items_of(r)); }
 
-xq_value* xq_value_take(quorvel_xpath_result* r) {
+quorvel_xpath_node_set* xq_items_take(quorvel_xpath_result* r) {
     if (!r) return nullptr;
     // A node set that owns every synthetic item it holds (and holds only
     // items) is the value as it stands: it is taken over, not copied.
@@ -894,12 +899,17 @@ xq_value* xq_value_take(quorvel_xpath_result* r) {
     if (whole) {
         r->value.nodeset = nullptr;
         xpath_result_free(r);
-        return xq_value_new(s);
+        // It owns whatever it holds: said of every kind, so that a binding
+        // of it may be shared as a value of its own (xpath_variable_shared).
+        s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
+        return s;
     }
-    xq_value* v = xq_value_of(r);
+    s = xq_items_of(r);
     xpath_result_free(r);
-    return v;
+    return s;
 }
+
+xq_value* xq_value_take(quorvel_xpath_result* r) { return r ? xq_value_new(xq_items_take(r)) : nullptr; }
 
 namespace {
 bool bind_set(quorvel_xpath_context* c, const char* name, quorvel_xpath_node_set* set) {
@@ -908,22 +918,21 @@ bool bind_set(quorvel_xpath_context* c, const char* name, quorvel_xpath_node_set
         xpath_nodeset_free(set);
         return false;
     }
+    // Bound again to the shared set it holds: the hold passed in is one too many.
+    if (b->value.nodeset == set) {
+        xpath_nodeset_free(set);
+        return true;
+    }
     return xpath_variable_set_nodeset(b, set) != 0;
 }
 }  // namespace
 
 bool xq_bind_value(quorvel_xpath_context* c, const char* name, const xq_value* value) {
-    // The binding shares the items: the value owns them and outlives it.
-    const quorvel_xpath_node_set* src = value->set;
-    quorvel_xpath_node_set* s = xpath_nodeset_new_with_capacity(src->count);
-    if (!s) return false;
-    s->is_sequence = 1;
-    for (size_t i = 0; i < src->count; i++)
-        if (is_item(src->items[i]) && !xpath_nodeset_add_fast(s, src->items[i])) {
-            xpath_nodeset_free(s);
-            return false;
-        }
-    return bind_set(c, name, s);
+    // The binding holds the value's set itself, shared (a value never
+    // changes, and holds only items): binding a long sequence copies
+    // nothing. Items the value borrows from its parent are read while the
+    // value is bound, as before.
+    return bind_set(c, name, xpath_nodeset_share(value->set));
 }
 
 bool xq_bind(quorvel_xpath_context* c, const char* name, const quorvel_xpath_result* value) {

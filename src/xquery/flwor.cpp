@@ -206,7 +206,9 @@ void fail_oom(flwor& f) { xpath_context_fail(f.c, "Out of memory"); }
 
 // Binds name to value's items. A variable is bound again for every item and
 // every tuple, so a binding the name already has is refilled in place when
-// its set owns none of its items; otherwise the binding is made afresh.
+// its set owns none of its items and is its own (not shared with a value,
+// a join table or a function's parameter); otherwise the binding is made
+// afresh, holding the value's set.
 bool bind_items(flwor& f, size_t slot, const xq_value* v) {
     const char* name = f.slots[slot];
     if (is_position(v)) {
@@ -230,11 +232,12 @@ bool bind_items(flwor& f, size_t slot, const xq_value* v) {
         if (!own) b = nullptr;
     }
     quorvel_xpath_node_set* s = b && b->kind == XPATH_BIND_NODESET ? b->value.nodeset : nullptr;
-    if (!s || s->owns_attributes || s->owns_namespaces || s->owns_carriers) {
+    if (!s || s->owns_attributes || s->owns_namespaces || s->owns_carriers || xpath_nodeset_is_shared(s)) {
         if (b && b->kind != XPATH_BIND_NODESET) xpath_variable_set_remove(f.c->variables, name);
         bool bound;
         if (is_lone(v)) {
             quorvel_xpath_node_set* one = xpath_nodeset_new();
+            if (one) one->is_sequence = 1;
             xq_value held{1, one, nullptr};
             bound = one && xpath_nodeset_add_fast(one, lone_node(v)) && xq_bind_value(f.c, name, &held);
             xpath_nodeset_free(one);
@@ -314,8 +317,15 @@ bool bind_new(flwor& f, size_t slot, xq_value* v) {
     return bind_slot(f, slot, v);
 }
 
-// The items of an expression's value; NULL when the evaluation fails.
+// The items of an expression's value; NULL when the evaluation fails. A
+// variable's value that owns its items is the binding's set itself, shared
+// ("for $o in $orders", "let $all := $orders" copy nothing).
 xq_value* evaluate_items(flwor& f, quorvel_xpath_tree* tree) {
+    if (quorvel_xpath_node_set* shared = tree ? xpath_variable_shared(f.c, tree->root, true) : nullptr) {
+        xq_value* v = xq_value_new(shared);
+        if (!v) fail_oom(f);
+        return v;
+    }
     quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
     if (!r) return nullptr;
     xq_value* v = xq_value_take(r);

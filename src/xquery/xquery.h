@@ -282,10 +282,14 @@ xq_value* xq_value_of(const quorvel_xpath_result* result);
 // The same, the result freed: its node set is taken over when it can stand
 // as the value as it is. NULL (the result freed) when memory runs out.
 xq_value* xq_value_take(quorvel_xpath_result* result);
-// Binds name to a private copy of value's items; false when it cannot be made.
+// The items of a result as an owning sequence, the result freed: its node
+// set taken over where it can be, else copied. NULL when memory runs out.
+quorvel_xpath_node_set* xq_items_take(quorvel_xpath_result* result);
 // Adds a prologue namespace binding to the context's query namespaces (copies
 // both texts); false when memory runs out.
 bool xq_add_query_namespace(quorvel_xpath_context* c, const char* prefix, const char* uri);
+// Binds name to value's items (the value's set, shared); false when it
+// cannot be made.
 bool xq_bind_value(quorvel_xpath_context* context, const char* name, const xq_value* value);
 // Binds name to the items of a result; false when it cannot be made.
 bool xq_bind(quorvel_xpath_context* context, const char* name, const quorvel_xpath_result* value);

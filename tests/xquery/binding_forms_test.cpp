@@ -126,4 +126,42 @@ TEST(XqueryBindingForms, WrittenAsPeopleWriteThem) {
     check_rows(rows, std::size(rows));
 }
 
+// A value handed from variable to variable (a let of a let, an argument of
+// a declared function, a parameter handed on down a recursion) is held,
+// not copied, by each: every holder reads the same items, atomic values,
+// attributes and constructed nodes among them, after the first holder is
+// rebound or gone, in a closure that outlives the call, and converted to a
+// parameter's declared type.
+TEST(XqueryBindingForms, ValuesHandedOnAreTheSame) {
+    const row rows[] = {
+        {"let $a := (1, 'x', //item[2]/@id) let $b := $a let $a := 5 return ($a, $b)", "5 1 x 2"},
+        {"let $s := (1, 2) let $s := $s let $s := $s return count($s)", "2"},
+        {"declare function local:f($x) { $x }; let $x := (1, 2, 3) return local:f($x)", "1 2 3"},
+        {"declare function local:r($s, $n) { if ($n = 0) then $s else local:r($s, $n - 1) }; "
+         "for $a in (1, 'x', <e/>, //item[1]/@price) return string-join(local:r(($a, $a), 5) ! string(), ',')",
+         "1,1 x,x , 10,10"},
+        {"declare function local:r($s, $n) { if ($n = 0) then count($s) else let $t := $s return local:r($t, $n - 1) }; "
+         "let $all := //item/@id return local:r($all, 30)",
+         "3"},
+        {"declare function local:f($x) { $x * 2 }; for $x in (3, 1, 2) order by local:f($x) return local:f($x)", "2 4 6"},
+        {"declare function local:f($a) { string($a) }; for $a in //item/@id return local:f($a)", "1 2 3"},
+        {"declare function local:c($s) { function() { $s } }; let $f := for $x in (1, 2) return local:c(($x, 'y')) "
+         "return string-join($f[2](), ',')",
+         "2,y"},
+        {"declare function local:f($s as xs:string*) { string-join($s, ',') }; let $n := //item/@price return local:f($n)",
+         "10,9,100"},
+        {"declare function local:f($s as xs:double*) { sum($s) }; let $n := //item/@price return (local:f($n), count($n))",
+         "119 3"},
+        {"declare variable $g := //item; declare function local:f($s, $i) { $s[$i]/string() }; "
+         "for $i in (3, 1) return local:f($g, $i)",
+         "fig apple"},
+        {"declare function local:f($x) { for $y in $x return $y * 10 }; for $x in (1, 2) return local:f($x)", "10 20"},
+        {"declare function local:f($x, $y) { ($x, $y) }; let $x := 1 return local:f($x, $x)", "1 1"},
+        {"declare function local:g($s) { $s }; declare function local:f($s) { let $s := ($s, 9) return local:g($s) }; "
+         "let $v := (1, 2) return (local:f($v), count($v))",
+         "1 2 9 2"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
 }  // namespace

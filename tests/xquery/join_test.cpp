@@ -714,6 +714,59 @@ TEST(XqueryJoin, JoinWorkGrowsLinearly) {
     }
 }
 
+// A table of a sequence held in a variable knows the value by the set the
+// variable holds: bound once (a let around the loop, a global variable) and
+// handed to a function's parameter at every call, through a let and a
+// second function too, the set is the one the table filed, and no item is
+// compared again; an argument evaluated anew at every call is a set of its
+// own, whose items are compared with those filed. Either way the answer is
+// the loop's, and the table answers.
+TEST(XqueryJoin, HeldSequenceKnownByItsSet) {
+    const struct {
+        const char* query;
+        bool compared;  // the items are compared at each evaluation
+    } rows[] = {
+        {"let $orders := //order for $c in //customer let $os := for $o in $orders where $o/@cust = $c/@id "
+         "return $o return string-join($os/@id, ',')",
+         false},
+        {"declare variable $orders := //order; for $c in //customer return string-join(for $o in $orders "
+         "where $o/@cust = $c/@id order by $o/@date return $o/@id, ',')",
+         false},
+        {"declare variable $all := //order; declare function local:f($c, $orders) { for $o in $orders "
+         "let $t := $o/total where $c/@id = $o/@cust order by number($t) return $o/@id }; "
+         "for $c in //customer return string-join(local:f($c, $all), ',')",
+         false},
+        {"declare variable $all := //order; declare function local:g($c, $s) { let $t := $s return local:f($c, $t) }; "
+         "declare function local:f($c, $orders) { for $o in $orders where $o/@cust = $c/@id return $o/@id }; "
+         "for $c in //customer return string-join(local:g($c, $all), ',')",
+         false},
+        {"let $all := //order for $c in //customer return string-join(local:f($c, $all), ',')", false},
+        {"declare function local:f($c, $orders) { for $o in $orders where $c/@id = $o/@cust return $o/@id }; "
+         "for $c in //customer return string-join(local:f($c, //order), ',')",
+         true},
+    };
+    const char* declared = "declare function local:f($c, $orders) { for $o in $orders where $o/c = $c/@id return $o/@id }; ";
+    std::string document = shop_document(40, 160, 7);
+    for (const auto& row : rows) {
+        std::string q = row.query;
+        if (q.rfind("let ", 0) == 0) q = declared + q;
+        SCOPED_TRACE(q);
+        uint64_t compared = xpath_join_held_items_compared(), looked_up = 0, after = 0;
+        xpath_join_counters(nullptr, &looked_up);
+        std::string got = run(q, document.c_str());
+        xpath_join_counters(nullptr, &after);
+        compared = xpath_join_held_items_compared() - compared;
+        EXPECT_EQ(got, run_loop(q, document.c_str()));
+        EXPECT_NE(got, "ERROR");
+        EXPECT_GT(after - looked_up, 0u);
+        if (row.compared) {
+            EXPECT_GT(compared, 0u);
+        } else {
+            EXPECT_EQ(compared, 0u);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -252,6 +252,44 @@ INSTANTIATE_TEST_SUITE_P(Answers, XqueryAnswerAllocations, testing::ValuesIn(kAn
 // Equality joins: twice the customers and orders take at most about twice
 // the blocks, and answer as the predicate does.
 
+// A sequence handed to a declared function: from parameter to parameter
+// down a recursion, through a let in the body, from a global variable or a
+// let at every call, 100 calls each. The call holds the set the caller's
+// variable holds, so four times the items ask for fewer than two blocks
+// more a call (the thread's reused blocks serve a run more or less,
+// whatever ran before); a copy of the items per call takes at least four
+// more (each copy grows its array twice more).
+const tuple_case kArgumentCases[] = {
+    {"parameter_handed_down",
+     "declare function local:walk($s, $n) { if ($n = 0) then count($s) else local:walk($s, $n - 1) }; "
+     "local:walk(//record, 100)",
+     "count(//record)"},
+    {"parameter_through_a_let",
+     "declare function local:pass($s, $n) { if ($n = 0) then count($s) else let $t := $s return local:pass($t, $n - 1) }; "
+     "local:pass(//record, 100)",
+     "count(//record)"},
+    {"global_at_every_call",
+     "declare variable $all := //record; declare function local:at($s, $i) { $i }; "
+     "sum(for $i in 1 to 100 return local:at($all, $i))",
+     "5050"},
+    {"let_at_every_call",
+     "declare function local:at($s, $i) { $i }; let $all := //record return sum(for $i in 1 to 100 return local:at($all, $i))",
+     "5050"},
+};
+
+class XqueryArgumentAllocations : public testing::TestWithParam<tuple_case> {};
+
+TEST_P(XqueryArgumentAllocations, FourTimesTheItemsAskNoMoreBlocks) {
+    const tuple_case& c = GetParam();
+    counted_run small = run_counted(records(kRecords), c.query), large = run_counted(records(4 * kRecords), c.query);
+    EXPECT_EQ(small.answer, answer_of(records(kRecords), c.same_as));
+    EXPECT_EQ(large.answer, answer_of(records(4 * kRecords), c.same_as));
+    if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    EXPECT_LE(large.calls, small.calls + 2 * 100) << "N items: " << small.calls << ", 4N: " << large.calls;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, XqueryArgumentAllocations, testing::ValuesIn(kArgumentCases), case_name);
+
 const tuple_case kJoinCases[] = {
     {"where_attributes_equal",
      "for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer return $o",
