@@ -90,6 +90,13 @@ const input& get(bool shop, size_t megabytes) {
 
 // The result's items as one space-separated string.
 std::string result_text(quorvel_xpath_result* r) {
+    // A single string (a string-join, say) is no sequence: it counts 0 items.
+    if (quorvel_xpath_result_type(r) == QUORVEL_XPATH_RESULT_STRING) {
+        char* text = quorvel_xpath_result_string(r);
+        std::string out = text ? text : "";
+        std::free(text);
+        return out;
+    }
     std::string out;
     for (size_t i = 0, n = quorvel_xpath_result_count(r); i < n; i++) {
         const char* v = quorvel_xpath_result_node_value(r, i);
