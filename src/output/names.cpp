@@ -21,9 +21,9 @@ constexpr auto kNameClasses = [] {
     } t{};
     for (int x = 'a'; x <= 'z'; x++) t.c[x] = kStart | kChar;
     for (int x = 'A'; x <= 'Z'; x++) t.c[x] = kStart | kChar;
-    t.c['_'] = kStart | kChar;
+    t.c[u8'_'] = kStart | kChar;
     for (int x = '0'; x <= '9'; x++) t.c[x] = kChar;
-    t.c['-'] = t.c['.'] = kChar;
+    t.c[u8'-'] = t.c[u8'.'] = kChar;
     return t;
 }();
 

@@ -162,7 +162,7 @@ constexpr auto kWfSpaces = [] {
     struct table {
         bool c[256];
     } t{};
-    t.c[' '] = t.c['\t'] = t.c['\n'] = t.c['\r'] = true;
+    t.c[u8' '] = t.c[u8'\t'] = t.c[u8'\n'] = t.c[u8'\r'] = true;
     return t;
 }();
 inline bool wf_is_space(unsigned char c) { return kWfSpaces.c[c]; }
@@ -234,7 +234,7 @@ constexpr auto kWfTextStops = [] {
         bool c[256];
     } t{};
     for (int i = 0; i < 0x20; i++) t.c[i] = i != 9 && i != 10 && i != 13;
-    t.c['<'] = t.c['&'] = t.c[']'] = t.c[0xEF] = true;
+    t.c[u8'<'] = t.c[u8'&'] = t.c[u8']'] = t.c[0xEF] = true;
     return t;
 }();
 
@@ -271,9 +271,9 @@ constexpr auto kWfAsciiName = [] {
     } t{};
     for (int x = 'a'; x <= 'z'; x++) t.c[x] = 3;
     for (int x = 'A'; x <= 'Z'; x++) t.c[x] = 3;
-    t.c['_'] = t.c[':'] = 3;
+    t.c[u8'_'] = t.c[u8':'] = 3;
     for (int x = '0'; x <= '9'; x++) t.c[x] = 2;
-    t.c['-'] = t.c['.'] = 2;
+    t.c[u8'-'] = t.c[u8'.'] = 2;
     return t;
 }();
 
@@ -289,14 +289,14 @@ constexpr auto kWfTagClass = [] {
     } t{};
     for (int x = 'a'; x <= 'z'; x++) t.c[x] = kWfNameStart | kWfNameChar;
     for (int x = 'A'; x <= 'Z'; x++) t.c[x] = kWfNameStart | kWfNameChar;
-    t.c['_'] = kWfNameStart | kWfNameChar;
+    t.c[u8'_'] = kWfNameStart | kWfNameChar;
     for (int x = '0'; x <= '9'; x++) t.c[x] = kWfNameChar;
-    t.c['-'] = t.c['.'] = kWfNameChar;
-    t.c[':'] = kWfColon;
-    t.c[' '] = t.c['\n'] = t.c['\t'] = t.c['\r'] = kWfSpace;
+    t.c[u8'-'] = t.c[u8'.'] = kWfNameChar;
+    t.c[u8':'] = kWfColon;
+    t.c[u8' '] = t.c[u8'\n'] = t.c[u8'\t'] = t.c[u8'\r'] = kWfSpace;
     for (int x = 0; x < 0x20; x++)
         if (x != 9 && x != 10 && x != 13) t.c[x] = kWfValueStop;
-    t.c['"'] = t.c['\''] = t.c['<'] = t.c['&'] = t.c[0xEF] = kWfValueStop;
+    t.c[u8'"'] = t.c[u8'\''] = t.c[u8'<'] = t.c[u8'&'] = t.c[0xEF] = kWfValueStop;
     return t;
 }();
 
@@ -815,7 +815,7 @@ struct wf_checker {
             if (buffer == p) resume = static_cast<size_t>(end - p);
             return wf_step::more;
         }
-        return fail(p, unclosed);
+        return fail(p, "%s", unclosed);
     }
 
     wf_step comment(const char*& p, const char* end, bool final) {
