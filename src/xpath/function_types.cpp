@@ -800,7 +800,7 @@ quorvel_node* coerced_item(const quorvel_node* function, const signature& want) 
     if (!ok) ast_node_free(f);
     quorvel_xpath_text params, sig;
     for (size_t i = 0; ok && i < want.arity; i++) {
-        char name[16];
+        char name[24];  // "#" and any size_t
         std::snprintf(name, sizeof name, "#%zu", i + 1);
         if (i) params.append('\x01'), sig.append('\x01');
         params.append(name);
