@@ -1038,8 +1038,12 @@ inline bool assertion_holds(uint8_t op, const char* input, size_t length, size_t
     switch (op) {
         case OP_BOL: return pos == 0;
         case OP_EOL: return pos == length;
-        case OP_MBOL: return pos == 0 || input[pos - 1] == '\n';
-        case OP_MEOL: return pos == length || input[pos] == '\n';
+        // A line feed that ends the input ends the last line: no empty line
+        // follows it, so ^ does not match after it and $ does not match at
+        // the very end behind it.
+        case OP_MBOL: return pos == 0 || (pos < length && input[pos - 1] == '\n');
+        case OP_MEOL:
+            return pos < length ? input[pos] == '\n' : length == 0 || input[length - 1] != '\n';
         default: return false;
     }
 }

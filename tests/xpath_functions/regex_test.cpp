@@ -69,6 +69,16 @@ TEST(XpathRegex, SearchesFindWhatABacktrackingMatcherFindsFirst) {
         {"^b", "m", "a\nb", "b"},
         {"a$", "", "a\nb", "none"},
         {"a$", "m", "a\nb", "a"},
+        // A line feed that ends the input ends the last line: no empty line
+        // follows it, for ^ nor for $.
+        {"^$", "m", "ab\ncd\n", "none"},
+        {"\n^", "m", "a\n", "none"},
+        {"\n$", "m", "a\n", "none"},
+        {"d$", "m", "ab\ncd\n", "d"},
+        {"\n^$", "m", "a\n\nb", "\n"},
+        {"^$", "m", "", ""},
+        {"\n^c", "m", "ab\ncd\n", "\nc"},
+        {"\n$", "", "a\n", "\n"},
         {"a.c", "", "a\nc", "none"},
         {"a.c", "s", "a\nc", "a\nc"},
         {"a b", "x", "ab", "ab"},
