@@ -253,19 +253,24 @@ constexpr const char* kJoinLet =
     "for $c in /shop/customers/customer let $os := (for $o in /shop/orders/order where $o/@customer = $c/@id "
     "return $o) return $os/@id/string()";
 
+// Times the query over the document, unless checking its answer already
+// failed the row.
+void evaluate_repeatedly(benchmark::State& state, quorvel_xquery* q, quorvel_document* doc) {
+    for (auto _ : state) {
+        if (state.error_occurred()) break;
+        quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, nullptr);
+        benchmark::DoNotOptimize(r);
+        quorvel_xpath_result_free(r);
+    }
+}
+
 void run_query(benchmark::State& state, bool shop, const char* query, std::string (*by_hand)(quorvel_document*)) {
     const input& in = get(shop, static_cast<size_t>(state.range(0)));
     quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
     quorvel_xpath_result* first = q ? quorvel_xquery_eval(q, in.doc, nullptr) : nullptr;
     if (!first || result_text(first) != by_hand(in.doc)) state.SkipWithError("answer differs from the hand loop");
     quorvel_xpath_result_free(first);
-    for (auto _ : state) {
-        if (!state.error_occurred()) {
-            quorvel_xpath_result* r = quorvel_xquery_eval(q, in.doc, nullptr);
-            benchmark::DoNotOptimize(r);
-            quorvel_xpath_result_free(r);
-        }
-    }
+    evaluate_repeatedly(state, q, in.doc);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.text.size()));
     quorvel_xquery_free(q);
 }
@@ -468,12 +473,7 @@ void BM_xquery_join_keys(benchmark::State& state) {
     quorvel_xpath_result* first = q ? quorvel_xquery_eval(q, in.doc, nullptr) : nullptr;
     if (!first || result_text(first) != join_by_hand(in.doc)) state.SkipWithError("answer differs from the hand loop");
     quorvel_xpath_result_free(first);
-    for (auto _ : state) {
-        if (state.error_occurred()) break;
-        quorvel_xpath_result* r = quorvel_xquery_eval(q, in.doc, nullptr);
-        benchmark::DoNotOptimize(r);
-        quorvel_xpath_result_free(r);
-    }
+    evaluate_repeatedly(state, q, in.doc);
     quorvel_xquery_free(q);
 }
 
@@ -563,12 +563,7 @@ void run_nested_join(benchmark::State& state, bool tables) {
     if (!first || result_text(first) != nested_join_by_hand(in.doc))
         state.SkipWithError("answer differs from the hand loop");
     quorvel_xpath_result_free(first);
-    for (auto _ : state) {
-        if (state.error_occurred()) break;
-        quorvel_xpath_result* r = quorvel_xquery_eval(q, in.doc, nullptr);
-        benchmark::DoNotOptimize(r);
-        quorvel_xpath_result_free(r);
-    }
+    evaluate_repeatedly(state, q, in.doc);
     xpath_join_tables_off(false);
     quorvel_xquery_free(q);
 }
@@ -624,12 +619,7 @@ void BM_xquery_recursion(benchmark::State& state) {
     if (!answer || answer != recursion_by_hand(in.doc, query)) state.SkipWithError("answer differs from the hand loop");
     std::free(answer);
     quorvel_xpath_result_free(first);
-    for (auto _ : state) {
-        if (state.error_occurred()) break;
-        quorvel_xpath_result* r = quorvel_xquery_eval(q, in.doc, nullptr);
-        benchmark::DoNotOptimize(r);
-        quorvel_xpath_result_free(r);
-    }
+    evaluate_repeatedly(state, q, in.doc);
     quorvel_xquery_free(q);
 }
 

@@ -374,6 +374,19 @@ bool valid_picture(const char* picture) {
 // (at e): the mantissa is scaled to as many integer digits as the mantissa
 // has mandatory ones (into [0.1, 1) for none), formatted with the mantissa's
 // picture, then the exponent with at least as many digits as the picture's.
+// Puts n characters at position `at` of a malloc'd text of `length`
+// characters; frees the text and gives NULL when memory runs out.
+char* insert_chars(char* text, size_t length, size_t at, const char* chars, size_t n) {
+    char* grown = static_cast<char*>(quorvel_plain_realloc(text, length + n + 1));
+    if (!grown) {
+        std::free(text);
+        return nullptr;
+    }
+    std::memmove(grown + at + n, grown + at, length - at + 1);
+    std::memcpy(grown + at, chars, n);
+    return grown;
+}
+
 char* format_exponent(const char* p, const char* end, const char* e, const fn_digit_run& run) {
     int mandatory = 0, max_fraction = 0;
     bool fraction = false;
@@ -452,15 +465,8 @@ char* format_exponent(const char* p, const char* end, const char* e, const fn_di
         size_t digits_end = k;
         while (digits_end < ml && mantissa[digits_end] >= '0' && mantissa[digits_end] <= '9') digits_end++;
         if (digits_end > k && (digits_end == ml || mantissa[digits_end] != '.')) {
-            char* grown = static_cast<char*>(quorvel_plain_realloc(mantissa, ml + 3));
-            if (!grown) {
-                std::free(mantissa);
-                return nullptr;
-            }
-            mantissa = grown;
-            std::memmove(mantissa + digits_end + 2, mantissa + digits_end, ml - digits_end + 1);
-            mantissa[digits_end] = '.';
-            mantissa[digits_end + 1] = '0';
+            mantissa = insert_chars(mantissa, ml, digits_end, ".0", 2);
+            if (!mantissa) return nullptr;
         }
     }
     if (mandatory == 0 && p + prefix < e && p[prefix] == '#') {
@@ -470,14 +476,8 @@ char* format_exponent(const char* p, const char* end, const char* e, const fn_di
         // (".#e0") shows none.
         size_t ml = std::strlen(mantissa);
         if (prefix <= ml && !(prefix < ml && mantissa[prefix] >= '0' && mantissa[prefix] <= '9')) {
-            char* grown = static_cast<char*>(quorvel_plain_realloc(mantissa, ml + 2));
-            if (!grown) {
-                std::free(mantissa);
-                return nullptr;
-            }
-            mantissa = grown;
-            std::memmove(mantissa + prefix + 1, mantissa + prefix, ml - prefix + 1);
-            mantissa[prefix] = '0';
+            mantissa = insert_chars(mantissa, ml, prefix, "0", 1);
+            if (!mantissa) return nullptr;
         }
     }
     // The picture sets the exponent's least width, which can be any
