@@ -99,16 +99,7 @@ TEST(RngLoad, SchemaErrorsFromText) {
                                          "<define name='a'><group><optional><ref name='a'/></optional>" + kB + "</group></define>"),
          "define a: refers to itself outside an element"},
     };
-    for (const auto& c : cases) {
-        int status = 0;
-        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
-        EXPECT_EQ(rng, nullptr) << c.what;
-        EXPECT_EQ(status, QUORVEL_ERR_PARSE) << c.what;
-        const char* last = quorvel_last_error();
-        // -2 serves several subsystems: the text names this one first.
-        EXPECT_EQ(std::string(last ? last : ""), std::string("RELAX NG: ") + c.message) << c.what;
-        quorvel_rng_free(rng);
-    }
+    for (const auto& c : cases) rngtest::expect_load_verdict(c.what, c.schema, c.message);
 }
 
 // Refs that go round outside an element refuse a grammar only where the

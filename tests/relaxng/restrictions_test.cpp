@@ -95,19 +95,7 @@ TEST(RngRestrictions, Verdicts) {
         {"combine choice", grammar("<element name='e'><ref name='p'/></element>", "<define name='p' combine='choice'><attribute name='a'/></define><define name='p' combine='choice'><attribute name='a'/></define>"), ""},
         {"xml:lang twice", "<element name='e' xmlns='" + ns + "'><attribute name='xml:lang'/><optional><attribute name='lang' ns='http://www.w3.org/XML/1998/namespace'/></optional></element>", "element e: duplicate attribute \"{http://www.w3.org/XML/1998/namespace}lang\" in group"},
     };
-    for (const auto& c : cases) {
-        int status = 0;
-        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
-        if (c.message.empty()) {
-            EXPECT_NE(rng, nullptr) << c.what << ": " << (quorvel_last_error() ? quorvel_last_error() : "");
-        } else {
-            EXPECT_EQ(rng, nullptr) << c.what;
-            EXPECT_EQ(status, QUORVEL_ERR_PARSE) << c.what;
-            const char* last = quorvel_last_error();
-            EXPECT_EQ(std::string(last ? last : ""), "RELAX NG: " + c.message) << c.what;
-        }
-        quorvel_rng_free(rng);
-    }
+    for (const auto& c : cases) rngtest::expect_load_verdict(c.what, c.schema, c.message);
 }
 
 // A chain of definitions thousands deep, each wrapping the next: the

@@ -63,6 +63,23 @@ inline quorvel_rng* load(const std::string& schema) {
     return rng;
 }
 
+// A schema loads when the message is empty; otherwise it is refused as a
+// parse error whose last-error text is "RELAX NG: " and the message (-2
+// serves several subsystems: the text names this one first).
+inline void expect_load_verdict(const std::string& what, const std::string& schema, const std::string& message) {
+    int status = 0;
+    quorvel_rng* rng = quorvel_rng_parse(schema.data(), schema.size(), &status);
+    const char* last = quorvel_last_error();
+    if (message.empty()) {
+        EXPECT_NE(rng, nullptr) << what << ": " << (last ? last : "");
+    } else {
+        EXPECT_EQ(rng, nullptr) << what;
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE) << what;
+        EXPECT_EQ(std::string(last ? last : ""), "RELAX NG: " + message) << what;
+    }
+    quorvel_rng_free(rng);
+}
+
 // -1 when the schema or the document does not load, else the verdict.
 inline int validate(const std::string& schema, const std::string& doc_text) {
     quorvel_rng* rng = load(schema);

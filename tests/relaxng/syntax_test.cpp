@@ -106,15 +106,7 @@ TEST(RngSyntax, BreachesAreRefusedWithElementLineAndRule) {
          grammar("<ref name='o'/>", "<define name='o'><element name='o'><grammar><start><ref name='o'/></start></grammar></element></define>"),
          "ref \"o\": no definition of that name"},
     };
-    for (const auto& c : cases) {
-        int status = 0;
-        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
-        EXPECT_EQ(rng, nullptr) << c.what;
-        EXPECT_EQ(status, QUORVEL_ERR_PARSE) << c.what;
-        const char* last = quorvel_last_error();
-        EXPECT_EQ(std::string(last ? last : ""), std::string("RELAX NG: ") + c.message) << c.what;
-        quorvel_rng_free(rng);
-    }
+    for (const auto& c : cases) rngtest::expect_load_verdict(c.what, c.schema, c.message);
 }
 
 // What the syntax allows loads, and annotations change no verdict.

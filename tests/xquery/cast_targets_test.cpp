@@ -4,17 +4,9 @@
 
 namespace {
 
-struct cast_case {
-    const char* query;
-    const char* expected;  // as run_code shows it
-};
-
-void check_casts(const cast_case* rows, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        SCOPED_TRACE(rows[i].query);
-        EXPECT_EQ(xquery_test::run_code(rows[i].query), rows[i].expected);
-    }
-}
+// The answers as run_code shows them.
+using cast_case = xquery_test::row;
+using xquery_test::check_codes;
 
 TEST(XqueryCastTargets, DateTimeStampNeedsAZoneAndKeepsItsType) {
     static const cast_case rows[] = {
@@ -45,7 +37,7 @@ TEST(XqueryCastTargets, DateTimeStampNeedsAZoneAndKeepsItsType) {
         {"xs:dateTimeStamp('2020-01-01T00:00:00Z') + xs:dayTimeDuration('PT1H')", "2020-01-01T01:00:00Z"},
         {"xs:dateTimeStamp('2020-01-01T00:00:00Z') cast as xs:date", "2020-01-01Z"},
     };
-    check_casts(rows, sizeof rows / sizeof rows[0]);
+    check_codes(rows, sizeof rows / sizeof rows[0]);
 }
 
 TEST(XqueryCastTargets, NoValueCastsToError) {
@@ -61,7 +53,7 @@ TEST(XqueryCastTargets, NoValueCastsToError) {
         {"() cast as xs:error", "ERROR XPTY0004"},
         {"xs:error(1.0)", "ERROR FORG0001"},
     };
-    check_casts(rows, sizeof rows / sizeof rows[0]);
+    check_codes(rows, sizeof rows / sizeof rows[0]);
 }
 
 }  // namespace

@@ -10,14 +10,8 @@
 
 namespace {
 
+using xquery_test::check_codes;
 using xquery_test::row;
-
-void check_codes(const row* rows, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        SCOPED_TRACE(rows[i].query);
-        EXPECT_EQ(xquery_test::run_code(rows[i].query), rows[i].expected);
-    }
-}
 
 TEST(XqueryConstructorSyntax, ContentAndAttributeValuesHoldNoLoneMarkup) {
     const row rows[] = {

@@ -12,17 +12,9 @@
 
 namespace {
 
-struct code_row {
-    const char* query;
-    const char* expected;  // the items shown, or "ERROR " and the code
-};
-
-void check_codes(const code_row* rows, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        SCOPED_TRACE(rows[i].query);
-        EXPECT_EQ(xquery_test::run_code(rows[i].query), rows[i].expected);
-    }
-}
+using xquery_test::check_codes;
+// The items shown, or "ERROR " and the code.
+using code_row = xquery_test::row;
 
 TEST(XqueryDeclaredFunctions, KnownByExpandedNameAndArity) {
     const code_row rows[] = {

@@ -6,17 +6,9 @@
 
 namespace {
 
-struct step_case {
-    const char* query;
-    const char* expected;  // as run_code shows it
-};
-
-void check_steps(const step_case* rows, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        SCOPED_TRACE(rows[i].query);
-        EXPECT_EQ(xquery_test::run_code(rows[i].query), rows[i].expected);
-    }
-}
+// The answers as run_code shows them.
+using step_case = xquery_test::row;
+using xquery_test::check_codes;
 
 TEST(XqueryPathSteps, AtomicLastStepsGiveOneValuePerNode) {
     static const step_case rows[] = {
@@ -33,7 +25,7 @@ TEST(XqueryPathSteps, AtomicLastStepsGiveOneValuePerNode) {
         {"/r/item/function() { 4 }()", "4 4 4"},
         {"let $f := function($n) { $n/@price * 2 } return /r/item/$f(.)", "20 18 200"},
     };
-    check_steps(rows, sizeof rows / sizeof rows[0]);
+    check_codes(rows, sizeof rows / sizeof rows[0]);
 }
 
 TEST(XqueryPathSteps, NodeStepsComeOutInDocumentOrderOnce) {
@@ -48,7 +40,7 @@ TEST(XqueryPathSteps, NodeStepsComeOutInDocumentOrderOnce) {
         {"let $d := /r return $d/item/(@id)/string()", "1 2 3"},
         {"/r/(item[2] | item[1])/(@id)/string()", "1 2"},
     };
-    check_steps(rows, sizeof rows / sizeof rows[0]);
+    check_codes(rows, sizeof rows / sizeof rows[0]);
 }
 
 TEST(XqueryPathSteps, ConstructorsMapsAndArraysAsSteps) {
@@ -65,7 +57,7 @@ TEST(XqueryPathSteps, ConstructorsMapsAndArraysAsSteps) {
         {"/r/item/array { @id/string(), 'z' }?2", "z z z"},
         {"(map { 'a': 1 } ! map { 'b': ?a })?b", "1"},
     };
-    check_steps(rows, sizeof rows / sizeof rows[0]);
+    check_codes(rows, sizeof rows / sizeof rows[0]);
 }
 
 TEST(XqueryPathSteps, MixedOrNonNodeInputsAreTypeErrors) {
@@ -84,7 +76,7 @@ TEST(XqueryPathSteps, MixedOrNonNodeInputsAreTypeErrors) {
         {"/r/item/(if (@id = '2') then 'two' else ())", "two"},
         {"/r/item/(if (@id = '2') then . else ())/string()", "pear"},
     };
-    check_steps(rows, sizeof rows / sizeof rows[0]);
+    check_codes(rows, sizeof rows / sizeof rows[0]);
 }
 
 }  // namespace

@@ -106,4 +106,12 @@ inline void check_rows(const row* rows, size_t n) {
     }
 }
 
+// The same rows, an error shown by its code (see run_code).
+inline void check_codes(const row* rows, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(rows[i].query);
+        EXPECT_EQ(run_code(rows[i].query), rows[i].expected);
+    }
+}
+
 }  // namespace xquery_test
