@@ -512,22 +512,28 @@ void xslt_write_message(const char* text) {
 
 namespace {
 
+// The text xsl:message and xsl:assert write: the select's value, or what
+// the content makes, or both in that order when both are given. NULL when
+// memory runs out.
+char* select_then_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    char* s = xslt_instruction_text(t, instr, node);
+    if (!s || !instr->select || !instr->children || t->failed) return s;
+    char* more = xslt_own_text(xslt_capture_text(t, instr->children, node));
+    size_t a = std::strlen(s), b = more ? std::strlen(more) : 0;
+    auto* both = more ? static_cast<char*>(xslt_alloc(a + b + 1)) : nullptr;
+    if (both) {
+        std::memcpy(both, s, a);
+        std::memcpy(both + a, more, b + 1);
+    }
+    xslt_free(s);
+    xslt_free(more);
+    return both;
+}
+
 // The text of xsl:assert: its select's value, then what its content makes.
 // NULL with the run failed.
 char* message_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    char* s = xslt_instruction_text(t, instr, node);
-    if (s && instr->select && instr->children && !t->failed) {
-        char* more = xslt_own_text(xslt_capture_text(t, instr->children, node));
-        size_t a = std::strlen(s), b = more ? std::strlen(more) : 0;
-        auto* both = more ? static_cast<char*>(xslt_alloc(a + b + 1)) : nullptr;
-        if (both) {
-            std::memcpy(both, s, a);
-            std::memcpy(both + a, more, b + 1);
-        }
-        xslt_free(s);
-        xslt_free(more);
-        s = both;
-    }
+    char* s = select_then_content(t, instr, node);
     if (t->failed) {
         xslt_free(s);
         return nullptr;
@@ -594,20 +600,7 @@ int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     std::memcpy(saved_message, t->message, sizeof saved_message);
     t->failed = 0;
     // The whole content runs (xsl:value-of, xsl:sequence, ...), or the select.
-    char* s = xslt_instruction_text(t, instr, node);
-    if (s && instr->select && instr->children && !t->failed) {
-        // Both given: the select's value, then what the content makes.
-        char* more = xslt_own_text(xslt_capture_text(t, instr->children, node));
-        size_t a = std::strlen(s), b = more ? std::strlen(more) : 0;
-        auto* both = more ? static_cast<char*>(xslt_alloc(a + b + 1)) : nullptr;
-        if (both) {
-            std::memcpy(both, s, a);
-            std::memcpy(both + a, more, b + 1);
-        }
-        xslt_free(s);
-        xslt_free(more);
-        s = both;
-    }
+    char* s = select_then_content(t, instr, node);
     if (t->failed && !t->terminated && !strcasestr(t->message, "out of memory")) {
         xslt_free(s);
         static const char kLead[] = "error while making the message: ";
