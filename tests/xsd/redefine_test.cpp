@@ -417,6 +417,22 @@ TEST(XsdRedefine, OverriddenDocumentNamespace) {
 // that document's defaults (default open content, element forms, blockDefault,
 // default attributes, xpathDefaultNamespace) are theirs, whichever the
 // overriding document gives.
+// Compiles the schema file and gives each instance to it: the verdicts
+// must be those given (the first message shown when one differs).
+static void expect_file_verdicts(const std::string& schema_file, const std::vector<std::pair<const char*, int>>& instances) {
+    int status = 99;
+    xsdtest::handle x(quorvel_xsd_compile_file(schema_file.c_str(), &status));
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(x.get());
+    for (const auto& [text, verdict] : instances) {
+        SCOPED_TRACE(text);
+        quorvel_document* doc = quorvel_parse_string(text, std::strlen(text), nullptr);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), verdict) << (messages(x.get()).empty() ? "" : messages(x.get())[0]);
+        quorvel_document_free(doc);
+    }
+}
+
 TEST(XsdRedefine, OverrideChildrenTakeTheOverriddenDocumentsDefaults) {
     struct dcase {
         const char* name;
@@ -470,17 +486,7 @@ TEST(XsdRedefine, OverrideChildrenTakeTheOverriddenDocumentsDefaults) {
                             "<xs:override schemaLocation='inner.xsd'>" + c.overriding + "</xs:override>" + c.main_top +
                             "<xs:element name='doc'><xs:complexType><xs:sequence><xs:element name='b' type='" + tns +
                             "B'/></xs:sequence></xs:complexType></xs:element></xs:schema>");
-        int status = 99;
-        xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
-        ASSERT_NE(x, nullptr);
-        ASSERT_EQ(status, 0) << xsdtest::error_text(x.get());
-        for (const auto& [text, verdict] : c.instances) {
-            SCOPED_TRACE(text);
-            quorvel_document* doc = quorvel_parse_string(text, std::strlen(text), nullptr);
-            ASSERT_NE(doc, nullptr);
-            EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), verdict) << (messages(x.get()).empty() ? "" : messages(x.get())[0]);
-            quorvel_document_free(doc);
-        }
+        expect_file_verdicts(main, c.instances);
     }
 }
 
@@ -517,16 +523,6 @@ TEST(XsdRedefine, ASelfReferringRedefinitionIntersectsTheOriginalsWildcard) {
         std::string main = dir.write("main.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:redefine schemaLocation='base.xsd'>"
                                                  "<xs:attributeGroup name='G'><xs:attributeGroup ref='G'/>" + any(c.redefined) +
                                                  "</xs:attributeGroup></xs:redefine></xs:schema>");
-        int status = 99;
-        xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
-        ASSERT_NE(x, nullptr);
-        ASSERT_EQ(status, 0) << xsdtest::error_text(x.get());
-        for (const auto& [text, verdict] : c.instances) {
-            SCOPED_TRACE(text);
-            quorvel_document* doc = quorvel_parse_string(text, std::strlen(text), nullptr);
-            ASSERT_NE(doc, nullptr);
-            EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), verdict);
-            quorvel_document_free(doc);
-        }
+        expect_file_verdicts(main, c.instances);
     }
 }
