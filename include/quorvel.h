@@ -1241,7 +1241,8 @@ QUORVEL_API quorvel_status quorvel_document_save_html(quorvel_document* doc, con
    memory runs out (the message "out of memory"). error may be NULL. A reported error
    overwrites the record without freeing it: release it with
    quorvel_dtd_error_free between calls. An element's declaration is found
-   by its qualified name, then by its local name; an element or attribute
+   by its qualified name as written (prefix and all; DTD validity knows no
+   namespaces): <p:r> is declared by <!ELEMENT p:r ...> only; an element or attribute
    (namespace declarations included) that none declares is invalid. A DTD
    module (external parameter entity) that was not read answers 0 with a
    message naming it. An invalid document also leaves "DTD validation: MESSAGE (line L, column
@@ -2289,10 +2290,10 @@ typedef struct quorvel_xinclude_options {
    of doc itself; NULL counts as ""). References are read as files, as the
    thread's resource policy allows (quorvel_set_resource_policy; by default
    absolute paths and ".." are followed); a loader may also refuse (negative
-   return) what it does not allow. Only
-   regular files are read. A text include must be UTF-8 made of XML
-   characters. A pointer (xpointer attribute or href fragment: element(),
-   xmlns(), xpointer() and shorthand names) selects one element of the
+   return) what it does not allow. Only regular files are read. A text
+   include must be made of XML characters. A pointer (xpointer attribute or
+   href fragment: element(), xmlns(), xpointer() and shorthand names)
+   selects one element of the
    included document; its expressions cannot reach other documents, files or
    the environment. Inserted elements keep their namespaces. An include is a
    loop when what it selects (the whole document without pointer) holds it,
@@ -2308,8 +2309,11 @@ typedef struct quorvel_xinclude_options {
    (no usable fallback, no href, a loop, the nesting limit, a root element),
    with quorvel_last_error naming the first such href and why; the rest of
    the document is processed all the same. Included documents become owned
-   by doc. Not done: xml:base and xml:lang fix-up, encoding conversion of
-   text includes, same-document includes, replacing the root element. */
+   by doc. The top element of each include keeps its base URI and language
+   (xml:base and xml:lang attributes are added where they differ from those
+   of the include's parent). A text include is read in UTF-8, UTF-16,
+   ISO-8859-1, windows-1252 or US-ASCII as its encoding attribute says.
+   Not done: same-document includes, replacing the root element. */
 QUORVEL_API int quorvel_xinclude_process(quorvel_document* doc, const char* base_path);
 /* As quorvel_xinclude_process with options (NULL: the defaults). */
 QUORVEL_API int quorvel_xinclude_process_opts(quorvel_document* doc, const char* base_path,
