@@ -162,6 +162,57 @@ TEST(RngDerivative, NestedReferencesCostLinearWork) {
     }
 }
 
+// Grammars whose alternatives nest level within level leave ever more ways
+// of matching open as the document goes on. Whatever the matcher makes for
+// them (patterns, choice members, memo entries, names) counts against its
+// limit, which refuses the document with a record naming it rather than
+// take the memory and time; a smaller limit set here shows it trip.
+TEST(RngDerivative, AmbiguousGrammarsStopAtThePatternLimit) {
+    struct limit_scope {
+        uint32_t kept = rng_derive_limit;
+        ~limit_scope() { rng_derive_limit = kept; }
+    } scope;
+    const uint32_t limit = 1u << 16;
+    rng_derive_limit = limit;
+    auto nest = [](int levels, const std::string& body) {
+        std::string defines;
+        for (int i = 0; i < levels; i++) {
+            std::string next = "<ref name='d" + std::to_string(i + 1) + "'/>";
+            std::string text = body;
+            for (size_t at; (at = text.find("NEXT")) != std::string::npos;) text.replace(at, 4, next);
+            defines += "<define name='d" + std::to_string(i) + "'>" + text + "</define>";
+        }
+        defines += "<define name='d" + std::to_string(levels) + "'><element name='x'><empty/></element></define>";
+        return grammar("<element name='r'><ref name='d0'/></element>", defines);
+    };
+    const std::vector<std::string> shapes = {
+        nest(104, "<choice><group>NEXT NEXT</group>NEXT</choice>"),
+        nest(60, "<choice>NEXT<group>NEXT NEXT NEXT</group></choice>"),
+        nest(80, "<choice><group>NEXT NEXT</group><group>NEXT<optional>NEXT</optional></group></choice>"),
+    };
+    std::string doc = "<r>";
+    for (int i = 0; i < 105; i++) doc += "<x/>";
+    doc += "</r>";
+    const std::string said =
+        "matching needs more than " + std::to_string(limit) + " patterns (the RELAX NG matcher's limit)";
+    for (const std::string& schema : shapes) {
+        quorvel_rng* rng = rngtest::load(schema);
+        ASSERT_NE(rng, nullptr);
+        quorvel_document* d = quorvel_parse_string(doc.data(), doc.size(), nullptr);
+        ASSERT_NE(d, nullptr);
+        rng_derive_steps = 0;
+        EXPECT_EQ(quorvel_rng_validate(rng, d), 0);
+        EXPECT_LE(rng_derive_steps, 2u * limit) << schema;
+        const char* message = quorvel_rng_error(rng);
+        EXPECT_NE(std::string(message ? message : "").find(said), std::string::npos) << (message ? message : "");
+        quorvel_document_free(d);
+        quorvel_rng_free(rng);
+    }
+    // Under the limit the verdict stands.
+    rng_derive_limit = scope.kept;
+    EXPECT_EQ(validate(nest(104, "<choice><group>NEXT NEXT</group>NEXT</choice>"), "<r><x/><x/><x/></r>"), 1);
+}
+
 }  // namespace
 
 namespace {
