@@ -460,9 +460,46 @@ struct deriver {
         }
         if (m.failed) return fail(), kNotAllowed;
         uint32_t unique = factor_afters(m.data, m.count);
+        unique = drop_subsumed(m.data, unique);
         if (failed) return kNotAllowed;
         if (unique == 1) return m.data[0];
         return make_set(m.data, unique);
+    }
+
+    // Drops the members that another member takes in: group(x, y) and
+    // interleave(x, y) with x nullable take in y (and, x and y swapped, x
+    // for an interleave), and so on a few levels down. The alternatives a
+    // run of optional patterns leaves (each a shorter tail of the one
+    // before) then stay one, where they would otherwise pile up with every
+    // element. The members stay sorted; returns their new count.
+    uint32_t drop_subsumed(uint32_t* members, uint32_t count) {
+        if (count < 2 || failed) return count;
+        if (++d->seen_gen == 0) {
+            std::memset(d->seen, 0, sizeof(uint32_t) * d->capacity);
+            d->seen_gen = 1;
+        }
+        const uint32_t gen = d->seen_gen;
+        bool any = false;
+        for (uint32_t k = 0; k < count; k++) {
+            uint32_t t = members[k];
+            for (int level = 0; level < 4; level++) {
+                const dnode& x = n(t);
+                uint32_t in = kUnset;
+                if (x.kind == kDGroup && nullable(x.a)) in = x.b;
+                else if (x.kind == kDInterleave && nullable(x.a)) in = x.b;
+                else if (x.kind == kDInterleave && nullable(x.b)) in = x.a;
+                if (in == kUnset || d->seen[in] == gen) break;
+                d->seen[in] = gen;
+                any = true;
+                t = in;
+            }
+        }
+        if (!any) return count;
+        if (!toil(count)) return count;
+        uint32_t out = 0;
+        for (uint32_t k = 0; k < count; k++)
+            if (d->seen[members[k]] != gen) members[out++] = members[k];
+        return out;
     }
 
     // The union of the patterns (choices among them opened up).
@@ -498,6 +535,7 @@ struct deriver {
         }
         std::sort(m.data, m.data + unique);
         unique = factor_afters(m.data, unique);
+        unique = drop_subsumed(m.data, unique);
         if (failed) return kNotAllowed;
         if (unique == 0) return kNotAllowed;
         if (unique == 1) return m.data[0];
@@ -674,11 +712,21 @@ struct deriver {
     }
 
     // The items [from, to) joined as a balanced tree, so that the
-    // derivatives of a wide group or interleave nest only as deep as its
-    // logarithm and the name filters skip whole halves.
+    // derivatives of a wide choice or interleave nest only as deep as its
+    // logarithm and the name filters skip whole halves. A group of up to
+    // kRightGroup items leans right instead: each tail is then a pattern of
+    // its own, which the derivatives of the items before it reach again
+    // rather than rebuild, and which takes in the shorter tails after it
+    // when the items between may be empty (a run of optional items).
+    static constexpr uint32_t kRightGroup = 4096;
     uint32_t join_range(const quorvel_rng_pattern* const* list, uint32_t from, uint32_t to, uint8_t join) {
         if (from == to) return join == kDChoice ? kNotAllowed : kEmpty;
         if (to - from == 1) return convert(list[from]);
+        if (join == kDGroup && to - from <= kRightGroup) {
+            uint32_t r = convert(list[to - 1]);
+            for (uint32_t k = to - 1; k-- > from && !failed;) r = group(convert(list[k]), r);
+            return r;
+        }
         uint32_t mid = from + (to - from) / 2;
         uint32_t l = join_range(list, from, mid, join);
         uint32_t r = join_range(list, mid, to, join);
@@ -799,10 +847,14 @@ struct deriver {
             case kDAfter: r = apply_after(kOpAfterAfter, open(x.a, name, bit, e), x.b); break;
             default: break;
         }
-        // A group or interleave that cannot take the name is found out again
-        // cheaply (its name filter stops the walk near the top); remembering
-        // each such miss would fill the memo on wide ones.
-        if (r != kNotAllowed || (x.kind != kDInterleave && x.kind != kDGroup)) memo_put(kOpOpen, p, name, r);
+        // An element pattern of another name, and a group, interleave or
+        // small choice that cannot take the name, are found out again
+        // cheaply (its name filter stops the walk near the
+        // top); remembering each such miss would fill the memo on wide ones
+        // and long runs of optional items.
+        if (r != kNotAllowed || !(x.kind == kDInterleave || x.kind == kDGroup || x.kind == kDElement ||
+                                  (x.kind == kDChoice && x.b <= 4)))
+            memo_put(kOpOpen, p, name, r);
         return r;
     }
 

@@ -213,6 +213,46 @@ TEST(RngDerivative, AmbiguousGrammarsStopAtThePatternLimit) {
     EXPECT_EQ(validate(nest(104, "<choice><group>NEXT NEXT</group>NEXT</choice>"), "<r><x/><x/><x/></r>"), 1);
 }
 
+// A run of n optional elements: each element leaves the tails of the run
+// after every place it could stand in. Each tail takes in the shorter ones
+// (the items between may be empty), so one pattern stands for them all and
+// the work per element does not grow with n: the patterns made double when
+// n does, whether the names repeat or differ.
+TEST(RngDerivative, RunsOfOptionalElementsCostWorkInProportion) {
+    auto run = [](int n, bool same_name) {
+        std::string content;
+        for (int i = 0; i < n; i++)
+            content += opt(el(same_name ? std::string("e") : "e" + std::to_string(i)));
+        return element("r", content);
+    };
+    auto doc = [](int n, int every, bool same_name) {
+        std::string out = "<r>";
+        for (int i = 0; i < n; i += every) out += same_name ? std::string("<e/>") : "<e" + std::to_string(i) + "/>";
+        return out + "</r>";
+    };
+    for (bool same : {true, false}) {
+        for (int every : {1, 2, 7}) {
+            uint64_t made[2] = {0, 0};
+            for (int k = 0; k < 2; k++) {
+                const int n = 1000 << k;
+                rng_derive_steps = 0;
+                EXPECT_EQ(validate(run(n, same), doc(n, every, same)), 1) << n << (same ? " same" : " distinct");
+                made[k] = rng_derive_steps;
+            }
+            // Twice the run, about twice the patterns (the document is
+            // as long again as well); a cost in n squared would make four
+            // times as many.
+            EXPECT_LT(made[1], made[0] * 5 / 2) << (same ? "same names, " : "distinct names, ") << "every " << every
+                                                << ": " << made[0] << " then " << made[1];
+            EXPECT_LT(made[1], 64u * 2000u);
+        }
+        // One element too many is refused.
+        EXPECT_EQ(validate(run(50, same), doc(51, 1, same)), 0) << (same ? "same names" : "distinct names");
+    }
+    EXPECT_EQ(validate(run(50, false), "<r><e3/><e2/></r>"), 0);
+    EXPECT_EQ(validate(run(50, true), "<r>" + std::string(51 * 4, ' ') + "</r>"), 1);
+}
+
 }  // namespace
 
 namespace {
