@@ -205,6 +205,9 @@ struct rng_deriv {
     uint32_t* pool;
     uint32_t pool_count, pool_capacity;
     scratch_memo text_memo, attr_memo;
+    // The patterns found not to take the start tag at hand, for that one
+    // start tag (a pattern reached along many paths is looked at once).
+    scratch_memo open_misses;
     // What the validation has made, against the limit: every node, choice
     // member kept in the pool, memo entry (lasting or for one step) and
     // interned name; and the members its unions have passed over, against
@@ -816,9 +819,15 @@ struct deriver {
     }
 
     uint32_t open(uint32_t p, uint32_t name, uint64_t bit, quorvel_element* e) {
+        d->open_misses.begin();
+        return open_step(p, name, bit, e);
+    }
+
+    uint32_t open_step(uint32_t p, uint32_t name, uint64_t bit, quorvel_element* e) {
         if (!(n(p).starts & bit)) return kNotAllowed;
         uint32_t known = memo_find(kOpOpen, p, name);
         if (known != kUnset) return known;
+        if (d->open_misses.find(p) != kUnset) return kNotAllowed;
         if (deep()) return kNotAllowed;
         const dnode x = n(p);
         uint32_t r = kNotAllowed;
@@ -826,7 +835,7 @@ struct deriver {
             case kDChoice: {
                 id_buffer m;
                 members(p, m);
-                for (uint32_t k = 0; k < m.count; k++) m.data[k] = open(m.data[k], name, bit, e);
+                for (uint32_t k = 0; k < m.count; k++) m.data[k] = open_step(m.data[k], name, bit, e);
                 r = m.failed ? (fail(), kNotAllowed) : choice_of(m.data, m.count);
                 break;
             }
@@ -834,27 +843,30 @@ struct deriver {
                 if (rng_names_match(x.src, e)) r = after(content(p), kEmpty);
                 break;
             case kDInterleave: {
-                uint32_t l = apply_after(kOpAfterInterleave, open(x.a, name, bit, e), x.b);
-                r = choice(l, apply_after(kOpAfterInterleaveL, open(x.b, name, bit, e), x.a));
+                uint32_t l = apply_after(kOpAfterInterleave, open_step(x.a, name, bit, e), x.b);
+                r = choice(l, apply_after(kOpAfterInterleaveL, open_step(x.b, name, bit, e), x.a));
                 break;
             }
-            case kDOneOrMore: r = apply_after(kOpAfterGroup, open(x.a, name, bit, e), choice(p, kEmpty)); break;
+            case kDOneOrMore: r = apply_after(kOpAfterGroup, open_step(x.a, name, bit, e), choice(p, kEmpty)); break;
             case kDGroup: {
-                r = apply_after(kOpAfterGroup, open(x.a, name, bit, e), x.b);
-                if (nullable(x.a)) r = choice(r, open(x.b, name, bit, e));
+                r = apply_after(kOpAfterGroup, open_step(x.a, name, bit, e), x.b);
+                if (nullable(x.a)) r = choice(r, open_step(x.b, name, bit, e));
                 break;
             }
-            case kDAfter: r = apply_after(kOpAfterAfter, open(x.a, name, bit, e), x.b); break;
+            case kDAfter: r = apply_after(kOpAfterAfter, open_step(x.a, name, bit, e), x.b); break;
             default: break;
         }
         // An element pattern of another name, and a group, interleave or
         // small choice that cannot take the name, are found out again
-        // cheaply (its name filter stops the walk near the
-        // top); remembering each such miss would fill the memo on wide ones
-        // and long runs of optional items.
+        // cheaply (its name filter stops the walk near the top): remembering
+        // each such miss for good would fill the memo on wide ones and long
+        // runs of optional items. They are remembered for this start tag
+        // only, so that a pattern shared along many paths is walked once.
         if (r != kNotAllowed || !(x.kind == kDInterleave || x.kind == kDGroup || x.kind == kDElement ||
                                   (x.kind == kDChoice && x.b <= 4)))
             memo_put(kOpOpen, p, name, r);
+        else if (!failed && toil(1))
+            d->open_misses.put(p, kNotAllowed);
         return r;
     }
 
@@ -1083,6 +1095,7 @@ void rng_deriv_free(rng_deriv* d) {
     quorvel_work_free(d->names);
     d->text_memo.~scratch_memo();
     d->attr_memo.~scratch_memo();
+    d->open_misses.~scratch_memo();
     quorvel_work_free(d);
 }
 
@@ -1093,6 +1106,7 @@ rng_deriv* deriv_new() {
     if (!d) return nullptr;
     new (&d->text_memo) scratch_memo();
     new (&d->attr_memo) scratch_memo();
+    new (&d->open_misses) scratch_memo();
     d->capacity = 256;
     d->nodes = static_cast<dnode*>(quorvel_work_alloc(sizeof(dnode) * d->capacity));
     d->cons = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * 512));

@@ -213,6 +213,29 @@ TEST(RngDerivative, AmbiguousGrammarsStopAtThePatternLimit) {
     EXPECT_EQ(validate(nest(104, "<choice><group>NEXT NEXT</group>NEXT</choice>"), "<r><x/><x/><x/></r>"), 1);
 }
 
+// Definitions 40 deep, each a group of the next one twice, the last an
+// optional element: the patterns are shared, but followed as a tree they
+// are 2^40 paths. A start tag that none of them takes but whose name the
+// name filters cannot tell from theirs must cost a walk over the shared
+// patterns, not over the paths: a thousand names, some of which share a
+// filter bit with x, are each checked in a bounded number of steps.
+TEST(RngDerivative, SharedPatternsAreWalkedOncePerStartTag) {
+    std::string defines, names, doc = "<r>";
+    for (int i = 0; i < 40; i++)
+        defines += "<define name='d" + std::to_string(i) + "'><group><ref name='d" + std::to_string(i + 1) +
+                   "'/><ref name='d" + std::to_string(i + 1) + "'/></group></define>";
+    defines += "<define name='d40'>" + opt(el("x")) + "</define>";
+    for (int i = 0; i < 1000; i++) {
+        names += opt(el("y" + std::to_string(i)));
+        doc += "<y" + std::to_string(i) + "/>";
+    }
+    const std::string schema = grammar("<element name='r'><ref name='d0'/>" + names + "</element>", defines);
+    rng_derive_steps = 0;
+    EXPECT_EQ(validate(schema, doc + "</r>"), 1);
+    EXPECT_EQ(validate(schema, "<r><x/><x/><y1/><y0/></r>"), 0);
+    EXPECT_LT(rng_derive_steps, 200000u);
+}
+
 // A run of n optional elements: each element leaves the tails of the run
 // after every place it could stand in. Each tail takes in the shorter ones
 // (the items between may be empty), so one pattern stands for them all and
