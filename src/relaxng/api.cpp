@@ -15,6 +15,17 @@ void clear_results(quorvel_rng* h) {
     h->diag_count = 0;
 }
 
+// A load during which an allocation was refused ends in the no-memory
+// answer, whatever path the loader took around it: a part it got around
+// could be missing from the grammar, and a refusal deep in the loader could
+// otherwise pass for a fault of the schema.
+quorvel_rng* out_of_memory(quorvel_rng* h, int* status) {
+    rng_handle_free(h);
+    quorvel_set_last_error("RELAX NG: out of memory loading the schema");
+    if (status) *status = QUORVEL_ERR_MEMORY;
+    return nullptr;
+}
+
 // A loaded handle, or NULL with the status set and a schema error copied
 // to the thread's last-error text.
 quorvel_rng* finish_load(quorvel_rng* h, int* status) {
@@ -22,6 +33,7 @@ quorvel_rng* finish_load(quorvel_rng* h, int* status) {
         if (status) *status = QUORVEL_ERR_MEMORY;
         return nullptr;
     }
+    if (h->message && !std::strcmp(h->message, "out of memory")) return out_of_memory(h, status);
     if (h->message) {
         // -2 also means "XML parse error": the text says which subsystem refused.
         quorvel_set_last_errorf("RELAX NG: %s", h->message);
@@ -62,10 +74,16 @@ QUORVEL_API quorvel_rng* quorvel_rng_parse(const char* text, size_t length, int*
         if (status) *status = QUORVEL_ERR_NULL_ARGUMENT;
         return nullptr;
     }
+    const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_document* doc = quorvel_parse_string(text, length, status);
-    if (!doc) return nullptr;
+    if (!doc) {
+        if (quorvel_hooked_alloc_failures() != failures) return out_of_memory(nullptr, status);
+        return nullptr;
+    }
+    const bool rooted = quorvel_document_root(doc) != nullptr;
     quorvel_rng* h = rng_parse_doc(doc, nullptr);
     quorvel_document_free(doc);
+    if (quorvel_hooked_alloc_failures() != failures || (!h && rooted)) return out_of_memory(h, status);
     return finish_load(h, status);
 }
 
@@ -83,7 +101,9 @@ QUORVEL_API quorvel_rng* quorvel_rng_parse_file(const char* path, int* status) {
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;
     }
+    const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_rng* h = rng_parse_file_path(path);
+    if (quorvel_hooked_alloc_failures() != failures) return out_of_memory(h, status);
     if (!h) {
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;
@@ -101,7 +121,20 @@ QUORVEL_API int quorvel_rng_validate(quorvel_rng* rng, quorvel_document* doc) {
         return 0;
     }
     clear_results(rng);
-    return rng_validate_document(rng, doc);
+    const size_t failures = quorvel_hooked_alloc_failures();
+    int valid = rng_validate_document(rng, doc);
+    if (quorvel_hooked_alloc_failures() != failures) {
+        // Whatever the matcher or the diagnosis got around, the verdict
+        // and its records could be partial: the answer is the no-memory one.
+        clear_results(rng);
+        quorvel_work_free(rng->report);
+        rng->report = nullptr;
+        rng->report_count = 0;
+        rng->message = rng_strdup("0:0: error: out of memory while validating");
+        quorvel_set_last_error("RELAX NG: out of memory while validating");
+        return 0;
+    }
+    return valid;
 }
 
 QUORVEL_API const char* quorvel_rng_error(quorvel_rng* rng) { return rng ? rng->message : nullptr; }

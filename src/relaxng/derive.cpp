@@ -17,6 +17,7 @@
 // time linear in its size once the patterns it meets are known; those that
 // do (data, value, list) are remembered within the one step only.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -25,6 +26,7 @@
 #include "relaxng/rng.h"
 
 thread_local uint64_t rng_derive_steps = 0;
+thread_local uint32_t rng_derive_limit = kRngMaxDerivNodes;
 
 namespace {
 
@@ -203,6 +205,20 @@ struct rng_deriv {
     uint32_t* pool;
     uint32_t pool_count, pool_capacity;
     scratch_memo text_memo, attr_memo;
+    // The patterns found not to take the start tag at hand, for that one
+    // start tag (a pattern reached along many paths is looked at once).
+    scratch_memo open_misses;
+    // What the validation has made, against the limit: every node, choice
+    // member kept in the pool, memo entry (lasting or for one step) and
+    // interned name; and the members its unions have passed over, against
+    // kRngWorkPerPattern times the limit, so that unions that make little
+    // but go over large sets again and again are bounded too.
+    uint64_t made, work;
+    uint64_t made_limit, work_limit;
+    // Per node, the last union that took it (so that a union of many
+    // overlapping sets drops repeats in one pass), as many as nodes fit.
+    uint32_t* seen;
+    uint32_t seen_gen;
 };
 
 namespace {
@@ -249,6 +265,21 @@ struct deriver {
     bool fail() {
         failed = true;
         return false;
+    }
+    // Counts k entries made; false (and the validation stops) past the limit.
+    bool charge(uint64_t k) {
+        d->made += k;
+        rng_derive_steps += k;
+        if (d->made <= d->made_limit) return true;
+        too_many = true;
+        return fail();
+    }
+    // Counts k members passed over by a union.
+    bool toil(uint64_t k) {
+        d->work += k;
+        if (d->work <= d->work_limit) return true;
+        too_many = true;
+        return fail();
     }
     bool deep() {
         if (rng_stack_low(v, nullptr)) return fail();
@@ -309,6 +340,7 @@ struct deriver {
             d->pool = static_cast<uint32_t*>(fresh);
             d->pool_capacity = static_cast<uint32_t>(grown);
         }
+        if (!charge(count)) return kNotAllowed;
         uint32_t at = d->pool_count;
         std::memcpy(d->pool + at, m, sizeof(uint32_t) * count);
         d->pool_count += count;
@@ -329,7 +361,7 @@ struct deriver {
                 if (x.kind == kind && x.src == src && (kind == kDElement || (x.a == a && x.b == b))) return d->cons[i];
             }
         }
-        if (d->count >= kRngMaxDerivNodes) {
+        if (d->count >= kRngMaxDerivNodes || !charge(1)) {
             too_many = true;
             fail();
             return kNotAllowed;
@@ -342,6 +374,13 @@ struct deriver {
                 return kNotAllowed;
             }
             d->nodes = static_cast<dnode*>(fresh);
+            fresh = quorvel_work_realloc(d->seen, sizeof(uint32_t) * d->capacity, sizeof(uint32_t) * grown);
+            if (!fresh) {
+                fail();
+                return kNotAllowed;
+            }
+            d->seen = static_cast<uint32_t*>(fresh);
+            std::memset(d->seen + d->capacity, 0, sizeof(uint32_t) * (grown - d->capacity));
             d->capacity = grown;
         }
         uint8_t flags = 0;
@@ -390,7 +429,6 @@ struct deriver {
         d->nodes[id] = dnode{kind, flags, starts, attrs, kind == kDElement ? kUnset : a, b, src};
         d->cons[i] = id;
         if (d->count * 2 > d->cons_mask + 1 && !grow_cons()) return kNotAllowed;
-        rng_derive_steps++;
         return id;
     }
 
@@ -406,6 +444,7 @@ struct deriver {
         const bool xs = n(x).kind == kDChoice, ys = n(y).kind == kDChoice;
         if (xs) xa = n(x).a, xl = n(x).b;
         if (ys) ya = n(y).a, yl = n(y).b;
+        if (!toil(uint64_t{xl} + yl)) return kNotAllowed;
         uint32_t i = 0, j = 0;
         while (i < xl || j < yl) {
             uint32_t u = i < xl ? (xs ? d->pool[xa + i] : x) : kUnset;
@@ -424,9 +463,46 @@ struct deriver {
         }
         if (m.failed) return fail(), kNotAllowed;
         uint32_t unique = factor_afters(m.data, m.count);
+        unique = drop_subsumed(m.data, unique);
         if (failed) return kNotAllowed;
         if (unique == 1) return m.data[0];
         return make_set(m.data, unique);
+    }
+
+    // Drops the members that another member takes in: group(x, y) and
+    // interleave(x, y) with x nullable take in y (and, x and y swapped, x
+    // for an interleave), and so on a few levels down. The alternatives a
+    // run of optional patterns leaves (each a shorter tail of the one
+    // before) then stay one, where they would otherwise pile up with every
+    // element. The members stay sorted; returns their new count.
+    uint32_t drop_subsumed(uint32_t* members, uint32_t count) {
+        if (count < 2 || failed) return count;
+        if (++d->seen_gen == 0) {
+            std::memset(d->seen, 0, sizeof(uint32_t) * d->capacity);
+            d->seen_gen = 1;
+        }
+        const uint32_t gen = d->seen_gen;
+        bool any = false;
+        for (uint32_t k = 0; k < count; k++) {
+            uint32_t t = members[k];
+            for (int level = 0; level < 4; level++) {
+                const dnode& x = n(t);
+                uint32_t in = kUnset;
+                if (x.kind == kDGroup && nullable(x.a)) in = x.b;
+                else if (x.kind == kDInterleave && nullable(x.a)) in = x.b;
+                else if (x.kind == kDInterleave && nullable(x.b)) in = x.a;
+                if (in == kUnset || d->seen[in] == gen) break;
+                d->seen[in] = gen;
+                any = true;
+                t = in;
+            }
+        }
+        if (!any) return count;
+        if (!toil(count)) return count;
+        uint32_t out = 0;
+        for (uint32_t k = 0; k < count; k++)
+            if (d->seen[members[k]] != gen) members[out++] = members[k];
+        return out;
     }
 
     // The union of the patterns (choices among them opened up).
@@ -445,11 +521,24 @@ struct deriver {
         }
         if (m.failed) return fail(), kNotAllowed;
         uint32_t c = m.count;
-        sort_by(m.data, c, [](uint32_t id) -> uint64_t { return id; });
+        if (!toil(c)) return kNotAllowed;
+        // Repeats dropped first (the sets of a union overlap much), then the
+        // distinct members sorted.
+        if (++d->seen_gen == 0) {
+            std::memset(d->seen, 0, sizeof(uint32_t) * d->capacity);
+            d->seen_gen = 1;
+        }
+        const uint32_t gen = d->seen_gen;
         uint32_t unique = 0;
-        for (uint32_t k = 0; k < c; k++)
-            if (!unique || m.data[unique - 1] != m.data[k]) m.data[unique++] = m.data[k];
+        for (uint32_t k = 0; k < c; k++) {
+            uint32_t id = m.data[k];
+            if (d->seen[id] == gen) continue;
+            d->seen[id] = gen;
+            m.data[unique++] = id;
+        }
+        std::sort(m.data, m.data + unique);
         unique = factor_afters(m.data, unique);
+        unique = drop_subsumed(m.data, unique);
         if (failed) return kNotAllowed;
         if (unique == 0) return kNotAllowed;
         if (unique == 1) return m.data[0];
@@ -464,6 +553,7 @@ struct deriver {
             return;
         }
         uint32_t at = n(p).a, len = n(p).b;
+        if (!toil(len)) return;
         for (uint32_t j = 0; j < len; j++) out.push(d->pool[at + j]);
     }
 
@@ -476,7 +566,7 @@ struct deriver {
         uint32_t afters = 0;
         for (uint32_t k = 0; k < count && afters < 2; k++) afters += n(members[k]).kind == kDAfter;
         if (afters < 2 || failed) return count;
-        if (deep()) return count;
+        if (deep() || !toil(count)) return count;
         // Sort by (kind is after, content) so that equal contents are neighbours.
         auto key = [&](uint32_t id) -> uint64_t {
             const dnode& x = n(id);
@@ -486,16 +576,22 @@ struct deriver {
         bool merged = false;
         for (uint32_t k = 0; k + 1 < count; k++) {
             if (members[k] == kUnset || n(members[k]).kind != kDAfter) continue;
-            uint32_t a = n(members[k]).a, cont = n(members[k]).b;
+            uint32_t a = n(members[k]).a;
             uint32_t j = k + 1;
-            bool run = false;
-            for (; j < count && n(members[j]).kind == kDAfter && n(members[j]).a == a; j++) {
-                cont = choice(cont, n(members[j]).b);
-                members[j] = kUnset;
-                run = true;
-            }
-            if (run) {
-                members[k] = after(a, cont);
+            while (j < count && n(members[j]).kind == kDAfter && n(members[j]).a == a) j++;
+            if (j - k > 1) {
+                // The continuations of the run joined in one union: merging
+                // them one by one would copy the growing set once per member.
+                id_buffer conts;
+                for (uint32_t i = k; i < j; i++) {
+                    conts.push(n(members[i]).b);
+                    if (i > k) members[i] = kUnset;
+                }
+                if (conts.failed) {
+                    fail();
+                    return count;
+                }
+                members[k] = after(a, choice_of(conts.data, conts.count));
                 merged = true;
             }
             k = j - 1;
@@ -582,7 +678,10 @@ struct deriver {
         uint32_t i = memo_hash(o, a, b) & d->memo_mask;
         while (d->memo[i].op && !(d->memo[i].op == o && d->memo[i].a == a && d->memo[i].b == b))
             i = (i + 1) & d->memo_mask;
-        if (!d->memo[i].op) d->memo_count++;
+        if (!d->memo[i].op) {
+            if (!charge(1)) return;
+            d->memo_count++;
+        }
         d->memo[i] = memo_slot{o, a, b, result};
     }
 
@@ -616,11 +715,21 @@ struct deriver {
     }
 
     // The items [from, to) joined as a balanced tree, so that the
-    // derivatives of a wide group or interleave nest only as deep as its
-    // logarithm and the name filters skip whole halves.
+    // derivatives of a wide choice or interleave nest only as deep as its
+    // logarithm and the name filters skip whole halves. A group of up to
+    // kRightGroup items leans right instead: each tail is then a pattern of
+    // its own, which the derivatives of the items before it reach again
+    // rather than rebuild, and which takes in the shorter tails after it
+    // when the items between may be empty (a run of optional items).
+    static constexpr uint32_t kRightGroup = 4096;
     uint32_t join_range(const quorvel_rng_pattern* const* list, uint32_t from, uint32_t to, uint8_t join) {
         if (from == to) return join == kDChoice ? kNotAllowed : kEmpty;
         if (to - from == 1) return convert(list[from]);
+        if (join == kDGroup && to - from <= kRightGroup) {
+            uint32_t r = convert(list[to - 1]);
+            for (uint32_t k = to - 1; k-- > from && !failed;) r = group(convert(list[k]), r);
+            return r;
+        }
         uint32_t mid = from + (to - from) / 2;
         uint32_t l = join_range(list, from, mid, join);
         uint32_t r = join_range(list, mid, to, join);
@@ -710,9 +819,15 @@ struct deriver {
     }
 
     uint32_t open(uint32_t p, uint32_t name, uint64_t bit, quorvel_element* e) {
+        d->open_misses.begin();
+        return open_step(p, name, bit, e);
+    }
+
+    uint32_t open_step(uint32_t p, uint32_t name, uint64_t bit, quorvel_element* e) {
         if (!(n(p).starts & bit)) return kNotAllowed;
         uint32_t known = memo_find(kOpOpen, p, name);
         if (known != kUnset) return known;
+        if (d->open_misses.find(p) != kUnset) return kNotAllowed;
         if (deep()) return kNotAllowed;
         const dnode x = n(p);
         uint32_t r = kNotAllowed;
@@ -720,7 +835,7 @@ struct deriver {
             case kDChoice: {
                 id_buffer m;
                 members(p, m);
-                for (uint32_t k = 0; k < m.count; k++) m.data[k] = open(m.data[k], name, bit, e);
+                for (uint32_t k = 0; k < m.count; k++) m.data[k] = open_step(m.data[k], name, bit, e);
                 r = m.failed ? (fail(), kNotAllowed) : choice_of(m.data, m.count);
                 break;
             }
@@ -728,23 +843,30 @@ struct deriver {
                 if (rng_names_match(x.src, e)) r = after(content(p), kEmpty);
                 break;
             case kDInterleave: {
-                uint32_t l = apply_after(kOpAfterInterleave, open(x.a, name, bit, e), x.b);
-                r = choice(l, apply_after(kOpAfterInterleaveL, open(x.b, name, bit, e), x.a));
+                uint32_t l = apply_after(kOpAfterInterleave, open_step(x.a, name, bit, e), x.b);
+                r = choice(l, apply_after(kOpAfterInterleaveL, open_step(x.b, name, bit, e), x.a));
                 break;
             }
-            case kDOneOrMore: r = apply_after(kOpAfterGroup, open(x.a, name, bit, e), choice(p, kEmpty)); break;
+            case kDOneOrMore: r = apply_after(kOpAfterGroup, open_step(x.a, name, bit, e), choice(p, kEmpty)); break;
             case kDGroup: {
-                r = apply_after(kOpAfterGroup, open(x.a, name, bit, e), x.b);
-                if (nullable(x.a)) r = choice(r, open(x.b, name, bit, e));
+                r = apply_after(kOpAfterGroup, open_step(x.a, name, bit, e), x.b);
+                if (nullable(x.a)) r = choice(r, open_step(x.b, name, bit, e));
                 break;
             }
-            case kDAfter: r = apply_after(kOpAfterAfter, open(x.a, name, bit, e), x.b); break;
+            case kDAfter: r = apply_after(kOpAfterAfter, open_step(x.a, name, bit, e), x.b); break;
             default: break;
         }
-        // A group or interleave that cannot take the name is found out again
-        // cheaply (its name filter stops the walk near the top); remembering
-        // each such miss would fill the memo on wide ones.
-        if (r != kNotAllowed || (x.kind != kDInterleave && x.kind != kDGroup)) memo_put(kOpOpen, p, name, r);
+        // An element pattern of another name, and a group, interleave or
+        // small choice that cannot take the name, are found out again
+        // cheaply (its name filter stops the walk near the top): remembering
+        // each such miss for good would fill the memo on wide ones and long
+        // runs of optional items. They are remembered for this start tag
+        // only, so that a pattern shared along many paths is walked once.
+        if (r != kNotAllowed || !(x.kind == kDInterleave || x.kind == kDGroup || x.kind == kDElement ||
+                                  (x.kind == kDChoice && x.b <= 4)))
+            memo_put(kOpOpen, p, name, r);
+        else if (!failed && toil(1))
+            d->open_misses.put(p, kNotAllowed);
         return r;
     }
 
@@ -786,7 +908,7 @@ struct deriver {
                 break;
             default: break;
         }
-        d->attr_memo.put(p, r);
+        if (charge(1)) d->attr_memo.put(p, r);
         return r;
     }
 
@@ -880,8 +1002,9 @@ struct deriver {
             case kDList: r = list(x.a, s) ? kEmpty : kNotAllowed; break;
             default: break;
         }
-        if (by_text) local->put(p, r);
-        else
+        if (by_text) {
+            if (charge(1)) local->put(p, r);
+        } else
             memo_put(kOpText, p, 0, r);
         return r;
     }
@@ -945,6 +1068,7 @@ uint32_t intern_name(deriver& dv, const char* ns, const char* local, uint64_t* b
     for (; d->names[i].local; i = (i + 1) & d->names_mask)
         if (d->names[i].hash == h && !std::strcmp(d->names[i].local, local) && !std::strcmp(d->names[i].ns, ns))
             return d->names[i].id;
+    if (!dv.charge(1)) return 0;
     size_t nl = std::strlen(ns) + 1, ll = std::strlen(local) + 1;
     auto* copy = static_cast<char*>(quorvel_work_alloc(nl + ll));
     if (!copy) {
@@ -965,11 +1089,13 @@ void rng_deriv_free(rng_deriv* d) {
     quorvel_work_free(d->cons);
     quorvel_work_free(d->memo);
     quorvel_work_free(d->pool);
+    quorvel_work_free(d->seen);
     if (d->names)
         for (uint32_t k = 0; k <= d->names_mask; k++) quorvel_work_free(d->names[k].ns);
     quorvel_work_free(d->names);
     d->text_memo.~scratch_memo();
     d->attr_memo.~scratch_memo();
+    d->open_misses.~scratch_memo();
     quorvel_work_free(d);
 }
 
@@ -980,12 +1106,14 @@ rng_deriv* deriv_new() {
     if (!d) return nullptr;
     new (&d->text_memo) scratch_memo();
     new (&d->attr_memo) scratch_memo();
+    new (&d->open_misses) scratch_memo();
     d->capacity = 256;
     d->nodes = static_cast<dnode*>(quorvel_work_alloc(sizeof(dnode) * d->capacity));
     d->cons = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * 512));
     d->memo = static_cast<memo_slot*>(quorvel_work_calloc(sizeof(memo_slot) * 512));
     d->names = static_cast<name_slot*>(quorvel_work_calloc(sizeof(name_slot) * 64));
-    if (!d->nodes || !d->cons || !d->memo || !d->names) {
+    d->seen = static_cast<uint32_t*>(quorvel_work_calloc(sizeof(uint32_t) * d->capacity));
+    if (!d->nodes || !d->cons || !d->memo || !d->names || !d->seen) {
         rng_deriv_free(d);
         return nullptr;
     }
@@ -994,6 +1122,8 @@ rng_deriv* deriv_new() {
     d->memo_mask = 511;
     d->names_mask = 63;
     d->start = kUnset;
+    d->made_limit = rng_derive_limit;
+    d->work_limit = uint64_t{rng_derive_limit} * kRngWorkPerPattern;
     // The three fixed nodes come first, so that their numbers are known.
     d->nodes[kEmpty] = dnode{kDEmpty, kFNullable, 0, 0, 0, 0, nullptr};
     d->nodes[kNotAllowed] = dnode{kDNotAllowed, 0, 0, 0, 0, 0, nullptr};

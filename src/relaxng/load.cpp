@@ -657,6 +657,9 @@ quorvel_document* read_schema(const char* path, const char** what) {
     quorvel_resource_read outcome;
     char* text = quorvel_resource_read_file(path, kResourceMaxBytes, &length, &outcome);
     if (!text) {
+        // Counted as a refused allocation: the load then answers that
+        // memory ran out, not that the file cannot be read.
+        if (outcome == kResourceNoMemory) quorvel_count_alloc_failure();
         *what = outcome == kResourceRefused      ? "refused by the resource policy"
                 : outcome == kResourceNotRegular ? "not a regular file"
                                                  : "cannot open";
@@ -665,6 +668,7 @@ quorvel_document* read_schema(const char* path, const char** what) {
     int status = 0;
     quorvel_document* doc = quorvel_parse_string(text, length, &status);
     std::free(text);
+    if (!doc && status == QUORVEL_ERR_MEMORY) quorvel_count_alloc_failure();
     if (!doc) *what = "not well-formed XML";
     return doc;
 }

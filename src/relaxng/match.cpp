@@ -1344,7 +1344,7 @@ char* next_token(const char** cursor, bool* failed) {
     while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
     *cursor = p;
     if (p == start) return nullptr;
-    char* out = static_cast<char*>(std::malloc(static_cast<size_t>(p - start) + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(static_cast<size_t>(p - start) + 1));
     if (!out) {
         *failed = true;
         return nullptr;
@@ -1530,7 +1530,7 @@ int rng_validate_document(quorvel_rng* h, quorvel_document* doc) {
         rng_diag(&v, 0, &root->head, "out of memory while matching element \"%s\"", root_name);
     } else if (failure.too_many) {
         rng_diag(&v, 0, failure.element ? &failure.element->head : &root->head,
-                 "matching needs more than %u patterns (the RELAX NG matcher's limit)", kRngMaxDerivNodes);
+                 "matching needs more than %u patterns (the RELAX NG matcher's limit)", rng_derive_limit);
     } else {
         // The diagnosis explains the failure with what was expected; it
         // walks the content in its own way, so its records stand only when

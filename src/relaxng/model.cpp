@@ -521,12 +521,12 @@ bool rng_build_xsd_type(quorvel_rng_pattern* p) {
     // any text as it is.
     if (!xsd_library) return true;
     if (!xsd_builtin_known(p->datatype)) return true;
-    auto* t = static_cast<xsd_simple_type*>(std::calloc(1, sizeof(xsd_simple_type)));
+    auto* t = static_cast<xsd_simple_type*>(quorvel_plain_calloc(1, sizeof(xsd_simple_type)));
     if (!t) return false;
     t->variety = XSD_VARIETY_ATOMIC;
     t->length = t->min_length = t->max_length = t->total_digits = t->fraction_digits = -1;
     size_t n = std::strlen(p->datatype) + 4;
-    t->base = static_cast<char*>(std::malloc(n));
+    t->base = static_cast<char*>(quorvel_plain_malloc(n));
     bool ok = t->base != nullptr;
     if (ok) std::snprintf(t->base, n, "xs:%s", p->datatype);
     // A name the datatype code does not check (anySimpleType) keeps the
@@ -545,7 +545,7 @@ bool rng_build_xsd_type(quorvel_rng_pattern* p) {
         };
         auto text = [&](char** slot) {
             std::free(*slot);
-            *slot = strdup(v);
+            *slot = xsd_strdup(v);
             ok = *slot != nullptr;
         };
         if (!std::strcmp(c->name, "length")) count(&t->length);
@@ -615,7 +615,7 @@ bool collector_grow(id_collector& c) {
     if (c.slots && (count + 1) * 2 <= static_cast<size_t>(c.mask) + 1) return true;
     size_t size = c.slots ? (static_cast<size_t>(c.mask) + 1) * 2 : 64;
     if (size > (size_t{1} << 31)) return false;
-    auto* fresh = static_cast<uint32_t*>(std::calloc(size, sizeof(uint32_t)));
+    auto* fresh = static_cast<uint32_t*>(quorvel_plain_calloc(size, sizeof(uint32_t)));
     if (!fresh) return false;
     std::free(c.slots);
     c.slots = fresh;

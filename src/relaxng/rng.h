@@ -402,6 +402,12 @@ enum rng_fail_kind : int32_t {
 // Derivative patterns past this many refuse the document rather than take
 // the memory: a grammar and document that need them are far from real ones.
 constexpr uint32_t kRngMaxDerivNodes = 1u << 22;
+// The limit in force on this thread (kRngMaxDerivNodes unless a test sets
+// a smaller one): it counts every derivative pattern, choice member, memo
+// entry and name the validation makes. The members its unions go over are
+// bounded by this many times the limit.
+extern thread_local uint32_t rng_derive_limit;
+constexpr uint64_t kRngWorkPerPattern = 16;
 
 struct rng_failure {
     quorvel_element* element;
@@ -419,8 +425,9 @@ void rng_deriv_free(rng_deriv* d);
 // Whether some attribute pattern at the top of the pattern (as the failure
 // left it) takes the attribute's name.
 bool rng_derive_names_attribute(const quorvel_rng* h, uint32_t pattern, const quorvel_attribute* a);
-// Derivative patterns made on this thread, so that tests can tell how the
-// work grows with the grammar and the document.
+// Entries the matcher made on this thread (patterns, choice members, memo
+// entries, names: what counts against rng_derive_limit), so that tests can
+// tell how the work grows with the grammar and the document.
 extern thread_local uint64_t rng_derive_steps;
 
 // Diagnosis after a failed quiet pass (diagnose.cpp).

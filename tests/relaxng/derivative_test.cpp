@@ -162,6 +162,120 @@ TEST(RngDerivative, NestedReferencesCostLinearWork) {
     }
 }
 
+// Grammars whose alternatives nest level within level leave ever more ways
+// of matching open as the document goes on. Whatever the matcher makes for
+// them (patterns, choice members, memo entries, names) counts against its
+// limit, which refuses the document with a record naming it rather than
+// take the memory and time; a smaller limit set here shows it trip.
+TEST(RngDerivative, AmbiguousGrammarsStopAtThePatternLimit) {
+    struct limit_scope {
+        uint32_t kept = rng_derive_limit;
+        ~limit_scope() { rng_derive_limit = kept; }
+    } scope;
+    const uint32_t limit = 1u << 16;
+    rng_derive_limit = limit;
+    auto nest = [](int levels, const std::string& body) {
+        std::string defines;
+        for (int i = 0; i < levels; i++) {
+            std::string next = "<ref name='d" + std::to_string(i + 1) + "'/>";
+            std::string text = body;
+            for (size_t at; (at = text.find("NEXT")) != std::string::npos;) text.replace(at, 4, next);
+            defines += "<define name='d" + std::to_string(i) + "'>" + text + "</define>";
+        }
+        defines += "<define name='d" + std::to_string(levels) + "'><element name='x'><empty/></element></define>";
+        return grammar("<element name='r'><ref name='d0'/></element>", defines);
+    };
+    const std::vector<std::string> shapes = {
+        nest(104, "<choice><group>NEXT NEXT</group>NEXT</choice>"),
+        nest(60, "<choice>NEXT<group>NEXT NEXT NEXT</group></choice>"),
+        nest(80, "<choice><group>NEXT NEXT</group><group>NEXT<optional>NEXT</optional></group></choice>"),
+    };
+    std::string doc = "<r>";
+    for (int i = 0; i < 105; i++) doc += "<x/>";
+    doc += "</r>";
+    const std::string said =
+        "matching needs more than " + std::to_string(limit) + " patterns (the RELAX NG matcher's limit)";
+    for (const std::string& schema : shapes) {
+        quorvel_rng* rng = rngtest::load(schema);
+        ASSERT_NE(rng, nullptr);
+        quorvel_document* d = quorvel_parse_string(doc.data(), doc.size(), nullptr);
+        ASSERT_NE(d, nullptr);
+        rng_derive_steps = 0;
+        EXPECT_EQ(quorvel_rng_validate(rng, d), 0);
+        EXPECT_LE(rng_derive_steps, 2u * limit) << schema;
+        const char* message = quorvel_rng_error(rng);
+        EXPECT_NE(std::string(message ? message : "").find(said), std::string::npos) << (message ? message : "");
+        quorvel_document_free(d);
+        quorvel_rng_free(rng);
+    }
+    // Under the limit the verdict stands.
+    rng_derive_limit = scope.kept;
+    EXPECT_EQ(validate(nest(104, "<choice><group>NEXT NEXT</group>NEXT</choice>"), "<r><x/><x/><x/></r>"), 1);
+}
+
+// Definitions 40 deep, each a group of the next one twice, the last an
+// optional element: the patterns are shared, but followed as a tree they
+// are 2^40 paths. A start tag that none of them takes but whose name the
+// name filters cannot tell from theirs must cost a walk over the shared
+// patterns, not over the paths: a thousand names, some of which share a
+// filter bit with x, are each checked in a bounded number of steps.
+TEST(RngDerivative, SharedPatternsAreWalkedOncePerStartTag) {
+    std::string defines, names, doc = "<r>";
+    for (int i = 0; i < 40; i++)
+        defines += "<define name='d" + std::to_string(i) + "'><group><ref name='d" + std::to_string(i + 1) +
+                   "'/><ref name='d" + std::to_string(i + 1) + "'/></group></define>";
+    defines += "<define name='d40'>" + opt(el("x")) + "</define>";
+    for (int i = 0; i < 1000; i++) {
+        names += opt(el("y" + std::to_string(i)));
+        doc += "<y" + std::to_string(i) + "/>";
+    }
+    const std::string schema = grammar("<element name='r'><ref name='d0'/>" + names + "</element>", defines);
+    rng_derive_steps = 0;
+    EXPECT_EQ(validate(schema, doc + "</r>"), 1);
+    EXPECT_EQ(validate(schema, "<r><x/><x/><y1/><y0/></r>"), 0);
+    EXPECT_LT(rng_derive_steps, 200000u);
+}
+
+// A run of n optional elements: each element leaves the tails of the run
+// after every place it could stand in. Each tail takes in the shorter ones
+// (the items between may be empty), so one pattern stands for them all and
+// the work per element does not grow with n: the patterns made double when
+// n does, whether the names repeat or differ.
+TEST(RngDerivative, RunsOfOptionalElementsCostWorkInProportion) {
+    auto run = [](int n, bool same_name) {
+        std::string content;
+        for (int i = 0; i < n; i++)
+            content += opt(el(same_name ? std::string("e") : "e" + std::to_string(i)));
+        return element("r", content);
+    };
+    auto doc = [](int n, int every, bool same_name) {
+        std::string out = "<r>";
+        for (int i = 0; i < n; i += every) out += same_name ? std::string("<e/>") : "<e" + std::to_string(i) + "/>";
+        return out + "</r>";
+    };
+    for (bool same : {true, false}) {
+        for (int every : {1, 2, 7}) {
+            uint64_t made[2] = {0, 0};
+            for (int k = 0; k < 2; k++) {
+                const int n = 1000 << k;
+                rng_derive_steps = 0;
+                EXPECT_EQ(validate(run(n, same), doc(n, every, same)), 1) << n << (same ? " same" : " distinct");
+                made[k] = rng_derive_steps;
+            }
+            // Twice the run, about twice the patterns (the document is
+            // as long again as well); a cost in n squared would make four
+            // times as many.
+            EXPECT_LT(made[1], made[0] * 5 / 2) << (same ? "same names, " : "distinct names, ") << "every " << every
+                                                << ": " << made[0] << " then " << made[1];
+            EXPECT_LT(made[1], 64u * 2000u);
+        }
+        // One element too many is refused.
+        EXPECT_EQ(validate(run(50, same), doc(51, 1, same)), 0) << (same ? "same names" : "distinct names");
+    }
+    EXPECT_EQ(validate(run(50, false), "<r><e3/><e2/></r>"), 0);
+    EXPECT_EQ(validate(run(50, true), "<r>" + std::string(51 * 4, ' ') + "</r>"), 1);
+}
+
 }  // namespace
 
 namespace {

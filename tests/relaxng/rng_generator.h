@@ -1,9 +1,11 @@
 // Generated RELAX NG grammars and instances for the comparison with
 // libxml2: grammars of groups, choices, interleaves (also nested and
 // mixed), optional and repeated content, attributes among the elements,
-// values, data and lists; for each, instances written from the grammar
-// (valid by construction, interleaved branches merged in random runs) and
-// mutations of them that are mostly invalid. Grammars keep the schema
+// values (token and string, of both libraries, written with and without
+// white space around and between their tokens), data and lists; for each,
+// instances written from the grammar (valid by construction, interleaved
+// branches merged in random runs, token values given white space of their
+// own) and mutations of them that are mostly invalid. Grammars keep the schema
 // restrictions by construction: names split between interleave branches,
 // text on one side of an interleave only, attribute names not repeated
 // within a group or interleave, data only where a string may stand.
@@ -35,9 +37,19 @@ enum class kind { empty, text, element, attribute, group, choice, interleave, op
 
 struct node {
     kind k;
-    std::string name;  // element, attribute; value's text; data's type
+    std::string name;  // element, attribute; value's tokens (one space apart); data's type
     std::vector<std::unique_ptr<node>> children;
+    // A value: its text as the grammar writes it (white space around and
+    // between the tokens), and its datatype (value_type).
+    std::string written;
+    int type = 0;
 };
+
+// The datatypes of values: token compares with white space normalized on
+// both sides (the built-in library's, also when no type is written, and
+// XML Schema's), string compares the characters as they are.
+enum value_type { builtin_token, untyped, builtin_string, xsd_token, xsd_string };
+inline bool is_string(int type) { return type == builtin_string || type == xsd_string; }
 
 using node_ptr = std::unique_ptr<node>;
 
@@ -220,8 +232,8 @@ private:
         else if (pick == 1) e->children.push_back(make(kind::text));
         else if (pick == 2) {
             node_ptr c = make(kind::choice);
-            c->children.push_back(make(kind::value, "v1"));
-            c->children.push_back(make(kind::value, "v2"));
+            c->children.push_back(value("v1", true));
+            c->children.push_back(value(r_.chance(30) ? "v2 w" : "v2", true));
             e->children.push_back(std::move(c));
         } else if (pick == 3) {
             e->children.push_back(make(kind::data, r_.chance(50) ? "integer" : "NCName"));
@@ -230,7 +242,7 @@ private:
             node_ptr m = make(kind::one_or_more);
             m->children.push_back(make(kind::data, "integer"));
             l->children.push_back(std::move(m));
-            if (r_.chance(50)) l->children.push_back(make(kind::value, "end"));
+            if (r_.chance(50)) l->children.push_back(value("end", false));
             e->children.push_back(std::move(l));
         } else {
             pools inner{{"a", "b", "c", "d"}, {"x", "y", "z"}, true};
@@ -239,13 +251,41 @@ private:
         return e;
     }
 
+    // White space as a value's text may have it around or between tokens:
+    // spaces only when `spaces` (a string value in an attribute keeps its
+    // characters only if they are spaces, the parser turning tabs and
+    // newlines into spaces).
+    std::string blank(bool spaces, bool some) {
+        static const char* const kAny[] = {" ", "  ", "\n", "\t ", " \n  "};
+        static const char* const kSpaces[] = {" ", "  ", "   "};
+        if (!some && r_.chance(40)) return "";
+        return spaces ? kSpaces[r_.below(3)] : kAny[r_.below(5)];
+    }
+
+    // The tokens as written with white space around and between them.
+    std::string spaced(const std::string& tokens, bool spaces) {
+        std::string out = blank(spaces, false);
+        for (char c : tokens) out += c == ' ' ? blank(spaces, true) : std::string(1, c);
+        return out + blank(spaces, false);
+    }
+
+    // A value of these tokens, of a datatype picked at random (token only in
+    // a list, whose items are single tokens), written with white space
+    // around and between its tokens now and then.
+    node_ptr value(const std::string& tokens, bool any_type) {
+        node_ptr v = make(kind::value, tokens);
+        v->type = any_type ? r_.below(5) : (r_.chance(50) ? builtin_token : untyped);
+        v->written = r_.chance(50) ? tokens : spaced(tokens, true);
+        return v;
+    }
+
     node_ptr attribute(pools& p) {
         node_ptr a = make(kind::attribute, take(p.attributes));
         int pick = r_.below(3);
         if (pick == 0) {
             node_ptr c = make(kind::choice);
-            c->children.push_back(make(kind::value, "v1"));
-            c->children.push_back(make(kind::value, "v2"));
+            c->children.push_back(value("v1", true));
+            c->children.push_back(value(r_.chance(30) ? "v2 w" : "v2", true));
             a->children.push_back(std::move(c));
         } else if (pick == 1) {
             a->children.push_back(make(kind::data, "integer"));
@@ -386,7 +426,12 @@ private:
             case kind::zero_or_more: return "<zeroOrMore>" + inner + "</zeroOrMore>";
             case kind::one_or_more: return "<oneOrMore>" + inner + "</oneOrMore>";
             case kind::mixed: return "<mixed>" + inner + "</mixed>";
-            case kind::value: return "<value type='token' datatypeLibrary=''>" + n.name + "</value>";
+            case kind::value: {
+                static const char* const kTypes[] = {" type='token' datatypeLibrary=''", "",
+                                                     " type='string' datatypeLibrary=''", " type='token'",
+                                                     " type='string'"};
+                return std::string("<value") + kTypes[n.type] + ">" + n.written + "</value>";
+            }
             case kind::data: return "<data type='" + n.name + "'/>";
             case kind::list: return "<list>" + inner + "</list>";
         }
@@ -403,7 +448,8 @@ private:
 
     std::string sample_value(const node& n) {
         switch (n.k) {
-            case kind::value: return n.name;
+            // A string as written; tokens with white space of their own.
+            case kind::value: return is_string(n.type) ? n.written : r_.chance(50) ? n.name : spaced(n.name, false);
             case kind::data: return n.name == "integer" ? std::to_string(r_.below(100)) : "nm" + std::to_string(r_.below(9));
             case kind::text: return r_.chance(20) ? "" : "t" + std::to_string(r_.below(9));
             case kind::choice: return sample_value(*n.children[static_cast<size_t>(r_.below(static_cast<int>(n.children.size())))]);
@@ -502,7 +548,7 @@ private:
         size_t tag_end = s.find('>', at);
         bool self_closing = s[tag_end - 1] == '/';
         size_t elem_end = self_closing ? tag_end + 1 : matching_end(s, at, name);
-        switch (r_.below(8)) {
+        switch (r_.below(10)) {
             case 0:  // drop the element
                 if (at == 0) return s;
                 return s.substr(0, at) + s.substr(elem_end);
@@ -539,6 +585,16 @@ private:
                 size_t q1 = s.find('\'', a), q2 = s.find('\'', q1 + 1);
                 const char* values[] = {"v3", "x1", "", "12"};
                 return s.substr(0, q1 + 1) + values[r_.below(4)] + s.substr(q2);
+            }
+            case 8: {  // a space put before its text (a string value no longer matches, a token does)
+                if (self_closing || tag_end + 1 >= s.size() || s[tag_end + 1] == '<') return s;
+                return s.substr(0, tag_end + 1) + " " + s.substr(tag_end + 1);
+            }
+            case 9: {  // a space put after an attribute's value
+                size_t a = s.find(' ', at);
+                if (a == std::string::npos || a > tag_end) return s;
+                size_t q1 = s.find('\'', a), q2 = s.find('\'', q1 + 1);
+                return s.substr(0, q2) + (r_.chance(50) ? " " : "\t") + s.substr(q2);
             }
             default: {  // move it before its previous sibling (or swap with the next)
                 if (at == 0) return s;
