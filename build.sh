@@ -2,7 +2,8 @@
 # Builds libquorvel and its tests from a fresh clone, installing the Debian
 # packages the build needs first (only those that are missing).
 #   ./build.sh            release build with tests in build/
-#   ./build.sh --bench    also the benchmarks (pulls in the peer libraries)
+#   ./build.sh --bench    also the benchmarks (pulls in the peer libraries
+#                         only they use: expat, pugixml, libxslt)
 # QUORVEL_TESTDATA_DIR in the environment says where the conformance data
 # lies when it is not beside the clone (../shared/testdata).
 set -euo pipefail
@@ -29,15 +30,18 @@ packages+=(docbook-xsl docbook-xsl-ns xsltproc libxml2-utils docbook5-xml locale
 # DocBook 4.5's modular DTD, read through the module loader against xmllint --valid.
 packages+=(docbook-xml)
 # The XML Schema peer comparison judges generated schemas with xmllint
-# (libxml2-utils, above) and Xerces-C's DOMCount sample.
-packages+=(libxerces-c-samples)
+# (libxml2-utils, above) and Xerces-C's DOMCount sample; the HTML
+# differential test parses alongside gumbo. Every peer a test compares with
+# is installed here, not only for the benchmarks: under CI=true a
+# comparison whose peer is missing fails.
+packages+=(libxerces-c-samples libgumbo-dev)
 # The system's zone database: format-dateTime's place argument names zones from it.
 packages+=(tzdata)
 # lld links the sanitizer stages' large instrumented programs in about half
 # the time (those builds fall back to the default linker without it).
 packages+=(lld)
 if [ "$bench" = ON ]; then
-  packages+=(libbenchmark-dev libexpat1-dev libpugixml-dev libgumbo-dev libxslt1-dev)
+  packages+=(libbenchmark-dev libexpat1-dev libpugixml-dev libxslt1-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

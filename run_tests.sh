@@ -5,33 +5,68 @@
 # ThreadSanitizer (build-tsan/).
 #   ./run_tests.sh            all three
 #   ./run_tests.sh --fast     the normal build only
-set -euo pipefail
-cd "$(dirname "$0")"
+# No -e: a failed step is recorded and the next one runs (see `step`).
+set -uo pipefail
+cd "$(dirname "$0")" || exit 1
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 # Runs a step and prints its wall time, its CPU time (user and system, of
 # every process it started) and the clock time it ended at, so a CI log
 # shows where time goes (configuring included). `times` runs in this shell
 # and writes to files: in a pipe or a $(...) it would run in a subshell,
-# which has no finished children of its own.
+# which has no finished children of its own. Returns the step's status.
 cpu_before=$(mktemp) cpu_after=$(mktemp)
 trap 'rm -f "$cpu_before" "$cpu_after"' EXIT
 timed() {
-  local label=$1 start=$SECONDS
+  local label=$1 start=$SECONDS rc=0
   shift
   times >"$cpu_before"
-  "$@"
+  "$@" || rc=$?
   times >"$cpu_after"
   echo "== $label: $((SECONDS - start)) s, CPU $(awk 'function s(x, t) { split(x, t, "m"); return t[1] * 60 + t[2] }
     FNR == 2 { u[++n] = s($1); y[n] = s($2) } END { printf "%.0f user + %.0f sys s", u[2] - u[1], y[2] - y[1] }' \
-    "$cpu_before" "$cpu_after") (ended $(date -u +%H:%M:%S) UTC)"
+    "$cpu_before" "$cpu_after") (ended $(date -u +%H:%M:%S) UTC)$([ "$rc" -eq 0 ] || echo ", FAILED with status $rc")"
+  return "$rc"
 }
 # Runs a command with its standard output discarded.
 quiet() { "$@" >/dev/null; }
 
-[ -d build ] || ./build.sh
-timed "normal build" cmake --build build -j "$jobs"
-echo "normal stage: $(cat build/optional-tests.txt)"
-timed "normal tests" ctest --test-dir build --output-on-failure -j "$jobs"
+# Every stage runs even when an earlier one failed, so that one failure
+# does not hide another; the end names each step that failed and each that
+# could not run for want of an earlier one. A step runs through `step`;
+# `skip` records one that cannot run, and why.
+failed=() not_run=()
+step() {
+  local label=$1
+  if timed "$@"; then return 0; fi
+  failed+=("$label")
+  return 1
+}
+skip() {
+  echo "== $1: not run ($2)"
+  not_run+=("$1 ($2)")
+}
+summary() {
+  if [ "${#failed[@]}" -eq 0 ] && [ "${#not_run[@]}" -eq 0 ]; then
+    echo "== every stage passed"
+    return 0
+  fi
+  local item
+  for item in "${failed[@]}"; do echo "== FAILED: $item" >&2; done
+  for item in "${not_run[@]}"; do echo "== NOT RUN: $item" >&2; done
+  return 1
+}
+
+# The normal build: configured by build.sh when this clone has none yet.
+normal_ok=0
+if [ -f build/build.ninja ] || step "build.sh (configure and build)" ./build.sh; then
+  step "normal build" cmake --build build -j "$jobs" && normal_ok=1
+fi
+if [ "$normal_ok" = 1 ]; then
+  echo "normal stage: $(cat build/optional-tests.txt)"
+  step "normal tests" ctest --test-dir build --output-on-failure -j "$jobs"
+else
+  skip "normal tests" "the normal build failed"
+fi
 
 if [ "${1:-}" != "--fast" ]; then
   data_option=()
@@ -43,20 +78,36 @@ if [ "${1:-}" != "--fast" ]; then
   # program and the fuzz replays link the normal build's objects (the test
   # files are not instrumented, and ask at run time whether they run
   # sanitized) with the instrumented library: they are compiled once for
-  # both stages.
-  timed "AddressSanitizer configure" quiet cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_TEST_OBJECTS_FROM="$PWD/build" "${data_option[@]}"
-  echo "AddressSanitizer stage: $(cat build-asan/optional-tests.txt)"
-  timed "AddressSanitizer build" cmake --build build-asan -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    timed "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  # both stages, so this stage cannot run when the normal build failed.
+  if [ "$normal_ok" != 1 ]; then
+    skip "AddressSanitizer stage" "it links the normal build's test objects, and the normal build failed"
+  elif step "AddressSanitizer configure" quiet cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON \
+      -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+      -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_TEST_OBJECTS_FROM="$PWD/build" "${data_option[@]}"; then
+    echo "AddressSanitizer stage: $(cat build-asan/optional-tests.txt)"
+    if step "AddressSanitizer build" cmake --build build-asan -j "$jobs"; then
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        step "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    else
+      skip "AddressSanitizer tests" "the AddressSanitizer build failed"
+    fi
+  else
+    skip "AddressSanitizer build and tests" "the AddressSanitizer configure failed"
+  fi
 
-  timed "ThreadSanitizer configure" quiet cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-    -DQUORVEL_SANITIZE=thread "${data_option[@]}"
-  echo "ThreadSanitizer stage (thread tests only): $(cat build-tsan/optional-tests.txt)"
-  # Only the program of thread tests (files named *thread*_test.cpp) is built and run.
-  timed "ThreadSanitizer build" cmake --build build-tsan -j "$jobs" --target quorvel_thread_tests
-  TSAN_OPTIONS=halt_on_error=1 timed "ThreadSanitizer tests" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
+  # Independent of the normal build: it runs whatever happened above.
+  if step "ThreadSanitizer configure" quiet cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+      -DQUORVEL_SANITIZE=thread "${data_option[@]}"; then
+    echo "ThreadSanitizer stage (thread tests only): $(cat build-tsan/optional-tests.txt)"
+    # Only the program of thread tests (files named *thread*_test.cpp) is built and run.
+    if step "ThreadSanitizer build" cmake --build build-tsan -j "$jobs" --target quorvel_thread_tests; then
+      TSAN_OPTIONS=halt_on_error=1 step "ThreadSanitizer tests" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
+    else
+      skip "ThreadSanitizer tests" "the ThreadSanitizer build failed"
+    fi
+  else
+    skip "ThreadSanitizer build and tests" "the ThreadSanitizer configure failed"
+  fi
 fi
+summary

@@ -3,14 +3,16 @@
 // their environments, hands each case to the suite to evaluate and check, and
 // holds the outcomes to the suite's known-failure list (an unlisted failure
 // fails, and so does a listed case that passes). A per-set summary shows
-// passed, failed and skipped cases (with the reasons for skipping).
+// passed, failed and skipped cases (with the reasons for skipping). A case
+// whose assertion kind the runner cannot check counts as failing, with that
+// reason on its list entry, never as skipped.
 //
 // QUORVEL_QT3_LIST_FAILURES=1 prints every failing case in the format of the
 // known-failure list (listed reasons kept, new ones guessed from the engine's
 // message) instead of checking the list, so that the list can be made again
 // after several changes land together. QUORVEL_QT3_SLOW_MS=N prints every case
 // whose evaluation takes N ms or more, to find what makes a suite slow under
-// the sanitizers.
+// the sanitizers (a print for whoever asks; no check depends on the time).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -128,6 +130,10 @@ inline std::string assertion_expression(element* a) {
     if (n == "assert") return "boolean((" + body + "\n))";  // its effective boolean value
     if (n == "assert-deep-eq") return "deep-equal($result, (" + body + "\n))";
     if (n == "assert-type") return "$result instance of " + body;
+    // One atomic value equal to the expected one by eq, NaN equal to NaN.
+    if (n == "assert-eq")
+        return "let $e := (" + body + "\n) return count($result) eq 1 and ($result eq $e or "
+               "($result instance of xs:double or $result instance of xs:float) and $result ne $result and $e ne $e)";
     if (n == "assert-permutation")
         return "let $e := (" + body + "\n) return count($result) eq count($e) and "
                "(every $x in $result satisfies count($result[deep-equal(., $x)]) eq count($e[deep-equal(., $x)]))";
@@ -227,7 +233,7 @@ inline void run(const suite& s) {
             }
             quorvel_set_last_error("");
             const auto started = std::chrono::steady_clock::now();
-            const evaluation e = s.evaluate(test_case{text, env, source.doc, assertions[0]});
+            evaluation e = s.evaluate(test_case{text, env, source.doc, assertions[0]});
             if (slow_ms >= 0) {
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::steady_clock::now() - started).count();
@@ -236,9 +242,12 @@ inline void run(const suite& s) {
                     std::fflush(stdout);
                 }
             }
-            if (e.result == kUnknown) {
-                t.skipped["assertion kind not checked by the runner"]++;
-                continue;
+            // An assertion the runner cannot check is no pass: it fails, and
+            // its list entry says so.
+            const bool unchecked = e.result == kUnknown;
+            if (unchecked) {
+                e.result = kFail;
+                e.message = "assertion kind not checked by the runner: " + name_of(assertions[0]);
             }
             const bool listed = known.count(id) != 0;
             if (listed) seen.insert(id);
@@ -250,8 +259,9 @@ inline void run(const suite& s) {
             } else {
                 t.failed++;
                 if (listing) {
-                    failures.push_back(id + "\t" + (listed ? known.at(id)
-                                                           : guessed_reason(e, name_of(assertions[0]) == "error")));
+                    failures.push_back(id + "\t" + (listed      ? known.at(id)
+                                                     : unchecked ? e.message
+                                                                 : guessed_reason(e, name_of(assertions[0]) == "error")));
                 } else {
                     EXPECT_TRUE(listed) << "fails: " << id << "\n" << text << "\n" << e.message;
                 }

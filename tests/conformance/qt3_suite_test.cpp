@@ -129,8 +129,7 @@ outcome check_by_expression(element* a, const case_context& cx) {
     return ok ? kPass : kFail;
 }
 
-// Evaluates a case with its namespaces and checks its assertion; assert-xml
-// stays unchecked.
+// Evaluates a case with its namespaces and checks its assertion.
 evaluation evaluate(const test_case& c) {
     quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
     for (const auto& [prefix, uri] : c.env.namespaces)

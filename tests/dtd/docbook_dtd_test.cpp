@@ -18,6 +18,7 @@
 #include "dom/dom.h"
 #include "parser/parser.h"
 #include "quorvel.h"
+#include "support/peers.h"
 #include "support/sanitizers.h"
 
 namespace {
@@ -84,7 +85,10 @@ int quorvel_verdict(const std::string& text, const std::string& dtd_text, std::s
 // xmllint's verdict on the same text with the system identifier pointing
 // at the installed DTD (nothing is fetched); -1 when xmllint is missing.
 int xmllint_verdict(const std::string& text) {
-    if (!std::filesystem::exists("/usr/bin/xmllint")) return -1;
+    if (!std::filesystem::exists("/usr/bin/xmllint")) {
+        if (quorvel_test::in_ci()) ADD_FAILURE() << "CI=true and xmllint (libxml2-utils) is missing";
+        return -1;
+    }
     std::string local = text;
     size_t at = local.find("http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd");
     local.replace(at, std::strlen("http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd"),
@@ -171,7 +175,7 @@ std::vector<docbook_case> cases() {
 
 TEST(DocBookDtd, VerdictsOfXmllint) {
     const std::string top = std::string(kDocBookDir) + "docbookx.dtd";
-    if (!std::filesystem::exists(top)) GTEST_SKIP() << "docbook-xml is not installed: " << top;
+    if (!std::filesystem::exists(top)) QUORVEL_SKIP_WITHOUT_PEER("docbook-xml is not installed: " << top);
     const std::string dtd_text = read_file(top);
     ASSERT_FALSE(dtd_text.empty());
     for (const docbook_case& c : cases()) {
@@ -194,7 +198,7 @@ TEST(DocBookDtd, ThePackagesOwnExamples) {
     const std::string top = std::string(kDocBookDir) + "docbookx.dtd";
     const std::string example = "/usr/share/doc/docbook-xml/examples/test-4.5.xml";
     if (!std::filesystem::exists(top) || !std::filesystem::exists(example))
-        GTEST_SKIP() << "docbook-xml is not installed: " << top;
+        QUORVEL_SKIP_WITHOUT_PEER("docbook-xml is not installed: " << top);
     std::string message;
     int ours = quorvel_verdict(read_file(example), read_file(top), &message);
     EXPECT_EQ(ours, 1) << message;

@@ -3,11 +3,13 @@
 // other modes book it before they refuse the markup, and the text pieces
 // around the references join in time linear in their length, not its
 // square. A nested bomb of such entities stops at the limit, naming it.
+// The work is counted (bytes the parser spent on references and entity
+// expansion), never timed: the bounds hold on a loaded machine as on an idle one.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
+#include "dtd/dtd.h"
 #include "parser/parser.h"
 #include "quorvel.h"
 
@@ -55,16 +57,13 @@ TEST(RecoverEntityCost, NodelessMarkupJoinsLinearly) {
             std::string xml = flat(f.value, f.piece, counts[k]);
             int st = 0;
             uint64_t before = dp_reference_steps;
-            auto t0 = std::chrono::steady_clock::now();
             quorvel_document* doc = recover(xml, &st);
-            auto elapsed = std::chrono::steady_clock::now() - t0;
             steps[k] = dp_reference_steps - before;
             ASSERT_NE(doc, nullptr);
             EXPECT_EQ(st, QUORVEL_OK) << quorvel_last_error();
             std::string expected;
             for (int i = 0; i < counts[k]; i++) expected += f.text;
             EXPECT_TRUE(text_of(doc) == expected) << text_of(doc).substr(0, 80);
-            EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
             quorvel_document_free(doc);
         }
         // Twice the references, about twice the work (it was four times).
@@ -73,7 +72,9 @@ TEST(RecoverEntityCost, NodelessMarkupJoinsLinearly) {
 }
 
 // Nested entities of nodeless markup multiply; the expansion limit stops
-// them in recover mode as in the others, with a message naming it.
+// them in recover mode as in the others, with a message naming it, after
+// work of the order of the expansion limit (16 MiB for a small input), not
+// of the bomb's full size (ten to the ninth references).
 TEST(RecoverEntityCost, NestedBombStopsAtTheLimit) {
     std::string dtd = "<!DOCTYPE r [<!ENTITY a \"x<!foo>\">";
     const char* names = "abcdefghij";
@@ -87,7 +88,7 @@ TEST(RecoverEntityCost, NestedBombStopsAtTheLimit) {
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         int st = 0;
-        auto t0 = std::chrono::steady_clock::now();
+        const uint64_t parsed_before = dp_reference_steps, expanded_before = dtd_expand_steps;
         quorvel_document* doc;
         if (mode == 0) {
             doc = recover(xml, &st);
@@ -95,8 +96,8 @@ TEST(RecoverEntityCost, NestedBombStopsAtTheLimit) {
             CParseOptions options{0, mode == 2, 0, 0};
             doc = quorvel_parse_string_ex(xml.data(), xml.size(), &options, &st);
         }
-        auto elapsed = std::chrono::steady_clock::now() - t0;
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
+        const uint64_t work = (dp_reference_steps - parsed_before) + (dtd_expand_steps - expanded_before);
+        EXPECT_LT(work, 4 * dtd_expansion_limit(xml.size())) << work;
         EXPECT_EQ(st, QUORVEL_ERR_PARSE);
         if (mode == 0) {
             EXPECT_NE(std::string(quorvel_last_error()).find("limit"), std::string::npos) << quorvel_last_error();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "support/peers.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string article(const std::string& second_id = "s2", const std::string& link
 }
 
 TEST(RngDocbook, VerdictsOfXmllint) {
-    if (!std::filesystem::exists(kDocbookRng)) GTEST_SKIP() << kDocbookRng << " missing: install docbook5-xml";
+    if (!std::filesystem::exists(kDocbookRng)) QUORVEL_SKIP_WITHOUT_PEER(kDocbookRng << " missing: install docbook5-xml");
     int status = 0;
     quorvel_rng* rng = quorvel_rng_parse_file(kDocbookRng, &status);
     ASSERT_NE(rng, nullptr) << (quorvel_last_error() ? quorvel_last_error() : "");

@@ -27,41 +27,6 @@ const std::vector<const char*> kSets = {
     "fn-static-base-uri",
 };
 
-// XML text written the library's way: wrapped, parsed and serialized again;
-// empty when it does not parse.
-std::string normalized_xml(const std::string& fragment) {
-    std::string wrapped = "<qt3-wrap>" + fragment + "</qt3-wrap>";
-    int status = 0;
-    quorvel_document* d = quorvel_parse_string(wrapped.data(), wrapped.size(), &status);
-    if (!d) return "";
-    char* s = quorvel_document_serialize(d, nullptr);
-    std::string out = s ? s : "";
-    quorvel_free_string(s);
-    quorvel_document_free(d);
-    return out;
-}
-
-std::string result_xml(const quorvel_xpath_result* r) {
-    if (quorvel_xpath_result_type(r) != 0) return string_value(r);
-    std::string out;
-    for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
-        if (quorvel_element* e = quorvel_xpath_result_get(r, i)) {
-            char* s = quorvel_element_serialize(e, nullptr);
-            out += s ? s : "";
-            quorvel_free_string(s);
-        } else {
-            const char* v = quorvel_xpath_result_node_value(r, i);
-            std::string value = v ? v : "";
-            int kind = quorvel_xpath_result_node_kind(r, i);
-            const char* name = quorvel_xpath_result_node_name(r, i);
-            if (kind == QUORVEL_NODE_COMMENT) out += "<!--" + value + "-->";
-            else if (kind == QUORVEL_NODE_PI) out += std::string("<?") + (name ? name : "") + " " + value + "?>";
-            else out += value;
-        }
-    }
-    return out;
-}
-
 // Only function items may be asked for besides the language versions.
 std::string refused_dependency(const std::string& type, const std::string& value) {
     if (type == "feature" && value == "higherOrderFunctions") return "";
@@ -107,9 +72,8 @@ std::string with_namespaces(const std::string& query, const environment& env) {
     return text;
 }
 
-// Parses and evaluates a case with its parameters and checks its assertion:
-// assert-xml by comparing the serializations, the other kinds not checked in
-// common by an expression.
+// Parses and evaluates a case with its parameters and checks its assertion
+// (the kinds not checked in common by an expression over the result).
 evaluation evaluate(const test_case& c) {
     const std::string text = with_namespaces(c.text, c.env);
     std::vector<const char*> names, values;
@@ -123,11 +87,7 @@ evaluation evaluate(const test_case& c) {
     evaluation e;
     e.message = quorvel_last_error() ? quorvel_last_error() : "";
     e.result = check(c.assertion, r, [&](element* other, const quorvel_xpath_result* result) {
-        if (name_of(other) != "assert-xml") return check_by_expression(other, result, c.source);
-        if (!attr(other, "file").empty()) return kUnknown;
-        std::string want = normalized_xml(text_of(other));
-        std::string got = normalized_xml(result_xml(result));
-        return !want.empty() && want == got ? kPass : kFail;
+        return check_by_expression(other, result, c.source);
     });
     e.accepted = q != nullptr;
     e.had_result = r != nullptr;

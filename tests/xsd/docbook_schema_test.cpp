@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/peers.h"
 #include "xsd/xsd_support.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr char kDocBookXsd[] = "/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd";
 
 TEST(XsdDocBook, VerdictsOnSmallDocuments) {
-    if (!std::filesystem::exists(kDocBookXsd)) GTEST_SKIP() << "docbook5-xml is not installed: " << kDocBookXsd;
+    if (!std::filesystem::exists(kDocBookXsd)) QUORVEL_SKIP_WITHOUT_PEER("docbook5-xml is not installed: " << kDocBookXsd);
     int status = 99;
     xsdtest::handle x(quorvel_xsd_compile_file(kDocBookXsd, &status));
     ASSERT_EQ(status, 0) << (x && xsdtest::error_text(x.get()) ? xsdtest::error_text(x.get()) : "");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "support/peers.h"
 #include "xslt_output_check.h"
 
 namespace fs = std::filesystem;
@@ -310,7 +311,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        if (!skip_.empty()) QUORVEL_SKIP_WITHOUT_PEER(skip_);
     }
 
     // xsltproc's output of stylesheet (a path) over the document (in work,
@@ -413,7 +414,7 @@ TEST_F(DocbookXsl, ManpagesWithCharactersBeyondAscii) {
 // customization layer that does not declare the DocBook prefix: the
 // stock modules' strip-space names use their own "d" prefix.
 TEST_F(DocbookXsl, Docbook5ManpagesThroughACustomizationLayer) {
-    if (ns_dir_.empty()) GTEST_SKIP() << kDocbookNs << " is absent: install Debian's docbook-xsl-ns to run this test";
+    if (ns_dir_.empty()) QUORVEL_SKIP_WITHOUT_PEER(kDocbookNs << " is absent: install Debian's docbook-xsl-ns to run this test");
     const params ps = {{"man.charmap.use.subset", "0"}};
     std::string expected =
         oracle((ns_work_ / "man-wrapper-xsltproc.xsl").string(), "refentry5.xml", ps, ns_work_);
