@@ -11,6 +11,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <vector>
 
 #include "quorvel.h"
 #include "support/scratch_dir.h"
@@ -57,7 +58,9 @@ const char* const kStreamed[] = {
     "<r><c z:a='&q;' k=' id1 '><z:d/></c></r>",
 };
 
-outcome sax_run(const char* text, bool strict) {
+// chunk: 0 for one call over the whole text, else the size of the pieces
+// a parser is fed (its copies of the input and of cut tags take part).
+outcome sax_run(const char* text, bool strict, size_t chunk = 0) {
     event_log log;
     quorvel_sax_handler h{};
     h.start_element = [](void* u, const char* name, const char* const* attributes) {
@@ -71,7 +74,21 @@ outcome sax_run(const char* text, bool strict) {
     h.start_prefix_mapping = [](void* u, const char* p, const char* uri) { static_cast<event_log*>(u)->add("{", p, uri); };
     h.error = [](void* u, const char* message, int, int) { static_cast<event_log*>(u)->fail(message); };
     quorvel_set_strict_mode(strict);
-    int rc = quorvel_sax_parse(text, std::strlen(text), &h, &log);
+    int rc = -1;
+    if (!chunk) {
+        rc = quorvel_sax_parse(text, std::strlen(text), &h, &log);
+    } else if (quorvel_sax_parser* p = quorvel_sax_parser_create(&h, &log)) {
+        size_t n = std::strlen(text);
+        rc = 0;
+        for (size_t at = 0; at < n && rc == 0;) {
+            size_t piece = n - at < chunk ? n - at : chunk;
+            rc = quorvel_sax_parser_feed(p, text + at, piece, at + piece == n);
+            at += piece;
+        }
+        quorvel_sax_parser_free(p);
+    } else {
+        log.fail("parser not made: out of memory");  // the create call says nothing more
+    }
     quorvel_set_strict_mode(0);
     // A parser that could not be made reports nothing to the handler: the
     // thread's last error says why.
@@ -139,13 +156,26 @@ outcome iterparse_run(const char* text) {
     return o;
 }
 
+// A subset too large for the first block its reader takes: the reader's
+// own allocations come while the declarations are read.
+std::string large_subset() {
+    std::string subset;
+    for (int i = 0; i < 400; i++)
+        subset += "<!ENTITY e" + std::to_string(i) + " '" + std::string(100, static_cast<char>('a' + i % 26)) + "'>";
+    return "<!DOCTYPE r [" + subset + "<!ENTITY m '<b>&e399;</b>'><!ATTLIST r xmlns:q CDATA 'urn:q'>]><r>&m;&e7;<q:c/></r>";
+}
+
 TEST(ReaderSweep, StreamingReadersWithAnInternalSubset) {
-    for (const char* text : kStreamed)
+    const std::string large = large_subset();
+    std::vector<const char*> texts(std::begin(kStreamed), std::end(kStreamed));
+    texts.push_back(large.c_str());
+    for (const char* text : texts)
         for (allocator a : kAllocators) {
-            SCOPED_TRACE(text);
+            SCOPED_TRACE(std::string(text).substr(0, 200));
             for (bool strict : {false, true}) {
                 SCOPED_TRACE(strict ? "strict" : "default mode");
                 EXPECT_GT(single_failure::sweep(a, [&] { return sax_run(text, strict); }), 0);
+                EXPECT_GT(single_failure::sweep(a, [&] { return sax_run(text, strict, 7); }), 0);
                 EXPECT_GT(single_failure::sweep(a, [&] { return pull_run(text, strict); }), 0);
                 if (::testing::Test::HasFailure()) return;
             }
