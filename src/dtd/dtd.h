@@ -146,6 +146,22 @@ struct quorvel_dtd {
     // known for generation char_ref_generation.
     int char_ref_entities;
     uint32_t char_ref_generation;
+    // The namespace declarations the DTD defaults (see
+    // dtd_namespace_defaults): 0 not yet worked out, 1 worked out.
+    int ns_defaults_state;
+    struct dtd_ns_default* ns_defaults;  // in the pool, by element-name hash
+    size_t ns_default_count;
+};
+
+// A namespace declaration ("xmlns" or "xmlns:p") that the DTD gives an
+// element type a default or #FIXED value for: every element of the type
+// whose tag does not declare that prefix declares it with this value.
+struct dtd_ns_default {
+    const char* element;  // the element type's qualified name
+    uint16_t hash;        // quorvel_name_hash16 of element
+    const char* attribute;  // "xmlns" or "xmlns:p"
+    const char* prefix;     // NULL for the default namespace (else in attribute)
+    const char* uri;        // the value with its references expanded ("" undeclares)
 };
 
 // ---- Characters ---------------------------------------------------------------

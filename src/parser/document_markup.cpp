@@ -167,6 +167,8 @@ bool dp_declaration(dp_state* s, char* lt) {
         dp_emit_dropped(s, misplaced ? "Misplaced DOCTYPE" : "Malformed DOCTYPE");
     else if (doctype)
         s->doctype_seen = 1;
+    if (doctype && !misplaced && s->dtd && !dtd_namespace_defaults(s->dtd, &s->ns_defaults, &s->ns_default_count))
+        DP_FAIL_WHY(s, lt, quorvel_dp_why::kMemory);
     else if (s->entity_level)
         dp_emit_dropped(s, "Declaration in an entity's replacement text");
     return true;

@@ -1445,7 +1445,9 @@ bool parse_content(dp_state* s) {
     char* const end = s->end;
     const bool fast = s->positions && !s->drop_ws && !s->recover;
     while (s->cur < end) {
-        if (fast && s->depth > 0) {
+        // Tags of a document whose DTD defaults namespace declarations take
+        // the general steps, which add them.
+        if (fast && s->depth > 0 && !s->ns_default_count) {
             bool near = s->arena_span && !s->far;
             bool ok;
             if (s->watch) [[unlikely]]

@@ -230,6 +230,11 @@ struct dp_state {
     // Attributes the DTD declares with a type other than CDATA, whose values
     // are normalised further: 0 not yet known, 1 none, 2 some.
     int tokenized_attributes;
+    // The namespace declarations the DTD defaults (dtd_namespace_defaults),
+    // set once the DOCTYPE is read: a tag of such an element type that does
+    // not declare the prefix declares it as the DTD says.
+    const dtd_ns_default* ns_defaults;
+    size_t ns_default_count;
     int merge_text;  // a text placed next to a text node joins it (entity content)
     // The text node texts last joined into, and its block: a further join
     // appends while the block has room, else the block doubles, so joining

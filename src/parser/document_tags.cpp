@@ -389,6 +389,37 @@ __attribute__((noinline, cold)) bool normalise_by_type(dp_state* s, tag_scan& t,
     return true;
 }
 
+// The namespace declarations the DTD defaults on the element type qname
+// that the tag does not make itself, added after its own. The strings are
+// the DTD's, in the document's pool. False when memory ran out.
+__attribute__((noinline, cold)) bool default_declarations(dp_state* s, tag_scan& t, const char* qname, size_t length) {
+    bool ok = true;
+    dtd_each_ns_default(s->ns_defaults, s->ns_default_count, qname, length, [&](const dtd_ns_default& nd) {
+        const char* prefix = nd.prefix;
+        if (!ok) return;
+        for (const quorvel_ns_decl* d = t.ext ? quorvel_ext_decls(t.ext) : nullptr; d; d = d->next) {
+            bool same = prefix ? d->prefix && std::strcmp(d->prefix, prefix) == 0 : !d->prefix || !*d->prefix;
+            if (same) return;
+        }
+        auto* d = static_cast<quorvel_ns_decl*>(small_alloc(s, sizeof(quorvel_ns_decl), &t.near));
+        quorvel_element_ext* ext = d ? tag_ext(s, t) : nullptr;
+        if (!ext) {
+            ok = false;
+            return;
+        }
+        d->prefix = const_cast<char*>(prefix);
+        d->uri = const_cast<char*>(nd.uri);
+        d->next = nullptr;
+        if (t.last_decl)
+            t.last_decl->next = d;
+        else if (!tag_link(s, t, ext, &ext->ns_decls, d))
+            ok = false;
+        t.last_decl = d;
+        s->namespaces_in_use = 1;
+    });
+    return ok;
+}
+
 // A qualified name is a prefix and a local part, both non-empty: "p:" and
 // ":l" are refused, in every mode (serialized, they would not read back).
 __attribute__((noinline, cold)) void empty_name_part(dp_state* s, char* at) {
@@ -550,7 +581,7 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
         else
             strict_give_up(s);
     }
-    if (!last_colon && (*p == '>' || (*p == '/' && p[1] == '>')))
+    if (!last_colon && (*p == '>' || (*p == '/' && p[1] == '>')) && !s->ns_default_count)
         return plain_start_tag(s, e, name, name_end, hash, qname_word);
 
     // The element and every record linked so far lie in the arena unless far.
@@ -569,6 +600,8 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
         if ((colon || s->watch->tag_prefixed) && !strict_read_tag(s, s->watch, e, name, colon)) strict_give_up(s);
     }
     *name_end = '\0';
+    if (s->ns_default_count) [[unlikely]]
+        if (!default_declarations(s, t, name, static_cast<size_t>(name_end - name))) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
     if (s->raw_in_source && (t.kept || t.last_decl)) e->eflags = kElemRawInSource;
     if ((t.kept || t.last_decl) && s->dtd && has_tokenized_attributes(s)) [[unlikely]]
         if (!normalise_by_type(s, t, name)) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);

@@ -3,6 +3,7 @@
 // parser under flag 0x02, the XSLT processor) adds declared #FIXED and
 // literal defaults. Both walk the tree along its parent links, so depth costs
 // neither call frames nor heap, and every element is reached.
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -211,8 +212,6 @@ int check_mixed(const char* model, const char* element, const char* const* names
 // therefore accepts exactly the sequences it describes, and the cost is the
 // number of children times the model's size, whatever the model.
 
-constexpr int kMaxModelNesting = 128;
-
 enum cm_kind : unsigned char { kCmName, kCmSeq, kCmChoice };
 
 struct cm_node {
@@ -265,10 +264,8 @@ struct cm_parser {
         return false;
     }
 
-    // A name or a group at the cursor; *index receives its node.
-    bool particle(int depth, int* index) {
-        skip_space();
-        if (cur < end && *cur == '(') return group(depth + 1, index);
+    // A name at the cursor; *index receives its node.
+    bool name_particle(int* index) {
         if (cur < end && *cur == '#') return fail("mixes #PCDATA with element content");
         if (cur >= end || std::strchr("()*+,?|", *cur) || is_space(static_cast<unsigned char>(*cur)))
             return fail("expected a name");
@@ -286,43 +283,68 @@ struct cm_parser {
         return true;
     }
 
-    bool group(int depth, int* index) {
-        if (depth > kMaxModelNesting) return fail("is malformed");
-        cur++;  // '('
-        int self = static_cast<int>(model.node_count);
-        model.nodes[model.node_count++] = cm_node{kCmSeq, 0, false, -1, -1, -1};
-        char separator = 0;
-        int last = -1;
+    // The group at the cursor ('('), read without recursion: the groups
+    // still open stand in open (room for one per byte of the text), so a
+    // model nested however deep compiles. *index receives its node.
+    struct open_group {
+        int self;        // the group's node
+        int last;        // its last part so far, -1 for none
+        char separator;  // ',' or '|' once a second part came, else 0
+    };
+    bool group(open_group* open, int* index) {
+        size_t depth = 0;
         for (;;) {
-            int part = -1;
-            if (!particle(depth, &part)) return false;
-            if (last < 0)
-                model.nodes[static_cast<size_t>(self)].first_part = part;
-            else
-                model.nodes[static_cast<size_t>(last)].next = part;
-            last = part;
+            // A particle: open groups until a name.
             skip_space();
-            if (cur < end && *cur == ')') {
+            int part = -1;
+            if (cur < end && *cur == '(') {
                 cur++;
+                int self = static_cast<int>(model.node_count);
+                model.nodes[model.node_count++] = cm_node{kCmSeq, 0, false, -1, -1, -1};
+                open[depth++] = open_group{self, -1, 0};
+                continue;
+            }
+            if (!name_particle(&part)) return false;
+            // The part joins the innermost open group; each ')' then closes
+            // one and makes it a part of the group around it.
+            for (;;) {
+                open_group& g = open[depth - 1];
+                if (g.last < 0)
+                    model.nodes[static_cast<size_t>(g.self)].first_part = part;
+                else
+                    model.nodes[static_cast<size_t>(g.last)].next = part;
+                g.last = part;
+                skip_space();
+                if (cur < end && *cur == ')') {
+                    cur++;
+                    close(g);
+                    part = g.self;
+                    if (--depth == 0) {
+                        *index = part;
+                        return true;
+                    }
+                    continue;
+                }
+                if (cur >= end || (*cur != ',' && *cur != '|')) return fail("expected ')'");
+                if (g.separator && *cur != g.separator) return fail("is malformed");
+                g.separator = *cur++;
                 break;
             }
-            if (cur >= end || (*cur != ',' && *cur != '|')) return fail("expected ')'");
-            if (separator && *cur != separator) return fail("is malformed");
-            separator = *cur++;
         }
-        cm_node& g = model.nodes[static_cast<size_t>(self)];
-        g.kind = separator == '|' ? kCmChoice : kCmSeq;
-        g.sign = sign();
-        // The parts come after the group: their nullability is known.
+    }
+
+    // A group whose ')' was read: its kind, sign and nullability (its parts
+    // come after it and are complete).
+    void close(const open_group& g) {
+        cm_node& done = model.nodes[static_cast<size_t>(g.self)];
+        done.kind = g.separator == '|' ? kCmChoice : kCmSeq;
+        done.sign = sign();
         bool all = true, any = false;
-        for (int p = model.nodes[static_cast<size_t>(self)].first_part; p >= 0; p = model.nodes[static_cast<size_t>(p)].next) {
+        for (int p = done.first_part; p >= 0; p = model.nodes[static_cast<size_t>(p)].next) {
             all = all && model.nodes[static_cast<size_t>(p)].nullable;
             any = any || model.nodes[static_cast<size_t>(p)].nullable;
         }
-        cm_node& done = model.nodes[static_cast<size_t>(self)];
         done.nullable = done.sign == '?' || done.sign == '*' || (done.kind == kCmSeq ? all : any);
-        *index = self;
-        return true;
     }
 };
 
@@ -334,7 +356,8 @@ cm_model* cm_compile(quorvel_pool* pool, const char* text, const char* element) 
     cm_model& model = *compiled;
     model.nodes = static_cast<cm_node*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_node)));
     model.names = static_cast<cm_name*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_name)));
-    if (!model.nodes || !model.names) return nullptr;
+    auto* open = static_cast<cm_parser::open_group*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_parser::open_group)));
+    if (!model.nodes || !model.names || !open) return nullptr;
     model.node_count = model.name_count = 0;
     model.fault[0] = '\0';
     cm_parser p{text, text + length, element, model};
@@ -342,7 +365,7 @@ cm_model* cm_compile(quorvel_pool* pool, const char* text, const char* element) 
     int root = -1;
     if (p.cur >= p.end || *p.cur != '(') {
         p.fail("is malformed");
-    } else if (p.group(1, &root)) {
+    } else if (p.group(open, &root)) {
         p.skip_space();
         if (p.cur != p.end) p.fail("is malformed");
     }
@@ -1432,6 +1455,69 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
         std::free(slots);
     }
     return complete;
+}
+
+bool dtd_namespace_defaults(quorvel_dtd* dtd, const dtd_ns_default** out, size_t* count) {
+    *out = nullptr;
+    *count = 0;
+    if (!dtd) return true;
+    if (dtd->ns_defaults_state == 1) {
+        *out = dtd->ns_defaults;
+        *count = dtd->ns_default_count;
+        return true;
+    }
+    // Every declaration of the DTD, "" defaults too (an undeclaration).
+    auto is_declaration = [](const quorvel_dtd_attribute_decl* d) {
+        const char* name = d ? d->attribute_name : nullptr;
+        return d && d->element_name && d->default_value &&
+               (d->default_kind == kDefaultFixed || d->default_kind == kDefaultLiteral) && name &&
+               std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || (name[5] == ':' && name[6]));
+    };
+    auto each_declaration = [&](auto visit) {
+        const quorvel_hash_table* table = dtd->attributes;
+        for (size_t i = 0; table && i < table->bucket_count; i++)
+            for (const quorvel_hash_entry* h = table->buckets[i]; h; h = h->next) {
+                auto* d = static_cast<const quorvel_dtd_attribute_decl*>(h->value);
+                if (is_declaration(d) && !visit(d)) return false;
+            }
+        return true;
+    };
+    size_t n = 0;
+    each_declaration([&](const quorvel_dtd_attribute_decl*) { return ++n != 0; });
+    dtd_ns_default* list = nullptr;
+    if (n) {
+        list = static_cast<dtd_ns_default*>(quorvel_pool_alloc(dtd->pool, n * sizeof(dtd_ns_default)));
+        if (!list) return false;
+        size_t k = 0;
+        bool made = each_declaration([&](const quorvel_dtd_attribute_decl* d) {
+            // The value as a tag would hold it: references expanded, and
+            // normalised further when the type is not CDATA.
+            char* owned = nullptr;
+            const char* value = declared_value(dtd, d->default_value, &owned);
+            value = tokenized_default(d, value, &owned);
+            const char* uri = value ? quorvel_pool_strndup(dtd->pool, value, std::strlen(value)) : nullptr;
+            std::free(owned);
+            if (!uri) return false;
+            const char* name = d->attribute_name;
+            list[k++] = dtd_ns_default{d->element_name, quorvel_name_hash16(d->element_name, std::strlen(d->element_name)),
+                                       name, name[5] == ':' ? name + 6 : nullptr, uri};
+            return true;
+        });
+        if (!made) return false;
+        // By hash, then element and attribute name: the declarations an
+        // element gets come in one order whatever the table's.
+        std::sort(list, list + n, [](const dtd_ns_default& a, const dtd_ns_default& b) {
+            if (a.hash != b.hash) return a.hash < b.hash;
+            int k = std::strcmp(a.element, b.element);
+            return k ? k < 0 : std::strcmp(a.attribute, b.attribute) < 0;
+        });
+    }
+    dtd->ns_defaults = list;
+    dtd->ns_default_count = n;
+    dtd->ns_defaults_state = 1;
+    *out = list;
+    *count = n;
+    return true;
 }
 
 extern "C" {

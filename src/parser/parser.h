@@ -156,6 +156,31 @@ quorvel_document* dp_il_try(const char* text, size_t length, int drop_ws, int ke
 // Adds the DTD's declared attribute defaults to elements that lack them.
 bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc);
 
+// The namespace declarations the DTD defaults, sorted by element-name
+// hash, worked out on first call and kept on the DTD (the DTD must be
+// complete by then). A document means the bindings its DTD defaults, so
+// every reader binds them, whatever it does with other defaults. False
+// when memory ran out (nothing is kept: a later call tries again).
+bool dtd_namespace_defaults(quorvel_dtd* dtd, const dtd_ns_default** out, size_t* count);
+
+// Calls visit(entry) for each namespace declaration the DTD defaults on
+// the element type named qname (its qualified name as written).
+template <typename F>
+inline void dtd_each_ns_default(const dtd_ns_default* list, size_t count, const char* qname, size_t length, F visit) {
+    uint16_t hash = quorvel_name_hash16(qname, length);
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (list[mid].hash < hash)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (; lo < count && list[lo].hash == hash; lo++)
+        if (std::strncmp(list[lo].element, qname, length) == 0 && list[lo].element[length] == '\0')
+            visit(list[lo]);
+}
+
 // ---- Byte scanners ------------------------------------------------------------------------
 // One set, shared by the document parser, the fast path and the SAX
 // tokenizer. Each says how far past `end` it may read:
@@ -1127,6 +1152,11 @@ struct quorvel_sax_parser {
     // attribute value), as the document parser does.
     quorvel_dtd* dtd;
     int32_t dtd_tokenized;  // it types some attribute other than CDATA
+    // The namespace declarations it defaults (kept for them too): a start
+    // tag of such an element type that does not make one reports it among
+    // its attributes and as a prefix mapping, as if the tag made it.
+    const dtd_ns_default* ns_defaults;
+    size_t ns_default_count;
     // Entities whose content is being read in place of their references,
     // innermost last, and the depth each began at: their elements close
     // inside them. While one is read, input is its replacement text and

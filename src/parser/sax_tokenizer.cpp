@@ -903,6 +903,27 @@ step check_name(quorvel_sax_parser* p, const char* name, const char* name_end, u
     return step::done;
 }
 
+// The namespace declarations the DTD defaults on the element type
+// [name, name_end) that the tag's count attributes (in views) leave out:
+// their number, and, with out, their names and values as pairs there.
+__attribute__((noinline, cold)) size_t missing_default_declarations(quorvel_sax_parser* p, const char* name,
+                                                                    const char* name_end, size_t count, const char** out) {
+    size_t missing = 0;
+    dtd_each_ns_default(p->ns_defaults, p->ns_default_count, name, static_cast<size_t>(name_end - name),
+                        [&](const dtd_ns_default& nd) {
+                            size_t n = std::strlen(nd.attribute);
+                            for (size_t i = 0; i < count; i++)
+                                if (p->views[i].name_length == n && std::memcmp(p->views[i].name, nd.attribute, n) == 0)
+                                    return;
+                            if (out) {
+                                out[2 * missing] = nd.attribute;
+                                out[2 * missing + 1] = nd.uri;
+                            }
+                            missing++;
+                        });
+    return missing;
+}
+
 void start_mappings(quorvel_sax_parser* p, const sax_frame& f) {
     if (!f.declaration_count || !p->handler->start_prefix_mapping) return;
     for (uint32_t i = 0; i < f.attribute_count; i++) {
@@ -1052,14 +1073,17 @@ step start_tag(quorvel_sax_parser* p, const char* cur, const char* end) {
     count_before_rewrite(p, q);
 
     const bool strict = g_quorvel_strict_mode != 0;
+    // Namespace declarations the DTD defaults and the tag leaves out follow
+    // the tag's own attributes.
+    const size_t defaulted = p->ns_default_count ? missing_default_declarations(p, name, name_end, count, nullptr) : 0;
     sax_frame& f = p->frames[p->depth];
     f.mark = scratch_mark(p);
     f.name_length = static_cast<size_t>(name_end - name);
-    f.attribute_count = static_cast<uint32_t>(count);
+    f.attribute_count = static_cast<uint32_t>(count + defaulted);
     f.declaration_count = 0;
     // One stretch of scratch for the pointer array and, when streaming, the
     // copy of the tag.
-    const size_t array_size = (2 * count + 1) * sizeof(char*);
+    const size_t array_size = (2 * (count + defaulted) + 1) * sizeof(char*);
     const size_t tag_length = p->one_shot ? 0 : static_cast<size_t>(q - cur);
     auto** attrs = static_cast<const char**>(scratch_alloc(p, array_size + tag_length));
     if (!attrs) return fail_memory(p, cur);
@@ -1095,9 +1119,12 @@ step start_tag(quorvel_sax_parser* p, const char* cur, const char* end) {
         attrs[2 * i] = attribute_name;
         attrs[2 * i + 1] = expanded ? expanded : value;
     }
-    attrs[2 * count] = nullptr;
+    if (defaulted) [[unlikely]]
+        missing_default_declarations(p, name, name_end, count, attrs + 2 * count);
+    attrs[2 * (count + defaulted)] = nullptr;
     for (size_t i = 0; i < count; i++)
         if (is_declaration(p->views[i].name, p->views[i].name_length)) f.declaration_count++;
+    f.declaration_count += static_cast<uint32_t>(defaulted);
     if (p->dtd && p->dtd_tokenized && count) [[unlikely]]
         normalise_by_type(p, f.name, attrs, count);
     f.attributes = attrs;
@@ -1356,7 +1383,19 @@ step check_subset(quorvel_sax_parser* p, const char* from, const char* to) {
     dtd->owns_pool = 1;
     const char* at = nullptr;
     dtd_parse_outcome outcome = dtd_parse_run(dtd, from, static_cast<size_t>(to - from), 0, &at);
-    if (outcome != dtd_parse_outcome::no_memory && (dtd->entity_count || has_tokenized(dtd)) && !p->dtd) {
+    // A subset that could not be read whole would leave its entities,
+    // defaults and bindings out of what follows: the parse fails.
+    if (outcome == dtd_parse_outcome::no_memory || dtd->out_of_memory) {
+        quorvel_dtd_release(dtd);
+        return fail_memory(p, at ? at : from);
+    }
+    const dtd_ns_default* ns_defaults = nullptr;
+    size_t ns_default_count = 0;
+    if (!dtd_namespace_defaults(dtd, &ns_defaults, &ns_default_count)) {
+        quorvel_dtd_release(dtd);
+        return fail_memory(p, from);
+    }
+    if ((dtd->entity_count || has_tokenized(dtd) || ns_default_count) && !p->dtd) {
         // Its general entities are expanded where the document refers to
         // them, and the values of attributes it types other than CDATA are
         // normalised further. Replacement texts read line ends as LF, as all text does:
@@ -1371,8 +1410,11 @@ step check_subset(quorvel_sax_parser* p, const char* from, const char* to) {
                 normalised->owns_pool = 1;
                 std::memcpy(copy, from, n);
                 n = dp_normalise_lines(copy, n);
-                dtd_parse_run(normalised, copy, n, 0, nullptr);
-                p->dtd = normalised;
+                if (dtd_parse_run(normalised, copy, n, 0, nullptr) == dtd_parse_outcome::no_memory ||
+                    normalised->out_of_memory)
+                    quorvel_dtd_release(normalised);
+                else
+                    p->dtd = normalised;
             }
             quorvel_work_free(copy);
             if (!p->dtd) {
@@ -1384,6 +1426,7 @@ step check_subset(quorvel_sax_parser* p, const char* from, const char* to) {
             dtd = nullptr;
         }
         p->dtd_tokenized = has_tokenized(p->dtd);
+        if (!dtd_namespace_defaults(p->dtd, &p->ns_defaults, &p->ns_default_count)) return fail_memory(p, from);
         // The expansions may take a share of the input that follows the
         // subset (counted as it is fed), as in the document parser.
         dtd_count_expansion_input(p->dtd, static_cast<size_t>(p->input + p->length - to));
@@ -1672,6 +1715,8 @@ void sax_count_to(quorvel_sax_parser* p, size_t offset) { advance_count(p, offse
 void sax_free_entities(quorvel_sax_parser* p) {
     if (p->dtd) quorvel_dtd_release(p->dtd);
     p->dtd = nullptr;
+    p->ns_defaults = nullptr;
+    p->ns_default_count = 0;
     for (sax_kept* k = p->kept; k;) {
         sax_kept* next = k->next;
         quorvel_work_free(k);

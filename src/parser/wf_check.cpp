@@ -548,8 +548,13 @@ struct wf_checker {
     }
 
     wf_step out_of_memory(const char* at) {
+        if (failed) return wf_step::bad;
         memory = true;
-        return fail(at, "out of memory");
+        wf_step r = fail(at, "out of memory");
+        // Memory running out is no fault of the text: said as it is, so that
+        // a streaming reader reports the no-memory status.
+        std::snprintf(failure.message, sizeof failure.message, "out of memory");
+        return r;
     }
 
     // ---- Entities -----------------------------------------------------------------------

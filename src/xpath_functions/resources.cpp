@@ -208,12 +208,16 @@ ref_status resolve_reference(quorvel_xpath_context* c, const char* reference, ch
 }
 
 // Resolves or reports: FODC0005 (documents) / FOUT1170 (text) for an
-// invalid reference, the not-found code for a remote one.
+// invalid reference, the not-found code for a remote one; *no_memory (when
+// given) is set when memory ran out.
 bool resolve_or_fail(quorvel_xpath_context* c, const char* function, const char* reference, bool text,
-                     char** path, char** uri) {
+                     char** path, char** uri, bool* no_memory = nullptr) {
     switch (resolve_reference(c, reference, path, uri)) {
     case ref_status::ok: return true;
-    case ref_status::no_memory: oom(c); return false;
+    case ref_status::no_memory:
+        if (no_memory) *no_memory = true;
+        oom(c);
+        return false;
     case ref_status::remote:
         xpath_context_fail_code(c, text ? "FOUT1170" : "FODC0002",
                                 "%s(): only local files can be read, not %.180s", function, reference);
@@ -438,7 +442,9 @@ bool memo_add(quorvel_xpath_context* c, char* uri, quorvel_document* doc, quorve
 quorvel_node* load_document(quorvel_xpath_context* c, const char* reference, bool* failed_hard) {
     *failed_hard = false;
     char *path = nullptr, *uri = nullptr;
-    if (!resolve_or_fail(c, "doc", reference, false, &path, &uri)) return nullptr;
+    // Memory running out says nothing of the document: doc-available
+    // raises it rather than answer false.
+    if (!resolve_or_fail(c, "doc", reference, false, &path, &uri, failed_hard)) return nullptr;
     if (const quorvel_xpath_memo_entry* m = memo_find(c, uri)) {
         std::free(path);
         std::free(uri);
@@ -449,6 +455,7 @@ quorvel_node* load_document(quorvel_xpath_context* c, const char* reference, boo
     char* bytes = read_file(path, &length, &unread);
     if (!bytes) {
         if (!unread) {
+            *failed_hard = true;
             oom(c);
         } else {
             xpath_context_fail_code(c, "FODC0002", "doc(): cannot read %.180s: %s", path, unread);
@@ -460,6 +467,13 @@ quorvel_node* load_document(quorvel_xpath_context* c, const char* reference, boo
     int status = 0;
     quorvel_document* doc = quorvel_parse_string_with_defaults(bytes, length, &status);
     std::free(bytes);
+    if (!doc && status == QUORVEL_ERR_MEMORY) {
+        *failed_hard = true;
+        oom(c);
+        std::free(path);
+        std::free(uri);
+        return nullptr;
+    }
     const char* why = !doc ? quorvel_last_error()
                       : !quorvel_document_root(doc) ? "no root element"
                       : !prefixes_bound(quorvel_document_root(doc)) ? "a name uses an undeclared namespace prefix"

@@ -815,6 +815,10 @@ bool xq_add_query_namespace(quorvel_xpath_context* c, const char* prefix, const 
     char* p = strdup(prefix ? prefix : "");
     char* u = strdup(uri ? uri : "");
     if (!p || !u) {
+        // Counted, so that a caller that reads the count (a schema
+        // validation running an assertion) knows the failure for lack of
+        // memory, not for the query's own fault.
+        quorvel_count_alloc_failure();
         std::free(p);
         std::free(u);
         return false;

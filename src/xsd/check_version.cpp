@@ -1,7 +1,7 @@
 // Constructs of XML Schema 1.1 in a schema compiled by the 1.0 rules. The
 // compiler captures assertions, type alternatives, open content, the
-// default attribute group and the notNamespace/notQName exclusions of
-// wildcards only when the main schema document says version="1.1"; in any
+// default attribute group, the notNamespace/notQName exclusions of
+// wildcards and xpathDefaultNamespace only when the main schema document says version="1.1"; in any
 // other schema they would be read and then left out of validation, so
 // that an instance they should refuse would pass. Such a schema is refused
 // instead, with a message naming the construct, where it stands and how
@@ -37,6 +37,11 @@ const char* construct_of(quorvel_element* e, const char* local, bool is_root) {
     for (const auto& k : kElements)
         if (std::strcmp(local, k[0]) == 0) return k[1];
     if (is_root && quorvel_element_attribute(e, "defaultAttributes")) return "the defaultAttributes attribute";
+    // The namespace of unprefixed names in identity-constraint paths: a
+    // 1.0 reading would match those names in no namespace instead.
+    if ((is_root || std::strcmp(local, "selector") == 0 || std::strcmp(local, "field") == 0) &&
+        quorvel_element_attribute(e, "xpathDefaultNamespace"))
+        return "the xpathDefaultNamespace attribute";
     if (std::strcmp(local, "any") == 0 || std::strcmp(local, "anyAttribute") == 0) {
         if (quorvel_element_attribute(e, "notNamespace")) return "the notNamespace attribute of a wildcard";
         if (quorvel_element_attribute(e, "notQName")) return "the notQName attribute of a wildcard";

@@ -931,6 +931,25 @@ void upa_add(upa_set* s, const upa_entry& e) {
     if (s->count < kUpaMaxEntries) s->entries[s->count++] = e;
 }
 
+// The namespace of a local element declaration in a content model: its
+// own targetNamespace, else the target namespace t when its form, or
+// without one its schema document's elementFormDefault, says qualified;
+// else none ("").
+const char* local_element_ns(quorvel_element* p, const char* t) {
+    if (const char* own = attr(p, "targetNamespace")) return own;
+    const char* form = attr(p, "form");
+    if (!form) {
+        quorvel_element* schema = quorvel_element_parent(p);
+        while (schema) {
+            const char* x = xsd_schema_local_name(schema);
+            if (x && !strcmp(x, "schema")) break;
+            schema = quorvel_element_parent(schema);
+        }
+        form = schema ? attr(schema, "elementFormDefault") : nullptr;
+    }
+    return form && !strcmp(form, "qualified") && t ? t : "";
+}
+
 void xsd_upa_first(quorvel_element* p, upa_set* s, const char* t, int depth) {
     const char* x = xsd_schema_local_name(p);
     if (!x || never_occurs(p)) return;
@@ -946,9 +965,7 @@ void xsd_upa_first(quorvel_element* p, upa_set* s, const char* t, int depth) {
         }
         const char* name = attr(p, "name");
         if (!non_empty(name)) return;
-        const char* form = attr(p, "form");
-        const char* ns = (form && !strcmp(form, "unqualified")) || !t ? "" : t;
-        upa_add(s, {after_last_colon(name), ns, nullptr});
+        upa_add(s, {after_last_colon(name), local_element_ns(p, t), nullptr});
         return;
     }
     if (!strcmp(x, "any")) {

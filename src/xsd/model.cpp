@@ -485,8 +485,18 @@ bool xsd_error_list_append(quorvel_xsd_error_list* list, const char* message) {
     return true;
 }
 
+namespace {
+char g_no_memory_message[] = "validation stopped: out of memory";
+xsd_error_node g_no_memory_node{g_no_memory_message, nullptr};
+xsd_error_node* g_no_memory_index[1] = {&g_no_memory_node};
+// Read only: every field is set, the index complete, so nothing writes it.
+quorvel_xsd_error_list g_no_memory_list{nullptr, nullptr, &g_no_memory_node, &g_no_memory_node, 1, g_no_memory_index, 1};
+}  // namespace
+
+quorvel_xsd_error_list* xsd_error_list_no_memory() { return &g_no_memory_list; }
+
 void xsd_error_list_free(quorvel_xsd_error_list* list) {
-    if (!list) return;
+    if (!list || list == &g_no_memory_list) return;
     for (xsd_error_node* n = list->first; n;) {
         xsd_error_node* next = n->next;
         quorvel_work_free(n->message);

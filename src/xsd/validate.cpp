@@ -2461,7 +2461,15 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         return -1;
     }
     auto* list = static_cast<quorvel_xsd_error_list*>(quorvel_work_calloc(sizeof(quorvel_xsd_error_list)));
-    if (!list) return -1;
+    if (!list) {
+        // The record says what happened, not what an earlier call found.
+        pthread_mutex_lock(&g_list_lock);
+        quorvel_xsd_error_list* old = schema->errors;
+        schema->errors = xsd_error_list_no_memory();
+        pthread_mutex_unlock(&g_list_lock);
+        xsd_error_list_free(old);
+        return -1;
+    }
     list->schema = schema;
     list->document = doc;
     xsd_year_scope years(schema->is_1_1 != 0);
@@ -2532,8 +2540,12 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         result = list->count == 0 ? 1 : 0;
     }
     if (c.oom || xsd_lost_memory || quorvel_hooked_alloc_failures() != failures) {
+        // What was found before memory ran out may come of the lack itself
+        // (a value or a model that could not be checked): the record says
+        // only that memory ran out.
         result = -1;
-        xsd_error_list_append(list, "validation stopped: out of memory");
+        xsd_error_list_free(list);
+        list = xsd_error_list_no_memory();
     }
     c.run.release();
     c.ns.b.release();

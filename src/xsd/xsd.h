@@ -662,6 +662,10 @@ void xsd_free_components(quorvel_xsd* xsd);
 // Appends a copy of message to the list; false when memory runs out.
 bool xsd_error_list_append(quorvel_xsd_error_list* list, const char* message);
 void xsd_error_list_free(quorvel_xsd_error_list* list);
+// The record of a validation that memory ran out in: its one message,
+// "validation stopped: out of memory". A shared constant, so that it can
+// stand even when no list could be made; freeing it does nothing.
+quorvel_xsd_error_list* xsd_error_list_no_memory();
 // The i-th message (from 0) or NULL past the end, in constant time once
 // the index is built.
 const char* xsd_error_list_at(quorvel_xsd_error_list* list, uint64_t i);

@@ -452,12 +452,53 @@ TEST(DtdValidate, SoundWhereTheObviousReadingFails) {
     o = validate(with_subset("<!ELEMENT a EMPTY><!ATTLIST a.b c CDATA #REQUIRED>", "<a/>"));
     EXPECT_EQ(o.result, 1) << o.message;
 
-    // Model nesting past the cap is refused, not recursed into.
-    std::string deep(20000, '(');
-    deep += "b" + std::string(20000, ')');
-    o = validate(with_subset("<!ELEMENT a " + deep + ">", "<a><b/></a>"));
-    EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(o.message, "Content model of 'a' is malformed");
+}
+
+// A model nested however deep is read without recursion and judged like a
+// shallow one: a valid document stays valid, an invalid one gets the
+// message of the child that breaks it, never "malformed".
+TEST(DtdValidate, DeeplyNestedModelsAreJudged) {
+    auto nested = [](int depth, const std::string& inner, const std::string& sign) {
+        std::string model = inner;
+        for (int i = 0; i < depth; i++) model = "(" + model + ")" + (i % 2 ? sign : "");
+        return model;
+    };
+    const struct {
+        const char* what;
+        int depth;
+        const char* inner;
+        const char* sign;
+        const char* children;
+        int result;
+        const char* message;
+    } rows[] = {
+        {"129 groups, one child", 129, "b", "", "<b/>", 1, ""},
+        {"129 groups, a wrong child", 129, "b", "", "<c/>", 0, "Element 'a' content model requires 'b'"},
+        {"130 groups, a sequence inside", 130, "b, c", "", "<b/><c/>", 1, ""},
+        {"130 groups, the sequence cut short", 130, "b, c", "", "<b/>", 0, "Element 'a' content model requires 'c'"},
+        {"200 groups, a choice inside", 200, "b | c", "", "<c/>", 1, ""},
+        {"200 groups, every other one starred", 200, "b | c", "*", "<c/><b/><c/>", 1, ""},
+        {"200 groups, starred, a stray child", 200, "b | c", "*", "<c/><d/>", 0,
+         "Element 'a' has 2 child(ren) but the content model accepts 1"},
+        {"20000 groups", 20000, "b", "", "<b/>", 1, ""},
+        {"20000 groups, two children", 20000, "b", "", "<b/><b/>", 0,
+         "Element 'a' has 2 child(ren) but the content model accepts 1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        outcome o = validate(with_subset("<!ELEMENT a " + nested(r.depth, r.inner, r.sign) + ">" +
+                                             "<!ELEMENT b EMPTY><!ELEMENT c EMPTY><!ELEMENT d EMPTY>",
+                                         std::string("<a>") + r.children + "</a>"));
+        EXPECT_EQ(o.result, r.result);
+        EXPECT_EQ(o.message, r.message);
+    }
+    // Groups nested deep on both sides of a sequence, closed one at a time.
+    std::string model = "(b)";
+    for (int i = 0; i < 300; i++) model = "(" + model + ", (c" + (i % 3 ? "?" : "") + "))";
+    std::string children = "<b/>";
+    for (int i = 299; i >= 0; i--) children += i % 3 ? "" : "<c/>";
+    outcome o = validate(with_subset("<!ELEMENT a " + model + "><!ELEMENT b EMPTY><!ELEMENT c EMPTY>", "<a>" + children + "</a>"));
+    EXPECT_EQ(o.result, 1) << o.message;
 }
 
 TEST(DtdValidate, RepeatedValidationKeepsNothingInTheDtd) {

@@ -391,11 +391,10 @@ TEST(XsdAllocFailure, YesOrNoHelpersOfAValidationReportLostMemory) {
             break;
         }
         EXPECT_EQ(r, -1) << "a verdict though an allocation failed";
-        // No records at all only when the record list itself was lost.
-        std::vector<std::string> records = xsdtest::messages(fresh);
-        if (!records.empty()) {
-            EXPECT_EQ(records.back(), "validation stopped: out of memory");
-        }
+        // The record says that memory ran out and nothing else: no fault
+        // the lack itself made up, and not an empty record when the list
+        // itself could not be made.
+        EXPECT_EQ(xsdtest::messages(fresh), std::vector<std::string>{"validation stopped: out of memory"});
         quorvel_xsd_free(fresh);
         if (::testing::Test::HasFailure()) break;
     }

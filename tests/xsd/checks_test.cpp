@@ -587,18 +587,30 @@ TEST(XsdCheckUpa, NamespacesOfElementsAndWildcards) {
     run_cases(which::upa,
               {
                   {ct("<xs:choice><xs:any namespace='##other'/><xs:element name='a'/></xs:choice>"), ""},
-                  {ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:element name='a'/></xs:choice>"),
+                  // A local element without form, in a document without
+                  // elementFormDefault, is unqualified: in no namespace,
+                  // which ##targetNamespace does not admit.
+                  {ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:element name='a'/></xs:choice>"), ""},
+                  {ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:element name='a' form='qualified'/>"
+                      "</xs:choice>"),
                    kChoice},
+                  {ct("<xs:choice><xs:any namespace='##local'/><xs:element name='a'/></xs:choice>"), kChoice},
                   {ct("<xs:choice><xs:any namespace='##local'/><xs:element name='a' form='unqualified'/>"
                       "</xs:choice>"),
                    kChoice},
+                  {ct("<xs:choice><xs:any namespace='##local'/><xs:element name='a' form='qualified'/>"
+                      "</xs:choice>"),
+                   ""},
                   // An unqualified local a is in no namespace, t:a in urn:t:
                   // two names, which do not compete.
                   {ct("<xs:choice><xs:element name='a' form='unqualified'/><xs:element ref='t:a'/></xs:choice>"),
                    ""},
                   {ct("<xs:choice><xs:element name='a' form='qualified'/><xs:element ref='t:a'/></xs:choice>"),
                    kChoice},
-                  {ct("<xs:choice><xs:any namespace='urn:x urn:t'/><xs:element name='a'/></xs:choice>"), kChoice},
+                  {ct("<xs:choice><xs:any namespace='urn:x urn:t'/><xs:element name='a'/></xs:choice>"), ""},
+                  {ct("<xs:choice><xs:any namespace='urn:x urn:t'/><xs:element name='a' form='qualified'/>"
+                      "</xs:choice>"),
+                   kChoice},
                   // A list member that merely contains the namespace does not cover it.
                   {ct("<xs:choice><xs:any namespace='urn:t2'/><xs:element name='a'/></xs:choice>"), ""},
                   {ct("<xs:choice><xs:any namespace='xurn:t'/><xs:element name='a'/></xs:choice>"), ""},
@@ -615,10 +627,21 @@ TEST(XsdCheckUpa, NamespacesOfElementsAndWildcards) {
                    kChoice},
               },
               tns);
+    // The document's elementFormDefault qualifies the same local element.
+    run_cases(which::upa,
+              {
+                  {ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:element name='a'/></xs:choice>"), kChoice},
+                  {ct("<xs:choice><xs:any namespace='##local'/><xs:element name='a'/></xs:choice>"), ""},
+                  {ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:element name='a' form='unqualified'/>"
+                      "</xs:choice>"),
+                   ""},
+              },
+              tns + " elementFormDefault='qualified'");
     // Version 1.1 chooses the element where an element and a wildcard
     // both admit a name; two wildcards, or two elements, still compete.
     const std::vector<doc_case> element_against_wildcard = {
-        {ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:element name='a'/></xs:choice>"), kChoice},
+        {ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:element name='a' form='qualified'/></xs:choice>"),
+         kChoice},
         {ct("<xs:sequence><xs:any minOccurs='0'/><xs:element name='a'/></xs:sequence>"), kSeq},
         {ct("<xs:sequence><xs:element name='a' minOccurs='0'/><xs:any namespace='##any'/></xs:sequence>"), kSeq},
     };
