@@ -618,6 +618,16 @@ quorvel_xpath_result* nodeset_result(quorvel_xpath_context* context, quorvel_xpa
 int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->group_by && !instr->group_starting && !instr->group_ending) return 0;
     if (!instr->select) return 0;
+    if (instr->ns) {
+        // Keys are compared by code point: a collation asking for another
+        // comparison is refused, never quietly ignored.
+        char* uri = eval_avt(t, instr->ns, node);
+        if (!uri) return -1;
+        const bool known = xslt_collation_known(uri);
+        if (!known) xslt_fail(t, "XTDE1110: xsl:for-each-group collation \"%.200s\" is not supported", uri);
+        std::free(uri);
+        if (!known) return -1;
+    }
     quorvel_xpath_result* selected = xslt_eval(t, instr->select, node);
     if (!selected) return t->failed ? -1 : 0;
     const quorvel_xpath_node_set* set = selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
