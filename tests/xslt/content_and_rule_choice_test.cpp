@@ -226,6 +226,16 @@ TEST(XsltCollations, AnUnknownCollationIsRefused) {
          "collation=\"{'http://www.w3.org/2005/xpath-functions/collation/' || 'codepoint'}\">"
          "<xsl:value-of select='count(current-group())'/></xsl:for-each-group></o></xsl:template>",
          "<r><i>a</i><i>A</i><i>a</i></r>", "<o>21</o>"},
+        {"xsl:merge-key", "3.0",
+         "<xsl:template match='/'><o><xsl:merge><xsl:merge-source select='r/i'><xsl:merge-key select='.' "
+         "collation='http://example.org/any-case'/></xsl:merge-source><xsl:merge-action>"
+         "<xsl:value-of select='count(current-merge-group())'/></xsl:merge-action></xsl:merge></o></xsl:template>",
+         "<r><i>A</i><i>a</i></r>", "ERROR: FOCH0002"},
+        {"xsl:merge-key with the code point collation", "3.0",
+         "<xsl:template match='/'><o><xsl:merge><xsl:merge-source select='r/i'><xsl:merge-key select='.' "
+         "collation='http://www.w3.org/2005/xpath-functions/collation/codepoint'/></xsl:merge-source><xsl:merge-action>"
+         "<xsl:value-of select='count(current-merge-group())'/></xsl:merge-action></xsl:merge></o></xsl:template>",
+         "<r><i>A</i><i>a</i><i>a</i></r>", "<o>12</o>"},
         {"xsl:key", "3.0",
          "<xsl:key name='k' match='i' use='.' collation='http://example.org/any-case'/>"
          "<xsl:template match='/'><o><xsl:value-of select=\"count(key('k', 'a'))\"/></o></xsl:template>",
