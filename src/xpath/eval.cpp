@@ -1832,6 +1832,9 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         }
         if (e->text && e->text[0] >= '0' && e->text[0] <= '9') {
             r->type_name = "xs:integer";
+            // Under XPath 1.0 rules every number is a double: the literal
+            // is its double alone, digits past its precision dropped.
+            if (xpath_thread_xpath10()) break;
             int64_t exact;
             if (xpath_integer_text(e->text, &exact)) {
                 r->exact_integer_set = 1;

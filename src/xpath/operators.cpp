@@ -1042,7 +1042,7 @@ result* typed_arithmetic(quorvel_xpath_context* c, int32_t op, const result* a, 
     if ((op == OP_DIV || op == OP_MOD) && !xpath10 && xpath_to_number(b) == 0 &&
         numeric_rank(xpath_numeric_type(a)) < 2 && numeric_rank(xpath_numeric_type(b)) < 2)
         return fail(c, "FOAR0001: Division by zero");
-    if (op != OP_DIV && xpath_exact_integer(a, &x) && xpath_exact_integer(b, &y)) {
+    if (op != OP_DIV && !xpath10 && xpath_exact_integer(a, &x) && xpath_exact_integer(b, &y)) {
         bool handled = false;
         result* exact = exact_arithmetic(c, op, x, y, &handled);
         if (handled) return exact;

@@ -1538,7 +1538,8 @@ quorvel_xpath_result* run_sum(machine& m) {
         r->type_name = "xs:double";
         return r;
     }
-    if (m.sum_inexact) {
+    // Under XPath 1.0 rules the sum is one of doubles, as the values are.
+    if (m.sum_inexact || m.c->node_values_as_numbers) {
         r->value.number = m.sum_number + 0.0;
         return r;
     }

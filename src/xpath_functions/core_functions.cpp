@@ -849,7 +849,10 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                 out = fn_string_result_copy(c, zero_text, std::strlen(zero_text));
             }
         }
-    } else if (widest == kInteger && t.all_integer && !t.overflow && (!has_zero || zero_empty || zero_integral)) {
+    } else if (widest == kInteger && t.all_integer && !t.overflow && (!has_zero || zero_empty || zero_integral) &&
+               !c->node_values_as_numbers) {
+        // Whole numbers add up exactly; under XPath 1.0 rules the total is
+        // the sum of doubles below.
         out = fn_number_result(c, static_cast<double>(t.integer));
         if (out) {
             out->exact_integer_set = 1;

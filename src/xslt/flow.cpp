@@ -884,6 +884,35 @@ bool bind_param_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     return ok;
 }
 
+// The base URI given to xsl:evaluate resolved against the instruction's
+// own (NULL when it has none): an absolute URI or path stands, a relative
+// one replaces the last segment of the base. malloc'd; NULL when memory
+// ran out.
+char* evaluate_base(const char* own, const char* given) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (blank(*given)) given++;
+    size_t n = std::strlen(given);
+    while (n && blank(given[n - 1])) n--;
+    char* trimmed = static_cast<char*>(std::malloc(n + 1));
+    if (!trimmed) return nullptr;
+    std::memcpy(trimmed, given, n);
+    trimmed[n] = '\0';
+    if (!own || given[0] == '/' || xslt_uri_has_scheme(trimmed)) return trimmed;
+    if (char* resolved = fn_uri_resolve_against(own, trimmed)) {
+        std::free(trimmed);
+        return resolved;
+    }
+    const char* last = std::strrchr(own, '/');
+    size_t keep = last ? static_cast<size_t>(last - own) + 1 : 0;
+    char* joined = static_cast<char*>(std::malloc(keep + n + 1));
+    if (joined) {
+        std::memcpy(joined, own, keep);
+        std::memcpy(joined + keep, trimmed, n + 1);
+    }
+    std::free(trimmed);
+    return joined;
+}
+
 }  // namespace
 
 int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
@@ -957,25 +986,48 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     // Without a context item the expression has none: a path or "." in it
     // fails (XPDY0002) rather than reading the source or an empty document.
     const bool absent = !context;
+    // base-uri: the expression's static base URI, resolved against the
+    // instruction's own. The module record stands in for one of the same
+    // module with that base while the expression runs.
+    char* base = nullptr;
+    if (instr->ns && !t->failed) {
+        char* given = eval_avt(t, instr->ns, node);
+        if (given) {
+            base = evaluate_base(xslt_static_base(t), given);
+            std::free(given);
+            if (!base) xslt_fail(t, "out of memory in xsl:evaluate");
+        }
+    }
+    quorvel_xslt_module based{};
+    if (base) {
+        if (t->module) based = *t->module;
+        based.base = base;
+    }
     quorvel_xpath_result* r = nullptr;
     quorvel_grow_array<char*> names;
     if (!t->failed) {
         quorvel_xslt_binding* mark = t->bindings;
-        if (instr->test) (void)bind_param_map(t, instr, node, &names);
         for (const quorvel_xslt_instr* c = instr->children; c && !t->failed; c = c->next) {
             if (c->kind != XSLT_OP_WITH_PARAM || !c->name) continue;
             quorvel_xpath_result* value = xslt_bound_value(t, c, c->select, node);
             if (!t->failed) xslt_push_binding(t, c->name, value);
         }
+        // The map's entries are bound last: a name both give takes the
+        // map's value.
+        if (instr->test && !t->failed) (void)bind_param_map(t, instr, node, &names);
         quorvel_xpath_ns_set* saved_ns = t->ns_set;
         if (instr->value) t->ns_set = own_ns;
         const int32_t saved_absent = t->context_absent;
         t->context_absent = absent;
+        const quorvel_xslt_module* saved_module = t->module;
+        if (base) t->module = &based;
         if (!t->failed) r = xslt_eval(t, compiled, context);
+        t->module = saved_module;
         t->context_absent = saved_absent;
         t->ns_set = saved_ns;
         xslt_pop_bindings(t, mark);
     }
+    std::free(base);
     for (size_t i = 0; i < names.count; i++) quorvel_work_free(names.data[i]);
     names.release();
     if (own_ns) quorvel_xpath_ns_set_free(own_ns);

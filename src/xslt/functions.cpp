@@ -433,6 +433,32 @@ const char* unusable_function_name(quorvel_xpath_context* context, const char* n
     return xpath_expr_prefix_uri(context, name, k) ? nullptr : "has a prefix that is not declared";
 }
 
+// Whether the stylesheet declares an xsl:function of that name (a QName
+// with its prefix bound where the call is, or Q{uri}local) taking arity
+// arguments (any arity when negative).
+bool declares_function(quorvel_xpath_context* context, const quorvel_xslt_stylesheet* s, const char* name,
+                       double arity) {
+    char expanded[400];
+    const char* key = name;
+    if (!(name[0] == 'Q' && name[1] == '{')) {
+        const char* colon = std::strchr(name, ':');
+        if (!colon) return false;  // an xsl:function is always in a namespace
+        const char* uri = xpath_expr_prefix_uri(context, name, static_cast<size_t>(colon - name));
+        if (!uri) return false;
+        int n = std::snprintf(expanded, sizeof expanded, "Q{%s}%s", uri, colon + 1);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof expanded) return false;
+        key = expanded;
+    }
+    for (size_t i = 0; i < s->declared_function_count; i++) {
+        const char* entry = s->declared_functions[i];
+        char* after = nullptr;
+        unsigned long declared = std::strtoul(entry, &after, 10);
+        if (!after || *after != ' ' || std::strcmp(after + 1, key)) continue;
+        if (arity < 0 || arity == static_cast<double>(declared)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 quorvel_xpath_result* xslt_fn_function_available(quorvel_xpath_context* context,
@@ -460,6 +486,10 @@ quorvel_xpath_result* xslt_fn_function_available(quorvel_xpath_context* context,
     };
     const quorvel_xpath_registry_entry* entry = context->registry ? xpath_resolve_function(context, name) : nullptr;
     bool found = entry && takes(entry->min_args, entry->max_args);
+    // An xsl:function the stylesheet declares is available by its
+    // expanded name and arity.
+    if (!found && t && t->stylesheet && t->stylesheet->declared_function_count)
+        found = declares_function(context, t->stylesheet, name, arity);
     // The functions of a run are not registered where only the static
     // context is: they are known by expanded name.
     if (!t && !entry) {

@@ -588,6 +588,23 @@ bool setting_is(const char* settings, size_t part, const char* wanted) {
     return !std::strncmp(p + 1, wanted, n) && p[1 + n] == '\x02';
 }
 
+// The collation part of a settings text, when given, into out (room
+// bytes, cut short when longer); false when it is absent.
+bool collation_setting(const char* settings, char* out, size_t room) {
+    const char* p = settings;
+    for (size_t i = 0; i < 3 && p; i++) {
+        p = std::strchr(p, '\x02');
+        if (p) p++;
+    }
+    if (!p || *p != '=') return false;
+    const char* end = std::strchr(p + 1, '\x02');
+    size_t n = end ? static_cast<size_t>(end - p - 1) : std::strlen(p + 1);
+    if (n >= room) n = room - 1;
+    std::memcpy(out, p + 1, n);
+    out[n] = '\0';
+    return true;
+}
+
 const quorvel_xslt_instr* first_merge_key(const quorvel_xslt_instr* list) {
     for (const quorvel_xslt_instr* i = list; i; i = i->next)
         if (i->kind == XSLT_OP_MERGE_KEY) return i;
@@ -618,6 +635,16 @@ quorvel_xpath_result* nodeset_result(quorvel_xpath_context* context, quorvel_xpa
 int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->group_by && !instr->group_starting && !instr->group_ending) return 0;
     if (!instr->select) return 0;
+    if (instr->ns) {
+        // Keys are compared by code point: a collation asking for another
+        // comparison is refused, never quietly ignored.
+        char* uri = eval_avt(t, instr->ns, node);
+        if (!uri) return -1;
+        const bool known = xslt_collation_known(uri);
+        if (!known) xslt_fail(t, "XTDE1110: xsl:for-each-group collation \"%.200s\" is not supported", uri);
+        std::free(uri);
+        if (!known) return -1;
+    }
     quorvel_xpath_result* selected = xslt_eval(t, instr->select, node);
     if (!selected) return t->failed ? -1 : 0;
     const quorvel_xpath_node_set* set = selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
@@ -915,6 +942,14 @@ bool read_merge_rules(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr
             }
             if (!settings[k]) {
                 settings[k] = these;
+                // Keys are compared by code point: another collation is
+                // refused, as on xsl:sort.
+                char collation[512];
+                if (collation_setting(these, collation, sizeof collation) && !xslt_collation_known(collation)) {
+                    xslt_fail(t, "FOCH0002: xsl:merge-key collation \"%.200s\" is not supported", collation);
+                    ok = false;
+                    break;
+                }
                 g.rules[k].descending = setting_is(these, 0, "descending");
                 g.rules[k].numeric = setting_is(these, 1, "number");
                 g.rules[k].text = setting_is(these, 1, "text");

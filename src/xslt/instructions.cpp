@@ -645,6 +645,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
                 instr->group_composite = !std::strncmp(composite, "yes", 3) || !std::strncmp(composite, "true", 4) ||
                                          composite[0] == '1';
             }
+            // collation: a value template, kept as written.
+            if (const char* collation = quorvel_element_attribute(e, "collation")) instr->ns = xslt_strdup(collation);
             instr->group_starting = group_pattern(e, "group-starting-with");
             instr->group_ending = group_pattern(e, "group-ending-with");
             instr->sorts = parse_sorts(c, e);
@@ -654,6 +656,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->context_item = compile_attr_sp(c, e, "context-item");
             instr->test = compile_attr_sp(c, e, "with-params");
             instr->value = compile_attr_sp(c, e, "namespace-context");
+            // base-uri: a value template, kept as written.
+            if (quorvel_element_attribute(e, "base-uri")) instr->ns = xslt_strdup(attr(e, "base-uri"));
             instr->as = xslt_compile_type(c, e);
             break;
         case XSLT_OP_ANALYZE_STRING:

@@ -212,6 +212,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         a = next;
     }
     free_strings(s->use_accumulators, s->use_accumulator_count);
+    free_strings(s->declared_functions, s->declared_function_count);
     for (quorvel_xslt_function_decl* f = s->functions; f;) {
         quorvel_xslt_function_decl* next = f->next;
         xslt_free(f->name);

@@ -76,6 +76,15 @@ bool no_element_made(quorvel_xslt_transform* t, quorvel_element* parent, const c
     return true;
 }
 
+// Whether a node made here is an item of simple content being captured
+// (the value of an attribute, the text of a comment, ...): from version 2
+// on an attribute or namespace node there counts by its string value, as
+// an item of its own.
+bool in_simple_content(const quorvel_xslt_transform* t, const quorvel_element* parent) {
+    return !parent && t->out.capturing && t->out.atomic_marks && !t->out.seq_items && t->stylesheet &&
+           t->stylesheet->version >= 2;
+}
+
 // An attribute comes before the children of its element. XSLT 1.0 left
 // the late one to the processor; later versions make it an error, which
 // fails the run (true) instead of quietly adding it.
@@ -557,6 +566,10 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
             else xslt_fail(t, "out of memory copying an attribute");
             return;
         }
+        if (in_simple_content(t, parent)) {
+            out_append_atomic(t, nullptr, a->value ? a->value : "");
+            return;
+        }
         if (!parent) {
             no_element_made(t, parent, "an attribute");
             return;
@@ -570,6 +583,10 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
         auto* ns = reinterpret_cast<quorvel_xpath_namespace_node*>(n);
         if (!parent && t->out.seq_items) {
             if (ns->prefix && ns->uri) add_parentless_namespace(t, ns->prefix, ns->uri);
+            return;
+        }
+        if (in_simple_content(t, parent)) {
+            out_append_atomic(t, nullptr, ns->uri ? ns->uri : "");
             return;
         }
         if (no_element_made(t, parent, "a namespace node")) return;
@@ -1001,8 +1018,9 @@ void add_parentless_namespace(quorvel_xslt_transform* t, const char* prefix, con
 int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
     bool parentless = !parent && t->out.seq_items;
-    if (no_element_made(t, parent, "an attribute")) return -1;
-    if (!instr->name || (!parent && !parentless)) return 0;
+    const bool simple_item = in_simple_content(t, parent);
+    if (!simple_item && no_element_made(t, parent, "an attribute")) return -1;
+    if (!instr->name || (!parent && !parentless && !simple_item)) return 0;
     made_name made;
     int32_t ready = evaluate_made_name(t, instr, node, true, &made);
     if (ready <= 0) return ready;
@@ -1012,6 +1030,11 @@ int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     if (!value) {
         if (!t->failed) xslt_fail(t, "out of memory making an attribute's value");
         return -1;
+    }
+    if (simple_item) {
+        if (!t->failed) out_append_atomic(t, nullptr, value);
+        xslt_free(value);
+        return t->failed ? -1 : 0;
     }
     if (parentless) {
         // The node keeps its value in malloc memory, as the XPath layer
@@ -1165,14 +1188,15 @@ int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     quorvel_element* parent = t->out.output_parent;
     // At the top of a captured sequence the node is an item of its own.
     const bool parentless = !parent && t->out.seq_items;
-    if (!parentless && no_element_made(t, parent, "a namespace node")) return -1;
-    if (!instr->name || (!parent && !parentless)) return 0;
+    const bool simple_item = in_simple_content(t, parent);
+    if (!parentless && !simple_item && no_element_made(t, parent, "a namespace node")) return -1;
+    if (!instr->name || (!parent && !parentless && !simple_item)) return 0;
     char* prefix = eval_avt(t, instr->name, node);
     if (!prefix) return t->failed ? -1 : 0;
     trim(prefix);
     char* uri = instruction_text_made(t, instr, node);
     int32_t r = 0;
-    if (uri && parentless) {
+    if (uri && (parentless || simple_item)) {
         trim(uri);
         if ((prefix[0] && (!plausible_qname(prefix) || std::strchr(prefix, ':'))) || !std::strcmp(prefix, "xmlns")) {
             fail_at(t, instr, "the name is not a namespace prefix:", prefix);
@@ -1182,7 +1206,9 @@ int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
             fail_at(t, instr, "the namespace cannot be bound here:", uri);
             r = -1;
         } else {
-            add_parentless_namespace(t, prefix, uri);
+            // In simple content the node stands for its namespace URI.
+            if (simple_item) out_append_atomic(t, nullptr, uri);
+            else add_parentless_namespace(t, prefix, uri);
             r = t->failed ? -1 : 0;
         }
     } else if (!uri) {

@@ -378,23 +378,31 @@ bool one_document_element(quorvel_document* doc) {
     return elements <= 1 && !text;
 }
 
-// HTML5 output (xhtml or html method) writes the elements of the XHTML
-// namespace without a prefix. That prefix normalization is not
-// implemented: false, with the error in the last-error text, when an XHTML
-// element has a prefix.
-bool xhtml_unprefixed(quorvel_document* doc) {
+// HTML5 output writes the elements of the XHTML namespace without a
+// prefix, and the xhtml method those of the SVG and MathML namespaces too
+// (foreign), since an HTML parser reads the element names alone. That
+// prefix normalization is not implemented: false, with the error in the
+// last-error text, when such an element has a prefix.
+bool xhtml_unprefixed(quorvel_document* doc, bool foreign) {
+    static const char* const kNamespaces[] = {"http://www.w3.org/1999/xhtml", "http://www.w3.org/2000/svg",
+                                              "http://www.w3.org/1998/Math/MathML"};
+    const size_t checked = foreign ? 3 : 1;
     bool ok = true;
-    each_node(doc, [&ok](quorvel_node* n) {
+    each_node(doc, [&](quorvel_node* n) {
         if (!ok || n->kind != QUORVEL_NODE_ELEMENT) return;
         auto* e = reinterpret_cast<quorvel_element*>(n);
         quorvel_element_ext* ext = quorvel_elem_ext(e);
         const char* prefix = ext ? quorvel_ext_prefix(ext) : nullptr;
-        const char* uri = quorvel_element_get_namespace_uri(e);
-        if (!prefix || !prefix[0] || !uri || std::strcmp(uri, "http://www.w3.org/1999/xhtml") != 0) return;
-        quorvel_set_last_errorf("SESU0013: output of HTML version 5 writes XHTML elements without a prefix, "
-                                "which this library does not do (element %.40s:%.80s)",
-                                prefix, quorvel_element_get_name(e));
-        ok = false;
+        const char* uri = prefix && prefix[0] ? quorvel_element_get_namespace_uri(e) : nullptr;
+        if (!uri) return;
+        for (size_t i = 0; i < checked && ok; i++) {
+            if (std::strcmp(uri, kNamespaces[i]) != 0) continue;
+            quorvel_set_last_errorf("SESU0013: output of HTML version 5 writes %s elements without a prefix, "
+                                    "which this library does not do (element %.40s:%.80s)",
+                                    i == 0 ? "XHTML" : i == 1 ? "SVG" : "MathML", prefix,
+                                    quorvel_element_get_name(e));
+            ok = false;
+        }
     });
     return ok;
 }
@@ -989,7 +997,7 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
         return nullptr;
     }
     if (s->method_text) return text_method(doc);
-    if ((s->method_xhtml || html) && html5_asked(s) && !xhtml_unprefixed(doc)) {
+    if ((s->method_xhtml || html) && html5_asked(s) && !xhtml_unprefixed(doc, s->method_xhtml && !html)) {
         *refused = true;
         return nullptr;
     }

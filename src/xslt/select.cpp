@@ -444,18 +444,30 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
     return document_node && selects_from(p->compiled, doc, document_node, node, ns);
 }
 
+// The alternatives xsl:next-match may come to in another template rule of
+// the same precedence: those of a lower priority than the current rule's,
+// and of the same one when that template comes earlier (at_ceiling). Not
+// set: every alternative.
+struct priority_ceiling {
+    bool set = false;
+    double priority = 0;
+    bool at_ceiling = false;
+    bool admits(double p) const { return !set || p < priority || (p == priority && at_ceiling); }
+};
+
 // Whether tpl matches node, and with which priority; *chosen (when given)
 // is the alternative that gave it: of equal ones the last, each alternative
 // of a union being a rule of its own. With below set (an alternative of
 // tpl), only the alternatives that rank after it are tried. doc is node's
 // document, found on the first test that needs it and kept by the caller
-// for the other candidates of the same node.
+// for the other candidates of the same node. With a ceiling, only the
+// alternatives it admits are tried.
 bool template_matches(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, quorvel_node* node,
                       double* priority, quorvel_document*& doc, const quorvel_xslt_pattern** chosen = nullptr,
-                      const quorvel_xslt_pattern* below = nullptr) {
+                      const quorvel_xslt_pattern* below = nullptr, priority_ceiling ceiling = {}) {
     if (tpl->simple_key) {
         // A name or "*" matches elements only, by name alone.
-        if (below || !is_element(node) ||
+        if (below || !ceiling.admits(tpl->simple_priority) || !is_element(node) ||
             !xslt_name_key_matches(tpl->simple_key, reinterpret_cast<quorvel_element*>(node)))
             return false;
         *priority = tpl->simple_priority;
@@ -475,6 +487,7 @@ bool template_matches(quorvel_xslt_transform* t, const quorvel_xslt_template* tp
         if (below && (p == below || p->priority > below->priority ||
                       (p->priority == below->priority && index > below_index)))
             continue;
+        if (!ceiling.admits(p->priority)) continue;
         if (!alternative_matches(p, node, doc, tpl->ns_set)) continue;
         if (!any || p->priority >= *priority) {
             *priority = p->priority;
@@ -667,13 +680,21 @@ quorvel_xslt_template* xslt_select_next_match(quorvel_xslt_transform* t, const q
         // With its priority given, a union pattern is one rule: its other
         // alternatives do not come next.
         if (tpl == rule && (!current || rule->explicit_priority)) return;
+        if (tpl->import_depth < rule->import_depth) return;
+        // Each alternative of a union is a rule of its own: another
+        // template of the same precedence offers those that rank after
+        // the current rule, though a higher one of it may have run before.
+        priority_ceiling ceiling;
+        if (tpl != rule && tpl->import_depth == rule->import_depth) {
+            ceiling.set = true;
+            ceiling.priority = rule_priority;
+            ceiling.at_ceiling = tpl->order < rule->order;
+        }
         double priority = 0;
         const quorvel_xslt_pattern* alternative = nullptr;
-        if (!template_matches(t, tpl, node, &priority, doc, &alternative, tpl == rule ? current : nullptr)) return;
-        bool eligible = tpl == rule || tpl->import_depth > rule->import_depth ||
-                        (tpl->import_depth == rule->import_depth &&
-                         (priority < rule_priority || (priority == rule_priority && tpl->order < rule->order)));
-        if (eligible && better(best, best_priority, tpl, priority)) {
+        if (!template_matches(t, tpl, node, &priority, doc, &alternative, tpl == rule ? current : nullptr, ceiling))
+            return;
+        if (better(best, best_priority, tpl, priority)) {
             best = tpl;
             best_priority = priority;
             best_alternative = alternative;

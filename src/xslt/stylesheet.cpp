@@ -863,6 +863,9 @@ void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
     }
     key->use = compile_attr_sp(c, element, "use");
     key->composite = yes_value(attr(element, "composite"));
+    // Key values are compared by code point: another collation is refused.
+    if (const char* collation = attr(element, "collation"); collation && !xslt_collation_known(collation))
+        xslt_compile_fail(c, element, "XTSE1210: xsl:key collation \"%.200s\" is not supported", collation);
     // Without use, the key's content gives its values.
     key->body = parse_content_ws(c, element);
     if (key->body && attr(element, "use"))
@@ -2037,6 +2040,42 @@ void refuse_called_functions(quorvel_xslt_compiler* c) {
     }
 }
 
+// Records an xsl:function by expanded name and arity (its xsl:param
+// children), so that function-available() knows it is declared.
+void note_declared_function(quorvel_xslt_compiler* c, quorvel_element* e) {
+    const char* name = attr(e, "name");
+    if (!name) return;
+    const char* uri = "";
+    const char* local = name;
+    size_t uri_length = 0;
+    if (name[0] == 'Q' && name[1] == '{') {
+        const char* close = std::strchr(name, '}');
+        if (!close) return;
+        uri = name + 2;
+        uri_length = static_cast<size_t>(close - uri);
+        local = close + 1;
+    } else if (const char* colon = std::strchr(name, ':')) {
+        char prefix[128];
+        size_t n = static_cast<size_t>(colon - name);
+        if (n >= sizeof prefix) return;
+        std::memcpy(prefix, name, n);
+        prefix[n] = '\0';
+        const char* bound = quorvel_element_namespace_for_prefix(e, prefix);
+        if (!bound) return;
+        uri = bound;
+        uri_length = std::strlen(bound);
+        local = colon + 1;
+    }
+    size_t arity = 0;
+    for (quorvel_element* p = quorvel_element_first_child_any(e); p; p = quorvel_element_next_sibling_any(p))
+        if (node_is_xsl(p, "param")) arity++;
+    char key[512];
+    int n = std::snprintf(key, sizeof key, "%zu Q{%.*s}%s", arity, static_cast<int>(uri_length), uri, local);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof key) return;
+    if (!append_string(&c->stylesheet->declared_functions, &c->stylesheet->declared_function_count, key))
+        c->failed = 1;
+}
+
 }  // namespace
 
 void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
@@ -2105,6 +2144,7 @@ void parse_declarations(quorvel_xslt_compiler* c, quorvel_element* root) {
             // as a call of an unknown function. Once every module is read,
             // a stylesheet that calls it is refused, naming it.
             if (!append(&c->skipped_functions, &c->skipped_function_count, e)) c->failed = 1;
+            else note_declared_function(c, e);
         } else if (listed(local, kRefusedDeclarations, sizeof kRefusedDeclarations / sizeof *kRefusedDeclarations)) {
             xslt_compile_fail(c, e, "not supported");
         } else if (!listed(local, kSkippedDeclarations, sizeof kSkippedDeclarations / sizeof *kSkippedDeclarations) &&

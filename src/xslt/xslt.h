@@ -361,7 +361,7 @@ struct quorvel_xslt_instr {
     quorvel_xpath_compiled* select;
     quorvel_xslt_attr_item* attrs;        // literal result element attributes, document order
     char* name;                           // name-like attribute as written (mode for apply-templates)
-    char* ns;                             // namespace string
+    char* ns;                             // namespace string; xsl:evaluate base-uri, xsl:for-each-group collation (value templates)
     char* text;                           // literal text of kind 1
     int32_t level;                        // xsl:number: 0 single, 1 multiple, 2 any
     quorvel_xpath_compiled* value;        // xsl:number value; xsl:evaluate namespace-context
@@ -512,6 +512,10 @@ struct quorvel_xslt_stylesheet {
     quorvel_xslt_decimal_format* decimal_formats;  // the unnamed default first
     quorvel_xslt_attribute_set* attribute_sets;    // last declared first
     quorvel_xslt_function_decl* functions;         // func:function, compilation order
+    // Each xsl:function declared (and never called: a call refuses the
+    // stylesheet) as "arity Q{uri}local", for function-available().
+    char** declared_functions;
+    size_t declared_function_count;
     char** preserve_space;                 // NULL-terminated: the last xsl:preserve-space
     // Every strip/preserve name (same pointers as the two arrays), expanded
     // where it was declared: "{uri}local", "*" for a wildcard part; a name
