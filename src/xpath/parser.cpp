@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "core/core.h"
+#include "xpath/schema_names.h"
 #include "xpath/xpath.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "core/utf8.h"
 #include "dom/dom.h"
 #include "xpath/decimal.h"
+#include "xpath/schema_names.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 

@@ -617,21 +617,6 @@ struct xpath_literal_references_scope {
     xpath_literal_references_scope(const xpath_literal_references_scope&) = delete;
     xpath_literal_references_scope& operator=(const xpath_literal_references_scope&) = delete;
 };
-// While one lives (with check set), the sequence types this thread parses
-// may name only the schema namespace's built-in types with the prefix xs
-// (XPST0051 otherwise): for a language whose xs prefix is that namespace.
-struct xpath_schema_names_scope {
-    bool saved;
-    explicit xpath_schema_names_scope(bool check);
-    ~xpath_schema_names_scope();
-    xpath_schema_names_scope(const xpath_schema_names_scope&) = delete;
-    xpath_schema_names_scope& operator=(const xpath_schema_names_scope&) = delete;
-};
-// Whether xs:NAME (length bytes) names a built-in type a sequence type may
-// name: an atomic one or an abstract one (xs:anyAtomicType, xs:numeric,
-// xs:NOTATION, xs:error); with annotation, as an element or attribute
-// test's type, xs:anyType, xs:untyped, xs:anySimpleType and the list types too.
-bool xpath_schema_type_known(const char* name, size_t length, bool annotation);
 // Parses a text into a tree. On failure NULL, with the message (or "XPath
 // syntax error") in message when it is not NULL.
 quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size);

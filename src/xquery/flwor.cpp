@@ -1648,7 +1648,7 @@ bool key_text(quorvel_xpath_result* r, char** out, key_mode* mode, char* tag, bo
             if (t && t[0] == kXpathTagMark && car->ref_kind == XPATH_REF_NONE) {
                 char c = t[1];
                 if (c == kXpathTagInteger || c == kXpathTagDecimal || c == kXpathTagDouble ||
-                    (c == kXpathTagFloat && t[2] != 'R' && t[2] != 'N')) {
+                    (c == kXpathTagFloat && t[2] != 'R' && !(t[2] == 'N' && t[3] == '\x02'))) {
                     *mode = MODE_NUMBER;
                 } else if (c == kXpathTagFloat) {
                     *mode = MODE_UNORDERED;  // a function item: no atomic value, no order

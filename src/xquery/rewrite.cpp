@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "xpath/schema_names.h"
 #include "xquery/xquery.h"
 
 namespace {
