@@ -1044,6 +1044,7 @@ struct for_binding {
             if (word_at(p, 0, "collation") && kind_at(p, 1) == TOK_STRING) {
                 // Keys compare by code points: another collation is
                 // refused, never ignored.
+                p->pos++;
                 node* uri = string_literal(p);
                 bool codepoint = uri && !std::strcmp(uri->text, "http://www.w3.org/2005/xpath-functions/collation/codepoint");
                 ast_node_free(uri);
