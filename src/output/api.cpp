@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "output/output.h"
+#include "output/xhtml_element.h"
 
 static_assert(sizeof(quorvel_serialize_ext_options) == 32);
 static_assert(offsetof(quorvel_serialize_ext_options, indent_text) == 0);
@@ -290,6 +291,13 @@ ser_buffer element_settings(const quorvel_serialize_options* options, const quor
 char* ser_element_as_written(quorvel_element* element, const quorvel_serialize_options* options,
                              const quorvel_serialize_ext_options* ext) {
     return serialize_element(element, element_settings(options, ext, ext ? kExtFullSize : 0), false);
+}
+
+char* ser_element_as_xhtml(quorvel_element* element, const quorvel_serialize_options* options, int xhtml_rules) {
+    ser_buffer settings = element_settings(options, nullptr, 0);
+    settings.xhtml = 1;
+    settings.xhtml_rules = xhtml_rules;
+    return serialize_element(element, settings, false);
 }
 
 extern "C" {

@@ -103,6 +103,20 @@ const char* prolog_namespace(const quorvel_xpath_context* c, const char* prefix,
         if (d.prefix && std::strlen(d.prefix) == length && !std::memcmp(d.prefix, prefix, length))
             return d.uri && d.uri[0] ? d.uri : nullptr;
     }
+    // A query has these prefixes bound without declaring them.
+    static constexpr const char* kPredeclared[][2] = {
+        {"xs", "http://www.w3.org/2001/XMLSchema"},
+        {"xsi", "http://www.w3.org/2001/XMLSchema-instance"},
+        {"fn", "http://www.w3.org/2005/xpath-functions"},
+        {"local", "http://www.w3.org/2005/xquery-local-functions"},
+        {"math", "http://www.w3.org/2005/xpath-functions/math"},
+        {"map", "http://www.w3.org/2005/xpath-functions/map"},
+        {"array", "http://www.w3.org/2005/xpath-functions/array"},
+        {"err", "http://www.w3.org/2005/xqt-errors"},
+    };
+    if (c->xquery_mode)
+        for (const auto& p : kPredeclared)
+            if (std::strlen(p[0]) == length && !std::memcmp(p[0], prefix, length)) return p[1];
     return nullptr;
 }
 
@@ -413,7 +427,8 @@ struct content_builder {
                     if (!declare_name_namespace(parent, a->name, static_cast<size_t>(colon - a->name), a->namespace_uri))
                         return fail_oom(c) != nullptr;
                 }
-                if (c->query_ns_count && !declare_prolog_namespace(c, parent, a->name, false))
+                if ((c->query_ns_count || (c->xquery_mode && std::strchr(a->name, ':'))) &&
+                    !declare_prolog_namespace(c, parent, a->name, false))
                     return fail_oom(c) != nullptr;
                 continue;
             }
@@ -459,7 +474,7 @@ quorvel_xpath_result* construct_element(quorvel_xpath_context* c, const ast* e) 
     content_builder b{c, doc, element, {}, false, false, {}};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
     if (!b.end_text()) return nullptr;
-    if ((c->query_ns_count || c->default_element_ns) &&
+    if ((c->query_ns_count || c->default_element_ns || (c->xquery_mode && std::strchr(name, ':'))) &&
         (!declare_prolog_namespace(c, element, name, true) || !xpath_drop_inner_declarations(element)))
         return fail_oom(c);
     return node_result(c, reinterpret_cast<quorvel_node*>(element));
@@ -536,6 +551,16 @@ quorvel_xpath_result* construct_attribute(quorvel_xpath_context* c, const ast* e
         }
         std::memcpy(a->namespace_uri, uri, uri_length);
         a->namespace_uri[uri_length] = '\0';
+    } else if (const char* colon = lexical ? nullptr : std::strchr(name, ':')) {
+        // A prefix the query binds (in its prolog, or predeclared) names
+        // the attribute's namespace.
+        if (const char* bound = prolog_namespace(c, name, static_cast<size_t>(colon - name))) {
+            a->namespace_uri = strdup(bound);
+            if (!a->namespace_uri) {
+                xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(a));
+                return fail_oom(c);
+            }
+        }
     }
     size_t nl = std::strlen(name);
     a->name = static_cast<char*>(quorvel_plain_malloc(nl + 1));

@@ -1670,6 +1670,11 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         result* v = evaluate_expr(c, e->children[0]);
         if (!v) return nullptr;
         if (holds_array(v) && !(v = fn_flatten_arrays(c, v))) return nullptr;
+        if (holds_array(v) || holds_function(v)) {
+            xpath_result_free(v);
+            xpath_context_fail_code(c, "FOTY0013", "FOTY0013: A map or function item cannot be atomized");
+            return nullptr;
+        }
         if (several_items(c, v)) return several_items_error(c, v, nullptr);
         if (empty_operand(v)) return v;
         if (!c->node_values_as_numbers && !strict_arithmetic_operand(c, OP_SUB, &v)) {
@@ -1722,6 +1727,13 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         }
         if (holds_array(b) && !(b = fn_flatten_arrays(c, b))) {
             xpath_result_free(a);
+            return nullptr;
+        }
+        // A map or function item has no atomic value (FOTY0013).
+        if (holds_array(a) || holds_array(b) || holds_function(a) || holds_function(b)) {
+            xpath_result_free(a);
+            xpath_result_free(b);
+            xpath_context_fail_code(c, "FOTY0013", "FOTY0013: A map or function item cannot be atomized");
             return nullptr;
         }
         if (several_items(c, a) || several_items(c, b)) return several_items_error(c, a, b);

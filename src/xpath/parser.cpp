@@ -2,6 +2,7 @@
 // the whole expression and its operator ladder down to paths, steps, node
 // tests, primaries and their postfix operators. Every parse function returns
 // a new tree or NULL, and on NULL nothing it built survives.
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <initializer_list>
 
 #include "core/core.h"
+#include "xpath/schema_names.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -727,6 +729,61 @@ bool sequence_type_text(parser_t* p, size_t from, text_buffer& b) {
     return !all.failed && !b.failed;
 }
 
+// Set while the sequence types parsed may name only the built-in types
+// with the prefix xs (see xpath_schema_names_scope).
+thread_local bool t_schema_names = false;
+
+// The first name xs:NAME in a sequence type's text (as parse_sequence_type
+// gives it) that names no built-in type a sequence type may name; NULL
+// when there is none. The first argument of an element or attribute test
+// is a node name, not a type, and is passed over.
+const char* unknown_schema_name(const char* t, size_t* length) {
+    // Per open bracket: 1 when it holds a node name, then a type annotation.
+    char kinds[64];
+    int depth = 0;
+    bool name_part = false;  // in the node name of an element or attribute test
+    auto name_char = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    for (const char* q = t; *q; q++) {
+        char c = *q;
+        if (c == '(') {
+            const char* w = q;
+            while (w > t && (name_char(w[-1]) || w[-1] == ':')) w--;
+            auto is = [&](const char* word) {
+                return static_cast<size_t>(q - w) == std::strlen(word) && !std::memcmp(w, word, static_cast<size_t>(q - w));
+            };
+            bool named = is("element") || is("attribute") || is("schema-element") || is("schema-attribute") ||
+                         is("processing-instruction");
+            if (depth >= static_cast<int>(sizeof kinds)) return nullptr;
+            kinds[depth++] = named ? 1 : 0;
+            name_part = named;
+        } else if (c == ')') {
+            if (depth) depth--;
+            name_part = false;
+        } else if (c == ',') {
+            name_part = false;
+        } else if (c == '{') {
+            // A braced URI: its text is no name.
+            const char* close = std::strchr(q, '}');
+            if (!close) return nullptr;
+            q = close;
+        } else if (c == 'x' && q[1] == 's' && q[2] == ':' && (q == t || !(name_char(q[-1]) || q[-1] == ':')) &&
+                   !name_part) {
+            const char* e = q + 3;
+            while (*e && name_char(*e)) e++;
+            bool annotation = depth && kinds[depth - 1] == 1;
+            if (!xpath_schema_type_known(q, static_cast<size_t>(e - q), annotation)) {
+                *length = static_cast<size_t>(e - q);
+                return q;
+            }
+            q = e - 1;
+        }
+    }
+    return nullptr;
+}
+
 // A sequence type as the type tests read it: its tokens without the blanks
 // between them ("map(xs:string,item()*)", "element(a)?"); NULL when none
 // stands there (the position unchanged).
@@ -772,15 +829,33 @@ char* parse_sequence_type(parser_t* p) {
         // map(K, V) names two types, array(T) one.
         int depth = 0;
         size_t commas = 0;
+        const char* key_end = nullptr;  // the first top-level comma
         for (const char* q = b.text() + (map ? 4 : 6); *q && depth >= 0; q++) {
             if (*q == '(') depth++;
             else if (*q == ')') depth--;
-            else if (*q == ',' && !depth) commas++;
+            else if (*q == ',' && !depth && !commas++) key_end = q;
         }
         if (commas != (map ? 1u : 0u)) {
             fail(p, "XPST0003: %s", map ? "a map test names a key and a value type" : "an array test names one type");
             return nullptr;
         }
+        if (map) {
+            // A key type is one atomic type's name: no occurrence indicator,
+            // no kind or function test.
+            const char* key = b.text() + 4;
+            while (key_end > key && key_end[-1] == ' ') key_end--;
+            bool named = key_end > key && !std::memchr(key, '(', static_cast<size_t>(key_end - key)) &&
+                         key_end[-1] != '?' && key_end[-1] != '*' && key_end[-1] != '+';
+            if (!named) {
+                fail(p, "XPST0003: a map test's key type is an atomic type, without an occurrence indicator");
+                return nullptr;
+            }
+        }
+    }
+    size_t unknown_length = 0;
+    if (const char* unknown = t_schema_names ? unknown_schema_name(b.text(), &unknown_length) : nullptr) {
+        fail(p, "XPST0051: %.*s names no type", static_cast<int>(unknown_length > 80 ? 80 : unknown_length), unknown);
+        return nullptr;
     }
     return b.take();
 }
@@ -965,8 +1040,18 @@ struct for_binding {
                     p->pos++;
                     flags |= kXpathOrderEmptyLeast;
                 }
-            } else if (word_at(p, 0, "collation") && kind_at(p, 1) == TOK_STRING) {
-                p->pos += 2;
+            }
+            if (word_at(p, 0, "collation") && kind_at(p, 1) == TOK_STRING) {
+                // Keys compare by code points: another collation is
+                // refused, never ignored.
+                p->pos++;
+                node* uri = string_literal(p);
+                bool codepoint = uri && !std::strcmp(uri->text, "http://www.w3.org/2005/xpath-functions/collation/codepoint");
+                ast_node_free(uri);
+                if (!codepoint) {
+                    fail(p, "XQST0076: order by and group by compare by code points: no other collation is supported");
+                    goto done;
+                }
             }
             node* f = ast_node_new(AST_NUMBER);
             if (!f || !ast_node_add_child(keys, f)) {
@@ -2623,6 +2708,10 @@ const char* xpath_parse_default_element_ns(const char* uri) {
     t_default_element_ns = uri;
     return before;
 }
+
+xpath_schema_names_scope::xpath_schema_names_scope(bool check) : saved(t_schema_names) { t_schema_names = check; }
+
+xpath_schema_names_scope::~xpath_schema_names_scope() { t_schema_names = saved; }
 
 xpath_literal_references_scope::xpath_literal_references_scope() : saved(t_literal_references) {
     t_literal_references = true;

@@ -16,6 +16,7 @@
 #include "core/utf8.h"
 #include "dom/dom.h"
 #include "xpath/decimal.h"
+#include "xpath/schema_names.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 
@@ -1822,6 +1823,24 @@ const char* schema_type_text(quorvel_xpath_context* c, const char* text, char* b
     return n > 0 && static_cast<size_t>(n) < size ? buffer : text;
 }
 
+bool schema_type_known(const char* name, size_t length, bool annotation) {
+    char text[96];
+    if (length >= sizeof text) return true;
+    std::memcpy(text, name, length);
+    text[length] = '\0';
+    if (type_named(text)) return true;
+    static const char* const kAbstract[] = {"xs:anyAtomicType", "xs:numeric", "xs:NOTATION", "xs:error"};
+    for (const char* a : kAbstract)
+        if (equal(text, a)) return true;
+    // The type annotation of an element or attribute test may name the
+    // schema's other built-in types.
+    static const char* const kAnnotations[] = {"xs:anyType", "xs:untyped", "xs:anySimpleType",
+                                               "xs:IDREFS", "xs:NMTOKENS", "xs:ENTITIES"};
+    for (const char* a : kAnnotations)
+        if (annotation && equal(text, a)) return true;
+    return false;
+}
+
 // Whether a sequence type names an atomic type in the schema namespace
 // that there is none of (xs:foo, xs:anyType), or a type in no namespace:
 // XPST0051. Kind tests, function tests and names in other namespaces pass.
@@ -2289,3 +2308,7 @@ bool xpath_sequence_instance_of(quorvel_xpath_context* context, quorvel_xpath_no
 bool xpath_type_derives_from(const char* actual, const char* target) { return derives_from(actual, target); }
 
 bool xpath_type_known(const char* name) { return type_named(name) != nullptr; }
+
+bool xpath_schema_type_known(const char* name, size_t length, bool annotation) {
+    return schema_type_known(name, length, annotation);
+}

@@ -13,6 +13,7 @@
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
 #include "output/output.h"
+#include "output/xhtml_element.h"
 
 namespace {
 
@@ -103,6 +104,10 @@ struct params {
     bool has_separator = false;
     char* separator = nullptr;  // owned
     method_kind node_method = METHOD_XML;  // json-node-output-method
+    bool xhtml = false;                 // the xhtml method: XML under the XHTML rules
+    bool include_content_type = true;   // the html and xhtml methods: a Content-Type meta in head
+    bool escape_uri_attributes = true;  // the html and xhtml methods: URI attributes %-escaped
+    char html_version[16] = "";         // as given; "5" or "5.0" asks for <!DOCTYPE html>
     // Parameters the writers here do not apply, given with a value that
     // would change the output: the first one's name, refused (SEPM0016)
     // rather than ignored. NULL for none.
@@ -195,7 +200,12 @@ bool yes_no(const char* v, bool* out) {
 // the map form); false with SEPM0017 for a value the parameter cannot take.
 bool set_param(quorvel_xpath_context* c, params* p, const char* name, const char* value) {
     bool ok = true;
-    if (!std::strcmp(name, "method")) ok = method_of(value, &p->method);
+    if (!std::strcmp(name, "method")) {
+        ok = method_of(value, &p->method);
+        p->xhtml = !std::strcmp(value, "xhtml");
+    } else if (!std::strcmp(name, "include-content-type")) ok = yes_no(value, &p->include_content_type);
+    else if (!std::strcmp(name, "escape-uri-attributes")) ok = yes_no(value, &p->escape_uri_attributes);
+    else if (!std::strcmp(name, "html-version")) std::snprintf(p->html_version, sizeof p->html_version, "%s", value);
     else if (!std::strcmp(name, "json-node-output-method")) ok = method_of(value, &p->node_method);
     else if (!std::strcmp(name, "indent")) ok = yes_no(value, &p->indent);
     else if (!std::strcmp(name, "omit-xml-declaration")) ok = yes_no(value, &p->omit_declaration);
@@ -235,6 +245,8 @@ bool params_from_map(quorvel_xpath_context* c, const map_value* m, params* p) {
         if (!fn_option_boolean(c, m, name, false, &v)) return false;
         if (!std::strcmp(name, "indent")) p->indent = v;
         else if (!std::strcmp(name, "omit-xml-declaration")) p->omit_declaration = v;
+        else if (!std::strcmp(name, "include-content-type")) p->include_content_type = v;
+        else if (!std::strcmp(name, "escape-uri-attributes")) p->escape_uri_attributes = v;
     }
     // The parameters not applied here: a value that would change the
     // output (a non-empty list or map, a text other than the default) is
@@ -264,6 +276,18 @@ bool params_from_map(quorvel_xpath_context* c, const map_value* m, params* p) {
             p->unapplied = name;
         }
         std::free(v);
+    }
+    {
+        bool bad = false;
+        if (const quorvel_node* item = fn_option_item(c, m, "html-version", &bad)) {
+            char* v = get_node_text(item);
+            if (!v) return oom(c) != nullptr;
+            const char* t = v[0] == kXpathTagMark && v[1] ? v + 2 : v;
+            std::snprintf(p->html_version, sizeof p->html_version, "%s", t);
+            std::free(v);
+        } else if (bad) {
+            return false;
+        }
     }
     static const char* const kStrings[] = {"method", "json-node-output-method", "item-separator", "encoding"};
     for (const char* name : kStrings) {
@@ -373,6 +397,15 @@ bool params_from_element(quorvel_xpath_context* c, quorvel_element* e, params* p
         if (!x) continue;
         const char* uri = quorvel_element_namespace(x);
         if (!uri || std::strcmp(uri, kSerializationNamespace)) continue;
+        const char* local = nullptr;
+        quorvel_element_expanded_name(x, &local, nullptr, nullptr);
+        if (local && !std::strcmp(local, "use-character-maps")) {
+            // A character map is not applied here: one that maps anything
+            // is refused, not passed over.
+            for (quorvel_node* k = quorvel_node_first_child(n); k; k = quorvel_node_next_sibling(k))
+                if (k->kind == QUORVEL_NODE_ELEMENT && !p->unapplied) p->unapplied = "use-character-maps";
+            continue;
+        }
         const char* value = quorvel_element_attribute(x, "value");
         if (!value) continue;
         if (!set_param(c, p, quorvel_element_name(x), value)) return false;
@@ -422,6 +455,50 @@ struct writer {
         }
     }
 
+    // Where the Content-Type meta of HTML output goes in s, the written
+    // html element e (no namespace): just after the start tag of its head
+    // child. 0 when it takes none (no head, or one that has such a meta
+    // already); SIZE_MAX when the head's start tag cannot be told in s (a
+    // comment or raw text written before it).
+    static size_t content_type_place(quorvel_element* e, const char* s) {
+        const char* local = nullptr;
+        const char* uri = nullptr;
+        quorvel_element_expanded_name(e, &local, nullptr, &uri);
+        if (!local || strcasecmp(local, "html") || (uri && uri[0])) return 0;
+        quorvel_element* head = nullptr;
+        for (quorvel_node* k = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(e)); k && !head;
+             k = quorvel_node_next_sibling(k))
+            if (quorvel_element* x = quorvel_node_as_element(k)) {
+                const char* name = nullptr;
+                const char* ns = nullptr;
+                quorvel_element_expanded_name(x, &name, nullptr, &ns);
+                if (name && !strcasecmp(name, "head") && !(ns && ns[0])) head = x;
+            }
+        if (!head) return 0;
+        for (quorvel_node* k = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(head)); k;
+             k = quorvel_node_next_sibling(k))
+            if (quorvel_element* x = quorvel_node_as_element(k)) {
+                const char* name = quorvel_element_name(x);
+                const char* equiv = quorvel_element_attribute(x, "http-equiv");
+                if (name && !strcasecmp(name, "meta") && equiv && !strcasecmp(equiv, "Content-Type")) return 0;
+            }
+        // The first "<head" after the html start tag: elements, text and
+        // attribute values write no other "<"; comments, processing
+        // instructions and raw text may.
+        const char* start_end = std::strchr(s, '>');
+        if (!start_end) return SIZE_MAX;
+        for (const char* q = start_end + 1; *q; q++) {
+            if (*q != '<') continue;
+            if (!strncasecmp(q, "<head", 5) && (q[5] == '>' || q[5] == ' ' || q[5] == '\n' || q[5] == '\t')) {
+                const char* close = std::strchr(q, '>');
+                return close ? static_cast<size_t>(close + 1 - s) : SIZE_MAX;
+            }
+            if (q[1] == '!' || q[1] == '?' || !strncasecmp(q, "<script", 7) || !strncasecmp(q, "<style", 6))
+                return SIZE_MAX;
+        }
+        return SIZE_MAX;
+    }
+
     bool node_xml(const quorvel_node* n, int depth, bool html) {
         if (depth > kMaxOutputDepth) return fail("SERE0020", "document nested too deeply");
         switch (n->kind) {
@@ -431,7 +508,11 @@ struct writer {
             quorvel_serialize_ext_options ext{};
             ext.method = html ? 1 : 0;
             auto* e = reinterpret_cast<quorvel_element*>(const_cast<quorvel_node*>(n));
-            char* s = ser_element_as_written(e, &o, &ext);
+            // The xhtml method: XML with the XHTML rules (void elements
+            // "<br />", other empty ones with an end tag).
+            char* s = p->xhtml && !html ? ser_element_as_xhtml(e, &o, kSerXhtmlKeepNamespaces | kSerXhtmlHtml5Voids |
+                                                                          (p->include_content_type ? 0 : kSerXhtmlNoMeta))
+                                        : ser_element_as_written(e, &o, &ext);
             if (!s) return fail("SERE0020", "element could not be written");
             // The element is written as a whole document would hold it:
             // the namespaces its ancestors declare are in scope on it too,
@@ -443,7 +524,20 @@ struct writer {
             if (s[0] != '<' || !s[name_end]) name_end = 0;
             out.append(s, name_end);
             if (name_end) inherited_namespaces(e);
-            out.append(s + name_end);
+            size_t meta_at = html && p->include_content_type ? content_type_place(e, s) : 0;
+            if (meta_at == SIZE_MAX) {
+                quorvel_free_string(s);
+                return fail("SEPM0016", "include-content-type cannot place its meta element in this head");
+            }
+            if (meta_at) {
+                out.append(s + name_end, meta_at - name_end);
+                out.append("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=");
+                out.append(p->encoding);
+                out.append("\">");
+                out.append(s + meta_at);
+            } else {
+                out.append(s + name_end);
+            }
             quorvel_free_string(s);
             return true;
         }
@@ -874,8 +968,19 @@ quorvel_xpath_result* fn_serialize(quorvel_xpath_context* c, quorvel_xpath_ast_n
                                      : nullptr;
             if (!e && only->kind == kXpathCarrierNode)
                 e = reinterpret_cast<quorvel_element*>(xpath_carrier_referenced_node(only));
-            if (m && !m->is_array) ok = params_from_map(c, m, &p);
-            else if (e) ok = params_from_element(c, e, &p);
+            const char* local = nullptr;
+            const char* uri = nullptr;
+            if (e) quorvel_element_expanded_name(e, &local, nullptr, &uri);
+            if (m && !m->is_array) {
+                ok = params_from_map(c, m, &p);
+            } else if (e && (!local || std::strcmp(local, "serialization-parameters") || !uri ||
+                             std::strcmp(uri, kSerializationNamespace))) {
+                xpath_context_fail_code(c, "XPTY0004",
+                                        "XPTY0004: serialize: a parameters element is output:serialization-parameters");
+                ok = false;
+            } else if (e) {
+                ok = params_from_element(c, e, &p);
+            }
             else {
                 xpath_context_fail_code(c, "XPTY0004", "serialize: parameters must be a map or an element");
                 ok = false;
@@ -906,12 +1011,34 @@ quorvel_xpath_result* fn_serialize(quorvel_xpath_context* c, quorvel_xpath_ast_n
         xpath_context_fail_code(c, "SEPM0016", "SEPM0016: serialize: the parameter %s is not supported", p.unapplied);
         return nullptr;
     }
+    // URI attributes of HTML output are always escaped here.
+    if ((p.method == METHOD_HTML || p.xhtml) && !p.escape_uri_attributes) {
+        xpath_nodeset_free(items);
+        xpath_context_fail_code(c, "SEPM0016", "SEPM0016: serialize: escape-uri-attributes=no is not supported");
+        return nullptr;
+    }
     writer w{c, &p, {}, false};
     bool ok = true;
     if (p.method == METHOD_XML && !p.omit_declaration) {
         w.out.append("<?xml version=\"1.0\" encoding=\"");
         w.out.append(p.encoding);
         w.out.append("\"?>");
+    }
+    if ((p.method == METHOD_HTML || p.xhtml) && (!std::strcmp(p.html_version, "5") || !std::strcmp(p.html_version, "5.0"))) {
+        // HTML5 output opens with its DOCTYPE when its first element is html.
+        const quorvel_node* first = nullptr;
+        for (size_t i = 0; items && i < items->count && !first; i++) {
+            const quorvel_node* n = is_item(items->items[i]) ? writer::as_node(items->items[i]) : nullptr;
+            if (n && n->kind == QUORVEL_NODE_DOCUMENT) {
+                const quorvel_node* k = quorvel_node_first_child(const_cast<quorvel_node*>(n));
+                while (k && k->kind != QUORVEL_NODE_ELEMENT) k = quorvel_node_next_sibling(const_cast<quorvel_node*>(k));
+                n = k;
+            }
+            if (n && n->kind == QUORVEL_NODE_ELEMENT) first = n;
+        }
+        const char* local = nullptr;
+        if (first) quorvel_element_expanded_name(reinterpret_cast<quorvel_element*>(const_cast<quorvel_node*>(first)), &local, nullptr, nullptr);
+        if (local && !strcasecmp(local, "html")) w.out.append("<!DOCTYPE html>");
     }
     switch (p.method) {
     case METHOD_JSON:

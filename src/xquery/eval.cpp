@@ -154,18 +154,72 @@ quorvel_xpath_node_set* convert_to_declared(quorvel_xpath_context* c, quorvel_xp
                                             size_t length) {
     char target[64];
     if (!set) return set;
+    size_t bare = length && (type[length - 1] == '?' || type[length - 1] == '*' || type[length - 1] == '+') ? length - 1
+                                                                                                        : length;
+    auto is = [&](const char* name) { return bare == std::strlen(name) && !std::memcmp(type, name, bare); };
     // xs:anyAtomicType and xs:untypedAtomic atomize nodes and take the
-    // atomic values as they are.
-    bool atomize_only = false;
+    // atomic values as they are; xs:numeric casts untyped values to
+    // xs:double and takes numbers as they are.
+    bool atomize_only = false, numeric = false;
     if (!atomic_type_name(type, length, target, sizeof target)) {
-        size_t bare = length && (type[length - 1] == '?' || type[length - 1] == '*' || type[length - 1] == '+') ? length - 1
-                                                                                                            : length;
-        auto is = [&](const char* name) { return bare == std::strlen(name) && !std::memcmp(type, name, bare); };
-        if (!is("xs:anyAtomicType") && !is("xs:untypedAtomic")) return set;
-        std::snprintf(target, sizeof target, "xs:untypedAtomic");
-        atomize_only = true;
+        numeric = is("xs:numeric");
+        if (!numeric && !is("xs:anyAtomicType") && !is("xs:untypedAtomic")) return set;
+        std::snprintf(target, sizeof target, numeric ? "xs:double" : "xs:untypedAtomic");
+        atomize_only = !numeric;
     }
+    // An atomic type atomizes arrays into their members; a map or a
+    // function item has no atomic value (FOTY0013).
+    bool unatomized = false;
+    for (size_t i = 0; i < set->count && !unatomized; i++) {
+        const quorvel_node* n = set->items[i];
+        if (!is_item(n) || n->kind != kXpathCarrierNode) continue;
+        auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+        unatomized = car->ref_kind == XPATH_REF_MAP || xpath_item_is_function(n) ||
+                     (car->text && car->length >= 4 && !std::memcmp(car->text, "\x03MAP", 4));
+    }
+    if (unatomized) {
+        quorvel_xpath_result* value = xpath_result_new(XPATH_NODESET);
+        if (!value) {
+            xpath_nodeset_free(set);
+            xpath_context_fail(c, "Out of memory");
+            return nullptr;
+        }
+        value->value.nodeset = set;
+        if (!(value = fn_atomized_items(c, value))) return nullptr;
+        set = xq_items_take(value);
+        if (!set) {
+            xpath_context_fail(c, "Out of memory");
+            return nullptr;
+        }
+    }
+    // An untyped value is never cast to a QName or NOTATION (XPTY0117).
+    if (is("xs:QName") || is("xs:NOTATION"))
+        for (size_t i = 0; i < set->count; i++) {
+            const quorvel_node* n = set->items[i];
+            if (!is_item(n) || n->kind == kXpathNamespaceNode || n->kind == QUORVEL_NODE_COMMENT ||
+                n->kind == QUORVEL_NODE_PI)
+                continue;
+            auto* car = n->kind == kXpathCarrierNode ? reinterpret_cast<const quorvel_xpath_carrier*>(n) : nullptr;
+            bool untyped = !car || (car->ref_kind == XPATH_REF_NONE && car->text && car->length >= 2 &&
+                                    car->text[0] == kXpathTagMark && car->text[1] == 'U') ||
+                           car->ref_kind == XPATH_REF_NODE;
+            if (untyped) {
+                xpath_nodeset_free(set);
+                xpath_context_fail_code(c, "XPTY0117", "XPTY0117: an untyped value cannot be cast to %.*s",
+                                        static_cast<int>(bare), type);
+                return nullptr;
+            }
+        }
     auto needs = [&](const quorvel_node* n) {
+        if (numeric) {
+            // Nodes and xs:untypedAtomic values; comments and processing
+            // instructions atomize to strings, which no cast converts.
+            if (n->kind == QUORVEL_NODE_COMMENT || n->kind == QUORVEL_NODE_PI) return false;
+            if (n->kind != kXpathCarrierNode) return n->kind != kXpathNamespaceNode;
+            auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+            return car->ref_kind == XPATH_REF_NONE && car->text && car->length >= 2 && car->text[0] == kXpathTagMark &&
+                   car->text[1] == 'U';
+        }
         if (!atomize_only) return needs_conversion(n, target);
         return n->kind != kXpathCarrierNode && n->kind != kXpathNamespaceNode;
     };
@@ -440,8 +494,12 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
         char target[64];
         // Values that are not sequences need it only to become a float or
         // a double.
-        if (r && type_length && atomic_type_name(type, type_length, target, sizeof target) &&
-            (r->kind == XPATH_NODESET ||
+        // xs:numeric takes untyped values as doubles, and a QName none.
+        bool numeric = type_length >= 10 && !std::memcmp(type, "xs:numeric", 10) &&
+                       (type_length == 10 || (type_length == 11 && std::strchr("?*+", type[10])));
+        if (numeric) std::snprintf(target, sizeof target, "xs:numeric");
+        if (r && type_length && (numeric || atomic_type_name(type, type_length, target, sizeof target)) &&
+            (r->kind == XPATH_NODESET || (r->type_name && !std::strcmp(r->type_name, "xs:untypedAtomic")) ||
              (r->kind == XPATH_NUMBER && (!std::strcmp(target, "xs:double") || !std::strcmp(target, "xs:float"))))) {
             quorvel_xpath_node_set* items = xq_items_of(r);
             xpath_result_free(r);
@@ -702,6 +760,26 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
         return nullptr;
     }
     char* order = bound.data;
+    // The base URI holds over the whole prolog, the declarations before
+    // its own too (a relative collation URI resolves against it).
+    for (size_t i = 0; i < q->decl_count; i++) {
+        const quorvel_xquery_decl& d = q->decls[i];
+        if (d.kind != XQ_DECL_BASE_URI) continue;
+        if (had_base_uri) {
+            xpath_context_fail_code(c, "XQST0032", "XQST0032: more than one base URI declaration");
+            return nullptr;
+        }
+        had_base_uri = true;
+        // A relative base URI is taken against the one the query had.
+        char* base = fn_uri_resolve(c, d.uri ? d.uri : "");
+        if (!base) {
+            xpath_context_fail(c, "Out of memory");
+            return nullptr;
+        }
+        std::free(*base_uri);
+        *base_uri = base;
+        c->static_base_uri = base;
+    }
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
         switch (d.kind) {
@@ -728,23 +806,6 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
         case XQ_DECL_DEFAULT_ELEMENT_NS:
             c->default_element_ns = d.uri;
             break;
-        case XQ_DECL_BASE_URI: {
-            if (had_base_uri) {
-                xpath_context_fail_code(c, "XQST0032", "XQST0032: more than one base URI declaration");
-                return nullptr;
-            }
-            had_base_uri = true;
-            // A relative base URI is taken against the one the query had.
-            char* base = fn_uri_resolve(c, d.uri ? d.uri : "");
-            if (!base) {
-                xpath_context_fail(c, "Out of memory");
-                return nullptr;
-            }
-            std::free(*base_uri);
-            *base_uri = base;
-            c->static_base_uri = base;
-            break;
-        }
         case XQ_DECL_VARIABLE:
             if (!bind_declared_variable(q, c, i, names, values, n, order, 0)) return nullptr;
             break;

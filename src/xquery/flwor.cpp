@@ -6,6 +6,7 @@
 // evaluation. Tuples share item nodes with documents and with each other;
 // nothing of a document is copied.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -98,7 +99,11 @@ int element_attribute(quorvel_node* item, const char* name, const char** text) {
 // class and what comparisons read (a number, the seconds of a time of day,
 // the text and its first bytes), so a sort parses nothing and compares
 // values held in place.
-enum key_class : int8_t { KEY_EMPTY = 0, KEY_NUMBER, KEY_TIME, KEY_TEXT };
+// Booleans, year-month and day-time durations order by their values; a
+// key of a type without an order (QNames, NOTATIONs, xs:duration, the
+// Gregorian kinds) fails as soon as it meets another key.
+enum key_class : int8_t { KEY_EMPTY = 0, KEY_NUMBER, KEY_TIME, KEY_TEXT, KEY_BOOLEAN, KEY_MONTHS, KEY_SECONDS,
+                          KEY_UNORDERED };
 
 struct sort_key {
     char* text;  // owned unless borrowed; NULL for an empty key and a number not written out
@@ -106,7 +111,8 @@ struct sort_key {
     double value;     // KEY_NUMBER: the number; KEY_TIME: the whole seconds of the instant
     double fraction;  // KEY_TIME: the fraction of a second
     int8_t cls;    // key_class
-    int8_t typed;  // KEY_TIME: the family tag (instants of two families do not compare)
+    int8_t typed;  // KEY_TIME: the family tag (instants of two families do not compare);
+                   // KEY_TEXT: 'X' for binary octets (as hex digits), 0 for strings
     int8_t borrowed;  // the text is an attribute value the document holds
 };
 // One tuple: a value (or NULL for unbound) per variable slot, and its sort
@@ -1531,7 +1537,61 @@ bool run_group_where(flwor& f) {
 // values (node values included) and other atomic values by code points,
 // numbers as numbers, dates, times and the Gregorian kinds by the instant
 // they name.
-enum key_mode : int8_t { MODE_TEXT = 0, MODE_NUMBER, MODE_INSTANT };
+enum key_mode : int8_t { MODE_TEXT = 0, MODE_NUMBER, MODE_INSTANT, MODE_BOOLEAN, MODE_DURATION, MODE_BINARY,
+                         MODE_UNORDERED };
+
+// How a typed value of a family tag (and, where the tag is shared, its
+// type's name) compares: 0 when the family's instants order it.
+key_mode typed_mode(char tag, const char* type) {
+    switch (tag) {
+    case kXpathTagBoolean: return MODE_BOOLEAN;
+    case 'd': return type && !std::strcmp(type, "xs:duration") ? MODE_UNORDERED : MODE_DURATION;
+    case 'X':
+    case 'W': return MODE_BINARY;
+    case 'Z':
+    case 'Y':
+    case 'J':
+    case 'K':
+    case 'Q':
+    case 'H': return MODE_UNORDERED;
+    default: return MODE_TEXT;
+    }
+}
+
+// A binary value's octets as upper-case hex digits (a hexBinary text as it
+// is, a base64Binary one decoded), written over text when it is shorter
+// (malloc'd text): false when it is no such text.
+bool binary_hex(char*& text, char tag) {
+    size_t n = std::strlen(text);
+    if (tag == 'X') {
+        for (size_t i = 0; i < n; i++) text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        return true;
+    }
+    auto* out = static_cast<char*>(quorvel_plain_malloc(n * 2 + 1));
+    if (!out) return false;
+    static const char kHex[] = "0123456789ABCDEF";
+    uint32_t bits = 0;
+    int held = 0;
+    size_t w = 0;
+    for (size_t i = 0; i < n; i++) {
+        char c = text[i];
+        int v = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26 : c >= '0' && c <= '9' ? c - '0' + 52
+                : c == '+' ? 62 : c == '/' ? 63 : -1;
+        if (v < 0) continue;  // padding and blanks
+        bits = bits << 6 | static_cast<uint32_t>(v);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            unsigned octet = (bits >> held) & 0xff;
+            out[w++] = kHex[octet >> 4];
+            out[w++] = kHex[octet & 15];
+        }
+    }
+    out[w] = '\0';
+    std::free(text);
+    text = out;
+    return true;
+}
 
 // A key's text: the value's string value; NULL for the empty sequence.
 // *mode tells how it compares and *tag the family of an instant. False
@@ -1549,13 +1609,22 @@ bool key_text(quorvel_xpath_result* r, char** out, key_mode* mode, char* tag, bo
             if (!std::strcmp(type, "xs:double") || !std::strcmp(type, "xs:float") ||
                 (decimal && !std::strcmp(decimal, "xs:decimal"))) {
                 *mode = MODE_NUMBER;
+            } else if (!std::strcmp(type, "xs:boolean")) {
+                *mode = MODE_BOOLEAN;
+            } else if (!std::strcmp(type, "xs:NOTATION")) {
+                *mode = MODE_UNORDERED;
             } else {
                 for (const quorvel_xpath_family& family : xq_family_table)
                     if (!std::strcmp(family.type_name, type)) *tag = family.tag;
                 int64_t whole = 0;
                 double fraction = 0;
-                if (*tag && r->value.string && xpath_typed_instant(*tag, r->value.string, &whole, &fraction))
+                if (*tag && (*mode = typed_mode(*tag, type)) != MODE_TEXT) {
+                    // Ordered by its own kind, or by none.
+                } else if (*tag && r->value.string && xpath_typed_instant(*tag, r->value.string, &whole, &fraction)) {
                     *mode = MODE_INSTANT;
+                }
+                if (*mode == MODE_DURATION) *tag = !std::strcmp(type, "xs:yearMonthDuration") ? 'y'
+                                                   : !std::strcmp(type, "xs:dayTimeDuration") ? 's' : 'd';
             }
         }
         // The string is taken over, not copied.
@@ -1564,6 +1633,7 @@ bool key_text(quorvel_xpath_result* r, char** out, key_mode* mode, char* tag, bo
         return *out != nullptr;
     }
     if (r->kind == XPATH_NUMBER) *mode = MODE_NUMBER;
+    if (r->kind == XPATH_BOOLEAN) *mode = MODE_BOOLEAN;
     if (r->kind == XPATH_NODESET) {
         quorvel_xpath_node_set* s = r->value.nodeset;
         if (!s || !s->count) return true;
@@ -1578,8 +1648,16 @@ bool key_text(quorvel_xpath_result* r, char** out, key_mode* mode, char* tag, bo
             if (t && t[0] == kXpathTagMark && car->ref_kind == XPATH_REF_NONE) {
                 char c = t[1];
                 if (c == kXpathTagInteger || c == kXpathTagDecimal || c == kXpathTagDouble ||
-                    (c == kXpathTagFloat && t[2] != 'R' && t[2] != 'N')) {
+                    (c == kXpathTagFloat && t[2] != 'R' && !(t[2] == 'N' && t[3] == '\x02'))) {
                     *mode = MODE_NUMBER;
+                } else if (c == kXpathTagFloat) {
+                    *mode = MODE_UNORDERED;  // a function item: no atomic value, no order
+                } else if (const char* label = car->type_label ? xpath_type_label_name(car->type_label) : nullptr;
+                           c && (*mode = typed_mode(c, label)) != MODE_TEXT) {
+                    *tag = c;
+                    if (*mode == MODE_DURATION)
+                        *tag = label && !std::strcmp(label, "xs:yearMonthDuration") ? 'y'
+                               : label && !std::strcmp(label, "xs:dayTimeDuration") ? 's' : 'd';
                 } else if (int64_t whole = 0; c && c != 'U') {
                     double fraction = 0;
                     if (xpath_typed_instant(c, t + 2, &whole, &fraction)) {
@@ -1637,6 +1715,30 @@ bool make_key(quorvel_xpath_result* r, sort_key& k, bool* several) {
         k.value = static_cast<double>(whole);
         k.typed = tag;
         k.cls = KEY_TIME;
+    } else if (k.text && mode == MODE_BOOLEAN) {
+        const char* v = k.text;
+        while (*v == ' ') v++;
+        k.value = *v == 't' || *v == '1' ? 1 : 0;
+        k.cls = KEY_BOOLEAN;
+    } else if (k.text && mode == MODE_DURATION) {
+        // A duration of either ordered kind (tag 'd': the kind its text
+        // shows, months without days or times, else seconds).
+        bool months = tag == 'y' || (tag == 'd' && !std::strpbrk(k.text, "DT"));
+        double v = 0;
+        if (months ? !quorvel_dur_try_months(k.text, &v) : !quorvel_dur_try_seconds(k.text, &v)) {
+            k.cls = KEY_UNORDERED;
+            k.typed = 'd';
+        } else {
+            k.value = v;
+            k.cls = months ? KEY_MONTHS : KEY_SECONDS;
+        }
+    } else if (k.text && mode == MODE_UNORDERED) {
+        k.cls = KEY_UNORDERED;
+        k.typed = tag;
+    } else if (k.text && mode == MODE_BINARY) {
+        if (!binary_hex(k.text, tag)) return false;
+        text_key(k);
+        k.typed = 'X';
     } else {
         text_key(k);
     }
@@ -1688,6 +1790,8 @@ int compare_key(const sort_key& a, const sort_key& b, const quorvel_xquery_order
         else cmp = x < y ? -1 : x > y ? 1 : compare_exact_integers(a, b);
     } else if (a.cls == KEY_TIME && b.cls == KEY_TIME) {
         cmp = a.value < b.value ? -1 : a.value > b.value ? 1 : a.fraction < b.fraction ? -1 : a.fraction > b.fraction ? 1 : 0;
+    } else if (a.cls == KEY_BOOLEAN || a.cls == KEY_MONTHS || a.cls == KEY_SECONDS) {
+        cmp = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
     } else {
         cmp = compare_texts(a, b);
         cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
@@ -1708,7 +1812,8 @@ bool check_key_types(flwor& f) {
                 seen = &key;
                 continue;
             }
-            if (key.cls != seen->cls || (key.cls == KEY_TIME && key.typed != seen->typed)) {
+            if (key.cls != seen->cls || key.cls == KEY_UNORDERED ||
+                ((key.cls == KEY_TIME || key.cls == KEY_TEXT) && key.typed != seen->typed)) {
                 xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: the order by keys %s", "are not of comparable types");
                 return false;
             }

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "xpath/static_check.h"
+#include "xpath_functions/functions.h"
 #include "xquery/xquery.h"
 
 namespace {
@@ -518,6 +519,9 @@ bool make_type_checks(quorvel_xquery_decl* d) {
             if (text.failed) return false;
             d->type_checks[i] = parse_expr_span(text.text(), text.text() + text.length);
             if (!d->type_checks[i]) {
+                // A type name the schema namespace lacks keeps its own error.
+                const char* why = quorvel_last_error();
+                if (why && !std::strncmp(why, "XPST0051", 8)) return false;
                 quorvel_set_last_errorf("XPST0003: the declared type %.*s of function %s is not read",
                                         static_cast<int>(end - t > 100 ? 100 : end - t), t, d->name);
                 return false;
@@ -891,6 +895,9 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
     return (c->expr = typed_segment(cur, true, true, c->var, type, type_end, mode)) != nullptr;
 }
 
+// The base URI the prolog of the query being read declares; NULL for none.
+const char* prolog_base_uri();
+
 // The collation literal of an order by or group by key: keys are compared
 // by code points only, so any other collation is refused (XQST0076) rather
 // than ignored. False (message set) when it is refused or missing.
@@ -900,7 +907,17 @@ bool codepoint_collation(xq_cursor* cur) {
     if (!accept_literal(cur, &a, &b)) return false;
     char* uri = uri_literal(a, b);
     if (!uri) return refuse("Out of memory");
-    bool codepoint = !std::strcmp(uri, "http://www.w3.org/2005/xpath-functions/collation/codepoint");
+    static const char kCodepoint[] = "http://www.w3.org/2005/xpath-functions/collation/codepoint";
+    bool codepoint = !std::strcmp(uri, kCodepoint);
+    if (!codepoint) {
+        // A relative URI names the collation it resolves to against the
+        // declared base URI (without one, against the working directory,
+        // where no collation is).
+        const char* base = prolog_base_uri();
+        char* resolved = base ? fn_uri_resolve_against(base, uri) : nullptr;
+        codepoint = resolved && !std::strcmp(resolved, kCodepoint);
+        std::free(resolved);
+    }
     std::free(uri);
     return codepoint ||
            refuse("XQST0076: order by and group by compare by code points: no other collation is supported");
@@ -1190,6 +1207,13 @@ const char* prolog_prefix_uri(const quorvel_xquery* q, size_t limit, const char*
 // The query whose prolog is being read on this thread (NULL: none).
 thread_local const quorvel_xquery* t_prolog_query = nullptr;
 
+const char* prolog_base_uri() {
+    const quorvel_xquery* q = t_prolog_query;
+    for (size_t k = 0; q && k < q->decl_count; k++)
+        if (q->decls[k].kind == XQ_DECL_BASE_URI) return q->decls[k].uri;
+    return nullptr;
+}
+
 // The default function namespace the prolog declares (NULL: none).
 const char* prolog_default_function_ns(const quorvel_xquery* q) {
     for (size_t k = 0; k < q->decl_count; k++)
@@ -1218,6 +1242,12 @@ bool xq_prolog_rebinds() {
         for (const auto& p : kPredeclaredPrefixes)
             if (!std::strcmp(p[0], d.name) && std::strcmp(p[1], d.uri)) return true;
     }
+    return false;
+}
+
+bool xq_reserved_namespace(const char* uri, size_t length) {
+    for (const char* ns : kReservedNamespaces)
+        if (std::strlen(ns) == length && !std::memcmp(ns, uri, length)) return true;
     return false;
 }
 

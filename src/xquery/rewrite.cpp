@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "xpath/schema_names.h"
 #include "xquery/xquery.h"
 
 namespace {
@@ -1430,6 +1431,8 @@ bool operand_expected(const char* s, const char* p) {
         // where an operand may stand); after an operand "*" multiplies.
         const char* q = p - 1;
         while (q > s && xq_is_space(q[-1])) q--;
+        // "?*" looks up every member or entry: an operand.
+        if (q > s && q[-1] == '?') return false;
         return q > s && q[-1] != '/' && q[-1] != ':' && q[-1] != '@' && q[-1] != '*' && !operand_expected(s, q);
     }
     if (c == ')' || c == ']' || c == '}' || c == '\'' || c == '"' || c == '.' || c == '?') return false;
@@ -1587,21 +1590,29 @@ void blank_inline_annotations(char* text) {
             continue;
         }
         const char* q = p;
-        bool read = true, visibility = false;
+        bool read = true, visibility = false, reserved = false;
         const char* unbound_prefix = nullptr;
         while (read && q < end && *q == '%') {
             q = skip_space(q + 1, end);
+            bool braced = false;
             if (end - q > 1 && q[0] == 'Q' && q[1] == '{') {
                 const char* close = static_cast<const char*>(std::memchr(q, '}', static_cast<size_t>(end - q)));
+                // An annotation in a reserved namespace is none the
+                // library defines (XQST0045).
+                if (close && xq_reserved_namespace(q + 2, static_cast<size_t>(close - q - 2))) reserved = true;
                 q = close ? close + 1 : end;
+                braced = true;
             }
             const char* name = q;
             while (q < end && xq_is_name_char(*q)) q++;
             read = q > name;
-            if (const char* colon = read ? static_cast<const char*>(std::memchr(name, ':', static_cast<size_t>(q - name)))
-                                         : nullptr;
-                colon && !xq_prolog_prefix(name, static_cast<size_t>(colon - name)))
-                unbound_prefix = name;
+            const char* colon = read && !braced ? static_cast<const char*>(std::memchr(name, ':', static_cast<size_t>(q - name)))
+                                                : nullptr;
+            if (colon) {
+                const char* uri = xq_prolog_prefix(name, static_cast<size_t>(colon - name));
+                if (!uri) unbound_prefix = name;
+                else if (xq_reserved_namespace(uri, std::strlen(uri))) reserved = true;
+            }
             if ((q - name == 6 && !std::memcmp(name, "public", 6)) || (q - name == 7 && !std::memcmp(name, "private", 7)))
                 visibility = true;
             q = skip_space(q, end);
@@ -1616,6 +1627,9 @@ void blank_inline_annotations(char* text) {
         if (read && starts(q, end, "function") && (q + 8 >= end || !xq_is_name_char(q[8])) &&
             *skip_space(q + 8, end) == '(') {
             if (visibility) t_inline_visibility = true;
+            if (reserved && !t_ctor_error[0])
+                std::snprintf(t_ctor_error, sizeof t_ctor_error,
+                              "XQST0045: an annotation in a reserved namespace the library does not define");
             if (unbound_prefix && !t_ctor_error[0]) {
                 const char* colon = static_cast<const char*>(std::memchr(unbound_prefix, ':', static_cast<size_t>(end - unbound_prefix)));
                 std::snprintf(t_ctor_error, sizeof t_ctor_error, "XPST0081: the prefix '%.*s' of an annotation is not bound",
@@ -1821,6 +1835,10 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
     {
         // XQuery's string literals decode references.
         xpath_literal_references_scope references;
+        // Types named with the prefix xs name the schema's built-in ones,
+        // unless the prolog binds xs to another namespace.
+        const char* xs = xq_prolog_prefix("xs", 2);
+        xpath_schema_names_scope schema_names(xs && !std::strcmp(xs, "http://www.w3.org/2001/XMLSchema"));
         root = xpath_parse_text(text, std::strlen(text), message, sizeof message);
     }
     if (!root && mismatch && t_query_start && mismatch >= t_query_start && mismatch < t_query_end) {

@@ -198,6 +198,9 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end);
 // not bound (a declaration to "" unbinds it). *rebound tells whether the
 // prolog gave a predeclared prefix another namespace or none.
 const char* xq_prolog_prefix(const char* prefix, size_t length, bool* rebound = nullptr);
+// Whether a namespace URI (length bytes) is one of the reserved ones (XML,
+// schema, schema instance, functions, math, map, array, XQuery's own).
+bool xq_reserved_namespace(const char* uri, size_t length);
 // Whether that prolog declares the prefix with an empty URI (unbinding it).
 bool xq_prolog_unbinds(const char* prefix, size_t length);
 // Whether that prolog rebinds a predeclared prefix or unbinds a prefix.

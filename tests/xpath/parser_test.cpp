@@ -208,8 +208,12 @@ TEST(XpathParser, KeywordExpressions) {
          "op17:x(step:child:3(name:A),op17:y(path($x,rel(step:child:3(name:b))),$y))"},
         {"for $x in (3, 1) where $x > 1 order by $x descending empty least, $x return $x",
          "op17:x(op23(num:3,num:1),op16(op6($x,num:1),$x,op23),$x,num:3,$x,num:0)"},
-        {"for $x in 1 stable order by $x ascending collation 'c' return $x",
+        {"for $x in 1 stable order by $x ascending collation 'http://www.w3.org/2005/xpath-functions/collation/codepoint' "
+         "return $x",
          "op17:x(num:1,$x,$x,num:0)"},
+        // Keys compare by code points: another collation is refused.
+        {"for $x in 1 order by $x empty least collation 'c' return $x",
+         "error: XQST0076: order by and group by compare by code points: no other collation is supported"},
         {"let $a := 1, $b := 2 return $a + $b", "op19:a b(num:1,num:2,op8($a,$b))"},
         {"some $x in (1, 2) satisfies $x > 1", "op47(op49:x(op23(num:1,num:2)),op6($x,num:1))"},
         {"every $x in 1, $y in 2 satisfies $x", "op48(op49:x(num:1),op49:y(num:2),$x)"},

@@ -187,9 +187,12 @@ TEST(XpathJson, SerializeXmlAndAdaptive) {
         {"serialize(1e10, map{'method':'adaptive'})", "'1.0e10'"},
     };
     check("<r><e a=\"1\">t&lt;</e></r>", cases, sizeof cases / sizeof cases[0]);
-    // The element form of the parameters.
-    doc_ptr d("<r><p xmlns=\"http://www.w3.org/2010/xslt-xquery-serialization\"><method value=\"json\"/></p></r>");
-    EXPECT_EQ(eval(d.doc, "serialize(map{'a':1}, /r/*)"), "'{\"a\":1}'");
+    // The element form of the parameters, under its one name.
+    doc_ptr d("<r><serialization-parameters xmlns=\"http://www.w3.org/2010/xslt-xquery-serialization\">"
+              "<method value=\"json\"/></serialization-parameters>"
+              "<p xmlns=\"http://www.w3.org/2010/xslt-xquery-serialization\"><method value=\"json\"/></p></r>");
+    EXPECT_EQ(eval(d.doc, "serialize(map{'a':1}, /r/*[1])"), "'{\"a\":1}'");
+    EXPECT_EQ(eval(d.doc, "serialize(map{'a':1}, /r/*[2])"), "error XPTY0004");
 }
 
 // An element is written with the namespaces it has in its document: those
