@@ -576,6 +576,11 @@ result* fn_uri_constant(quorvel_xpath_context* c, quorvel_xpath_ast_node** args,
 result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     const quorvel_node* n = nullptr;
     if (!node_argument(c, args, count, "base-uri", &n)) return nullptr;
+    // A namespace node has no base URI (an attribute takes its element's).
+    if (n && n->kind == kXpathNamespaceNode) {
+        release_argument(n);
+        n = nullptr;
+    }
     if (!n) return fn_sequence_of(c, nullptr);
     // xml:base values from the node up, resolved from the top down against
     // the URI of the document the tree was read from.

@@ -457,6 +457,7 @@ struct quorvel_xslt_type {
 // given as text), which relative URIs written in it resolve against.
 struct quorvel_xslt_module {
     char* base;                   // owned, or NULL
+    char* base_uri;               // the base as an absolute URI (owned), or NULL without base
     quorvel_document* document;   // owned when `owned`, else the handle's stylesheet document
     int32_t owned;
     quorvel_xslt_module* next;
