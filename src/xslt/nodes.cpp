@@ -442,7 +442,10 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
         if (!no_namespaces) declare_attribute_prefixes(src, copy);
         return copy_attributes(t, src, copy);
     }
-    if (src->eflags & kElemNoNamespaceInherit) copy->eflags |= kElemNoNamespaceInherit;
+    if (src->eflags & kElemNoNamespaceInherit) {
+        copy->eflags |= kElemNoNamespaceInherit;
+        t->made_no_inherit = 1;
+    }
     if (!nested) {
         copy_namespaces(src, copy);
         xslt_fix_own_namespace(copy, prefix, uri);
@@ -845,7 +848,10 @@ int32_t copy_one(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
         quorvel_element* copy = copy_shell(t, parent, src, false);
         t->no_copy_namespaces = saved;
         if (!copy) return -1;
-        if (instr->no_inherit_namespaces) copy->eflags |= kElemNoNamespaceInherit;
+        if (instr->no_inherit_namespaces) {
+            copy->eflags |= kElemNoNamespaceInherit;
+            t->made_no_inherit = 1;
+        }
         if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, copy, node);
         return xslt_run_element_content(t, instr, copy, node);
     }
@@ -938,7 +944,10 @@ int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     if (ready <= 0) return ready;
     quorvel_element* e = out_append_elem(t, t->out.output_parent, made.name, made.uri);
     if (!e) return -1;
-    if (instr->no_inherit_namespaces) e->eflags |= kElemNoNamespaceInherit;
+    if (instr->no_inherit_namespaces) {
+        e->eflags |= kElemNoNamespaceInherit;
+        t->made_no_inherit = 1;
+    }
     xslt_fix_own_namespace(e, quorvel_element_prefix(e), made.uri);
     quorvel_element* saved_movable = t->prefix_movable;
     t->prefix_movable = e;

@@ -156,6 +156,30 @@ TEST(XsltTreesAndLocations, InheritNamespacesNoHidesTheParentsNamespacesFromTheN
     }
 }
 
+TEST(XsltTreesAndLocations, TheResultHandedBackIsTheTreeAsWritten) {
+    // Only the trees a run reads keep inherit-namespaces="no" apart: the
+    // result goes to its caller as the serialized form reads, the child
+    // inside its parent's declarations.
+    std::string body = "<xsl:template match='/'><xsl:element name='q' inherit-namespaces='no'>"
+                       "<xsl:namespace name='k' select=\"'urn:k'\"/><d/></xsl:element></xsl:template>";
+    std::string xsl = xslt_run_test::sheet(body, "3.0");
+    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+    ASSERT_NE(x, nullptr) << quorvel_last_error();
+    quorvel_document* src = quorvel_parse_string("<a/>", 4, nullptr);
+    quorvel_document* out = quorvel_xslt_apply(x, src);
+    ASSERT_NE(out, nullptr) << quorvel_last_error();
+    EXPECT_EQ(xslt_run_test::show(out), "<q xmlns:k=\"urn:k\"><d/></q>");
+    quorvel_xpath_result* r = quorvel_xpath_eval(out, nullptr, "count(/q/d/namespace::k)");
+    ASSERT_NE(r, nullptr);
+    char* count = quorvel_xpath_result_string(r);
+    EXPECT_STREQ(count, "1");
+    quorvel_free_string(count);
+    quorvel_xpath_result_free(r);
+    quorvel_document_free(out);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+}
+
 TEST(XsltTreesAndLocations, NamespaceDeclarationsAreWrittenOnlyWhereNotAlreadyInScope) {
     // $c is made apart from where it is copied to: its b declares a.
     const std::string tree = "<xsl:variable name='c'><xsl:element name='w'><b><c/></b></xsl:element></xsl:variable>";
