@@ -2,8 +2,10 @@
 #include "core/files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
@@ -28,4 +30,112 @@ const char* quorvel_file_unreadable(const char* path) {
     const bool folder = fstat(fileno(f), &info) == 0 && S_ISDIR(info.st_mode);
     std::fclose(f);
     return folder ? std::strerror(EISDIR) : nullptr;
+}
+
+namespace {
+
+// Drops "." segments and resolves ".." segments of an absolute path in
+// place; a path naming a folder keeps its trailing slash.
+void normalize(char* path) {
+    size_t length = std::strlen(path);
+    bool folder = length && path[length - 1] == '/';
+    char* w = path;
+    const char* r = path;
+    while (*r) {
+        while (*r == '/') r++;
+        const char* seg = r;
+        while (*r && *r != '/') r++;
+        size_t n = static_cast<size_t>(r - seg);
+        if (!n || (n == 1 && seg[0] == '.')) continue;
+        if (n == 2 && seg[0] == '.' && seg[1] == '.') {
+            while (w > path && *--w != '/') {
+            }
+            continue;
+        }
+        *w++ = '/';
+        std::memmove(w, seg, n);
+        w += n;
+    }
+    if (w == path || folder) *w++ = '/';
+    *w = '\0';
+}
+
+int hex_value(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+char* quorvel_file_uri_of_path(const char* path) {
+    if (!path) return nullptr;
+    char directory[4096];
+    size_t prefix = 0;
+    if (path[0] != '/') {
+        if (!getcwd(directory, sizeof directory)) return nullptr;
+        prefix = std::strlen(directory);
+    }
+    size_t n = std::strlen(path);
+    auto* absolute = static_cast<char*>(quorvel_plain_malloc(prefix + n + 2));
+    if (!absolute) return nullptr;
+    if (prefix) {
+        std::memcpy(absolute, directory, prefix);
+        absolute[prefix++] = '/';
+    }
+    std::memcpy(absolute + prefix, path, n + 1);
+    normalize(absolute);
+    size_t length = std::strlen(absolute);
+    auto* uri = static_cast<char*>(quorvel_plain_malloc(7 + 3 * length + 1));
+    if (!uri) {
+        std::free(absolute);
+        return nullptr;
+    }
+    static const char kHex[] = "0123456789ABCDEF";
+    std::memcpy(uri, "file://", 7);
+    char* w = uri + 7;
+    for (size_t i = 0; i < length; i++) {
+        auto ch = static_cast<unsigned char>(absolute[i]);
+        if (ch <= 0x20 || ch == 0x7F || std::strchr("%#?\\<>\"{}|^`[]", ch)) {
+            *w++ = '%';
+            *w++ = kHex[ch >> 4];
+            *w++ = kHex[ch & 15];
+        } else {
+            *w++ = static_cast<char>(ch);
+        }
+    }
+    *w = '\0';
+    std::free(absolute);
+    return uri;
+}
+
+char* quorvel_file_path_of_uri(const char* uri) {
+    if (!uri || std::strncmp(uri, "file:", 5) != 0) return nullptr;
+    const char* p = uri + 5;
+    if (p[0] == '/' && p[1] == '/') {
+        p += 2;
+        if (!std::strncmp(p, "localhost", 9)) p += 9;
+        if (*p != '/') return nullptr;  // a file on another host
+    }
+    if (*p != '/') return nullptr;
+    auto* path = static_cast<char*>(quorvel_plain_malloc(std::strlen(p) + 1));
+    if (!path) return nullptr;
+    char* w = path;
+    for (; *p; p++) {
+        if (*p != '%') {
+            *w++ = *p;
+            continue;
+        }
+        int high = hex_value(p[1]);
+        int low = high < 0 ? -1 : hex_value(p[2]);
+        if (low < 0 || (!high && !low)) {
+            std::free(path);
+            return nullptr;
+        }
+        *w++ = static_cast<char>(high * 16 + low);
+        p += 2;
+    }
+    *w = '\0';
+    return path;
 }

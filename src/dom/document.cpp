@@ -3,11 +3,15 @@
 // elements to their documents (with a per-thread memo in front of it), and
 // root installation.
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
+#include "core/files.h"
 #include "dom/dom.h"
+#include "dom/location.h"
 #include "dtd/dtd.h"
 
 // ---- Root registry --------------------------------------------------------------------
@@ -213,6 +217,26 @@ void quorvel_document_init(quorvel_document* doc, quorvel_pool* pool) {
     doc->standalone = -1;
     doc->pool = pool;
     doc->strict = g_quorvel_strict_mode;
+}
+
+bool quorvel_document_set_location(quorvel_document* doc, const char* uri) {
+    const char* kept = quorvel_pool_strdup(doc->pool, uri);
+    if (!kept) return false;
+    doc->base_uri = kept;
+    return true;
+}
+
+bool quorvel_document_set_file_location(quorvel_document* doc, const char* path) {
+    char* uri = quorvel_file_uri_of_path(path);
+    if (!uri) {
+        // A relative path while the working directory cannot be named
+        // leaves the document without a location; else memory ran out.
+        char probe[4096];
+        return path[0] != '/' && !getcwd(probe, sizeof probe);
+    }
+    bool ok = quorvel_document_set_location(doc, uri);
+    std::free(uri);
+    return ok;
 }
 
 quorvel_document* quorvel_document_new(int html) { return quorvel_document_new_sized(html, 0x10080); }

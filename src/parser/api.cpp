@@ -8,6 +8,7 @@
 
 #include "core/encodings.h"
 #include "core/files.h"
+#include "dom/location.h"
 #include "parser/parser.h"
 #include "parser/strict_parse.h"
 #include "parser/wf_check.h"
@@ -477,6 +478,12 @@ QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status) 
     if (!doc && st == QUORVEL_ERR_PARSE) {
         // The message names the file: a caller reading many files needs it.
         quorvel_last_error_in_file("", path);
+    }
+    // The file's URI is the document's: relative references in it (an
+    // XSLT document() call, base-uri(), an unparsed entity) resolve there.
+    if (doc && !quorvel_document_set_file_location(doc, path)) {
+        quorvel_document_free(doc);
+        return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     }
     set_status(status, st);
     return doc;

@@ -225,6 +225,29 @@ bool each_declaration(const quorvel_element* e, Visit&& visit) {
     return true;
 }
 
+// Whether an element from e up to (not including) top, or one of its
+// attributes, is named with prefix p ("": an unprefixed element in a
+// namespace, named through the default namespace).
+bool prefix_used_below(const quorvel_element* e, const quorvel_element* top, const char* p) {
+    size_t n = std::strlen(p);
+    for (const quorvel_element* x = e; x && x != top;
+         x = quorvel_node_parent(reinterpret_cast<const quorvel_node*>(x))) {
+        const char* own = quorvel_element_prefix(x);
+        if (own && own[0]) {
+            if (!std::strcmp(own, p)) return true;
+        } else if (!n) {
+            const char* uri = quorvel_element_get_namespace_uri(const_cast<quorvel_element*>(x));
+            if (uri && uri[0]) return true;
+        }
+        if (!n) continue;
+        for (const quorvel_attribute* a = quorvel_elem_first_attr(x); a; a = quorvel_attr_next(a)) {
+            const char* name = a->name;
+            if (name && a->name_length > n && name[n] == ':' && !std::memcmp(name, p, n)) return true;
+        }
+    }
+    return false;
+}
+
 // The prefixes met while walking namespace declarations outward: a few
 // are compared in a row, more through a hash, so each declaration costs
 // about the same however many there are.
@@ -735,11 +758,22 @@ bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* ou
         if (!test_matches(t, xml, axis)) xpath_nodeset_dispose_node(xml);
         else if (!add_owned(out, xml)) return false;
         // Nearest declaration of each prefix wins; undeclarations hide.
+        // An ancestor made with inherit-namespaces="no" passes down none of
+        // the namespaces in scope at it: from there up only those the names
+        // below it use (the elements from e up to it and their attributes)
+        // are in scope at e.
+        const quorvel_element* cut = nullptr;
+        for (quorvel_element* x = quorvel_node_parent(reinterpret_cast<quorvel_node*>(e)); x && !cut;
+             x = quorvel_node_parent(reinterpret_cast<quorvel_node*>(x)))
+            if (x->eflags & kElemNoNamespaceInherit) cut = x;
+        bool above_cut = false;
         prefix_set seen;
         for (quorvel_element* x = e; x; x = quorvel_node_parent(reinterpret_cast<quorvel_node*>(x))) {
+            above_cut = above_cut || x == cut;
             bool ok = each_declaration(x, [&](const char* prefix, const char* uri) {
                 const char* p = prefix ? prefix : "";
                 if (!std::strcmp(p, "xml")) return true;
+                if (above_cut && !prefix_used_below(e, cut, p)) return true;
                 int fresh = seen.add(p);
                 if (fresh < 0) return false;
                 if (!fresh || !uri || !uri[0]) return true;

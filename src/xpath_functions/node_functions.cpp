@@ -548,17 +548,38 @@ result* any_uri(result* r) {
 
 }  // namespace
 
-result* fn_static_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node**, size_t count) {
-    if (count != 0) return nullptr;
-    if (c->static_base_uri) return any_uri(fn_string_result_copy(c, c->static_base_uri, std::strlen(c->static_base_uri)));
+namespace {
+
+// The static base URI as static-base-uri() gives it: the one set, else the
+// working directory's file: URI (malloc'd into *made). NULL when neither
+// can be had; *failed when memory ran out.
+const char* static_base(const quorvel_xpath_context* c, char** made, bool* failed) {
+    *made = nullptr;
+    *failed = false;
+    if (c->static_base_uri) return c->static_base_uri;
     char buffer[4096];
-    if (!getcwd(buffer, sizeof buffer)) return fn_sequence_of(c, nullptr);
+    if (!getcwd(buffer, sizeof buffer)) return nullptr;
     text_buffer out;
     out.append("file://");
     out.append(buffer);
     if (out.length && out.data[out.length - 1] != '/') out.append("/");
-    char* text = out.take();
-    return text ? any_uri(fn_string_result_take(c, text)) : oom(c);
+    *made = out.take();
+    *failed = !*made;
+    return *made;
+}
+
+}  // namespace
+
+result* fn_static_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node**, size_t count) {
+    if (count != 0) return nullptr;
+    char* made = nullptr;
+    bool failed = false;
+    const char* base = static_base(c, &made, &failed);
+    if (failed) return oom(c);
+    if (!base) return fn_sequence_of(c, nullptr);
+    result* r = any_uri(fn_string_result_copy(c, base, std::strlen(base)));
+    std::free(made);
+    return r;
 }
 
 result* fn_uri_constant(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
@@ -576,6 +597,11 @@ result* fn_uri_constant(quorvel_xpath_context* c, quorvel_xpath_ast_node** args,
 result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     const quorvel_node* n = nullptr;
     if (!node_argument(c, args, count, "base-uri", &n)) return nullptr;
+    // A namespace node has no base URI (an attribute takes its element's).
+    if (n && n->kind == kXpathNamespaceNode) {
+        release_argument(n);
+        n = nullptr;
+    }
     if (!n) return fn_sequence_of(c, nullptr);
     // xml:base values from the node up, resolved from the top down against
     // the URI of the document the tree was read from.
@@ -610,8 +636,17 @@ result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
     // constructed) takes the base URI the query declared. A document handed
     // in from outside (a transformation's source read from a text) has no
     // base URI of its own: the expression's base is not its.
-    if (!document_uri && !no_base && !handed_in(c, tree_document)) document_uri = c->static_base_uri;
+    // A document parsed by the expression (parse-xml) takes the static base
+    // URI as static-base-uri() gives it.
+    char* made = nullptr;
+    if (!document_uri && !no_base && !handed_in(c, tree_document)) {
+        bool failed = false;
+        document_uri = tree_document && tree_document->retained_length ? static_base(c, &made, &failed)
+                                                                        : c->static_base_uri;
+        if (failed) return oom(c);
+    }
     char* uri = document_uri ? resolve_uri(nullptr, document_uri) : nullptr;
+    std::free(made);
     if (document_uri && !uri) return oom(c);
     while (k-- > 0) {
         char* next = resolve_uri(uri, bases[k]);

@@ -19,6 +19,7 @@
 #include "core/core.h"
 #include "core/resource_policy.h"
 #include "dom/dom.h"
+#include "dom/location.h"
 #include "dom/record_builder.h"
 #include "parser/parser.h"
 #include "xpath_functions/functions.h"
@@ -489,7 +490,7 @@ quorvel_node* load_document(quorvel_xpath_context* c, const char* reference, boo
     std::free(path);
     // A transformation's whitespace stripping reaches the documents it reads.
     void* transform = c->document ? c->document->running_transform : nullptr;
-    if (transform && !xslt_strip_loaded_document(transform, doc)) {
+    if (!quorvel_document_set_location(doc, uri) || (transform && !xslt_strip_loaded_document(transform, doc))) {
         quorvel_document_free(doc);
         std::free(uri);
         *failed_hard = true;
@@ -506,11 +507,12 @@ quorvel_node* load_document(quorvel_xpath_context* c, const char* reference, boo
     return node;
 }
 
-// The URI doc() loaded a document from, or NULL.
+// The URI doc() loaded a document from, else the one it was read from
+// (a file the caller parsed), or NULL.
 const char* uri_of_document(const quorvel_xpath_context* c, const quorvel_document* doc) {
     for (size_t i = 0; i < c->memo_count; i++)
         if (!c->memo[i].tree && c->memo[i].document == doc) return c->memo[i].text;
-    return nullptr;
+    return quorvel_document_location(doc);
 }
 
 // Keeps the context's error text and code so a probe can discard its own.
@@ -733,7 +735,10 @@ result* fn_parse_xml(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, si
         xpath_context_fail_code(c, "FODC0006", "parse-xml(): the text has no root element");
         return nullptr;
     }
-    if (!set_static_base_uri(c, doc)) return oom(c);
+    // Its base URI is the static base URI: as for any tree of the
+    // evaluation, base-uri() gives that of the expression. It is not kept
+    // on the document, a parsed document whose base URI is set being one
+    // read from that URI (its document URI; this one has none).
     quorvel_node* node = xpath_document_node(doc);
     return node ? fn_sequence_of(c, node) : oom(c);
 }

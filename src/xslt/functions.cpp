@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/files.h"
 #include "core/resource_policy.h"
 #include "core/small_stack.h"
 #include "dom/dom.h"
+#include "dom/location.h"
 #include "dtd/dtd.h"
 #include "parser/parser.h"
 #include "xpath/xpath.h"
@@ -32,7 +34,7 @@ struct xslt_id_table {
 };
 
 struct xslt_doc_entry {
-    char* path;
+    char* path;  // as resolved, before the absolute URI of the file was made
     quorvel_document* document;
     xslt_doc_entry* next;
 };
@@ -674,12 +676,39 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
                               bool* reported) {
     for (xslt_doc_entry* e = t->doc_cache; e; e = e->next)
         if (!std::strcmp(e->path, path)) return e->document;
+    // A file: URI names the file at its path; another scheme names nothing
+    // this reads.
+    char* file = xslt_uri_has_scheme(path) ? quorvel_file_path_of_uri(path) : nullptr;
+    if (xslt_uri_has_scheme(path) && !file) return nullptr;
+    const char* readable = file ? file : path;
+    // The file's absolute URI is the document's: the same file named
+    // another way (relative to another folder, or as a URI) is the same
+    // document.
+    char* uri = quorvel_file_uri_of_path(readable);
+    if (!uri) {
+        std::free(file);
+        xpath_context_fail(context, "document(): cannot make the URI of '%.200s' (out of memory or no working directory)",
+                           path);
+        *reported = true;
+        return nullptr;
+    }
+    quorvel_document* known = nullptr;
+    for (xslt_doc_entry* e = t->doc_cache; e && !known; e = e->next)
+        if (const char* at = quorvel_document_location(e->document); at && !std::strcmp(at, uri)) known = e->document;
     // The source read from that file is that document.
-    if (t->source_doc && t->source_doc->base_uri && !std::strcmp(t->source_doc->base_uri, path)) return t->source_doc;
+    if (const char* at = quorvel_document_location(t->source_doc); !known && at && !std::strcmp(at, uri))
+        known = t->source_doc;
+    if (known) {
+        std::free(file);
+        std::free(uri);
+        return known;
+    }
     size_t size = 0;
     quorvel_resource_read outcome = kResourceRead;
-    char* text = quorvel_resource_read_file(path, kResourceMaxBytes, &size, &outcome);
+    char* text = quorvel_resource_read_file(readable, kResourceMaxBytes, &size, &outcome);
+    std::free(file);
     if (!text) {
+        std::free(uri);
         const char* why = outcome == kResourceRefused      ? "refused by the resource policy"
                           : outcome == kResourceNotRegular ? "not a regular file"
                           : outcome == kResourceTooLarge   ? "larger than the size cap of resource reads"
@@ -695,16 +724,16 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
     quorvel_document* loaded = quorvel_parse_string_with_defaults(text, size, &status);
     std::free(text);
     if (!loaded) {
+        std::free(uri);
         if (status == QUORVEL_ERR_MEMORY) {
             xpath_context_fail(context, "document(): out of memory reading '%.200s'", path);
             *reported = true;
         }
         return nullptr;
     }
-    // Its base URI is the name it was read from, when that is absolute.
-    bool absolute = path[0] == '/' || xslt_uri_has_scheme(path);
-    if (!xslt_strip_loaded_document(t, loaded) ||
-        (absolute && !(loaded->base_uri = quorvel_pool_strdup(loaded->pool, path)))) {
+    bool located = quorvel_document_set_location(loaded, uri);
+    std::free(uri);
+    if (!located || !xslt_strip_loaded_document(t, loaded)) {
         quorvel_document_free(loaded);
         xpath_context_fail(context, "document(): out of memory reading '%.200s'", path);
         *reported = true;
@@ -727,17 +756,18 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
 }
 
 // The base a relative URI held in a node of doc resolves against: the file
-// of a stylesheet module or of a document document() read; NULL (the
-// working directory) for the source document. Any other document is a tree
-// the stylesheet built (a result tree fragment: its text is a name the
-// stylesheet wrote), so its names resolve as a string would, against the
-// module of the call.
+// of a stylesheet module, else the URI of the file the document was read
+// from (the source when read from a file, a document document() read);
+// NULL (the working directory) for a source read from text. Any other
+// document is a tree the stylesheet built (a result tree fragment: its text
+// is a name the stylesheet wrote), so its names resolve as a string would,
+// against the module of the call.
 const char* document_base(const quorvel_xslt_transform* t, const quorvel_document* doc) {
-    if (!doc || doc == t->source_doc) return nullptr;
+    if (!doc) return nullptr;
+    if (doc == t->source_doc) return quorvel_document_location(doc);
     for (const quorvel_xslt_module* m = t->stylesheet ? t->stylesheet->modules : nullptr; m; m = m->next)
         if (m->document == doc) return m->base;
-    for (const xslt_doc_entry* e = t->doc_cache; e; e = e->next)
-        if (e->document == doc) return e->path;
+    if (const char* at = quorvel_document_location(doc)) return at;
     return t->module ? t->module->base : nullptr;
 }
 
@@ -952,10 +982,7 @@ quorvel_xpath_result* xslt_fn_doc(quorvel_xpath_context* context, quorvel_xpath_
     return r;
 }
 
-const char* xslt_static_base(const quorvel_xslt_transform* t) {
-    const char* base = t->module ? t->module->base : nullptr;
-    return base && (base[0] == '/' || xslt_uri_has_scheme(base)) ? base : nullptr;
-}
+const char* xslt_static_base(const quorvel_xslt_transform* t) { return t->module ? t->module->base_uri : nullptr; }
 
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                         size_t count) {

@@ -291,14 +291,20 @@ int32_t apply_one(quorvel_xslt_transform* t, const char* mode, quorvel_node* n, 
     return r;
 }
 
+// Whether white space text at the top of doc is markup layout rather than
+// content: so between the top-level nodes of a parsed document, while every
+// text of a tree the stylesheet built (a temporary tree, a result tree
+// fragment) is content, white space included.
+bool top_blanks_are_layout(const quorvel_document* doc) { return doc && doc->retained_length; }
+
 // Children of a node under a built-in rule; position and size count the
-// children that are not emptied whitespace text.
-int32_t apply_children(quorvel_xslt_transform* t, const char* mode, quorvel_node* first, bool top_level) {
+// children that are not emptied whitespace text. top_layout: first is the
+// top of a parsed document, whose blank text is no child.
+int32_t apply_children(quorvel_xslt_transform* t, const char* mode, quorvel_node* first, bool top_layout) {
     auto counts = [&](const quorvel_node* n) {
         if (!is_text(n)) return true;
         const char* s = text_of(n);
-        // Outside the root element only text that is more than white space belongs to the tree.
-        return s[0] && !(top_level && blank(s));
+        return s[0] && !(top_layout && blank(s));
     };
     // Text that continues the run of the node before it is part of that
     // text node.
@@ -353,7 +359,7 @@ int32_t builtin_apply(quorvel_xslt_transform* t, const char* mode, quorvel_node*
         if (!doc) return 0;
         quorvel_node* first = doc->first_top ? doc->first_top
                                              : reinterpret_cast<quorvel_node*>(doc->root ? doc->root : doc->secondary_root);
-        return apply_children(t, mode, first, true);
+        return apply_children(t, mode, first, top_blanks_are_layout(doc));
     }
     if (node->kind != QUORVEL_NODE_ELEMENT) return 0;
     return apply_children(t, mode, quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(node)), false);
@@ -749,12 +755,13 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         for (size_t i = 0; i < set->count; i++)
             if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) items[count++] = set->items[i];
     } else {
-        bool top_level = node->kind == QUORVEL_NODE_DOCUMENT;
+        bool top_layout =
+            node->kind == QUORVEL_NODE_DOCUMENT && top_blanks_are_layout(xslt_node_document(node, nullptr));
         for (quorvel_node *n = first_child, *before = nullptr; n; before = n, n = quorvel_node_next_raw(n)) {
             if (xpath_text_continues(before, n)) continue;  // part of the text node before it
             if (is_text(n)) {
                 const char* s = text_of(n);
-                if (!s[0] || (top_level && blank(s))) continue;
+                if (!s[0] || (top_layout && blank(s))) continue;
             } else if (n->kind != QUORVEL_NODE_ELEMENT && n->kind != QUORVEL_NODE_COMMENT &&
                        n->kind != QUORVEL_NODE_PI) {
                 continue;

@@ -198,7 +198,10 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
     }
     quorvel_element* e = out_append_elem(t, parent, name, uri);
     if (!e) return -1;
-    if (instr->no_inherit_namespaces) e->eflags |= kElemNoNamespaceInherit;
+    if (instr->no_inherit_namespaces) {
+        e->eflags |= kElemNoNamespaceInherit;
+        t->made_no_inherit = 1;
+    }
     const char* own_prefix = quorvel_element_prefix(e);
     if (!own_prefix) own_prefix = "";
     // The stylesheet's declarations, the default one at its place among them.

@@ -165,6 +165,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         quorvel_xslt_module* next = m->next;
         if (m->owned) quorvel_document_free(m->document);
         xslt_free(m->base);
+        xslt_free(m->base_uri);
         xslt_free(m);
         m = next;
     }

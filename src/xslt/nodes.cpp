@@ -373,6 +373,22 @@ void copy_namespaces(quorvel_element* src, quorvel_element* copy) {
     }
 }
 
+// Whether e inherits the binding of prefix p ("" the default namespace)
+// to u from its ancestors: the nearest declaration of p above it says so,
+// and no ancestor on the way up was made with inherit-namespaces="no".
+bool inherited_binding(const quorvel_element* e, const char* p, const char* u) {
+    for (quorvel_node* n = quorvel_node_parent_raw(&e->head); n && n->kind == QUORVEL_NODE_ELEMENT;
+         n = quorvel_node_parent_raw(n)) {
+        auto* a = reinterpret_cast<const quorvel_element*>(n);
+        if (a->eflags & kElemNoNamespaceInherit) return false;
+        const char* dp = nullptr;
+        const char* du = nullptr;
+        for (size_t i = 0; element_namespace_decl_at(a, i, &dp, &du); i++)
+            if (!std::strcmp(dp ? dp : "", p)) return du && !std::strcmp(du, u);
+    }
+    return false;
+}
+
 bool is_namespace_attribute(const char* name) {
     return !std::strcmp(name, "xmlns") || !std::strncmp(name, "xmlns:", 6);
 }
@@ -435,7 +451,10 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
         if (!no_namespaces) declare_attribute_prefixes(src, copy);
         return copy_attributes(t, src, copy);
     }
-    if (src->eflags & kElemNoNamespaceInherit) copy->eflags |= kElemNoNamespaceInherit;
+    if (src->eflags & kElemNoNamespaceInherit) {
+        copy->eflags |= kElemNoNamespaceInherit;
+        t->made_no_inherit = 1;
+    }
     if (!nested) {
         copy_namespaces(src, copy);
         xslt_fix_own_namespace(copy, prefix, uri);
@@ -447,6 +466,10 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
         const char* u = nullptr;
         for (size_t i = 0; element_namespace_decl_at(src, i, &p, &u); i++) {
             if (!u || (p && !std::strcmp(p, "xml")) || (p && p[0] && !u[0])) continue;
+            // One the copy's new ancestors already give it is not repeated:
+            // a tree made apart (a temporary tree) and copied in declares
+            // again only what the place it lands in does not bind so.
+            if (inherited_binding(copy, p ? p : "", u)) continue;
             (void)quorvel_element_add_namespace_definition(copy, p && p[0] ? p : nullptr, u);
         }
         quorvel_node* up = quorvel_node_parent_raw(&src->head);
@@ -728,6 +751,13 @@ void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_eleme
     if (node->kind == QUORVEL_NODE_ELEMENT) {
         copy_node_deep(t, reinterpret_cast<quorvel_element*>(node), parent);
     } else if (node->kind == QUORVEL_NODE_DOCUMENT) {
+        // At the top of a temporary tree the copy is that tree's document:
+        // it has the unparsed entities of the original.
+        if (t->out.capturing && !parent && !t->out.seq_items &&
+            !fn_copy_unparsed_entities(t->out.result_doc, xslt_node_document(node, nullptr))) {
+            xslt_fail(t, "out of memory copying unparsed entities");
+            return;
+        }
         // Every top-level node in order: comments and processing
         // instructions before the root element too.
         for (quorvel_node* c = quorvel_node_first_child(node); c; c = quorvel_node_next_sibling(c)) {
@@ -835,7 +865,10 @@ int32_t copy_one(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
         quorvel_element* copy = copy_shell(t, parent, src, false);
         t->no_copy_namespaces = saved;
         if (!copy) return -1;
-        if (instr->no_inherit_namespaces) copy->eflags |= kElemNoNamespaceInherit;
+        if (instr->no_inherit_namespaces) {
+            copy->eflags |= kElemNoNamespaceInherit;
+            t->made_no_inherit = 1;
+        }
         if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, copy, node);
         return xslt_run_element_content(t, instr, copy, node);
     }
@@ -928,7 +961,10 @@ int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     if (ready <= 0) return ready;
     quorvel_element* e = out_append_elem(t, t->out.output_parent, made.name, made.uri);
     if (!e) return -1;
-    if (instr->no_inherit_namespaces) e->eflags |= kElemNoNamespaceInherit;
+    if (instr->no_inherit_namespaces) {
+        e->eflags |= kElemNoNamespaceInherit;
+        t->made_no_inherit = 1;
+    }
     xslt_fix_own_namespace(e, quorvel_element_prefix(e), made.uri);
     quorvel_element* saved_movable = t->prefix_movable;
     t->prefix_movable = e;

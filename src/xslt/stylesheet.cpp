@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/core.h"
+#include "core/files.h"
 #include "core/resource_policy.h"
 #include "parser/parser.h"
 #include "xpath/xpath.h"
@@ -238,9 +239,20 @@ void declare_static(quorvel_xslt_compiler* c, quorvel_element* element) {
 // memory ran out (doc is then freed when owned).
 quorvel_xslt_module* add_module(quorvel_xslt_stylesheet* s, const char* base, quorvel_document* doc, bool owned) {
     auto* m = static_cast<quorvel_xslt_module*>(xslt_calloc(1, sizeof(quorvel_xslt_module)));
-    if (m && base && !(m->base = xslt_strdup(base))) {
-        xslt_free(m);
-        m = nullptr;
+    if (m && base) {
+        // The base as static-base-uri() gives it: a path becomes the
+        // absolute file: URI of that file (a relative one taken from the
+        // working directory now, as the module was read from there).
+        char* made = xslt_uri_has_scheme(base) ? nullptr : quorvel_file_uri_of_path(base);
+        m->base = xslt_strdup(base);
+        m->base_uri = xslt_strdup(made ? made : base);
+        std::free(made);
+        if (!m->base || !m->base_uri) {
+            xslt_free(m->base);
+            xslt_free(m->base_uri);
+            xslt_free(m);
+            m = nullptr;
+        }
     }
     if (!m) {
         if (owned) quorvel_document_free(doc);

@@ -457,6 +457,7 @@ struct quorvel_xslt_type {
 // given as text), which relative URIs written in it resolve against.
 struct quorvel_xslt_module {
     char* base;                   // owned, or NULL
+    char* base_uri;               // the base as an absolute URI (owned), or NULL without base
     quorvel_document* document;   // owned when `owned`, else the handle's stylesheet document
     int32_t owned;
     quorvel_xslt_module* next;
@@ -959,6 +960,7 @@ struct quorvel_xslt_transform {
     quorvel_xpath_ns_set* ns_set;         // borrowed: namespaces of the instruction being executed
     const char* xpath_default_ns;         // borrowed: xpath-default-namespace of that instruction, or NULL
     int32_t no_copy_namespaces;           // 1 while copy-namespaces="no" copies: only used namespaces go
+    int32_t made_no_inherit;              // 1 once an element was made with inherit-namespaces="no"
     quorvel_xslt_key_table* key_tables;
     quorvel_xslt_accumulator_state* accumulator_state;
     // Trees an xsl:copy-of with copy-accumulators="yes" wrote into: their

@@ -3,7 +3,8 @@
 // must come back with its expanded name, and the namespaces in scope on
 // each element read back must be those the tree has in scope there (the
 // declarations its element and attribute names need included): none
-// missing, none added, none bound otherwise.
+// missing, none added, none bound otherwise; and no declaration is written
+// again below an element that already binds it so.
 #pragma once
 
 #include <cstring>
@@ -66,8 +67,33 @@ inline std::string shown(const std::map<std::string, std::string>& m) {
     return "{" + out + "}";
 }
 
+// The first namespace declaration in the tree under e that repeats the
+// binding its element already has from an ancestor ("" for none): a
+// declaration is written only where the written tree does not bind so.
+inline std::string repeated_declaration(const quorvel_element* top) {
+    std::vector<const quorvel_element*> pending{top};
+    while (!pending.empty()) {
+        const quorvel_element* e = pending.back();
+        pending.pop_back();
+        for (size_t i = 0, n = quorvel_element_namespace_count(e); i < n; i++) {
+            const char* prefix = quorvel_element_namespace_decl_prefix(e, i);
+            const char* uri = quorvel_element_namespace_decl_uri(e, i);
+            const quorvel_element* parent = quorvel_element_parent(e);
+            const char* above = parent ? quorvel_element_namespace_for_prefix(parent, prefix) : nullptr;
+            if (above && uri && !std::strcmp(above, uri))
+                return std::string("element ") + quorvel_element_name(e) + " declares " +
+                       (prefix ? "xmlns:" + std::string(prefix) : std::string("xmlns")) + "=\"" + uri +
+                       "\" again under an ancestor that binds it so";
+        }
+        for (quorvel_element* c = quorvel_element_first_child(e, nullptr); c; c = quorvel_element_next_sibling(c, nullptr))
+            pending.push_back(c);
+    }
+    return "";
+}
+
 // "" when text, the serialized form of tree, reads back as the same
-// elements with the same namespaces in scope; otherwise what differs. A
+// elements with the same namespaces in scope, no declaration repeating a
+// binding an ancestor gives; otherwise what differs. A
 // tree without exactly one element at its top is not a document to read
 // back, and is not checked.
 inline std::string problem(const std::string& text, quorvel_document* tree) {
@@ -98,6 +124,8 @@ inline std::string problem(const std::string& text, quorvel_document* tree) {
                     "' instead of '" + (ua ? ua : "") + "'";
             break;
         }
+        if (a == tree_root) found = repeated_declaration(b);
+        if (!found.empty()) break;
         auto want = in_scope(a), got = in_scope(b);
         if (want != got) {
             found = std::string("element ") + quorvel_element_name(a) + " comes back with namespaces " + shown(got) +
