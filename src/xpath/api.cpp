@@ -520,11 +520,16 @@ void xpath_variable_set_free(quorvel_xpath_variable_set* set) {
 }
 
 namespace {
+// A set of this many names and more is indexed as it grows.
+constexpr size_t kIndexedFrom = 64;
+
 uint64_t variable_name_hash(const char* name) {
     uint64_t h = 1469598103934665603ull;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) h = (h ^ *p) * 1099511628211ull;
     return h ^ (h >> 29);
 }
+
+thread_local uint64_t t_variable_probes = 0;
 
 // The first binding of name in set alone.
 quorvel_xpath_variable_binding* variable_find_own(const quorvel_xpath_variable_set* set, const char* name) {
@@ -532,14 +537,19 @@ quorvel_xpath_variable_binding* variable_find_own(const quorvel_xpath_variable_s
         for (size_t i = variable_name_hash(name) & set->index_mask;; i = (i + 1) & set->index_mask) {
             uint32_t slot = set->index[i];
             if (!slot) return nullptr;
+            t_variable_probes++;
             if (!std::strcmp(set->bindings[slot - 1]->name, name)) return set->bindings[slot - 1];
         }
     }
-    for (size_t i = 0; i < set->count; i++)
+    for (size_t i = 0; i < set->count; i++) {
+        t_variable_probes++;
         if (!std::strcmp(set->bindings[i]->name, name)) return set->bindings[i];
+    }
     return nullptr;
 }
 }  // namespace
+
+uint64_t xpath_variable_probe_counter() { return t_variable_probes; }
 
 const quorvel_xpath_variable_binding* xpath_variable_find(const quorvel_xpath_variable_set* set, const char* name) {
     if (!name) return nullptr;
@@ -607,6 +617,23 @@ quorvel_xpath_variable_binding* xpath_variable_set_add(quorvel_xpath_variable_se
         return nullptr;
     }
     set->bindings[set->count++] = b;
+    // A complete index takes the new name in place (grown, all names filed
+    // again, when half full), so that a set that only grows, a query's
+    // prolog of thousands of variables, finds each name at once.
+    if (set->index && set->indexed_count == set->count - 1) {
+        if (set->count * 2 > set->index_mask + 1) {
+            xpath_variable_set_index(set);
+        } else {
+            for (size_t i = variable_name_hash(b->name) & set->index_mask;; i = (i + 1) & set->index_mask)
+                if (!set->index[i]) {
+                    set->index[i] = static_cast<uint32_t>(set->count);
+                    break;
+                }
+            set->indexed_count = set->count;
+        }
+    } else if (!set->index && set->count >= kIndexedFrom) {
+        xpath_variable_set_index(set);
+    }
     return b;
 }
 

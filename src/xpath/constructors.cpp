@@ -204,6 +204,39 @@ bool declare_name_namespace(quorvel_element* element, const char* name, size_t p
     return bind_prefix(element, name, prefix_length, uri, false);
 }
 
+// Whether an attribute of namespace uri may keep the prefix of name (its
+// first prefix_length bytes) on element: the element leaves the prefix free
+// or binds it to that namespace already.
+bool prefix_fits(const quorvel_element* element, const char* name, size_t prefix_length, const char* uri) {
+    char prefix[64];
+    char* held = prefix_length < sizeof prefix ? prefix : static_cast<char*>(quorvel_plain_malloc(prefix_length + 1));
+    if (!held) return false;
+    std::memcpy(held, name, prefix_length);
+    held[prefix_length] = '\0';
+    const char* bound = quorvel_element_namespace_for_prefix(element, held);
+    if (held != prefix) std::free(held);
+    return !bound || !bound[0] || !std::strcmp(bound, uri);
+}
+
+// The name an attribute of namespace uri named name takes on element when
+// the element binds its prefix (the first prefix_length bytes) to another
+// namespace: the first of "prefix_1:local", "prefix_2:local", ... whose
+// prefix is free there or bound to uri, so that no attribute moves to
+// another namespace (malloc'd; NULL when memory runs out).
+char* refixed_name(const quorvel_element* element, const char* name, size_t prefix_length, const char* uri) {
+    const char* local = name + prefix_length + 1;
+    size_t room = prefix_length + 24 + std::strlen(local);
+    char* out = static_cast<char*>(quorvel_plain_malloc(room));
+    if (!out) return nullptr;
+    for (unsigned long k = 1;; k++) {
+        int n = std::snprintf(out, room, "%.*s_%lu", static_cast<int>(prefix_length), name, k);
+        if (prefix_fits(element, out, static_cast<size_t>(n), uri)) {
+            std::snprintf(out + n, room - static_cast<size_t>(n), ":%s", local);
+            return out;
+        }
+    }
+}
+
 // The items of a node set in order, each array's members standing in its
 // place, flattened; an explicit stack, for arrays nest without bound.
 struct flat_items {
@@ -264,7 +297,7 @@ bool atomized_text(quorvel_xpath_context* c, const quorvel_xpath_result* r, text
     if (!items.start(r->value.nodeset)) return fail_oom(c) != nullptr;
     for (const quorvel_node* n; items.next(&n);) {
         if (unatomizable(n)) {
-            xpath_context_fail_code(c, "FOTY0013", "A map or function has no string value");
+            xpath_context_fail_code(c, "FOTY0013", "FOTY0013: A map or function item has no string value");
             return false;
         }
         char* t = get_node_text(n);
@@ -414,21 +447,36 @@ struct content_builder {
                     xpath_context_fail_code(c, "XQTY0024", "An attribute cannot follow element content");
                     return false;
                 }
-                // XQuery refuses a second attribute of a name; the XPath
+                // An attribute whose name has a prefix brings the binding of
+                // its namespace along; when the element binds that prefix to
+                // another namespace (its own name's, an earlier attribute's),
+                // the attribute takes another prefix and keeps its namespace.
+                const char* ns = a->namespace_uri && a->namespace_uri[0] ? a->namespace_uri : nullptr;
+                const char* colon = ns ? std::strchr(a->name, ':') : nullptr;
+                size_t prefix_length = colon ? static_cast<size_t>(colon - a->name) : 0;
+                bool xml = prefix_length == 3 && !std::memcmp(a->name, "xml", 3);
+                struct owned_name {
+                    char* text = nullptr;
+                    ~owned_name() { std::free(text); }
+                } renamed;
+                if (colon && !xml && !prefix_fits(parent, a->name, prefix_length, ns)) {
+                    renamed.text = refixed_name(parent, a->name, prefix_length, ns);
+                    if (!renamed.text) return fail_oom(c) != nullptr;
+                    prefix_length = static_cast<size_t>(std::strchr(renamed.text, ':') - renamed.text);
+                }
+                const char* name = renamed.text ? renamed.text : a->name;
+                // XQuery refuses a second attribute of a name (of one
+                // expanded name, whatever the prefixes); the XPath
                 // constructors let the later one replace the earlier.
-                if (c->xquery_mode && quorvel_element_has_attribute(parent, a->name) == 1) {
+                if (c->xquery_mode && (quorvel_element_has_attribute(parent, name) == 1 ||
+                                       (colon && quorvel_element_has_attribute_ns(parent, ns, colon + 1) == 1))) {
                     xpath_context_fail_code(c, "XQDY0025", "XQDY0025: two attributes named %.200s", a->name);
                     return false;
                 }
-                if (quorvel_element_set_attribute(parent, a->name, a->value) != 0) return fail_oom(c) != nullptr;
-                // An attribute whose name has a prefix brings the binding of
-                // its namespace along.
-                if (const char* colon = a->namespace_uri && a->namespace_uri[0] ? std::strchr(a->name, ':') : nullptr) {
-                    if (!declare_name_namespace(parent, a->name, static_cast<size_t>(colon - a->name), a->namespace_uri))
-                        return fail_oom(c) != nullptr;
-                }
-                if ((c->query_ns_count || (c->xquery_mode && std::strchr(a->name, ':'))) &&
-                    !declare_prolog_namespace(c, parent, a->name, false))
+                if (quorvel_element_set_attribute(parent, name, a->value) != 0) return fail_oom(c) != nullptr;
+                if (colon && !declare_name_namespace(parent, name, prefix_length, ns)) return fail_oom(c) != nullptr;
+                if ((c->query_ns_count || (c->xquery_mode && std::strchr(name, ':'))) &&
+                    !declare_prolog_namespace(c, parent, name, false))
                     return fail_oom(c) != nullptr;
                 continue;
             }
@@ -471,11 +519,22 @@ quorvel_xpath_result* construct_element(quorvel_xpath_context* c, const ast* e) 
         char* text;
         ~owned_name() { std::free(text); }
     } keep{lexical};
+    // The element binds its own name's prefix, and every namespace its
+    // start tag declares, before its content comes: an attribute of the
+    // content that names one of those prefixes in another namespace then
+    // takes another prefix instead of moving the element.
+    const size_t start_tag = c->start_tag_ns;
+    c->start_tag_ns = 0;
+    for (size_t i = start_tag ? start_tag - 1 : c->query_ns_count; i < c->query_ns_count; i++)
+        if (!xpath_declare_namespace(element, c->query_ns[i].prefix, c->query_ns[i].uri)) return fail_oom(c);
+    // A prefix the query predeclares (xs, fn, local, ...) binds too.
+    const bool predeclared = c->xquery_mode && std::strchr(name, ':');
+    if ((c->query_ns_count || c->default_element_ns || predeclared) && !declare_prolog_namespace(c, element, name, true))
+        return fail_oom(c);
     content_builder b{c, doc, element, {}, false, false, {}};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
     if (!b.end_text()) return nullptr;
-    if ((c->query_ns_count || c->default_element_ns || (c->xquery_mode && std::strchr(name, ':'))) &&
-        (!declare_prolog_namespace(c, element, name, true) || !xpath_drop_inner_declarations(element)))
+    if ((c->query_ns_count || c->default_element_ns || predeclared) && !xpath_drop_inner_declarations(element))
         return fail_oom(c);
     return node_result(c, reinterpret_cast<quorvel_node*>(element));
 }

@@ -726,7 +726,10 @@ quorvel_xpath_result* evaluate_namespace_scope(quorvel_xpath_context* c, const q
         c->query_ns[c->query_ns_count++] = {p, u};
         c->query_ns_present = 1;
     }
+    const size_t saved_start_tag = c->start_tag_ns;
+    c->start_tag_ns = saved_count + 1;
     quorvel_xpath_result* r = ok ? evaluate_expr(c, call->children[n - 1]) : nullptr;
+    c->start_tag_ns = saved_start_tag;
     // The element made declares every namespace its start tag declared,
     // those its names do not use too.
     const quorvel_node* made = nullptr;
@@ -796,6 +799,7 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
         // error namespace by its local name, another as Q{uri}local.
         if (n <= 3 && (!std::strcmp(name, "error") || !std::strcmp(name, "fn:error"))) {
             char code[sizeof context->error_code] = "FOER0000";
+            std::snprintf(context->error_prefix, sizeof context->error_prefix, "err");
             bool served = n == 0;
             if (n >= 1) {
                 quorvel_xpath_result* v = evaluate_expr(context, call->children[0]);
@@ -813,6 +817,12 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
                 const char* colon = std::strchr(lexical, ':');
                 const char* local = colon ? colon + 1 : lexical;
                 const size_t uri_length = text ? xpath_qname_uri_length(text) : 0;
+                // The code keeps its own prefix for a catch to see.
+                if (colon && static_cast<size_t>(colon - lexical) < sizeof context->error_prefix)
+                    std::snprintf(context->error_prefix, sizeof context->error_prefix, "%.*s",
+                                  static_cast<int>(colon - lexical), lexical);
+                else if (text)
+                    context->error_prefix[0] = '\0';
                 if (text && uri_length == sizeof kErrors - 1 && !std::memcmp(text, kErrors, sizeof kErrors - 1) &&
                     std::strlen(local) < sizeof code) {
                     std::snprintf(code, sizeof code, "%s", local);
@@ -842,6 +852,7 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
                     }
                 }
                 xpath_context_fail_code(context, code, "%s", description);
+                context->error_prefix_mark = xpath_error_mark(context);
                 std::free(description);
                 if (value) {
                     xpath_nodeset_free(context->error_value);
@@ -852,6 +863,7 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
             }
             if (served) {
                 xpath_context_fail_code(context, code, "%s: error() was called", code);
+                context->error_prefix_mark = xpath_error_mark(context);
                 return nullptr;
             }
         }

@@ -711,18 +711,19 @@ nodeset* empty_sequence() {
 }
 
 // $err:code: the code as an xs:QName, in the error namespace or the one
-// its Q{uri}local form names.
-nodeset* error_qname(const char* code) {
-    char lexical[sizeof(quorvel_xpath_context::error_code) + 8];
+// its Q{uri}local form names. prefix: the one the QName that fn:error
+// raised had (NULL: none known), else "err" for the error namespace.
+nodeset* error_qname(const char* code, const char* prefix) {
+    char lexical[sizeof(quorvel_xpath_context::error_code) + sizeof(quorvel_xpath_context::error_prefix) + 8];
     char uri[sizeof(quorvel_xpath_context::error_code)] = "http://www.w3.org/2005/xqt-errors";
     int n;
     const char* close = code[0] == 'Q' && code[1] == '{' ? std::strchr(code, '}') : nullptr;
-    if (close) {
-        std::snprintf(uri, sizeof uri, "%.*s", static_cast<int>(close - code - 2), code + 2);
-        n = std::snprintf(lexical, sizeof lexical, "%s", close + 1);
-    } else {
-        n = std::snprintf(lexical, sizeof lexical, "err:%s", code[0] ? code : "FOER0000");
-    }
+    const char* local = close ? close + 1 : code[0] ? code : "FOER0000";
+    if (close) std::snprintf(uri, sizeof uri, "%.*s", static_cast<int>(close - code - 2), code + 2);
+    if (!prefix) prefix = close ? "" : "err";
+    if (prefix[0] && uri[0]) n = std::snprintf(lexical, sizeof lexical, "%s:%s", prefix, local);
+    else n = std::snprintf(lexical, sizeof lexical, "%s", local);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof lexical) n = static_cast<int>(std::strlen(lexical));
     quorvel_xpath_result* v = xpath_result_new(XPATH_STRING);
     if (!v) return nullptr;
     v->value.string = xpath_qname_text(lexical, static_cast<size_t>(n), uri);
@@ -750,6 +751,10 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     if (!c->error_code[0] && !std::strncmp(c->error, "Unknown function: ", 18)) return nullptr;
     char code[sizeof c->error_code];
     failure_code(c, code, sizeof code);
+    // The prefix of the QName fn:error raised this very failure with.
+    char prefix[sizeof c->error_prefix];
+    bool own_prefix = c->error_prefix_mark && c->error_prefix_mark == xpath_error_mark(c);
+    std::snprintf(prefix, sizeof prefix, "%s", own_prefix ? c->error_prefix : "");
     const char* tests = e->text ? e->text : "";
     size_t handler = 0;
     bool matched = false;
@@ -776,7 +781,7 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     if (c->error_value && c->error_value_mark == xpath_error_mark(c)) object = c->error_value;
     else xpath_nodeset_free(c->error_value);
     c->error_value = nullptr;
-    nodeset* values[kBound] = {error_qname(code), one_string(description), object ? object : empty_sequence(),
+    nodeset* values[kBound] = {error_qname(code, own_prefix ? prefix : nullptr), one_string(description), object ? object : empty_sequence(),
                                empty_sequence(), empty_sequence(), empty_sequence(), empty_sequence()};
     const char* names[kBound] = {"err:code",        "err:description",   "err:value",     "err:module",
                                  "err:line-number", "err:column-number", "err:additional"};

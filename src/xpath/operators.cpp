@@ -218,6 +218,10 @@ bool item_text_atom(quorvel_node* n, atom* a) {
         a->kind = ATOM_TYPED;
         a->tag = t[1];
         a->text = t + 2;
+        if (t[1] == 'd' && c->type_label) {
+            const char* type = xpath_type_label_name(c->type_label);
+            a->general_duration = type && !std::strcmp(type, "xs:duration");
+        }
         return true;
     }
     a->owned = get_node_text(n);
@@ -546,6 +550,52 @@ bool strict_pair(const atom& a, const atom& b, compare_answer* decided, double* 
     return *decided = ANSWER_TYPE_ERROR, true;
 }
 
+// The type a typed atom's value belongs to, by its family letter; for a
+// duration the kind its text shows (a plain xs:duration is flagged).
+const char* typed_atom_type(const atom& t) {
+    if (t.tag == 'd') {
+        if (t.general_duration) return "xs:duration";
+        bool day_time = std::strchr(t.text, 'D') || std::strchr(t.text, 'T');
+        bool year_month = std::strchr(t.text, 'Y') || std::strchr(t.text, 'M') != nullptr;
+        if (day_time && year_month) {
+            const char* m = std::strchr(t.text, 'M');
+            const char* tee = std::strchr(t.text, 'T');
+            // "PT1M" is minutes; a month before the T makes it both kinds.
+            if (!tee || (m && m < tee) || std::strchr(t.text, 'Y')) return "xs:duration";
+        }
+        return day_time ? "xs:dayTimeDuration" : "xs:yearMonthDuration";
+    }
+    for (const quorvel_xpath_family& f : xq_family_table)
+        if (f.tag == t.tag) return f.type_name;
+    return nullptr;
+}
+
+// A general comparison of an untyped value with a typed one: the untyped
+// value is cast to the other's type (its blanks trimmed, its lexical form
+// checked), so "0" beside a duration is a cast error (FORG0001), never a
+// mere inequality, and "0a" equals the hexBinary 0A.
+compare_answer compare_cast_untyped(int32_t op, const atom& a, const atom& b, quorvel_xpath_context* c) {
+    const atom& u = a.kind == ATOM_UNTYPED ? a : b;
+    const atom& t = a.kind == ATOM_UNTYPED ? b : a;
+    const char* type = typed_atom_type(t);
+    if (!type) return compare_typed(op, t.tag, a.text, b.text, a.general_duration || b.general_duration);
+    result value{};
+    value.kind = XPATH_STRING;
+    value.value.string = const_cast<char*>(u.text);
+    value.type_name = "xs:untypedAtomic";
+    result* cast = xpath_cast_value(c, &value, type);
+    if (!cast) {
+        note_cast_text(u.text);
+        return ANSWER_CAST_ERROR;
+    }
+    const char* text = cast->kind == XPATH_STRING && cast->value.string ? cast->value.string : "";
+    bool general = a.general_duration || b.general_duration || !std::strcmp(type, "xs:duration");
+    compare_answer d = a.kind == ATOM_UNTYPED ? compare_typed(op, t.tag, text, t.text, general)
+                                              : compare_typed(op, t.tag, t.text, text, general);
+    xpath_result_free(cast);
+    return d;
+}
+
 // node_numbers: two node values order as numbers (XPath 1.0).
 compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node_numbers,
                              const quorvel_xpath_context* c = nullptr) {
@@ -606,14 +656,25 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
                           (b.kind == ATOM_TYPED || b.kind == ATOM_UNTYPED) &&
                           (a.kind != ATOM_TYPED || b.kind != ATOM_TYPED || a.tag == b.tag);
         if (!comparable) return answer(op == OP_NE);
-        if (tag == 'Z' && (op == OP_EQ || op == OP_NE) && (a.kind == ATOM_UNTYPED || b.kind == ATOM_UNTYPED)) {
+        bool one_untyped = a.kind == ATOM_UNTYPED || b.kind == ATOM_UNTYPED;
+        if (tag == 'Z' && one_untyped && (op == OP_EQ || op == OP_NE || t_rules == RULES_GENERAL)) {
             char* cast = untyped_qname(c, a.kind == ATOM_UNTYPED ? a.text : b.text);
             if (cast) {
+                if (op != OP_EQ && op != OP_NE) {
+                    xpath_small_free(cast);
+                    return ANSWER_TYPE_ERROR;
+                }
                 bool same = xpath_qname_equal(cast, a.kind == ATOM_UNTYPED ? b.text : a.text) != 0;
                 xpath_small_free(cast);
                 return answer(from_order(op, same ? 0 : 1));
             }
+            if (t_rules == RULES_GENERAL && c) {
+                note_cast_text(a.kind == ATOM_UNTYPED ? a.text : b.text);
+                return ANSWER_CAST_ERROR;
+            }
         }
+        if (one_untyped && tag != 'Z' && t_rules == RULES_GENERAL && c)
+            return compare_cast_untyped(op, a, b, const_cast<quorvel_xpath_context*>(c));
         return compare_typed(op, tag, a.text, b.text, a.general_duration || b.general_duration);
     }
     // Strings and node values: equal when their texts are. XPath 1.0 rules
@@ -1278,6 +1339,17 @@ result* several_items_error(quorvel_xpath_context* c, result* a, result* b) {
     return nullptr;
 }
 
+// After arrays gave their members: an operand that still holds a map or a
+// function item cannot be atomized (FOTY0013). True (both operands freed,
+// the error set) when one does.
+bool unatomizable_operand(quorvel_xpath_context* c, result* a, result* b) {
+    if (!holds_array(a) && !holds_function(a) && (!b || (!holds_array(b) && !holds_function(b)))) return false;
+    xpath_result_free(a);
+    xpath_result_free(b);
+    xpath_context_fail_code(c, "FOTY0013", "FOTY0013: A map or function item cannot be atomized");
+    return true;
+}
+
 bool is_duration(temporal_kind k) { return k == TK_YEAR_MONTH || k == TK_DAY_TIME; }
 bool is_instant(temporal_kind k) { return k == TK_DATE || k == TK_DATE_TIME || k == TK_TIME; }
 
@@ -1582,10 +1654,18 @@ bool xpath_check_argument_type(quorvel_xpath_context* c, const quorvel_xpath_res
             const quorvel_node* n = r->value.nodeset->items[i];
             if (!is_item(n)) continue;
             count++;
-            function_item = function_item || (n->kind == kXpathCarrierNode && xpath_item_is_function(n));
+            if (n->kind != kXpathCarrierNode || !xpath_item_is_function(n)) continue;
+            function_item = true;
+            // A map or a function item is no atomic value of any type
+            // (FOTY0013); arrays give their members, which the function
+            // itself deals with.
+            auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+            if (type != 'O' && !(k->ref_kind == XPATH_REF_MAP && k->ref.map && k->ref.map->is_array)) {
+                xpath_context_fail_code(c, "FOTY0013", "FOTY0013: Argument %zu of %s(): a map or function item cannot be atomized",
+                                        position + 1, function);
+                return false;
+            }
         }
-        // Arrays give their members, maps are refused when atomized: the
-        // function itself deals with them.
         if (function_item) return true;
     }
     if ((required && count == 0) || (type == 'O' && count > 1)) {
@@ -1670,11 +1750,7 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         result* v = evaluate_expr(c, e->children[0]);
         if (!v) return nullptr;
         if (holds_array(v) && !(v = fn_flatten_arrays(c, v))) return nullptr;
-        if (holds_array(v) || holds_function(v)) {
-            xpath_result_free(v);
-            xpath_context_fail_code(c, "FOTY0013", "FOTY0013: A map or function item cannot be atomized");
-            return nullptr;
-        }
+        if (unatomizable_operand(c, v, nullptr)) return nullptr;
         if (several_items(c, v)) return several_items_error(c, v, nullptr);
         if (empty_operand(v)) return v;
         if (!c->node_values_as_numbers && !strict_arithmetic_operand(c, OP_SUB, &v)) {
@@ -1729,14 +1805,19 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
             xpath_result_free(a);
             return nullptr;
         }
-        // A map or function item has no atomic value (FOTY0013).
-        if (holds_array(a) || holds_array(b) || holds_function(a) || holds_function(b)) {
-            xpath_result_free(a);
+        if (unatomizable_operand(c, a, b)) return nullptr;
+        if (several_items(c, a) || several_items(c, b)) return several_items_error(c, a, b);
+    }
+    if (op == OP_RANGE) {
+        if (holds_array(a) && !(a = fn_flatten_arrays(c, a))) {
             xpath_result_free(b);
-            xpath_context_fail_code(c, "FOTY0013", "FOTY0013: A map or function item cannot be atomized");
             return nullptr;
         }
-        if (several_items(c, a) || several_items(c, b)) return several_items_error(c, a, b);
+        if (holds_array(b) && !(b = fn_flatten_arrays(c, b))) {
+            xpath_result_free(a);
+            return nullptr;
+        }
+        if (unatomizable_operand(c, a, b)) return nullptr;
     }
     if (op == OP_CONCAT) {
         // "||" atomizes both sides (arrays give their members, a map or a

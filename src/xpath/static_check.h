@@ -144,3 +144,5 @@ bool xpath_check_tree_alone(quorvel_xpath_tree* tree, char* message, size_t mess
 // Steps the checks of this thread took so far (nodes visited, names looked
 // up): the measure of their cost in tests.
 uint64_t xpath_static_check_steps();
+// Names this thread's variable lookups (xpath_variable_find) compared.
+uint64_t xpath_variable_probe_counter();

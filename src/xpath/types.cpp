@@ -1943,6 +1943,17 @@ result* function_result(quorvel_xpath_context* c, result* v, const seq_type& st)
         single.kind = XPATH_NODESET;
         single.value.nodeset = &one;
         result* converted = nullptr;
+        // A map or function item has no atomic value to convert (FOTY0013).
+        if (n->kind == kXpathCarrierNode) {
+            auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+            bool array = carrier->ref_kind == XPATH_REF_MAP && carrier->ref.map && carrier->ref.map->is_array;
+            if (!array && xpath_item_is_function(n)) {
+                xpath_nodeset_free(items);
+                xpath_nodeset_free(out);
+                xpath_context_fail_code(c, "FOTY0013", "FOTY0013: A map or function item cannot be atomized");
+                return nullptr;
+            }
+        }
         if (converts_to(n, st.text)) {
             cast_failure f;
             converted = cast_value(c, &single, st.text, &f);

@@ -804,6 +804,15 @@ struct quorvel_xpath_context {
     // it to $err:value only while the failure is still that one.
     quorvel_xpath_node_set* error_value;
     uint64_t error_value_mark;
+    // One past the index in query_ns where the namespaces declared by the
+    // start tag of the direct constructor about to run begin (0: none): the
+    // element constructor binds them before its content comes.
+    size_t start_tag_ns;
+    // The prefix of the QName fn:error raised the failure now in error
+    // with ("" for none), and the mark of that failure: a catch gives it
+    // to $err:code while the failure is still that one.
+    char error_prefix[64];
+    uint64_t error_prefix_mark;
 };
 
 // The mark of the failure now in the context (see error_value).

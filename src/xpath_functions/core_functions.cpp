@@ -648,6 +648,12 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
     long long zero_integer = 0;
     char* zero_text = nullptr;
     char zero_type[40] = "";
+    // The zero value itself, given back as it is when there is nothing to
+    // add and it is a decimal (whose digits a double would lose).
+    struct kept_result {
+        result* value = nullptr;
+        ~kept_result() { xpath_result_free(value); }
+    } zero_decimal;
     if (has_zero) {
         result* z = argument(c, args, 1);
         if (!z) return nullptr;
@@ -675,7 +681,11 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                 zero_integral = int_ok && errno != ERANGE;
             }
         }
-        xpath_result_free(z);
+        if (z->kind == XPATH_NUMBER && z->type_name && !std::strcmp(z->type_name, "xs:decimal") &&
+            !c->node_values_as_numbers)
+            zero_decimal.value = z;
+        else
+            xpath_result_free(z);
     }
     result* v = argument(c, args, 0);
     if (!v) {
@@ -708,7 +718,10 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                 atomize = true;
         }
     }
-    if (v->kind == XPATH_NUMBER && v->cached_string && !c->node_values_as_numbers) atomize = true;
+    // A decimal (whole or not) adds up by its digits, never as a double.
+    if (v->kind == XPATH_NUMBER && !c->node_values_as_numbers &&
+        (v->cached_string || (v->type_name && !std::strcmp(v->type_name, "xs:decimal"))))
+        atomize = true;
     if (atomize) {
         bool none = false;
         result* sum = fn_sum_atomized(c, v, &none);
@@ -830,6 +843,9 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
             out = fn_number_result(c, 0);
         } else if (zero_empty) {
             out = empty_sequence(c);
+        } else if (zero_decimal.value) {
+            out = zero_decimal.value;
+            zero_decimal.value = nullptr;
         } else if (zero_numeric) {
             out = fn_number_result(c, zero_integral ? static_cast<double>(zero_integer) : zero_value);
             if (out && zero_integral) {

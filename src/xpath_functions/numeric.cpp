@@ -22,7 +22,9 @@ quorvel_xpath_result* evaluate_argument(quorvel_xpath_context* context, quorvel_
         xpath_context_fail(context, "NULL AST node");
         return nullptr;
     }
-    return evaluate_expr(context, args[i]);
+    // Arrays give their members; a map or function item has no number in
+    // it (FOTY0013).
+    return fn_atomized_items(context, evaluate_expr(context, args[i]));
 }
 
 quorvel_xpath_result* empty_sequence(quorvel_xpath_context* context) {

@@ -26,8 +26,11 @@ result* oom(quorvel_xpath_context* c) {
 
 // Evaluates an argument into a sequence owning its items; NULL on failure
 // (the evaluator's message, or "Out of memory").
-nodeset* argument_items(quorvel_xpath_context* c, const ast* argument) {
+// atomized: the argument is atomized (arrays give their members, a map or
+// function item is FOTY0013), as distinct-values and index-of take it.
+nodeset* argument_items(quorvel_xpath_context* c, const ast* argument, bool atomized = false) {
     result* r = fn_evaluate(c, argument);
+    if (r && atomized) r = fn_atomized_items(c, r);
     if (!r) return nullptr;
     nodeset* s = fn_owning_set();
     if (!s || !xpath_sequence_append(s, r, c->xquery_mode)) {
@@ -409,7 +412,7 @@ quorvel_xpath_result* fn_insert_before(quorvel_xpath_context* c, quorvel_xpath_a
 }
 
 quorvel_xpath_result* fn_distinct_values(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    nodeset* s = argument_items(c, args[0]);
+    nodeset* s = argument_items(c, args[0], true);
     if (!s) return nullptr;
     if (count > 1 && !fn_check_collation(c, args[1])) {
         xpath_nodeset_free(s);
@@ -452,9 +455,9 @@ quorvel_xpath_result* fn_distinct_values(quorvel_xpath_context* c, quorvel_xpath
 }
 
 quorvel_xpath_result* fn_index_of(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    nodeset* s = argument_items(c, args[0]);
+    nodeset* s = argument_items(c, args[0], true);
     if (!s) return nullptr;
-    nodeset* search = argument_items(c, args[1]);
+    nodeset* search = argument_items(c, args[1], true);
     if (!search) {
         xpath_nodeset_free(s);
         return nullptr;

@@ -286,6 +286,28 @@ const char* declared_type(const quorvel_xquery_decl* d, size_t i, size_t* length
 
 bool declared_type_mismatch(quorvel_xpath_context* c, const quorvel_xquery_decl* d, size_t i);
 
+// A value that fails a declared atomic type because it holds a map or a
+// function item fails as atomizing it does (FOTY0013), not as a mere type
+// mismatch: true with that error set.
+bool refused_atomization(quorvel_xpath_context* c, const quorvel_xpath_node_set* set, const quorvel_xquery_decl* d,
+                         size_t i) {
+    size_t length = 0;
+    const char* type = declared_type(d, i, &length);
+    if (length < 3 || std::memcmp(type, "xs:", 3)) return false;
+    for (size_t k = 0; set && k < set->count; k++) {
+        const quorvel_node* n = set->items[k];
+        if (!is_item(n) || n->kind != kXpathCarrierNode) continue;
+        auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+        bool array = carrier->ref_kind == XPATH_REF_MAP && carrier->ref.map && carrier->ref.map->is_array;
+        if (!array && xpath_item_is_function(n)) {
+            xpath_context_fail_code(c, "FOTY0013", "FOTY0013: a map or function item given as %s of %s cannot be atomized",
+                                    i == SIZE_MAX ? "the result" : "an argument", d->name);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether the items of set match a declared type, as its check (see
 // type_checks) finds with them bound to $quorvel-as; false with XPTY0004
 // in the context when they do not, or with the failure of the check.
@@ -299,6 +321,7 @@ bool matches_declared(quorvel_xpath_context* c, quorvel_xpath_tree* check, const
         none.is_sequence = 1;
         if (xpath_sequence_instance_of(c, const_cast<quorvel_xpath_node_set*>(set ? set : &none), root->text))
             return true;
+        if (refused_atomization(c, set, d, i)) return false;
         return declared_type_mismatch(c, d, i);
     }
     // A view of the items: the binding does not own them.
@@ -330,6 +353,7 @@ bool matches_declared(quorvel_xpath_context* c, quorvel_xpath_tree* check, const
     bool matched = xpath_to_boolean(r) != 0;
     xpath_result_free(r);
     if (matched) return true;
+    if (refused_atomization(c, set, d, i)) return false;
     return declared_type_mismatch(c, d, i);
 }
 
@@ -643,46 +667,131 @@ quorvel_xpath_result* fail(const char* message) {
     return nullptr;
 }
 
-bool bind_declared_variable(const quorvel_xquery* q, quorvel_xpath_context* c, size_t i, const char* const* names,
-                            const char* const* values, size_t n, char* order, int depth);
+// The prolog's variable and function declarations by name: (hash,
+// declaration) pairs in hash order, made once an evaluation, so that a
+// reference finds its declaration at once instead of reading every
+// declaration after it (which made a long prolog cost its square).
+struct decl_key {
+    uint64_t hash;
+    size_t index;
+};
+
+thread_local uint64_t t_prolog_steps = 0;
+
+uint64_t decl_hash(const char* name) {
+    uint64_t h = 1469598103934665603ull;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) h = (h ^ *p) * 1099511628211ull;
+    return h;
+}
+
+struct prolog_lookup {
+    const quorvel_xquery* q = nullptr;
+    const char* const* names = nullptr;  // the external values given
+    const char* const* values = nullptr;
+    size_t n = 0;
+    char* order = nullptr;
+    decl_key* variables = nullptr;
+    size_t variable_count = 0;
+    decl_key* functions = nullptr;  // by expanded name, all arities
+    size_t function_count = 0;
+    // Per declaration, the search (see bind_forward_references) that
+    // walked its function body last.
+    uint32_t* walked = nullptr;
+    uint32_t searches = 0;
+    // Set when a value's references to later declarations went unread for
+    // the depth limit: a failure is then told as that limit.
+    bool too_deep = false;
+
+    prolog_lookup() = default;
+    prolog_lookup(const prolog_lookup&) = delete;
+    prolog_lookup& operator=(const prolog_lookup&) = delete;
+    ~prolog_lookup() {
+        std::free(variables);
+        std::free(functions);
+        std::free(walked);
+    }
+
+    bool build() {
+        size_t count = q->decl_count ? q->decl_count : 1;
+        variables = static_cast<decl_key*>(quorvel_plain_malloc(count * sizeof(decl_key)));
+        functions = static_cast<decl_key*>(quorvel_plain_malloc(count * sizeof(decl_key)));
+        walked = static_cast<uint32_t*>(quorvel_plain_calloc(count, sizeof(uint32_t)));
+        if (!variables || !functions || !walked) return false;
+        for (size_t j = 0; j < q->decl_count; j++) {
+            const quorvel_xquery_decl& d = q->decls[j];
+            if (d.kind == XQ_DECL_VARIABLE && d.name) variables[variable_count++] = {decl_hash(d.name), j};
+            else if (d.kind == XQ_DECL_FUNCTION && d.uri && d.expr && d.expr->root)
+                functions[function_count++] = {decl_hash(d.uri), j};
+        }
+        auto by_hash = [](const decl_key& a, const decl_key& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+        };
+        std::sort(variables, variables + variable_count, by_hash);
+        std::sort(functions, functions + function_count, by_hash);
+        return true;
+    }
+
+    // The entries of keys whose hash is that of name: [*first, *last).
+    static void range(const decl_key* keys, size_t count, const char* name, size_t* first, size_t* last) {
+        uint64_t h = decl_hash(name);
+        const decl_key* lo = std::lower_bound(keys, keys + count, h, [](const decl_key& k, uint64_t v) { return k.hash < v; });
+        const decl_key* hi = lo;
+        while (hi < keys + count && hi->hash == h) hi++;
+        *first = static_cast<size_t>(lo - keys);
+        *last = static_cast<size_t>(hi - keys);
+    }
+};
+
+bool bind_declared_variable(prolog_lookup& look, quorvel_xpath_context* c, size_t i, int depth);
+
+// How many prolog variables deep a chain of references to declarations
+// after them is followed.
+constexpr int kForwardDepth = 64;
 
 // Binds first the variables declared after declaration i that its value
 // names, where it can. The name may be one a clause of the value binds, or
 // the variable may need one whose binding is under way: one that fails
 // here is marked 3 and bound in its turn instead, where a failure stands.
-void bind_forward_references(const quorvel_xquery* q, quorvel_xpath_context* c, size_t i, const char* const* names,
-                             const char* const* values, size_t n, char* order, int depth) {
+void bind_forward_references(prolog_lookup& look, quorvel_xpath_context* c, size_t i, int depth) {
+    const quorvel_xquery* q = look.q;
+    char* order = look.order;
     quorvel_grow_array<const quorvel_xpath_ast_node*> stack;
     // The declared functions the value calls (directly or through each
     // other) read the prolog's variables too: their bodies are walked once.
-    char* walked = static_cast<char*>(quorvel_plain_calloc(q->decl_count ? q->decl_count : 1, 1));
-    bool walk = walked && stack.push(q->decls[i].expr->root);
+    const uint32_t search = ++look.searches;
+    bool walk = stack.push(q->decls[i].expr->root);
     while (walk && stack.count) {
         const quorvel_xpath_ast_node* e = stack.data[--stack.count];
-        if (e->type == AST_FUNCTION_CALL && e->text && e->text[0] == 'Q' && e->text[1] == '{')
-            for (size_t j = 0; walk && j < q->decl_count; j++) {
+        if (e->type == AST_FUNCTION_CALL && e->text && e->text[0] == 'Q' && e->text[1] == '{') {
+            size_t first, last;
+            prolog_lookup::range(look.functions, look.function_count, e->text, &first, &last);
+            for (size_t k = first; walk && k < last; k++) {
+                size_t j = look.functions[k].index;
+                t_prolog_steps++;
                 const quorvel_xquery_decl& f = q->decls[j];
-                if (f.kind != XQ_DECL_FUNCTION || walked[j] || !f.uri || !f.expr || !f.expr->root ||
-                    std::strcmp(f.uri, e->text))
-                    continue;
-                walked[j] = 1;
+                if (look.walked[j] == search || std::strcmp(f.uri, e->text)) continue;
+                look.walked[j] = search;
                 walk = stack.push(f.expr->root);
             }
-        if (e->type == AST_VARIABLE && e->text)
-            for (size_t j = i + 1; j < q->decl_count; j++) {
+        }
+        if (e->type == AST_VARIABLE && e->text) {
+            size_t first, last;
+            prolog_lookup::range(look.variables, look.variable_count, e->text, &first, &last);
+            for (size_t k = first; k < last; k++) {
+                size_t j = look.variables[k].index;
+                t_prolog_steps++;
                 const quorvel_xquery_decl& later = q->decls[j];
-                if (later.kind != XQ_DECL_VARIABLE || order[j] || !later.name || std::strcmp(later.name, e->text))
-                    continue;
-                if (!bind_declared_variable(q, c, j, names, values, n, order, depth + 1)) {
+                if (j <= i || order[j] || std::strcmp(later.name, e->text)) continue;
+                if (!bind_declared_variable(look, c, j, depth + 1)) {
                     order[j] = 3;
                     c->error[0] = '\0';
                     c->error_code[0] = '\0';
                 }
             }
+        }
         for (size_t k = 0; walk && k < e->count; k++)
             if (e->children[k]) walk = stack.push(e->children[k]);
     }
-    std::free(walked);
     stack.release();
 }
 
@@ -690,12 +799,17 @@ void bind_forward_references(const quorvel_xquery* q, quorvel_xpath_context* c, 
 // declared after it: those are bound first (order[j]: 1 under way, 2 bound,
 // 3 to be bound in its turn), to a bounded depth; a circle, or a chain past
 // that depth, leaves the reference to fail as undefined.
-bool bind_declared_variable(const quorvel_xquery* q, quorvel_xpath_context* c, size_t i, const char* const* names,
-                            const char* const* values, size_t n, char* order, int depth) {
+bool bind_declared_variable(prolog_lookup& look, quorvel_xpath_context* c, size_t i, int depth) {
+    const quorvel_xquery* q = look.q;
+    const char* const* names = look.names;
+    const char* const* values = look.values;
+    const size_t n = look.n;
+    char* order = look.order;
     const quorvel_xquery_decl& d = q->decls[i];
     if (order[i] == 1 || order[i] == 2) return true;
     order[i] = 1;
-    if (d.expr && d.expr->root && depth < 64) bind_forward_references(q, c, i, names, values, n, order, depth);
+    if (d.expr && d.expr->root && depth < kForwardDepth) bind_forward_references(look, c, i, depth);
+    else if (d.expr && d.expr->root) look.too_deep = true;
     quorvel_xpath_result* v = nullptr;
     const char* supplied = nullptr;
     bool found = false;
@@ -759,7 +873,6 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
         xpath_context_fail(c, "Out of memory");
         return nullptr;
     }
-    char* order = bound.data;
     // The base URI holds over the whole prolog, the declarations before
     // its own too (a relative collation URI resolves against it).
     for (size_t i = 0; i < q->decl_count; i++) {
@@ -779,6 +892,18 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
         std::free(*base_uri);
         *base_uri = base;
         c->static_base_uri = base;
+    }
+    prolog_lookup look;
+    look.q = q;
+    look.names = names;
+    look.values = values;
+    look.n = n;
+    look.order = bound.data;
+    bool has_variables = false;
+    for (size_t i = 0; i < q->decl_count && !has_variables; i++) has_variables = q->decls[i].kind == XQ_DECL_VARIABLE;
+    if (has_variables && !look.build()) {
+        xpath_context_fail(c, "Out of memory");
+        return nullptr;
     }
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
@@ -807,7 +932,19 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
             c->default_element_ns = d.uri;
             break;
         case XQ_DECL_VARIABLE:
-            if (!bind_declared_variable(q, c, i, names, values, n, order, 0)) return nullptr;
+            if (!bind_declared_variable(look, c, i, 0)) {
+                if (look.too_deep && !std::strncmp(c->error, "Undefined variable", 18)) {
+                    char was[sizeof c->error];
+                    std::snprintf(was, sizeof was, "%s", c->error);
+                    c->error[0] = '\0';
+                    c->error_code[0] = '\0';
+                    xpath_context_fail_code(c, "XPST0008",
+                                            "XPST0008: %s: prolog variables name variables declared after them through "
+                                            "more than %d declarations (the limit of such chains)",
+                                            was, kForwardDepth);
+                }
+                return nullptr;
+            }
             break;
         default:
             break;
@@ -1022,6 +1159,8 @@ quorvel_xpath_result* xq_eval_tree(quorvel_xpath_context* c, quorvel_xpath_tree*
     c->tree = saved;
     return r;
 }
+
+uint64_t xq_prolog_steps() { return t_prolog_steps; }
 
 // ---- Exports ------------------------------------------------------------------------------------------
 

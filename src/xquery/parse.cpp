@@ -1206,6 +1206,10 @@ const char* prolog_prefix_uri(const quorvel_xquery* q, size_t limit, const char*
 
 // The query whose prolog is being read on this thread (NULL: none).
 thread_local const quorvel_xquery* t_prolog_query = nullptr;
+// What xq_prolog_rebinds found in the declarations of one query so far.
+thread_local const quorvel_xquery* t_rebinds_query = nullptr;
+thread_local size_t t_rebinds_seen = 0;
+thread_local bool t_rebinds = false;
 
 const char* prolog_base_uri() {
     const quorvel_xquery* q = t_prolog_query;
@@ -1234,15 +1238,26 @@ bool xq_prolog_unbinds(const char* prefix, size_t length) {
 }
 
 bool xq_prolog_rebinds() {
+    // Every span of the query asks while the prolog grows: the declarations
+    // already read are not read again, or a long prolog would cost the
+    // square of its length.
     const quorvel_xquery* q = t_prolog_query;
-    for (size_t k = 0; q && k < q->decl_count; k++) {
-        const quorvel_xquery_decl& d = q->decls[k];
-        if (d.kind != XQ_DECL_NAMESPACE || !d.name) continue;
-        if (!d.uri || !d.uri[0]) return true;
-        for (const auto& p : kPredeclaredPrefixes)
-            if (!std::strcmp(p[0], d.name) && std::strcmp(p[1], d.uri)) return true;
+    if (!q) return false;
+    size_t& seen = t_rebinds_seen;
+    bool& rebinds = t_rebinds;
+    if (q != t_rebinds_query || seen > q->decl_count) {
+        t_rebinds_query = q;
+        seen = 0;
+        rebinds = false;
     }
-    return false;
+    for (; !rebinds && seen < q->decl_count; seen++) {
+        const quorvel_xquery_decl& d = q->decls[seen];
+        if (d.kind != XQ_DECL_NAMESPACE || !d.name) continue;
+        if (!d.uri || !d.uri[0]) rebinds = true;
+        for (const auto& p : kPredeclaredPrefixes)
+            if (!rebinds && !std::strcmp(p[0], d.name) && std::strcmp(p[1], d.uri)) rebinds = true;
+    }
+    return rebinds;
 }
 
 bool xq_reserved_namespace(const char* uri, size_t length) {
@@ -1629,6 +1644,7 @@ quorvel_xquery* parse_query_prolog_set(const char* text, size_t len) {
     auto* q = static_cast<quorvel_xquery*>(quorvel_plain_calloc(1, sizeof(quorvel_xquery)));
     if (!q) return nullptr;
     t_prolog_query = q;
+    t_rebinds_query = nullptr;
     size_t default_function_decls = 0, default_element_decls = 0;
     bool xml_function_namespace = false;  // a default namespace is the XML or XMLNS one
     xq_cursor cur{text, text + len};

@@ -1031,7 +1031,7 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
     flush(end);
 }
 
-bool operand_expected(const char* s, const char* p);
+bool operand_expected(const char* s, const char* p, const char* operand_end = nullptr);
 
 // A computed attribute constructor named "xmlns" or "xmlns:p" at p (the
 // word "attribute" there): such a name would declare a namespace, which
@@ -1067,6 +1067,7 @@ char* splice_ctors(const char* start, const char* end, int depth) {
     text_buf b;
     const char* p = start;
     bool adjacent = false;  // only white space since the last constructor
+    const char* ctor_end = nullptr;  // where the last constructor ended
     while (p < end) {
         char c = *p;
         if (c == '\'' || c == '"') {
@@ -1080,7 +1081,7 @@ char* splice_ctors(const char* start, const char* end, int depth) {
         if (c == '<' && p + 1 < end) {
             const char* after = (p[1] == '!' || p[1] == '?') ? pi_comment_end(p, end) : nullptr;
             // After an operand "<" compares: "(/)<a", "$x<b".
-            if (after || (name_start(p[1]) && (adjacent || operand_expected(start, p)))) {
+            if (after || (name_start(p[1]) && (adjacent || operand_expected(start, p, ctor_end)))) {
                 if (adjacent) b.append(", ");
                 b.append("(");
                 if (after) {
@@ -1090,6 +1091,7 @@ char* splice_ctors(const char* start, const char* end, int depth) {
                     p = translate_element(p, end, b, depth + 1);
                 }
                 b.append(")");
+                ctor_end = p;
                 adjacent = true;
                 continue;
             }
@@ -1422,9 +1424,12 @@ void relocate_position(char* message, size_t size, const char* text, const char*
 // Whether an expression may begin at p: after an operator, an opening
 // bracket, a comma or a keyword that an operand follows, not after an
 // operand (where "for" and "let" begin the next clause of a FLWOR).
-bool operand_expected(const char* s, const char* p) {
+// operand_end: where the last direct constructor read ended (NULL: none),
+// an operand whose closing ">" tells nothing by itself.
+bool operand_expected(const char* s, const char* p, const char* operand_end) {
     while (p > s && xq_is_space(p[-1])) p--;
     if (p == s) return true;
+    if (p == operand_end) return false;
     char c = p[-1];
     if (c == '*') {
         // A wildcard step is an operand ("a/*", "child::*", "p:*", a "*"
@@ -1433,6 +1438,7 @@ bool operand_expected(const char* s, const char* p) {
         while (q > s && xq_is_space(q[-1])) q--;
         // "?*" looks up every member or entry: an operand.
         if (q > s && q[-1] == '?') return false;
+        if (q == operand_end) return true;
         return q > s && q[-1] != '/' && q[-1] != ':' && q[-1] != '@' && q[-1] != '*' && !operand_expected(s, q);
     }
     if (c == ')' || c == ']' || c == '}' || c == '\'' || c == '"' || c == '.' || c == '?') return false;

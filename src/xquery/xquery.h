@@ -208,6 +208,9 @@ bool xq_prolog_rebinds();
 // Characters this thread's rewrites of nested FLWOR expressions have
 // copied or moved so far (text kept, calls written, memo entries cleared).
 uint64_t xq_rewrite_counter();
+// Declarations this thread's prolog evaluations looked at to find the
+// later ones a variable's value names.
+uint64_t xq_prolog_steps();
 // While on, the calls of standard functions the rewrites write name them
 // by expanded name (the query declares another default function
 // namespace). Returns the setting before.

@@ -333,7 +333,7 @@ TEST(XpathConstructs, NodeConstructors) {
         {"(document { element r { 'x' } })/r", "<r>"},
         // An array gives its members; a map has no string value.
         {"string(element a { attribute x { [1, 'b'] } }/@x)", "'1 b'"},
-        {"element a { attribute x { map{} } }", "error: A map or function has no string value"},
+        {"element a { attribute x { map{} } }", "error: FOTY0013: A map or function item has no string value"},
         {"element a { map{} }", "error: A map, array or function cannot be element content"},
         {"element a { element b {}, attribute x { 1 } }", "error: An attribute cannot follow element content"},
     };

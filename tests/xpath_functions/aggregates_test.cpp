@@ -178,4 +178,32 @@ TEST(XpathAggregates, ResultTypes) {
     for (const auto& c : cases) EXPECT_EQ(xpath_test::eval_sequence(d.doc, c.expr), c.expected) << c.expr;
 }
 
+// Decimals add up, average and order by their digits in every aggregate:
+// one value alone, decimals beside integers, with a zero argument given.
+// None goes through a double (12345678901234567 is no double).
+TEST(XpathAggregates, DecimalsStayExact) {
+    doc_ptr d(kDoc);
+    ASSERT_NE(d.doc, nullptr);
+    const eval_case cases[] = {
+        {"sum(xs:decimal('12345678901234567'))", "[D12345678901234567]"},
+        {"sum(xs:decimal('-12345678901234567'))", "[D-12345678901234567]"},
+        {"sum(xs:decimal('12345678901234567.25'))", "[D12345678901234567.25]"},
+        {"sum(xs:decimal('12345678901234567'), 0)", "[D12345678901234567]"},
+        {"sum(xs:decimal('12345678901234567'), ())", "[D12345678901234567]"},
+        {"sum((xs:decimal('12345678901234567'), 1))", "[D12345678901234568]"},
+        {"sum((1, xs:decimal('12345678901234567')))", "[D12345678901234568]"},
+        {"sum((12345678901234567, 0.5))", "[D12345678901234567.5]"},
+        {"sum((xs:decimal('99999999999999999'), xs:decimal('0.1')))", "[D99999999999999999.1]"},
+        {"sum(xs:decimal('12345678901234567')) instance of xs:decimal", "[Btrue]"},
+        {"sum((), xs:decimal('12345678901234567'))", "[D12345678901234567]"},
+        {"sum((), xs:decimal('1234567890123456789012.5'))", "[D1234567890123456789012.5]"},
+        {"avg(xs:decimal('12345678901234567'))", "[D12345678901234567]"},
+        {"avg((xs:decimal('12345678901234567'), 12345678901234569))", "[D12345678901234568]"},
+        {"min(xs:decimal('12345678901234567'))", "[D12345678901234567]"},
+        {"max((xs:decimal('12345678901234567'), 12345678901234566))", "[D12345678901234567]"},
+        {"min((xs:decimal('12345678901234567'), 12345678901234568))", "[D12345678901234567]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(typed(d.doc, c.expr), c.expected) << c.expr;
+}
+
 }  // namespace

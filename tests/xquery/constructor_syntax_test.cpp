@@ -3,6 +3,7 @@
 // with the standard's answer.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "quorvel.h"
@@ -163,6 +164,87 @@ TEST(XqueryConstructorSyntax, PrologVariablesReadVariablesDeclaredAfterThem) {
          "g"},
     };
     check_codes(rows, sizeof rows / sizeof rows[0]);
+}
+
+// A direct constructor is an operand like any other: after one, "*" and
+// "|" are operators, and a direct constructor after the operator is the
+// other operand (it once read "*" as a wildcard and the "<" after it as a
+// comparison).
+TEST(XqueryConstructorSyntax, OperatorsAfterADirectConstructor) {
+    const row rows[] = {
+        {"<a>2</a> * <b>3</b>", "6"},
+        {"<a>2</a>*<b>3</b>", "6"},
+        {"<a>2</a> * <b>3</b> * <c>4</c>", "24"},
+        {"<a/> * <b/>", "ERROR FORG0001"},
+        {"<a>2</a> * 3", "6"},
+        {"2 * <b>3</b>", "6"},
+        {"<?p 2?> * <b>3</b>", "6"},
+        {"<!--2--> * <b>3</b>", "6"},
+        {"let $x := <a>2</a> * <b>3</b> return $x + 1", "7"},
+        {"for $i in 1 to 2 return <a>{$i}</a> * <b>10</b>", "10 20"},
+        {"<a>6</a> div <b>3</b>", "2"},
+        {"<a>7</a> mod <b>3</b>", "1"},
+        {"<a>7</a> idiv <b>2</b>", "3"},
+        {"<a>1</a> + <b>2</b>", "3"},
+        {"<a>1</a> - <b>2</b>", "-1"},
+        {"<a>1</a> to <b>3</b>", "1 2 3"},
+        {"count(<a/> | <b/>)", "2"},
+        {"count(<a/>|<b/>)", "2"},
+        {"count(<a/> union <b/>)", "2"},
+        {"count(<a/> intersect <b/>)", "0"},
+        {"count(<a/> except <b/>)", "1"},
+        {"<a>1</a> = <b>1</b>", "true"},
+        {"<a>1</a> != <b>1</b>", "false"},
+        {"<a>1</a> < <b>2</b>", "true"},
+        {"<a>1</a> <= <b>0</b>", "false"},
+        {"<a>1</a> > <b>2</b>", "false"},
+        {"<a>1</a> >= <b>0</b>", "true"},
+        {"<a>1</a> eq <b>1</b>", "true"},
+        {"<a>1</a> lt <b>2</b>", "true"},
+        {"<a/> is <a/>", "false"},
+        {"<a/> << <b/>", "true"},
+        {"<a>x</a> || <b>y</b>", "xy"},
+        {"<a>1</a> and <b/>", "true"},
+        {"<a/> instance of element()", "true"},
+        {"count(<a><c/></a>/* )", "1"},
+        {"count(<a><c/><d/></a>/*)", "2"},
+    };
+    check_codes(rows, std::size(rows));
+}
+
+// Attributes copied into an element keep their namespaces: one whose
+// prefix the element already binds to another namespace (its own name's,
+// its start tag's, an earlier attribute's) takes another prefix, p_1,
+// p_2, ..., instead of moving into that namespace or moving the element.
+TEST(XqueryConstructorSyntax, CopiedAttributesKeepTheirNamespaces) {
+    const char* docs =
+        "let $a := parse-xml('<a xmlns:p=\"urn:a\" p:x=\"1\"/>'), "
+        "$b := parse-xml('<a xmlns:p=\"urn:b\" p:y=\"2\"/>') return ";
+    const row rows[] = {
+        {"<e>{$a/*/@*, $b/*/@*}</e>", "<e xmlns:p=\"urn:a\" xmlns:p_1=\"urn:b\" p:x=\"1\" p_1:y=\"2\"/>"},
+        {"string-join(<e>{$a/*/@*, $b/*/@*}</e>/@*!(name() || '=' || namespace-uri()), ' ')",
+         "p:x=urn:a p_1:y=urn:b"},
+        {"string-join(element e {$a/*/@*, $b/*/@*}/@*!namespace-uri(), ' ')", "urn:a urn:b"},
+        {"<p:e xmlns:p='urn:a'>{$b/*/@*}</p:e>", "<p:e xmlns:p=\"urn:a\" xmlns:p_1=\"urn:b\" p_1:y=\"2\"/>"},
+        {"<p:e xmlns:p='urn:a'>{$b/*/@*}</p:e>/(namespace-uri(), @*!namespace-uri())", "urn:a urn:b"},
+        {"<e xmlns:p='urn:a'>{$b/*/@*}</e>", "<e xmlns:p=\"urn:a\" xmlns:p_1=\"urn:b\" p_1:y=\"2\"/>"},
+        {"<e xmlns:p_1='urn:c' xmlns:p='urn:a'>{$b/*/@*}</e>/@*!(name() || '=' || namespace-uri())", "p_2:y=urn:b"},
+        {"<e p:z='1' xmlns:p='urn:a'>{$b/*/@*}</e>/@*!(name() || '=' || namespace-uri())", "p:z=urn:a p_1:y=urn:b"},
+        {"<e xmlns:p='urn:b'>{$b/*/@*}</e>", "<e xmlns:p=\"urn:b\" p:y=\"2\"/>"},
+        {"<o xmlns:p='urn:a'><e>{$b/*/@*}</e></o>", "<o xmlns:p=\"urn:a\"><e xmlns:p=\"urn:b\" p:y=\"2\"/></o>"},
+        {"<e>{$a/*/@*, $a/*/@*}</e>", "ERROR XQDY0025"},
+        {"<e>{$a/*/@*, attribute Q{urn:a}x {3}}</e>", "ERROR XQDY0025"},
+        {"element e {attribute Q{urn:a}x {1}, attribute Q{urn:b}x {2}}/@*!(name() || '=' || namespace-uri())",
+         "ns0:x=urn:a ns0_1:x=urn:b"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.query);
+        EXPECT_EQ(xquery_test::run_code(std::string(docs) + r.query), r.expected);
+    }
+    // A prolog binding of the prefix stays with the names that use it.
+    EXPECT_EQ(xquery_test::run_code(
+                  std::string("declare namespace p = 'urn:a'; ") + docs + "element p:e {attribute p:x {1}, $b/*/@*}"),
+              "<p:e xmlns:p=\"urn:a\" xmlns:p_1=\"urn:b\" p:x=\"1\" p_1:y=\"2\"/>");
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include "quorvel.h"
 #include "support/sanitizers.h"
+#include "xpath/static_check.h"
 #include "xquery/xquery.h"
+#include "xquery_test_support.h"
 
 namespace {
 
@@ -166,6 +168,53 @@ TEST(XqueryParseCost, SteppedOverBracketsKeepTheirMeaning) {
         quorvel_document_free(doc);
         quorvel_xquery_free(q);
     }
+}
+
+// "declare variable $vK := $vK-1 + 1" n times: reading and binding the
+// prolog costs in proportion to n (counted as the declarations each
+// binding looked at, the names variable lookups compared and the query
+// text read), so twice the chain is about twice the work.
+std::string prolog_chain(size_t n) {
+    std::string text = "declare variable $v0 := 0;\n";
+    for (size_t k = 1; k < n; k++)
+        text += "declare variable $v" + std::to_string(k) + " := $v" + std::to_string(k - 1) + " + 1;\n";
+    return text + "$v" + std::to_string(n - 1);
+}
+
+uint64_t prolog_work() {
+    return xq_prolog_steps() + xpath_variable_probe_counter() + xq_scan_counter() + xq_rewrite_counter() +
+           xpath_static_check_steps();
+}
+
+uint64_t chain_work(size_t n) {
+    uint64_t before = prolog_work();
+    EXPECT_EQ(xquery_test::run(prolog_chain(n)), std::to_string(n - 1));
+    return prolog_work() - before;
+}
+
+TEST(XqueryParseCost, ChainedPrologVariablesBindInLinearWork) {
+    const size_t n = sanitizers::any() ? 1000 : 4000;
+    uint64_t once = chain_work(n), twice = chain_work(2 * n);
+    EXPECT_LE(twice, once * 5 / 2) << once << " then " << twice;
+    // A fixed budget per declaration, whatever the length.
+    EXPECT_LE(twice, 2 * n * 200) << twice;
+}
+
+// References to declarations after a variable are followed 64 deep; a
+// longer chain is refused with a message that names the limit (not a bare
+// undefined variable), and no such chain overflows the stack.
+TEST(XqueryParseCost, ForwardPrologChainsStopAtTheirLimit) {
+    auto forward = [](size_t n) {
+        std::string text;
+        for (size_t k = 0; k < n; k++)
+            text += "declare variable $v" + std::to_string(k) + " := $v" + std::to_string(k + 1) + " + 1;\n";
+        return text + "declare variable $v" + std::to_string(n) + " := 0;\n$v0";
+    };
+    EXPECT_EQ(xquery_test::run(forward(60)), "60");
+    EXPECT_EQ(xquery_test::run(forward(5000)), "ERROR");
+    std::string message = quorvel_last_error() ? quorvel_last_error() : "";
+    EXPECT_NE(message.find("64"), std::string::npos) << message;
+    EXPECT_NE(message.find("XPST0008"), std::string::npos) << message;
 }
 
 }  // namespace
