@@ -107,6 +107,22 @@ inline bool bytes_equal(const char* a, size_t an, const char* lit) {
     return an == n && std::memcmp(a, lit, n) == 0;
 }
 
+// The HTML elements whose start tag an HTML reader takes a line feed
+// right after as part of the tag.
+bool drops_leading_lf(quorvel_element* e, const char* name, size_t n) {
+    if (!(bytes_equal(name, n, "pre") || bytes_equal(name, n, "textarea") || bytes_equal(name, n, "listing")))
+        return false;
+    const char* uri = quorvel_element_get_namespace_uri(e);
+    return !uri || !uri[0];
+}
+
+bool starts_with_lf(quorvel_node* child) {
+    if (child->kind != QUORVEL_NODE_TEXT) return false;
+    size_t n;
+    const char* s = ser_text_content(reinterpret_cast<quorvel_text*>(child), &n);
+    return s && n && s[0] == '\n';
+}
+
 bool equal_ignoring_ascii_case(const char* a, const char* b) {
     for (;; a++, b++) {
         char x = *a, y = *b;
@@ -306,6 +322,12 @@ public:
     element_writer(quorvel_element* element, ser_buffer* b, int top)
         : b_(b), element_(element), top_(top != 0), indenting_(b->indent > 0), start_depth_(b->depth) {
         indent_allowed_ = indenting_ && (!b->html || b->html_indent);
+        if (b->xml_from_html) {
+            html_document_ = true;
+        } else if (b->html) {
+            const quorvel_document* doc = quorvel_element_get_document(element);
+            html_document_ = doc && doc->is_html;
+        }
         if (b->indent_string && b->indent_string[0]) {
             unit_ = b->indent_string;
             unit_length_ = std::strlen(unit_);
@@ -421,6 +443,13 @@ private:
     bool doc_looked_up_ = false;
     // Default namespace written from the attribute chain by the last start tag.
     const char* chain_default_ = nullptr;
+    // The tree comes from an HTML document, where an "xmlns" or "xmlns:p"
+    // attribute is an attribute like any other: it binds nothing for the
+    // element's descendants (HTML readers ignore it), so it never makes them
+    // undeclare the default namespace. Written as HTML, such a document gets
+    // no xmlns="" at all: HTML output writes back the attributes the
+    // document holds, and a reader would take one more.
+    bool html_document_ = false;
     frame_stack frames_;
 };
 
@@ -502,7 +531,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     bool xmlns_empty = false, xhtml_ns = false;
     if (!q.prefix) {
         const char* in_scope = parent ? parent->default_ns : nullptr;
-        bool check_empty = !declares_default && in_scope && in_scope[0];
+        bool check_empty = !declares_default && in_scope && in_scope[0] && !(html_document_ && b->html);
         bool check_xhtml = b->xhtml && !(b->xhtml_rules & kSerXhtmlKeepNamespaces) && !decls &&
                            bytes_equal(name, q.name_length, "html");
         if (check_empty || check_xhtml) {
@@ -516,11 +545,16 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
 
     quorvel_node* child = first_child(e);
     const bool single_text = child && child->kind == QUORVEL_NODE_TEXT && !ser_next_sibling(child);
+    // An HTML reader drops a line feed right after the start tag of pre,
+    // textarea and listing: content that starts with one gets another in
+    // front, or the document read back would lose it.
+    const bool lf_guard = html_document_ && b->html && child && !q.prefix && drops_leading_lf(e, name, q.name_length) &&
+                          starts_with_lf(child);
     const bool indenting = indenting_;
 
     // The common leaf <n>text</n>, written in one piece.
     if (single_text && !b->indent_text && e->first_attr == 0 && !decls && !(cls & kHtmlRawText) && !needs_meta &&
-        !xmlns_empty && !xhtml_ns && !(top && b->top_declarations)) {
+        !xmlns_empty && !xhtml_ns && !(top && b->top_declarations) && !lf_guard) {
         auto* t = reinterpret_cast<quorvel_text*>(child);
         size_t n;
         const char* s = ser_text_content(t, &n);
@@ -624,6 +658,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         if (s && !(s = fixed.apply(b, s, &n))) return opened::none;
         const bool raw = t->head.flags & kTextNoEscape;
         buffer_append_char(b, '>');
+        if (lf_guard) buffer_append_char(b, '\n');
         bool lf_allowed = true;
         if (cdata_elem && !raw) {
             emit_cdata_checked(b, s, n);
@@ -741,7 +776,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         char* out = b->data + b->length;
         *out++ = '>';
         bool feed = lf_after_start && indenting;
-        if (feed) *out++ = '\n';
+        if (feed || lf_guard) *out++ = '\n';
         *out = '\0';
         b->length = static_cast<size_t>(out - b->data);
         b->at_line_start = feed;
@@ -774,7 +809,11 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
     b->length = static_cast<size_t>(out - b->data);
     b->at_line_start = 0;
 
-    quorvel_ns_decl* decls = ext ? quorvel_ext_decls(ext) : nullptr;
+    // The declarations an HTML document's elements hold are the parser's
+    // record of the SVG and MathML namespaces, which an HTML reader gives
+    // those elements by their names alone: HTML output writes the
+    // attributes that were read, no more.
+    quorvel_ns_decl* decls = ext && !(html_document_ && b->html) ? quorvel_ext_decls(ext) : nullptr;
     // The prefixes the tag declares, to find one declared twice and the
     // chain's declarations that repeat one.
     ser_prefix_set declared;
@@ -832,7 +871,7 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
             if (!fresh) continue;
             if (!b->html && !ser_declaration_fits(b, false, p, ser_attr_value(a, &vn)))
                 return false;
-            if (!p || !p[0]) {
+            if ((!p || !p[0]) && !html_document_) {
                 size_t n;
                 chain_default_ = ser_attr_value(a, &n);
             }
