@@ -107,6 +107,81 @@ inline bool bytes_equal(const char* a, size_t an, const char* lit) {
     return an == n && std::memcmp(a, lit, n) == 0;
 }
 
+// Room for a meta element's content value rewritten to declare UTF-8.
+constexpr size_t kMetaValueRoom = 256;
+
+bool ascii_iequal_n(const char* a, const char* lit, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+        if (c != lit[i]) return false;
+    }
+    return true;
+}
+
+inline bool bytes_equal_ci(const char* a, size_t an, const char* lit) {
+    return an == std::strlen(lit) && ascii_iequal_n(a, lit, an);
+}
+
+inline bool html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// Whether the label (white space around it allowed) names UTF-8.
+bool names_utf8(const char* label, size_t n) {
+    while (n && html_space(label[0])) label++, n--;
+    while (n && html_space(label[n - 1])) n--;
+    for (const char* l : {"utf-8", "utf8", "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "x-unicode20utf8"})
+        if (std::strlen(l) == n && ascii_iequal_n(label, l, n)) return true;
+    return false;
+}
+
+// The value of attribute a of the meta element e as HTML output writes it:
+// a charset, or the charset in the content of a Content-Type pragma, that
+// names another encoding than UTF-8 names UTF-8 (a content value is
+// rewritten into room, kMetaValueRoom bytes); any other value as it is.
+const char* utf8_declaration(quorvel_element* e, quorvel_attribute* a, const char* value, size_t* n, char* room) {
+    static constexpr char kUtf8[] = "UTF-8";
+    if (bytes_equal_ci(a->name, a->name_length, "charset")) {
+        if (names_utf8(value, *n)) return value;
+        *n = 5;
+        return kUtf8;
+    }
+    if (!bytes_equal_ci(a->name, a->name_length, "content")) return value;
+    bool pragma = false;
+    for (quorvel_attribute* o = quorvel_elem_first_attr(e); o && !pragma; o = quorvel_attr_next(o)) {
+        size_t on;
+        const char* ov = o->name && bytes_equal_ci(o->name, o->name_length, "http-equiv") ? ser_attr_value(o, &on) : nullptr;
+        pragma = ov && on == 12 && ascii_iequal_n(ov, "content-type", 12);
+    }
+    if (!pragma) return value;
+    // The label after "charset", white space and "=": quoted, or up to
+    // white space or ';'.
+    for (size_t i = 0; i + 7 <= *n; i++) {
+        if (!ascii_iequal_n(value + i, "charset", 7)) continue;
+        size_t k = i + 7;
+        while (k < *n && html_space(value[k])) k++;
+        if (k >= *n || value[k] != '=') continue;
+        k++;
+        while (k < *n && html_space(value[k])) k++;
+        size_t start = k, end = k;
+        if (k < *n && (value[k] == '"' || value[k] == '\'')) {
+            const void* close = std::memchr(value + k + 1, value[k], *n - k - 1);
+            if (!close) return value;
+            start = k + 1;
+            end = static_cast<size_t>(static_cast<const char*>(close) - value);
+        } else {
+            while (end < *n && !html_space(value[end]) && value[end] != ';') end++;
+        }
+        if (start == end || names_utf8(value + start, end - start) || *n - (end - start) + 5 >= kMetaValueRoom)
+            return value;
+        std::memcpy(room, value, start);
+        std::memcpy(room + start, kUtf8, 5);
+        std::memcpy(room + start + 5, value + end, *n - end);
+        *n = *n - (end - start) + 5;
+        room[*n] = '\0';
+        return room;
+    }
+    return value;
+}
+
 // The HTML elements whose start tag an HTML reader takes a line feed
 // right after as part of the tag.
 bool drops_leading_lf(quorvel_element* e, const char* name, size_t n) {
@@ -888,6 +963,12 @@ void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel
     const char* value = quorvel_attribute_pending(a) ? ser_pending_value(a, document(), &vlen) : ser_attr_value(a, &vlen);
     ser_xml_text fixed;
     if (value && !(value = fixed.apply(b, value, &vlen))) return;
+    // HTML output is UTF-8: a meta element of the page that declares
+    // another encoding declares UTF-8 instead, or a reader would decode the
+    // text by the page's old encoding.
+    char declared[kMetaValueRoom];
+    if (html_document_ && b->html && value && !q.prefix && bytes_equal(q.name, q.name_length, "meta"))
+        value = utf8_declaration(e, a, value, &vlen, declared);
 
     // The name: re-prefixed from the namespace record when it has a prefix.
     const char* name = a->name;

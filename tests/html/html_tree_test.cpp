@@ -624,3 +624,33 @@ TEST(HtmlTree, HtmlOutputWritesBackTheAttributesRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// HTML output is UTF-8: the meta element of a page read from another
+// encoding declares UTF-8 in its place, so that the output reads back with
+// the same text; a declaration of UTF-8 (any label) and other content
+// values stay as read.
+TEST(HtmlTree, HtmlOutputDeclaresUtf8) {
+    const struct {
+        const char* page;
+        const char* html;  // part of the HTML output
+    } rows[] = {
+        {"<meta charset=windows-1252><p>caf\xE9", "<meta charset=\"UTF-8\"></head><body><p>caf\xC3\xA9</p>"},
+        {"<meta http-equiv=Content-Type content='text/html; charset=ISO-8859-1'><p>\x93q\x94",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"},
+        {"<meta http-equiv=content-type content='text/html;charset=\"latin1\";x'>",
+         "content=\"text/html;charset=&quot;UTF-8&quot;;x\""},
+        {"<meta charset=utf8>", "<meta charset=\"utf8\">"},
+        {"<meta name=description content='charset=latin1'>", "content=\"charset=latin1\""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.page);
+        std::string html = written(r.page, QUORVEL_SERIALIZE_HTML);
+        EXPECT_NE(html.find(r.html), std::string::npos) << html;
+        std::string back = parse5(html);
+        EXPECT_EQ(back.find("\xEF\xBF\xBD"), std::string::npos) << back;
+    }
+}
+
+}  // namespace
