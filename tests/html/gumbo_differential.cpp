@@ -408,10 +408,11 @@ TEST(HtmlGumboDifferential, LegacyEncodingAndXmlnsPages) {
         // A form the reopened link of an unclosed one holds is a form in a
         // form, which no markup gives back.
         std::string reason = design_difference(m.utf8);
-        if (reason != "form end tag")
+        if (reason != "form end tag") {
             EXPECT_EQ(html_test::without_declared_charsets(quorvel_document_dump(html)),
                       html_test::without_declared_charsets(ours))
                 << "written back:\n" << html;
+        }
         quorvel_free_string(html);
         if (ours == theirs) {
             same++;
