@@ -1853,9 +1853,19 @@ QUORVEL_API int quorvel_schematron_valid(const quorvel_schematron* schema, quorv
    0 success; -4 (QUORVEL_ERR_NULL_ARGUMENT) for a NULL text, with NULL;
    -1 (QUORVEL_ERR_MEMORY) when memory ran out at any point, with NULL:
    no partial document is returned; also for texts of 1 GiB + 341 MiB or
-   more (text node lengths are 32-bit). The text is read as UTF-8: each
-   ill-formed sequence becomes U+FFFD, as does a NUL in an attribute value
-   and a character reference to a surrogate. SVG and MathML elements carry
+   more, or that decode to so many (text node lengths are 32-bit). The
+   text is bytes in the page's encoding, found as browsers find it: a
+   byte-order mark (UTF-8, UTF-16LE, UTF-16BE), else the charset a meta
+   element in the first 1024 bytes declares (<meta charset> or the
+   http-equiv Content-Type form), else UTF-8. Labels are read by the
+   Encoding Standard's table, where "ISO-8859-1", "latin1", "US-ASCII" and
+   their kin name windows-1252, and a meta element naming UTF-16 means
+   UTF-8. UTF-8, UTF-16 and windows-1252 are decoded; a page declaring any
+   other encoding fails with -2 (QUORVEL_ERR_PARSE) and a message naming
+   it, unless its bytes are all ASCII. Text already decoded to UTF-8 is
+   passed to quorvel_parse_html_string_with_encoding with "UTF-8". In
+   UTF-8 each ill-formed sequence becomes U+FFFD, as does a NUL in an
+   attribute value and a character reference to a surrogate. SVG and MathML elements carry
    their namespaces, declared on the outermost element of each, and a
    character that an XML name cannot hold is written in tag and attribute
    names as "U" and six hexadecimal digits of its code point ("a<b" becomes
@@ -1879,6 +1889,14 @@ QUORVEL_API quorvel_document* quorvel_parse_html_string(const char* text, size_t
    option), references need their semicolon, and head and body are not
    made. */
 QUORVEL_API quorvel_document* quorvel_parse_html4_string(const char* text, size_t length, int* status);
+/* As quorvel_parse_html_string, the text in the encoding a label names
+   (as a transport's charset would: "UTF-8" for text already decoded,
+   "windows-1252", "UTF-16LE", ...); a byte-order mark still decides, a
+   meta element does not. NULL: as quorvel_parse_html_string. A label the
+   Encoding Standard does not know gives -5 (QUORVEL_ERR_INVALID_ARGUMENT)
+   and NULL. */
+QUORVEL_API quorvel_document* quorvel_parse_html_string_with_encoding(const char* text, size_t length,
+                                                                      const char* encoding, int* status);
 
 /* ---- Extraction plans ------------------------------------------------------ */
 

@@ -124,10 +124,36 @@ quorvel_document* fail(int* status, int code) {
     return nullptr;
 }
 
-quorvel_document* parse(const char* text, size_t length, int* status, bool html5) {
+quorvel_document* refuse(int* status, int code) {
+    if (status) *status = code;
+    return nullptr;
+}
+
+quorvel_document* parse(const char* text, size_t length, const char* given, int* status, bool html5) {
     if (status) *status = QUORVEL_OK;
     if (!text) return fail(status, QUORVEL_ERR_NULL_ARGUMENT);
     if (length >= kMaxInput) return fail(status, QUORVEL_ERR_MEMORY);
+    sniffed_encoding encoding = sniff_page_encoding(text, length, given);
+    text += encoding.bom;
+    length -= encoding.bom;
+    if (encoding.kind == page_encoding::replacement) {
+        quorvel_set_last_errorf("HTML: the page declares an encoding that is never decoded, as browsers do not "
+                                "decode it either (ISO-2022-KR, ISO-2022-CN or HZ-GB-2312) (encoding limit)");
+        return refuse(status, QUORVEL_ERR_PARSE);
+    }
+    if (encoding.kind == page_encoding::other || encoding.kind == page_encoding::user_defined) {
+        // Bytes that are all ASCII read the same in every encoding a page
+        // may declare.
+        size_t at = first_non_ascii(text, length, encoding.name);
+        if (at < length) {
+            quorvel_set_last_errorf("HTML: the page is in %s (%s), which this parser does not decode (encoding "
+                                    "limit): byte 0x%02X at offset %zu is no ASCII character",
+                                    encoding.name, encoding.label_found ? "declared by a meta element" : "as asked",
+                                    static_cast<unsigned char>(text[at]), at + encoding.bom);
+            return refuse(status, QUORVEL_ERR_PARSE);
+        }
+        encoding.kind = page_encoding::utf8;
+    }
     // The state holds the stack of open elements: too large for small
     // thread stacks, so it lives in working memory.
     void* block = quorvel_work_alloc(sizeof(parse_state));
@@ -136,14 +162,17 @@ quorvel_document* parse(const char* text, size_t length, int* status, bool html5
     s->html5 = html5;
     s->top.kind = s->prolog.kind = s->post.kind = kList;
     scratch_alloc_init(&s->mem, length);
-    // A writable copy of the input: names are lower-cased in place.
-    char* copy = scratch_copy(&s->mem, text, length);
+    // A writable copy of the input, as UTF-8: names are lower-cased in place.
+    size_t decoded = 0;
+    char* copy = decode_page(&s->mem, text, length, encoding.kind, &decoded);
+    // Decoding may lengthen the text past what text nodes can hold.
+    if (copy && decoded >= kMaxInput) copy = nullptr;
     quorvel_document* doc = nullptr;
     bool ok = false;
     if (copy) {
         // Line ends as HTML reads them, in both modes: CR LF and a lone CR
         // become LF.
-        size_t n = dp_normalise_lines(copy, length);
+        size_t n = dp_normalise_lines(copy, decoded);
         copy = repair_utf8(&s->mem, copy, &n);
         if (copy) {
             s->input = copy;
@@ -182,11 +211,25 @@ quorvel_document* parse(const char* text, size_t length, int* status, bool html5
 extern "C" {
 
 QUORVEL_API quorvel_document* quorvel_parse_html_string(const char* text, size_t length, int* status) {
-    return html::parse(text, length, status, true);
+    return html::parse(text, length, nullptr, status, true);
 }
 
 QUORVEL_API quorvel_document* quorvel_parse_html4_string(const char* text, size_t length, int* status) {
-    return html::parse(text, length, status, false);
+    return html::parse(text, length, nullptr, status, false);
+}
+
+QUORVEL_API quorvel_document* quorvel_parse_html_string_with_encoding(const char* text, size_t length,
+                                                                const char* encoding, int* status) {
+    if (encoding) {
+        html::page_encoding kind;
+        const char* name;
+        if (!html::page_encoding_for_label(encoding, std::strlen(encoding), &kind, &name)) {
+            if (status) *status = QUORVEL_ERR_INVALID_ARGUMENT;
+            quorvel_set_last_errorf("HTML: \"%.200s\" names no encoding", encoding);
+            return nullptr;
+        }
+    }
+    return html::parse(text, length, encoding, status, true);
 }
 
 }  // extern "C"

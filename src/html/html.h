@@ -429,7 +429,7 @@ void reconstruct(parse_state* s);
 // The adoption step for a formatting end tag; false when no entry of that
 // name is in scope (the general end-tag rule applies then).
 bool adoption(parse_state* s, const char* name, size_t length);
-// The a and nobr rule before a new a or nobr opens.
+// The rule before a new a opens: an open a ends first.
 void afe_close_previous(parse_state* s, const char* name, size_t length);
 // Adds the attributes of a to stash, names not in it yet.
 void stash_attrs(parse_state* s, attr_stash* stash, const hattr* a);
@@ -439,6 +439,32 @@ bool apply_attrs(parse_state* s, hnode* e, const attr_stash* stash);
 // Placing and dropping the pending text.
 void flush_pending(parse_state* s);
 inline void drop_pending(parse_state* s) { s->pending = s->pending_end = nullptr; }
+
+// ---- The page's encoding (encoding.cpp) ------------------------------------------------
+
+enum class page_encoding : uint8_t { utf8, utf16le, utf16be, windows1252, user_defined, replacement, other };
+
+struct sniffed_encoding {
+    page_encoding kind = page_encoding::utf8;
+    const char* name = nullptr;  // the encoding's name, as the Encoding Standard gives it
+    size_t bom = 0;              // bytes of a byte-order mark to skip
+    bool label_found = false;    // named by a meta element
+};
+
+// The encoding a label names (any ASCII case, white space around it
+// ignored); false for a label the Encoding Standard does not know.
+bool page_encoding_for_label(const char* label, size_t length, page_encoding* kind, const char** name);
+// The page's encoding: its byte-order mark, else given (a known label, or
+// NULL), else what a meta element in the first 1024 bytes declares, else
+// UTF-8.
+sniffed_encoding sniff_page_encoding(const char* text, size_t length, const char* given);
+// Position of the first byte that encoding (a name of an ASCII-compatible
+// encoding) may read otherwise than ASCII; length when there is none.
+size_t first_non_ascii(const char* text, size_t length, const char* encoding);
+// The text decoded from kind (utf8, utf16le, utf16be or windows1252; any
+// other is copied as it is) to UTF-8, writable and NUL-terminated, in
+// scratch memory; NULL when memory ran out.
+char* decode_page(scratch* m, const char* text, size_t length, page_encoding kind, size_t* out_length);
 
 // The scanning loop over the whole input (tokenizer and tree rules).
 void run_parser(parse_state* s);

@@ -142,6 +142,25 @@ void close_colgroup(parse_state* s) {
     }
 }
 
+// The general end-tag rule, for a formatting element the adoption step
+// found no entry of: the nearest open HTML element of id closes with all
+// that stands above it, unless a special element stands between.
+void close_nearest_unless_special(parse_state* s, uint8_t id) {
+    for (size_t i = s->open_count; i > 0; i--) {
+        size_t l = i - 1;
+        uint8_t o = s->open_ids[l];
+        if (s->open_ns[l] == kNsHtml) {
+            if (o == id) {
+                s->open_count = l;
+                return;
+            }
+            if (o != kTagNone && kTagInfos[o].special && o != kTag_dialog) return;
+        } else if (is_int_point(s, l) || name_is(s->open[l], "annotation-xml")) {
+            return;
+        }
+    }
+}
+
 void pop_foreign(parse_state* s) {
     while (s->open_count && s->open_ns[s->open_count - 1] != kNsHtml && !is_int_point(s, s->open_count - 1))
         s->open_count--;
@@ -898,7 +917,18 @@ const char* start_rules(parse_state* s, tag_token* t) {
         s->template_mode[s->open_count - 1] = 1;
     if (!template_rules(s, id)) return s->stop ? nullptr : resume;
     if (!table_fixups(s, id)) return nullptr;
-    if ((id == kTag_a || id == kTag_nobr) && !template_open(s)) afe_close_previous(s, name, length);
+    if (id == kTag_a && !template_open(s)) afe_close_previous(s, name, length);
+    if (id == kTag_nobr) {
+        // Unlike a, a nobr is looked for on the stack, in scope, after the
+        // formatting elements are re-opened; the open one ends by the
+        // adoption step, which looks for it only past the last marker (a
+        // marquee, object or applet closed by a table end tag leaves its
+        // marker behind), and else by the general end-tag rule.
+        reconstruct(s);
+        if (s->stop) return nullptr;
+        if (search_fenced(s, kTag_nobr, kScopeFence) >= 0 && !adoption(s, name, length))
+            close_nearest_unless_special(s, kTag_nobr);
+    }
     if (id == kTag_button) {
         static constexpr tag_set kButtonFence = make_tag_set(kTag_applet, kTag_caption, kTag_table, kTag_td, kTag_th,
                                                              kTag_marquee, kTag_object, kTag_template);

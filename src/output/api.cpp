@@ -130,7 +130,10 @@ char* serialize_element(quorvel_element* element, const ser_buffer& settings, bo
     if (!element) return nullptr;
     if (element->head.kind != QUORVEL_NODE_ELEMENT || !quorvel_elem_name_raw(element)) return empty_text();
     ser_buffer b;
-    if (!ser_buffer_init_for(&b, 0)) return nullptr;
+    if (!ser_buffer_init_for(&b, 0)) {
+        quorvel_set_last_error(quorvel_status_string(QUORVEL_ERR_MEMORY));
+        return nullptr;
+    }
     char* data = b.data;
     size_t capacity = b.capacity;
     quorvel_release_fn release = b.release;
@@ -147,13 +150,10 @@ char* serialize_element(quorvel_element* element, const ser_buffer& settings, bo
     ser_buffer decls;
     bool inherited = inherit && !b.html && quorvel_element_parent(element);
     if (inherited) {
-        if (!ser_buffer_init_for(&decls, 0)) {
-            ser_buffer_free(&b);
-            return nullptr;
-        }
-        if (!inherited_declarations(element, &decls)) {
+        if (!ser_buffer_init_for(&decls, 0) || !inherited_declarations(element, &decls)) {
             ser_buffer_free(&decls);
             ser_buffer_free(&b);
+            quorvel_set_last_error(quorvel_status_string(QUORVEL_ERR_MEMORY));
             return nullptr;
         }
         if (decls.length) b.top_declarations = decls.data;
@@ -161,7 +161,7 @@ char* serialize_element(quorvel_element* element, const ser_buffer& settings, bo
     serialize_element_internal(element, &b, 1);
     if (inherited) ser_buffer_free(&decls);
     char* text = ser_buffer_take(&b);
-    if (!text && ser_refused_name()) quorvel_set_last_error(ser_refused_name());
+    if (!text) quorvel_set_last_error(ser_refused_name() ? ser_refused_name() : quorvel_status_string(QUORVEL_ERR_MEMORY));
     return text;
 }
 

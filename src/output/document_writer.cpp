@@ -141,7 +141,12 @@ char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_seriali
                                     const serialize_ex_options* ex) {
     ser_clear_refused_name();
     char* text = serialize_document(doc, options, ex);
-    if (!text && ser_refused_name()) quorvel_set_last_error(ser_refused_name());
+    if (!text && ser_refused_name()) {
+        quorvel_set_last_error(ser_refused_name());
+    } else if (!text && doc && (doc->root || doc->secondary_root || doc->first_top)) {
+        // Nothing refused and something to write: memory ran out.
+        quorvel_set_last_error(quorvel_status_string(QUORVEL_ERR_MEMORY));
+    }
     return text;
 }
 

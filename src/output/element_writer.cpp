@@ -107,6 +107,97 @@ inline bool bytes_equal(const char* a, size_t an, const char* lit) {
     return an == n && std::memcmp(a, lit, n) == 0;
 }
 
+// Room for a meta element's content value rewritten to declare UTF-8.
+constexpr size_t kMetaValueRoom = 256;
+
+bool ascii_iequal_n(const char* a, const char* lit, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+        if (c != lit[i]) return false;
+    }
+    return true;
+}
+
+inline bool bytes_equal_ci(const char* a, size_t an, const char* lit) {
+    return an == std::strlen(lit) && ascii_iequal_n(a, lit, an);
+}
+
+inline bool html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// Whether the label (white space around it allowed) names UTF-8.
+bool names_utf8(const char* label, size_t n) {
+    while (n && html_space(label[0])) label++, n--;
+    while (n && html_space(label[n - 1])) n--;
+    for (const char* l : {"utf-8", "utf8", "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "x-unicode20utf8"})
+        if (std::strlen(l) == n && ascii_iequal_n(label, l, n)) return true;
+    return false;
+}
+
+// The value of attribute a of the meta element e as HTML output writes it:
+// a charset, or the charset in the content of a Content-Type pragma, that
+// names another encoding than UTF-8 names UTF-8 (a content value is
+// rewritten into room, kMetaValueRoom bytes); any other value as it is.
+const char* utf8_declaration(quorvel_element* e, quorvel_attribute* a, const char* value, size_t* n, char* room) {
+    static constexpr char kUtf8[] = "UTF-8";
+    if (bytes_equal_ci(a->name, a->name_length, "charset")) {
+        if (names_utf8(value, *n)) return value;
+        *n = 5;
+        return kUtf8;
+    }
+    if (!bytes_equal_ci(a->name, a->name_length, "content")) return value;
+    bool pragma = false;
+    for (quorvel_attribute* o = quorvel_elem_first_attr(e); o && !pragma; o = quorvel_attr_next(o)) {
+        size_t on;
+        const char* ov = o->name && bytes_equal_ci(o->name, o->name_length, "http-equiv") ? ser_attr_value(o, &on) : nullptr;
+        pragma = ov && on == 12 && ascii_iequal_n(ov, "content-type", 12);
+    }
+    if (!pragma) return value;
+    // The label after "charset", white space and "=": quoted, or up to
+    // white space or ';'.
+    for (size_t i = 0; i + 7 <= *n; i++) {
+        if (!ascii_iequal_n(value + i, "charset", 7)) continue;
+        size_t k = i + 7;
+        while (k < *n && html_space(value[k])) k++;
+        if (k >= *n || value[k] != '=') continue;
+        k++;
+        while (k < *n && html_space(value[k])) k++;
+        size_t start = k, end = k;
+        if (k < *n && (value[k] == '"' || value[k] == '\'')) {
+            const void* close = std::memchr(value + k + 1, value[k], *n - k - 1);
+            if (!close) return value;
+            start = k + 1;
+            end = static_cast<size_t>(static_cast<const char*>(close) - value);
+        } else {
+            while (end < *n && !html_space(value[end]) && value[end] != ';') end++;
+        }
+        if (start == end || names_utf8(value + start, end - start) || *n - (end - start) + 5 >= kMetaValueRoom)
+            return value;
+        std::memcpy(room, value, start);
+        std::memcpy(room + start, kUtf8, 5);
+        std::memcpy(room + start + 5, value + end, *n - end);
+        *n = *n - (end - start) + 5;
+        room[*n] = '\0';
+        return room;
+    }
+    return value;
+}
+
+// The HTML elements whose start tag an HTML reader takes a line feed
+// right after as part of the tag.
+bool drops_leading_lf(quorvel_element* e, const char* name, size_t n) {
+    if (!(bytes_equal(name, n, "pre") || bytes_equal(name, n, "textarea") || bytes_equal(name, n, "listing")))
+        return false;
+    const char* uri = quorvel_element_get_namespace_uri(e);
+    return !uri || !uri[0];
+}
+
+bool starts_with_lf(quorvel_node* child) {
+    if (child->kind != QUORVEL_NODE_TEXT) return false;
+    size_t n;
+    const char* s = ser_text_content(reinterpret_cast<quorvel_text*>(child), &n);
+    return s && n && s[0] == '\n';
+}
+
 bool equal_ignoring_ascii_case(const char* a, const char* b) {
     for (;; a++, b++) {
         char x = *a, y = *b;
@@ -306,6 +397,12 @@ public:
     element_writer(quorvel_element* element, ser_buffer* b, int top)
         : b_(b), element_(element), top_(top != 0), indenting_(b->indent > 0), start_depth_(b->depth) {
         indent_allowed_ = indenting_ && (!b->html || b->html_indent);
+        if (b->xml_from_html) {
+            html_document_ = true;
+        } else if (b->html) {
+            const quorvel_document* doc = quorvel_element_get_document(element);
+            html_document_ = doc && doc->is_html;
+        }
         if (b->indent_string && b->indent_string[0]) {
             unit_ = b->indent_string;
             unit_length_ = std::strlen(unit_);
@@ -421,6 +518,13 @@ private:
     bool doc_looked_up_ = false;
     // Default namespace written from the attribute chain by the last start tag.
     const char* chain_default_ = nullptr;
+    // The tree comes from an HTML document, where an "xmlns" or "xmlns:p"
+    // attribute is an attribute like any other: it binds nothing for the
+    // element's descendants (HTML readers ignore it), so it never makes them
+    // undeclare the default namespace. Written as HTML, such a document gets
+    // no xmlns="" at all: HTML output writes back the attributes the
+    // document holds, and a reader would take one more.
+    bool html_document_ = false;
     frame_stack frames_;
 };
 
@@ -502,7 +606,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     bool xmlns_empty = false, xhtml_ns = false;
     if (!q.prefix) {
         const char* in_scope = parent ? parent->default_ns : nullptr;
-        bool check_empty = !declares_default && in_scope && in_scope[0];
+        bool check_empty = !declares_default && in_scope && in_scope[0] && !(html_document_ && b->html);
         bool check_xhtml = b->xhtml && !(b->xhtml_rules & kSerXhtmlKeepNamespaces) && !decls &&
                            bytes_equal(name, q.name_length, "html");
         if (check_empty || check_xhtml) {
@@ -516,11 +620,16 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
 
     quorvel_node* child = first_child(e);
     const bool single_text = child && child->kind == QUORVEL_NODE_TEXT && !ser_next_sibling(child);
+    // An HTML reader drops a line feed right after the start tag of pre,
+    // textarea and listing: content that starts with one gets another in
+    // front, or the document read back would lose it.
+    const bool lf_guard = html_document_ && b->html && child && !q.prefix && drops_leading_lf(e, name, q.name_length) &&
+                          starts_with_lf(child);
     const bool indenting = indenting_;
 
     // The common leaf <n>text</n>, written in one piece.
     if (single_text && !b->indent_text && e->first_attr == 0 && !decls && !(cls & kHtmlRawText) && !needs_meta &&
-        !xmlns_empty && !xhtml_ns && !(top && b->top_declarations)) {
+        !xmlns_empty && !xhtml_ns && !(top && b->top_declarations) && !lf_guard) {
         auto* t = reinterpret_cast<quorvel_text*>(child);
         size_t n;
         const char* s = ser_text_content(t, &n);
@@ -624,6 +733,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         if (s && !(s = fixed.apply(b, s, &n))) return opened::none;
         const bool raw = t->head.flags & kTextNoEscape;
         buffer_append_char(b, '>');
+        if (lf_guard) buffer_append_char(b, '\n');
         bool lf_allowed = true;
         if (cdata_elem && !raw) {
             emit_cdata_checked(b, s, n);
@@ -741,7 +851,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         char* out = b->data + b->length;
         *out++ = '>';
         bool feed = lf_after_start && indenting;
-        if (feed) *out++ = '\n';
+        if (feed || lf_guard) *out++ = '\n';
         *out = '\0';
         b->length = static_cast<size_t>(out - b->data);
         b->at_line_start = feed;
@@ -774,7 +884,11 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
     b->length = static_cast<size_t>(out - b->data);
     b->at_line_start = 0;
 
-    quorvel_ns_decl* decls = ext ? quorvel_ext_decls(ext) : nullptr;
+    // The declarations an HTML document's elements hold are the parser's
+    // record of the SVG and MathML namespaces, which an HTML reader gives
+    // those elements by their names alone: HTML output writes the
+    // attributes that were read, no more.
+    quorvel_ns_decl* decls = ext && !(html_document_ && b->html) ? quorvel_ext_decls(ext) : nullptr;
     // The prefixes the tag declares, to find one declared twice and the
     // chain's declarations that repeat one.
     ser_prefix_set declared;
@@ -832,7 +946,7 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
             if (!fresh) continue;
             if (!b->html && !ser_declaration_fits(b, false, p, ser_attr_value(a, &vn)))
                 return false;
-            if (!p || !p[0]) {
+            if ((!p || !p[0]) && !html_document_) {
                 size_t n;
                 chain_default_ = ser_attr_value(a, &n);
             }
@@ -849,6 +963,12 @@ void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel
     const char* value = quorvel_attribute_pending(a) ? ser_pending_value(a, document(), &vlen) : ser_attr_value(a, &vlen);
     ser_xml_text fixed;
     if (value && !(value = fixed.apply(b, value, &vlen))) return;
+    // HTML output is UTF-8: a meta element of the page that declares
+    // another encoding declares UTF-8 instead, or a reader would decode the
+    // text by the page's old encoding.
+    char declared[kMetaValueRoom];
+    if (html_document_ && b->html && value && !q.prefix && bytes_equal(q.name, q.name_length, "meta"))
+        value = utf8_declaration(e, a, value, &vlen, declared);
 
     // The name: re-prefixed from the namespace record when it has a prefix.
     const char* name = a->name;

@@ -1,5 +1,7 @@
 // Fuzz target for the HTML parser, both modes. Every input yields a
-// document with status 0 (memory does not run out here); the tree is
+// document with status 0 (memory does not run out here), but a page in an
+// encoding the parser does not decode, refused with status -2 and a
+// message naming the encoding limit; the tree is
 // walked, serialized as HTML and as XML, and freed. The XML output must be
 // XML: the library's own parser reads it back, and it holds only XML
 // characters and comments without "--" (which that parser lets pass).
@@ -108,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int status = 1;
     quorvel_document* doc = html4 ? quorvel_parse_html4_string(text.data(), text.size(), &status)
                                   : quorvel_parse_html_string(text.data(), text.size(), &status);
+    if (!doc && status == QUORVEL_ERR_PARSE && std::strstr(quorvel_last_error(), "(encoding limit)")) return 0;
     if (!doc || status != QUORVEL_OK) fuzz::fail("no document (status %d)", status);
     quorvel_element* root = quorvel_document_root(doc);
     if (!root) fuzz::fail("no root element");

@@ -337,4 +337,101 @@ TEST(HtmlGumboDifferential, PageShapedDocuments) {
     EXPECT_EQ(failures, 0);
 }
 
+// ---- pages in windows-1252, pages carrying xmlns attributes ----
+
+// Replaces every from in s with to.
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    return s;
+}
+
+// Characters of windows-1252 in UTF-8 and as its bytes.
+const char* const kLegacy[][2] = {{"\xC3\xA9", "\xE9"}, {"\xC3\xAF", "\xEF"}, {"\xE2\x80\x9C", "\x93"},
+                                  {"\xE2\x80\x9D", "\x94"}, {"\xE2\x82\xAC", "\x80"}, {"\xE2\x80\x94", "\x97"},
+                                  {"\xC5\xB8", "\x9F"}, {"\xC2\xA0", "\xA0"}};
+
+// The declarations of windows-1252 a page may carry, under its labels.
+const char* const kDeclarations[] = {
+    "<meta charset=\"windows-1252\">",
+    "<meta charset=iso-8859-1>",
+    "<META CHARSET=\"Latin1\">",
+    "<meta charset='us-ascii'>",
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">",
+    "<meta content=\"text/html;charset=cp1252\" http-equiv=content-type>",
+};
+
+// A generated page mutated: text with characters of windows-1252 (and, in
+// some pages, declared in windows-1252), xmlns and xmlns:p attributes on the
+// html element and on blocks, and prefixed elements.
+struct mutated_page {
+    std::string utf8;    // what gumbo reads
+    std::string bytes;   // what this parser reads
+};
+
+mutated_page mutate(rng& r) {
+    std::string s = page(r);
+    s = replaced(s, "city", "cit\xC3\xA9");
+    s = replaced(s, "report", "\xE2\x80\x9Creport\xE2\x80\x9D");
+    s = replaced(s, "world", "\xE2\x82\xAC" "world\xC2\xA0na\xC3\xAFve");
+    s = replaced(s, "market", "market \xE2\x80\x94 \xC5\xB8");
+    if (r.chance(60)) s = replaced(s, "<html lang=\"en\">", "<html lang=\"en\" xmlns=\"http://www.w3.org/1999/xhtml\">");
+    if (r.chance(50)) s = replaced(s, "<div class=\"b", "<div xmlns=\"http://www.w3.org/1999/xhtml\" class=\"b");
+    if (r.chance(40)) s = replaced(s, "<section class=\"b", "<section xmlns:o=\"urn:schemas-microsoft-com:office:office\" class=\"b");
+    if (r.chance(40)) s = replaced(s, "<p>", "<p xmlns=\"urn:x\"><o:p>o</o:p>");
+    bool legacy = r.chance(70);
+    if (legacy) s = replaced(s, "<meta charset=\"utf-8\">", kDeclarations[r.below(6)]);
+    mutated_page m{s, s};
+    if (legacy)
+        for (const auto& c : kLegacy) m.bytes = replaced(m.bytes, c[0], c[1]);
+    return m;
+}
+
+// The same pages as above, mutated: this parser reads each page's bytes,
+// gumbo (which reads UTF-8 only) the same page in UTF-8; and this parser's
+// HTML output reads back as the same tree.
+TEST(HtmlGumboDifferential, LegacyEncodingAndXmlnsPages) {
+    rng r{20261215};
+    std::map<std::string, int> accepted;
+    int same = 0, failures = 0, legacy = 0;
+    const int kPages = sanitizers::any() ? 300 : 1000;
+    for (int i = 0; i < kPages; i++) {
+        mutated_page m = mutate(r);
+        if (m.bytes != m.utf8) legacy++;
+        std::string ours = quorvel_document_dump(m.bytes);
+        std::string theirs = gumbo_document(m.utf8);
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_html_string(m.bytes.data(), m.bytes.size(), &status);
+        ASSERT_NE(doc, nullptr) << m.bytes;
+        char* html = quorvel_document_serialize_html(doc, nullptr);
+        ASSERT_NE(html, nullptr);
+        quorvel_document_free(doc);
+        // A form the reopened link of an unclosed one holds is a form in a
+        // form, which no markup gives back.
+        std::string reason = design_difference(m.utf8);
+        if (reason != "form end tag") {
+            EXPECT_EQ(html_test::without_declared_charsets(quorvel_document_dump(html)),
+                      html_test::without_declared_charsets(ours))
+                << "written back:\n" << html;
+        }
+        quorvel_free_string(html);
+        if (ours == theirs) {
+            same++;
+            continue;
+        }
+        if (!reason.empty()) {
+            accepted[reason]++;
+            continue;
+        }
+        if (++failures <= 3)
+            ADD_FAILURE() << "page " << i << " differs from gumbo:\n" << m.utf8 << "\n#gumbo\n" << theirs << "#quorvel\n"
+                          << ours;
+    }
+    std::printf("gumbo differential, mutated pages (%d in windows-1252): %d of %d identical, %d differ unexplained",
+                legacy, same, kPages, failures);
+    for (auto& [reason, n] : accepted) std::printf(", %d %s", n, reason.c_str());
+    std::printf("\n");
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(legacy, kPages / 2);
+}
+
 }  // namespace

@@ -191,4 +191,26 @@ inline std::string html5lib_dump(quorvel_document* doc) {
 
 using html5lib_form::html5lib_dump;
 
+// A dump with the values of charset attributes, and of content attributes
+// that name a charset, left out: HTML output, always UTF-8, declares UTF-8
+// in the meta element of a page read from another encoding.
+inline std::string without_declared_charsets(const std::string& dump) {
+    std::string out;
+    size_t start = 0;
+    while (start < dump.size()) {
+        size_t nl = dump.find('\n', start);
+        std::string line = dump.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        start = nl == std::string::npos ? dump.size() : nl + 1;
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        size_t name = line.find_first_not_of("| ");
+        if (name != std::string::npos && line[name] != '<' && line[name] != '"' &&
+            (lower.compare(name, 9, "charset=\"") == 0 ||
+             (lower.compare(name, 9, "content=\"") == 0 && lower.find("charset") != std::string::npos)))
+            line = line.substr(0, line.find('=', name)) + "=(charset)";
+        out += line + "\n";
+    }
+    return out;
+}
+
 }  // namespace html_test

@@ -540,3 +540,117 @@ TEST(HtmlTree, SelectedcontentCopiesTheSelectedOption) {
     };
     for (const auto& c : cases) check(c);
 }
+
+namespace {
+
+// A nobr start tag ends an open nobr that is in scope (after the formatting
+// elements are re-opened) by the adoption step, which finds it only past
+// the last marker: a marquee, object or applet closed by a table end tag
+// leaves its marker, so the open nobr is closed by the general rule and the
+// new one becomes its sibling. A nobr out of scope, behind a table or in a
+// cell, stays open.
+TEST(HtmlTree, NobrStartTagEndsTheNobrInScope) {
+    const tree_case cases[] = {
+        {"<nobr><table><marquee></table><nobr>", body("<nobr><marquee></marquee><table></table></nobr><nobr></nobr>")},
+        {"<nobr><table><object></table><nobr>", body("<nobr><object></object><table></table></nobr><nobr></nobr>")},
+        {"<nobr><table><applet></table><nobr>x", body("<nobr><applet></applet><table></table></nobr><nobr>x</nobr>")},
+        {"<nobr>a<nobr>b", body("<nobr>a</nobr><nobr>b</nobr>")},
+        {"<p><nobr>1</p><nobr>2", body("<p><nobr>1</nobr></p><nobr></nobr><nobr>2</nobr>")},
+        {"<b><nobr>1<nobr></b><i><nobr>2<nobr></i>3",
+         body("<b><nobr>1</nobr><nobr></nobr></b><nobr><i></i></nobr><i><nobr>2</nobr><nobr></nobr></i><nobr>3</nobr>")},
+        {"<nobr><table><tr><td><nobr>x</table>", body("<nobr><table><tbody><tr><td><nobr>x</nobr></td></tr></tbody></table></nobr>")},
+        {"<nobr><marquee><nobr>x", body("<nobr><marquee><nobr>x</nobr></marquee></nobr>")},
+        {"<nobr><table><marquee></table><div><nobr>x", body("<nobr><marquee></marquee><table></table><div><nobr>x</nobr></div></nobr>")},
+    };
+    for (const tree_case& c : cases) check(c);
+}
+
+std::string written(const std::string& page, int method) {
+    quorvel_document* doc = quorvel_parse_html_string(page.data(), page.size(), nullptr);
+    EXPECT_NE(doc, nullptr);
+    if (!doc) return "";
+    quorvel_serialize_ext_options ext{};
+    ext.method = method;
+    char* text = quorvel_document_serialize_ext(doc, nullptr, &ext);
+    std::string out = text ? text : "(null)";
+    quorvel_free_string(text);
+    quorvel_document_free(doc);
+    return out;
+}
+
+// In an HTML document xmlns and xmlns:p are attributes like any other: they
+// bind nothing for the descendants, so neither writer makes the children
+// undeclare them, and HTML output writes back just the attributes read
+// (not the parser's own SVG and MathML declarations, nor xmlns="" on HTML
+// inside them). A pre or textarea whose text starts with a line feed gets
+// one more, which the reader drops.
+TEST(HtmlTree, HtmlOutputWritesBackTheAttributesRead) {
+    const struct {
+        const char* page;
+        const char* html;  // part of the HTML output
+        const char* xml;   // part of the XML output; NULL: as html
+    } rows[] = {
+        {"<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head><body><p>x</p></body></html>",
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head><body><p>x</p></body></html>",
+         nullptr},
+        {"<div xmlns=\"http://www.w3.org/1999/xhtml\"><p>x</p><br></div>",
+         "<div xmlns=\"http://www.w3.org/1999/xhtml\"><p>x</p><br></div>",
+         "<div xmlns=\"http://www.w3.org/1999/xhtml\"><p>x</p><br/></div>"},
+        {"<div xmlns='urn:a'><span xmlns='urn:b'><i>x</i></span></div>",
+         "<div xmlns=\"urn:a\"><span xmlns=\"urn:b\"><i>x</i></span></div>", nullptr},
+        {"<div xmlns:o='urn:o'><o:p>w</o:p><p>y</p></div>", "<div xmlns:o=\"urn:o\"><o:p>w</o:p><p>y</p></div>", nullptr},
+        {"<svg viewBox='0 0 1 1'><foreignObject><p>h</p></foreignObject></svg>",
+         "<svg viewBox=\"0 0 1 1\"><foreignObject><p>h</p></foreignObject></svg>",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\"><foreignObject><p xmlns=\"\">h</p>"},
+        {"<svg xmlns='http://www.w3.org/2000/svg'><a xlink:href='#x'>l</a></svg><math><mi>x</mi></math>",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\"><a xlink:href=\"#x\">l</a></svg><math><mi>x</mi></math>",
+         "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi></math>"},
+        {"<pre>\n\nx</pre><textarea>\n\ny</textarea><listing>\n\nz</listing><pre>\n</pre>",
+         "<pre>\n\nx</pre><textarea>\n\ny</textarea><listing>\n\nz</listing><pre></pre>",
+         "<pre>\nx</pre><textarea>\ny</textarea><listing>\nz</listing><pre/>"},
+        {"<pre>\n\n<b>b</b></pre><pre class=c>\n\nc</pre>", "<pre>\n\n<b>b</b></pre><pre class=\"c\">\n\nc</pre>",
+         "<pre>\n<b>b</b></pre><pre class=\"c\">\nc</pre>"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.page);
+        std::string html = written(r.page, QUORVEL_SERIALIZE_HTML);
+        EXPECT_NE(html.find(r.html), std::string::npos) << html;
+        EXPECT_EQ(html.find("xmlns=\"\""), std::string::npos) << html;
+        std::string xml = written(r.page, -1);
+        EXPECT_NE(xml.find(r.xml ? r.xml : r.html), std::string::npos) << xml;
+        // The HTML output reads back as the same tree.
+        EXPECT_EQ(parse5(html), parse5(r.page));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// HTML output is UTF-8: the meta element of a page read from another
+// encoding declares UTF-8 in its place, so that the output reads back with
+// the same text; a declaration of UTF-8 (any label) and other content
+// values stay as read.
+TEST(HtmlTree, HtmlOutputDeclaresUtf8) {
+    const struct {
+        const char* page;
+        const char* html;  // part of the HTML output
+    } rows[] = {
+        {"<meta charset=windows-1252><p>caf\xE9", "<meta charset=\"UTF-8\"></head><body><p>caf\xC3\xA9</p>"},
+        {"<meta http-equiv=Content-Type content='text/html; charset=ISO-8859-1'><p>\x93q\x94",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"},
+        {"<meta http-equiv=content-type content='text/html;charset=\"latin1\";x'>",
+         "content=\"text/html;charset=&quot;UTF-8&quot;;x\""},
+        {"<meta charset=utf8>", "<meta charset=\"utf8\">"},
+        {"<meta name=description content='charset=latin1'>", "content=\"charset=latin1\""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.page);
+        std::string html = written(r.page, QUORVEL_SERIALIZE_HTML);
+        EXPECT_NE(html.find(r.html), std::string::npos) << html;
+        std::string back = parse5(html);
+        EXPECT_EQ(back.find("\xEF\xBF\xBD"), std::string::npos) << back;
+    }
+}
+
+}  // namespace
