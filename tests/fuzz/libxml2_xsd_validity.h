@@ -223,6 +223,10 @@ inline bool compile_exemption(const std::string& schema, const xsdgen::shape& ma
         if (made.loose_particle_restriction || made.element_types_clash || made.ambiguous_sequence ||
             made.contradicting_facets || made.repeated_facet)
             return true;
+        // Nor the one that a restriction keep the fixed value of an
+        // attribute use whose base fixes it: libxml2 reads the base's value
+        // where it means the restriction's, so any other fixed value passes.
+        if (made.fixed_value_changed) return true;
         // libxml2 does not check an enumeration value of a restriction of
         // a union against the facets of the member types, and collapses the
         // white space of such a value by its member type before the union's

@@ -108,12 +108,26 @@ public:
                 "><xs:complexType><xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent></xs:complexType></xs:element",
                 "><xs:complexType/></xs:element"};
             std::string t = types[field_type_];
-            kids += std::string("<xs:element name='k' minOccurs='0' maxOccurs='3'><xs:complexType><xs:sequence>"
-                                "<xs:element name='v'") +
-                    (field_optional_ ? " minOccurs='0'" : "") + (t[0] == ' ' ? t + "/>" : t + ">") +
-                    "</xs:sequence><xs:attribute name='a' type='xs:int'/></xs:complexType></xs:element>";
+            // The attribute a field may select, now and then with a
+            // default or fixed value (a field sees it where the attribute
+            // is left out), declared in k's type, in an attribute group or
+            // in the base k's type extends.
+            static const char* const values[] = {"", "", " default='1'", " default='01'", " default='2'", " fixed='1'", " fixed='+1'"};
+            std::string a = std::string("<xs:attribute name='a' type='xs:int'") + values[d_.below(7)] + "/>";
+            int where = d_.below(3);
+            if (where == 1) {
+                top += "<xs:attributeGroup name='ag'>" + a + "</xs:attributeGroup>";
+                a = "<xs:attributeGroup ref='" + p_ + "ag'/>";
+            }
+            std::string k_type = std::string("<xs:sequence><xs:element name='v'") + (field_optional_ ? " minOccurs='0'" : "") +
+                                 (t[0] == ' ' ? t + "/>" : t + ">") + "</xs:sequence>" + a;
+            if (where == 2) {
+                top += "<xs:complexType name='kb'>" + k_type + "</xs:complexType>";
+                k_type = "<xs:complexContent><xs:extension base='" + p_ + "kb'/></xs:complexContent>";
+            }
+            kids += "<xs:element name='k' minOccurs='0' maxOccurs='3'><xs:complexType>" + k_type + "</xs:complexType></xs:element>";
             key_ = d_.chance(40);
-            field_attr_ = d_.chance(25);
+            field_attr_ = d_.chance(40);
             std::string kind = key_ ? "key" : "unique";
             constraint = "<xs:" + kind + " name='u'><xs:selector xpath='" + p_ + "k'/><xs:field xpath='" +
                          (field_attr_ ? std::string("@a") : p_ + "v") + "'/></xs:" + kind + ">";

@@ -40,6 +40,11 @@ public:
     }
     template <typename T>
     const T& pick(const std::vector<T>& v) { return v[static_cast<size_t>(below(static_cast<int>(v.size())))]; }
+    // A second sequence beside this one, for choices added to the
+    // generator later: from a seed, one of its own (taken from this one's
+    // state); from bytes, zeros, so that every chance says no and a byte
+    // seed keeps the schema and instances it was kept for.
+    draws side() const { return from_bytes_ ? draws(nullptr, 0) : draws(state_ ^ 0xD1B54A32D192ED03ull); }
 
 private:
     uint64_t state_ = 0;
@@ -116,6 +121,9 @@ struct shape {
     bool contradicting_facets = false;
     // A facet that may be given once per restriction given twice in one.
     bool repeated_facet = false;
+    // A restriction giving an attribute use whose base's value is fixed
+    // another fixed value (maybe a different one).
+    bool fixed_value_changed = false;
 };
 
 struct generated {
@@ -129,7 +137,7 @@ struct generated {
 
 class generator {
 public:
-    generator(draws& d, const std::string& location) : d_(d), location_(location) {}
+    generator(draws& d, const std::string& location) : d_(d), x_(d.side()), location_(location) {}
 
     generated run(int instance_count) {
         tns_ = d_.chance(30);
@@ -162,6 +170,10 @@ public:
 
 private:
     draws& d_;
+    // The draws of the choices at length bounds, of values in another
+    // lexical form and of default and fixed values a rule refuses (see
+    // draws::side).
+    draws x_;
     std::string location_;
     bool tns_ = false;
     std::string p_;
@@ -221,6 +233,8 @@ private:
         if (!s.enums.empty() && (good || d_.chance(65))) return other_form(d_.pick(s.enums), 15);
         switch (s.fam) {
             case f_string: {
+                int at = 0;
+                if (length_boundary(s, good, &at)) return letters(at, collapses(t));
                 if ((s.len >= 0 || s.minlen >= 0 || s.maxlen >= 0 || s.patterned) && (good || d_.chance(60))) {
                     int n = s.len >= 0 ? s.len : (s.minlen >= 0 ? s.minlen : 0) + d_.below(3);
                     if (n == 0 && s.patterned && s.len < 0) n = 1;
@@ -254,15 +268,84 @@ private:
             case f_list: {
                 int n = s.len >= 0 && (good || d_.chance(60)) ? s.len : s.minlen >= 0 && good ? s.minlen + d_.below(2) : d_.below(4);
                 if (good && s.maxlen >= 0 && n > s.maxlen) n = s.maxlen;
-                std::string v;
-                for (int i = 0; i < n && depth < 4; i++) v += (i ? " " : "") + value(s.item, good, depth + 1);
-                return v;
+                int at = 0;
+                if (length_boundary(s, good, &at)) n = at;
+                // Items apart by more than one blank, or blanks around, now
+                // and then: the length counts items after collapsing.
+                bool loose = x_.chance(25);
+                std::string v = loose && d_.chance(50) ? " " : "";
+                for (int i = 0; i < n && depth < 4; i++) v += (i ? loose ? "  " : " " : "") + value(s.item, good, depth + 1);
+                return loose ? v + " " : v;
             }
             case f_union:
                 if (s.members.empty() || depth >= 4) return "1";
                 return value(d_.pick(s.members), good, depth + 1);
         }
         return "";
+    }
+
+    // Half the time a length of a type with length facets at one of its
+    // bounds (length, minLength, maxLength), and when not good one above
+    // or below it: where an off-by-one shows.
+    bool length_boundary(const stype& s, bool good, int* n) {
+        std::vector<int> bounds;
+        for (int b : {s.len, s.minlen, s.maxlen})
+            if (b >= 0) bounds.push_back(b);
+        if (bounds.empty() || !x_.chance(50)) return false;
+        *n = x_.pick(bounds) + (good ? 0 : x_.below(3) - 1);
+        if (*n < 0) *n = 0;
+        return true;
+    }
+
+    // The built-in a type comes from by restriction.
+    int root(int t) const {
+        while (stypes_[t].base >= 0) t = stypes_[t].base;
+        return t;
+    }
+    // Whether a string type collapses blanks before its facets see it
+    // (one from xs:token).
+    bool collapses(int t) const { return stypes_[t].fam == f_string && root(t) == 1; }
+
+    // n letters; where blanks collapse, now and then with blanks around
+    // and a run of blanks inside (which counts as one).
+    std::string letters(int n, bool collapsing) {
+        std::string v;
+        bool loose = collapsing && x_.chance(40);
+        for (int i = 0; i < n; i++) {
+            if (loose && i > 0 && i + 1 < n && x_.chance(30)) {
+                v += "  ";
+                continue;
+            }
+            v += static_cast<char>('a' + d_.below(3));
+        }
+        return loose ? " " + v + "  " : v;
+    }
+
+    // The same value as v of type t in another lexical form where the type
+    // has one (5 and +5 or 05, 1.5 and 1.50, true and 1, blanks around a
+    // token, items of a list further apart); v itself otherwise.
+    std::string same_value(int t, const std::string& v) {
+        const stype& s = stypes_[t];
+        if (v.empty()) return v;
+        switch (s.fam) {
+            case f_int:
+                return other_form(v, 100);
+            case f_decimal:
+                if (v.find('.') == std::string::npos) return x_.chance(50) ? other_form(v, 100) : v + ".0";
+                return v + "0";
+            case f_bool:
+                return v == "true" ? "1" : v == "1" ? "true" : v == "false" ? "0" : v == "0" ? "false" : v;
+            case f_string:
+                return collapses(t) ? " " + v + " " : v;
+            case f_list: {
+                std::string out = " ";
+                for (char c : v) out += c == ' ' ? std::string("  ") : std::string(1, c);
+                return out;
+            }
+            case f_union:
+                return v;
+        }
+        return v;
     }
 
     // Now and then (percent) another lexical form of an integer: a leading
@@ -469,10 +552,15 @@ private:
         }
         int u = d_.below(10);
         a.use = u < 4 ? u_optional : u < 8 ? u_required : u_prohibited;
-        if (a.use != u_prohibited && d_.chance(25)) {
+        if (a.use != u_prohibited && (d_.chance(25) || x_.chance(8))) {
             a.has_value = true;
-            a.fixed = a.use == u_required || d_.chance(50);
+            // Now and then a default with a required use (a schema error).
+            a.fixed = a.use == u_required ? !x_.chance(5) : d_.chance(50);
             a.value = value(a.type, !d_.chance(5));
+            // Now and then a value the type may not take (a schema error),
+            // or the value in another lexical form.
+            if (x_.chance(8)) a.value = value(a.type, false);
+            if (x_.chance(15)) a.value = same_value(a.type, a.value);
         }
         return a;
     }
@@ -674,6 +762,17 @@ private:
                 else if (r == 4 && a.use == u_required && d_.chance(30)) a.use = u_optional;
                 else if (r == 5 && a.has_value && !a.fixed) a.fixed = true;
                 else if (r == 6 && d_.chance(30)) a.type = any_simple();
+                // The base's value again in another form (the same value,
+                // which a fixed one must keep), or another value.
+                else if (r == 7 && a.has_value && x_.chance(60)) {
+                    if (x_.chance(70)) {
+                        a.value = same_value(a.type, a.value);
+                    } else {
+                        a.value = value(a.type);
+                        made_.fixed_value_changed = made_.fixed_value_changed || a.fixed;
+                    }
+                }
+                else if (r == 8 && a.has_value && !a.fixed && x_.chance(40)) a.value = value(a.type);
                 else continue;
                 changed.push_back(a);
             }
@@ -726,6 +825,8 @@ private:
             int p = a.use == u_required ? (careful ? 100 : 90) : a.use == u_optional ? 50 : (careful ? 0 : 15);
             if (!d_.chance(p)) continue;
             std::string v = a.has_value && a.fixed && (careful || d_.chance(70)) ? a.value : value(a.type, careful || d_.chance(70));
+            // A fixed value is matched as a value, not as text.
+            if (a.has_value && a.fixed && v == a.value && x_.chance(35)) v = same_value(a.type, v);
             if (a.has_value && a.fixed && v != a.value && stypes_[a.type].fam == f_list) changes_fixed_list_ = true;
             s += " " + a.name + "='" + v + "'";
         }

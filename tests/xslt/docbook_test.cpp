@@ -29,19 +29,69 @@ namespace {
 const char* const kDocbook = "/usr/share/xml/docbook/stylesheet/docbook-xsl";
 const char* const kDocbookNs = "/usr/share/xml/docbook/stylesheet/docbook-xsl-ns";
 
-// Sections, a CALS table with a column span and a row span, a footnote, an
-// xref, an index term, a cmdsynopsis and a program listing. No DOCTYPE: both
-// processors then read the same attributes (no DTD defaults).
+// One article with many kinds of element, so that the templates DocBook XSL
+// picks among (by mode, import precedence, priority and order) are many:
+// sections, a CALS table with a column span and a row span, an informal
+// table, lists of every kind (nested, with a procedure and substeps),
+// admonitions, footnotes (and a footnote reference), xrefs to a section, a
+// table, an example, a glossary entry and a question, index terms with an
+// index, a glossary, a question-and-answer set, a sidebar, a block quote,
+// inline markup nested in inline markup, a cmdsynopsis and a program
+// listing. No DOCTYPE: both processors then read the same attributes (no
+// DTD defaults).
 const char* const kArticle = R"(<?xml version="1.0" encoding="UTF-8"?>
 <article id="art" lang="en">
   <title>Quorvel notes</title>
+  <abstract><para>What the notes hold, <emphasis>briefly</emphasis>.</para></abstract>
   <section id="intro">
     <title>Introduction</title>
-    <para>See <xref linkend="tables"/> for the table.<footnote><para>A footnote.</para></footnote>
+    <para>See <xref linkend="tables"/> for the table, <xref linkend="t1"/> for the counts, <xref linkend="ex1"/>,
+      <xref linkend="g-node"/> and <xref linkend="q1"/>.<footnote id="fn1"><para>A footnote.</para></footnote>
+      Again<footnoteref linkend="fn1"/>.
       <indexterm><primary>quorvel</primary><secondary>notes</secondary></indexterm></para>
+    <para>Inline: <emphasis role="bold">bold <literal>code <replaceable>arg</replaceable></literal></emphasis>,
+      <emphasis><filename class="directory">/tmp</filename></emphasis>, <command>ls</command> <option>-l</option>,
+      <userinput>ls <replaceable>dir</replaceable></userinput>, <computeroutput>total 0</computeroutput>,
+      <quote>quoted <quote>inner</quote></quote>, H<subscript>2</subscript>O, x<superscript>2</superscript>,
+      <acronym>XML</acronym>, <trademark class="registered">Quorvel</trademark>, <keycombo><keycap>Ctrl</keycap><keycap>C</keycap></keycombo>,
+      <menuchoice><guimenu>File</guimenu><guimenuitem>Open</guimenuitem></menuchoice>, <ulink url="http://example.org/">a link</ulink>,
+      <glossterm linkend="g-node">node</glossterm>, <firstterm>stylesheet</firstterm>, <varname>n</varname>,
+      <function>f</function>(<parameter>x</parameter>), <classname>C</classname>, <envar>HOME</envar>,
+      <email>ada@example.org</email>, <citetitle>The Book</citetitle>, <phrase role="x">a phrase</phrase>.
+      <indexterm><primary>inline</primary><see>markup</see></indexterm>
+      <indexterm><primary>markup</primary><seealso>quorvel</seealso></indexterm></para>
     <programlisting language="c">int main(void) {
     return 0; /* &lt;done&gt; */
 }</programlisting>
+    <note><title>Note</title><para>A note.</para></note>
+    <warning><para>A warning.</para></warning>
+    <tip><para>A tip.</para></tip>
+    <caution><para>A caution.</para></caution>
+    <important><para>Important.</para></important>
+  </section>
+  <section id="lists">
+    <title>Lists</title>
+    <itemizedlist mark="bullet">
+      <listitem><para>One</para>
+        <orderedlist numeration="loweralpha"><listitem><para>inner a</para></listitem><listitem><para>inner b</para></listitem></orderedlist>
+      </listitem>
+      <listitem><para>Two<indexterm><primary>quorvel</primary><secondary>lists</secondary></indexterm></para></listitem>
+    </itemizedlist>
+    <orderedlist continuation="restarts"><listitem><para>First</para></listitem><listitem override="5"><para>Fifth</para></listitem></orderedlist>
+    <variablelist><title>Terms</title>
+      <varlistentry><term><option>-v</option></term><term><option>--verbose</option></term><listitem><para>Says more.</para></listitem></varlistentry>
+      <varlistentry><term>file</term><listitem><para>The input.</para></listitem></varlistentry>
+    </variablelist>
+    <simplelist type="horiz" columns="2"><member>a</member><member>b</member><member>c</member></simplelist>
+    <procedure><title>Steps</title>
+      <step><para>Open.</para></step>
+      <step><para>Read.</para><substeps><step><para>Parse.</para></step><step><para>Check.</para></step></substeps></step>
+    </procedure>
+    <segmentedlist><segtitle>Name</segtitle><segtitle>Size</segtitle>
+      <seglistitem><seg>a</seg><seg>1</seg></seglistitem><seglistitem><seg>b</seg><seg>2</seg></seglistitem></segmentedlist>
+    <example id="ex1"><title>An example</title><screen><prompt>$</prompt> <userinput>quorvel in.xml</userinput></screen></example>
+    <sidebar><title>Aside</title><para>A sidebar.</para></sidebar>
+    <blockquote><attribution>Ada</attribution><para>Quoted at length.</para></blockquote>
   </section>
   <section id="tables">
     <title>Tables</title>
@@ -57,13 +107,33 @@ const char* const kArticle = R"(<?xml version="1.0" encoding="UTF-8"?>
         </tbody>
       </tgroup>
     </table>
+    <informaltable frame="none"><tgroup cols="2"><tbody>
+      <row><entry align="right"><emphasis>x</emphasis></entry><entry><para>y</para></entry></row>
+    </tbody></tgroup></informaltable>
     <cmdsynopsis>
       <command>quorvel</command>
       <arg choice="opt">-v</arg>
       <arg choice="req"><replaceable>file</replaceable></arg>
       <group choice="opt"><arg>-a</arg><arg>-b</arg></group>
+      <arg choice="opt" rep="repeat"><replaceable>more</replaceable></arg>
     </cmdsynopsis>
+    <funcsynopsis><funcprototype><funcdef>int <function>quorvel_parse</function></funcdef>
+      <paramdef>const char *<parameter>text</parameter></paramdef></funcprototype></funcsynopsis>
   </section>
+  <section id="faq">
+    <title>Questions</title>
+    <qandaset defaultlabel="qanda">
+      <qandaentry id="q1"><question><para>Why?</para></question><answer><para>Because.</para></answer></qandaentry>
+      <qandaentry><question><para>How?</para></question><answer><para>Thus.</para></answer></qandaentry>
+    </qandaset>
+  </section>
+  <glossary>
+    <title>Glossary</title>
+    <glossentry id="g-node"><glossterm>node</glossterm><glossdef><para>A part of a tree.</para><glossseealso otherterm="g-tree"/></glossdef></glossentry>
+    <glossentry id="g-tree"><glossterm>tree</glossterm><acronym>T</acronym><glossdef><para>Nodes.</para></glossdef></glossentry>
+    <glossentry><glossterm>forest</glossterm><glosssee otherterm="g-tree"/></glossentry>
+  </glossary>
+  <index/>
 </article>
 )";
 
