@@ -1785,6 +1785,15 @@ bool last_from_end(quorvel_xpath_context* c, const ast* e, quorvel_xpath_result*
     node_test t;
     resolve_test(c, test, &t);
     if (t.prefix_unresolved) return false;
+    // A whole-tree search of a name keeps the lists' course: its first
+    // search is this walk, the second gathers the name's list, and later
+    // ones read one member of it.
+    if (head->type == AST_ABSOLUTE_PATH && c->document && whole_tree_name_test(head)) {
+        bool marked = false;
+        if (xpath_element_name_list_search(c->document, test->local_name, &marked))
+            return named_by_position(c, e, out);
+        if (!marked) return false;
+    }
     nodeset* from = single(c, start);
     if (!from) {
         *out = nullptr;
