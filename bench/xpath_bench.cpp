@@ -304,6 +304,8 @@ const sized_query kSizedQueries[] = {
     {bench::sized::nested, 3, "count(//a/b/c)"},
     {bench::sized::nested, 3, "count(//*[contains(text()[1],'t1')])"},
     {bench::sized::notes, 32, "count(//record/@id)"},
+    {bench::sized::notes, 32, "string(/records/record[last()]/@id)"},
+    {bench::sized::notes, 32, "string((/records/record)[last()]/@id)"},
 };
 
 // Checks the answer against pugixml's (the engine twice, so that a second

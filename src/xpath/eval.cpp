@@ -1188,6 +1188,82 @@ nodeset* preceding_descendants(quorvel_xpath_context* c, const ast* outer, const
 
 // flat: the set is in document order and no node of it is below another;
 // ordered: it is in document order (every step leaves it so).
+// ---- The last node of a path, found from the end -------------------------------------------------
+
+// A growable array (plain malloc: false when memory runs out).
+template <typename T>
+struct grow_array {
+    T* items = nullptr;
+    size_t count = 0, capacity = 0;
+    grow_array() = default;
+    grow_array(const grow_array&) = delete;
+    grow_array& operator=(const grow_array&) = delete;
+    ~grow_array() { std::free(items); }
+    bool push(const T& v) {
+        if (count == capacity) {
+            size_t want = capacity ? capacity * 2 : 64;
+            void* p = std::realloc(items, want * sizeof(T));
+            if (!p) return false;
+            items = static_cast<T*>(p);
+            capacity = want;
+        }
+        items[count++] = v;
+        return true;
+    }
+};
+
+// The last child of n in document order that passes the test, or NULL.
+// The tree links children forward only: one pass keeps the last match.
+quorvel_node* last_child_passing(const node_test& t, quorvel_node* n) {
+    quorvel_node* found = nullptr;
+    quorvel_node* before = nullptr;
+    for (quorvel_node* x = first_child(n); x; before = x, x = quorvel_node_next_sibling(x)) {
+        t_axis_nodes++;
+        if (!xpath_text_continues(before, x) && test_matches(t, x, AXIS_CHILD)) found = x;
+    }
+    return found;
+}
+
+bool is_last_call(const ast* p) {
+    return p->type == AST_FUNCTION_CALL && p->count == 0 && p->text && !std::strcmp(p->text, "last");
+}
+
+// The steps of a path in one array, relative paths inside opened: false
+// when there are more than room or something other than a step.
+bool flat_steps(const ast* e, const ast** out, size_t room, size_t* count) {
+    if (e->type == AST_STEP) {
+        if (*count == room) return false;
+        out[(*count)++] = e;
+        return true;
+    }
+    if (e->type != AST_RELATIVE_PATH && e->type != AST_ABSOLUTE_PATH) return false;
+    for (size_t i = 0; i < e->count; i++) {
+        const ast* x = e->children[i];
+        if (x->type == AST_ABSOLUTE_PATH || !flat_steps(x, out, room, count)) return false;
+    }
+    return true;
+}
+
+constexpr size_t kMostFlatSteps = 32;
+
+// A path of child, self and attribute steps where a child step keeps each
+// parent's last child alone ("/a/b[last()]/@id"): the tree-walker reads
+// each parent's children once for it (see run_steps), without the set of
+// them the machine would gather.
+bool child_last_path(const ast* e) {
+    const ast* steps[kMostFlatSteps];
+    size_t count = 0;
+    if (!flat_steps(e, steps, kMostFlatSteps, &count)) return false;
+    bool any = false;
+    for (size_t i = 0; i < count; i++) {
+        const ast* s = steps[i];
+        if (s->type != AST_STEP) return false;
+        if (s->axis == AXIS_CHILD && s->count == 2 && is_last_call(s->children[1])) any = true;
+        else if (s->axis != AXIS_CHILD && s->axis != AXIS_SELF && s->axis != AXIS_ATTRIBUTE) return false;
+    }
+    return any;
+}
+
 nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const* steps, size_t count, bool& flat,
                    bool ordered = true) {
     for (size_t i = 0; current && i < count; i++, ordered = true) {
@@ -1208,6 +1284,28 @@ nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const*
                         i += taken;
                         continue;
                     }
+                }
+            }
+            if (s->axis == AXIS_CHILD && s->count == 2 && is_last_call(s->children[1]) && flat && ordered &&
+                tree_nodes_only(current)) {
+                // "child::N[last()]" over nodes side by side in document
+                // order: each one's last child that passes, in one pass over
+                // its children, without the set of them; still side by side.
+                node_test t;
+                resolve_test(c, s->children[0], &t);
+                if (!t.prefix_unresolved) {
+                    nodeset* out = owning_set();
+                    bool ok = out != nullptr;
+                    for (size_t k = 0; ok && k < current->count; k++)
+                        if (quorvel_node* last = last_child_passing(t, current->items[k])) ok = add_node(out, last);
+                    xpath_nodeset_free(current);
+                    if (!ok) {
+                        if (out) xpath_nodeset_free(out);
+                        oom(c);
+                        return nullptr;
+                    }
+                    current = out;
+                    continue;
                 }
             }
             bool nested = false;
@@ -1623,6 +1721,146 @@ bool named_by_position(quorvel_xpath_context* c, const ast* e, quorvel_xpath_res
     return true;
 }
 
+// The last descendant of top (or top itself, with self) in document order
+// that passes the test, or NULL; *no_memory set when memory ran out. The
+// walk goes in reverse document order, so it stops at the first match:
+// each node's children are read forward once into a stack and taken from
+// the end, a node's subtree before the node itself. Only the subtrees
+// after the match are entered.
+quorvel_node* last_descendant_passing(const node_test& t, quorvel_node* top, bool self, bool* no_memory) {
+    // A test only elements pass: only elements need be kept, as matches
+    // and as the nodes other matches lie below.
+    const ast* test = t.test;
+    bool elements_only = test->type == AST_NAME_TEST || test->type == AST_WILDCARD ||
+                         (test->type == AST_KIND_TEST && test->text && !std::strcmp(test->text, "element"));
+    struct frame {
+        quorvel_node* node;
+        size_t begin, at;  // its children are kids[begin, at) still to take
+    };
+    grow_array<quorvel_node*> kids;
+    grow_array<frame> frames;
+    auto open = [&](quorvel_node* n) {
+        size_t begin = kids.count;
+        for (quorvel_node* x = first_child(n); x; x = quorvel_node_next_sibling(x)) {
+            t_axis_nodes++;
+            if ((!elements_only || x->kind == QUORVEL_NODE_ELEMENT) && !kids.push(x)) return false;
+        }
+        return frames.push(frame{n, begin, kids.count});
+    };
+    if (!open(top)) {
+        *no_memory = true;
+        return nullptr;
+    }
+    while (frames.count) {
+        frame& f = frames.items[frames.count - 1];
+        if (f.at == f.begin) {
+            // Every node of its subtree came after it, and none passed.
+            quorvel_node* n = f.node;
+            kids.count = f.begin;
+            frames.count--;
+            if ((frames.count || self) && test_matches(t, n, AXIS_DESCENDANT)) return n;
+            continue;
+        }
+        size_t i = --f.at;
+        quorvel_node* x = kids.items[i];
+        // Text continuing a run is no node: the run's first stands for it.
+        if (i > f.begin && xpath_text_continues(kids.items[i - 1], x)) continue;
+        if (x->kind == QUORVEL_NODE_ELEMENT && quorvel_node_first_child(x)) {
+            if (!open(x)) {
+                *no_memory = true;
+                return nullptr;
+            }
+            continue;
+        }
+        if (test_matches(t, x, AXIS_DESCENDANT)) return x;
+    }
+    return nullptr;
+}
+
+bool is_any_node_step(const ast* s) {
+    return s->type == AST_STEP && s->axis == AXIS_DESCENDANT_OR_SELF && s->count == 1 &&
+           s->children[0]->type == AST_KIND_TEST && s->children[0]->text && !std::strcmp(s->children[0]->text, "node") &&
+           !s->children[0]->local_name;
+}
+
+// "(P/s)[last()]" where P is made of child and self steps (any predicates)
+// from one node, and s is a child, descendant or descendant-or-self step
+// without predicates ("//N" counting as a descendant step): P's nodes lie
+// side by side in document order, so their subtrees do too, and the last
+// node of the path is the last that passes s's test under the last of P's
+// nodes that has one. Read from the end, without the set of every node of
+// the path. True with *out (NULL on an error, which the context holds),
+// false for other shapes.
+bool last_from_end(quorvel_xpath_context* c, const ast* e, quorvel_xpath_result** out) {
+    if (e->count != 2 || !is_last_call(e->children[1])) return false;
+    const ast* head = e->children[0];
+    const ast* steps[kMostFlatSteps];
+    size_t n = 0;
+    if (!c->node || !is_item(c->node) || is_synthetic(c->node) || xpath_atomic_focus(c)) return false;
+    if (!flat_steps(head, steps, kMostFlatSteps, &n)) return false;
+    quorvel_node* start = head->type == AST_ABSOLUTE_PATH ? xpath_context_root(c) : c->node;
+    if (!n || !start || (start->kind != QUORVEL_NODE_ELEMENT && start->kind != QUORVEL_NODE_DOCUMENT)) return false;
+    const ast* s = steps[n - 1];
+    if (s->type != AST_STEP || s->count != 1) return false;
+    int32_t axis = s->axis;
+    size_t prefix = n - 1;
+    if (axis == AXIS_CHILD && prefix && is_any_node_step(steps[prefix - 1])) {
+        axis = AXIS_DESCENDANT;
+        prefix--;
+    }
+    if (axis != AXIS_CHILD && axis != AXIS_DESCENDANT && axis != AXIS_DESCENDANT_OR_SELF) return false;
+    for (size_t i = 0; i < prefix; i++)
+        if (steps[i]->type != AST_STEP || (steps[i]->axis != AXIS_CHILD && steps[i]->axis != AXIS_SELF)) return false;
+    const ast* test = s->children[0];
+    if (test->type != AST_NAME_TEST && test->type != AST_WILDCARD && test->type != AST_KIND_TEST) return false;
+    // Names the default element namespace qualifies, and unbound prefixes
+    // (an error), go the common way.
+    if (test->type == AST_NAME_TEST && !test->prefix && c->default_element_ns) return false;
+    node_test t;
+    resolve_test(c, test, &t);
+    if (t.prefix_unresolved) return false;
+    // A whole-tree search of a name keeps the lists' course: its first
+    // search is this walk, the second gathers the name's list, and later
+    // ones read one member of it.
+    if (head->type == AST_ABSOLUTE_PATH && c->document && whole_tree_name_test(head)) {
+        bool marked = false;
+        if (xpath_element_name_list_search(c->document, test->local_name, &marked))
+            return named_by_position(c, e, out);
+        if (!marked) return false;
+    }
+    nodeset* from = single(c, start);
+    if (!from) {
+        *out = nullptr;
+        return true;
+    }
+    bool flat = true;
+    from = run_steps(c, from, steps, prefix, flat);
+    if (!from) {
+        *out = nullptr;
+        return true;
+    }
+    if (!flat || !tree_nodes_only(from)) {
+        xpath_nodeset_free(from);
+        return false;
+    }
+    quorvel_node* found = nullptr;
+    bool no_memory = false;
+    for (size_t i = from->count; i-- > 0 && !found && !no_memory;) {
+        quorvel_node* x = from->items[i];
+        found = axis == AXIS_CHILD ? last_child_passing(t, x)
+                                   : last_descendant_passing(t, x, axis == AXIS_DESCENDANT_OR_SELF, &no_memory);
+    }
+    xpath_nodeset_free(from);
+    nodeset* r = no_memory ? nullptr : xpath_nodeset_new();
+    if (!r || (found && !xpath_nodeset_add_fast(r, found))) {
+        if (r) xpath_nodeset_free(r);
+        *out = oom(c);
+        return true;
+    }
+    *out = nodeset_result(c, r);
+    return true;
+}
+
 quorvel_xpath_result* evaluate_filter(quorvel_xpath_context* c, const ast* e) {
     if (e->count < 2) {
         xpath_context_fail(c, "Malformed filter");
@@ -1914,9 +2152,11 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         break;
     case AST_FILTER:
         // "(//N)[last()]" and "(//N)[k]": read from the name's kept list or
-        // the element index; other "(path)[last()]": the machine keeps the
-        // path's last node alone.
+        // the element index; "(P/s)[last()]" where P's nodes lie side by
+        // side: read from the end; other "(path)[last()]": the machine keeps
+        // the path's last node alone.
         if (named_by_position(c, e, &r)) break;
+        if (last_from_end(c, e, &r)) break;
         if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         r = evaluate_filter(c, e);
         break;
@@ -1933,7 +2173,7 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
             if (!declined) break;
         }
         // A path the bytecode machine runs gives its answer from there.
-        if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
+        if (!child_last_path(e) && ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c))) break;
         r = evaluate_absolute(c, e);
         break;
     case AST_FILTER_PATH:
@@ -1951,7 +2191,7 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
             xpath_context_fail_code(c, "XPTY0020", "XPTY0020: The context item of an axis step is not a node");
             break;
         }
-        if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
+        if (!child_last_path(e) && ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c))) break;
         nodeset* s = single(c, c->node);
         if (!s) break;
         if (e->type == AST_STEP) r = evaluate_relative(c, &e, 1, s, true);

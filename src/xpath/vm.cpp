@@ -1760,6 +1760,14 @@ const quorvel_element_name_list* xpath_element_name_list_for(quorvel_document* d
     return quorvel_element_name_list_get(document, name, std::strlen(name), false, &xpath_vm_nodes_visited);
 }
 
+const quorvel_element_name_list* xpath_element_name_list_search(quorvel_document* document, const char* name,
+                                                                bool* marked) {
+    *marked = false;
+    if (!name || !indexable(document)) return nullptr;
+    *marked = true;
+    return quorvel_element_name_list_get(document, name, std::strlen(name), true, &xpath_vm_nodes_visited);
+}
+
 thread_local uint64_t xpath_vm_nodes_visited = 0;
 
 void xpath_vm_set_enabled(int enabled) { __atomic_store_n(&g_vm_enabled, enabled ? 1 : 0, __ATOMIC_RELAXED); }

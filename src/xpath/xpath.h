@@ -1097,6 +1097,12 @@ const struct quorvel_element_index* xpath_element_index_for(quorvel_document* do
 // search that follows asks for it as a search does, or when the tree cannot
 // have one).
 const struct quorvel_element_name_list* xpath_element_name_list_for(quorvel_document* document, const char* name);
+// A whole-tree search of a name on its way: the first search of the name
+// marks it (NULL: the caller walks), a later one gathers its list (as
+// the machine's searches do). *marked false when the document keeps no
+// lists.
+const struct quorvel_element_name_list* xpath_element_name_list_search(quorvel_document* document, const char* name,
+                                                                       bool* marked);
 
 // ---- Bytecode programs and the virtual machine -----------------------------------------------------
 

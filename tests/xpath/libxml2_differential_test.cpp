@@ -154,7 +154,10 @@ struct generator {
             if (i) p += below(4) == 0 ? "//" : "/";
             p += step();
         }
-        if (below(6) == 0) p = "(" + p + ")[" + std::to_string(1 + below(3)) + "]";
+        if (below(6) == 0) {
+            size_t k = below(4);
+            p = "(" + p + ")[" + (k == 3 ? std::string("last()") : std::to_string(1 + k)) + "]";
+        }
         if (below(6) == 0) p += " | " + path();
         return p;
     }
