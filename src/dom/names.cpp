@@ -23,6 +23,8 @@ inline bool prefix_equals(const char* stored, const char* prefix, size_t length)
 // Nearest binding of a prefix (NULL: the default namespace). Declaration
 // attributes in attribute chains are not consulted, only declaration lists.
 const char* resolve(const quorvel_element* e, const char* prefix, size_t length) {
+    // The prefix xml is bound by definition, declared or not.
+    if (prefix && length == 3 && std::memcmp(prefix, "xml", 3) == 0) return kXmlNamespaceUri;
     for (; e; e = parent_of(e)) {
         dom_climb_steps++;
         const quorvel_element_ext* ext = quorvel_elem_ext(e);
@@ -152,10 +154,13 @@ const char* quorvel_element_get_namespace_uri(quorvel_element* e) {
     if (ext) {
         if (const char* cached = cached_uri(ext)) return cached;
     }
+    const char* prefix = ext ? quorvel_ext_prefix(ext) : nullptr;
+    // An element named xml:... is in the XML namespace without a declaration.
+    if (prefix && std::strcmp(prefix, "xml") == 0) return kXmlNamespaceUri;
     quorvel_document* doc = quorvel_element_get_document(e);
     // Nothing in the document declares a namespace: nothing to climb for.
     if (doc && !doc->namespaces_in_use) return nullptr;
-    const char* uri = resolve_remembered(e, ext ? quorvel_ext_prefix(ext) : nullptr);
+    const char* uri = resolve_remembered(e, prefix);
     // No binding and an undeclaration both mean "no namespace"; neither is
     // cached, since NULL is the cache's own "not resolved" mark.
     if (!uri || !*uri) return nullptr;

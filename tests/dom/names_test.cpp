@@ -59,6 +59,36 @@ TEST_F(NamesTest, NameReadersOnOddInput) {
     EXPECT_EQ(quorvel_namespace_prefix(handle), nullptr);
 }
 
+// The prefix xml is bound by definition: an element named xml:... is in
+// the XML namespace and the prefix resolves there, declared or not, in a
+// parsed document and in one built through the tree API alike.
+TEST_F(NamesTest, XmlPrefixNeedsNoDeclaration) {
+    const char* xml_ns = "http://www.w3.org/XML/1998/namespace";
+    tree_builder b(doc);
+    quorvel_element* root = b.root(b.element("root"));
+    quorvel_element* item = b.append(root, b.element("xml:item"));
+    EXPECT_STREQ(quorvel_element_get_namespace_uri(item), xml_ns);
+    EXPECT_STREQ(quorvel_element_lookup_namespace(root, "xml"), xml_ns);
+    EXPECT_EQ(quorvel_element_get_namespace_uri(root), nullptr);
+
+    for (const char* text : {"<r><xml:a/></r>", "<r xmlns:p='urn:p'><p:b><xml:a/></p:b></r>"}) {
+        SCOPED_TRACE(text);
+        int status = 0;
+        quorvel_document* parsed = quorvel_parse_string(text, std::strlen(text), &status);
+        ASSERT_NE(parsed, nullptr);
+        quorvel_xpath_result* r = quorvel_xpath_eval(parsed, nullptr, "string(namespace-uri(//*[local-name() = 'a']))");
+        char* got = quorvel_xpath_result_string(r);
+        EXPECT_STREQ(got, xml_ns);
+        quorvel_free_string(got);
+        quorvel_xpath_result_free(r);
+        char* written = quorvel_document_serialize(parsed, nullptr);
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(std::strstr(written, "xmlns:xml"), nullptr) << written;
+        quorvel_free_string(written);
+        quorvel_document_free(parsed);
+    }
+}
+
 TEST_F(NamesTest, PrefixResolvedThroughAncestorAndCached) {
     tree_builder b(doc);
     quorvel_element* root = b.root(b.element("root"));

@@ -117,6 +117,10 @@ TEST(XqueryTypedRules, PredeclaredPrefixesNameConstructedNodes) {
         {"serialize(<xs:schema><xs:element name='a'/></xs:schema>)",
          "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\"/></xs:schema>"},
         {"<a>{attribute xs:b {1}}</a>", "<a xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xs:b=\"1\"/>"},
+        // xml is bound by definition: no declaration is written for it.
+        {"(<xml:a/>, element xml:b {}) ! namespace-uri(.)",
+         "http://www.w3.org/XML/1998/namespace http://www.w3.org/XML/1998/namespace"},
+        {"serialize(<r><xml:a xml:lang='en'/></r>)", "<r><xml:a xml:lang=\"en\"/></r>"},
         {"xml-to-json(<fn:string>a</fn:string>)", "\"a\""},
         {"xml-to-json(<fn:map><fn:number key='n'>1</fn:number></fn:map>)", "{\"n\":1}"},
         // The prolog's binding and a start tag's hold over the predeclared one.
