@@ -20,7 +20,7 @@ bool same_name(const char* name, size_t length, const char* known) {
 const uint16_t kQuorvelCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                          0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0};
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 quorvel_byte_encoding quorvel_encoding_named(const char* name, size_t length) {
     static const char* const kUnicode[] = {"UTF-8", "UTF8", "UTF-16", "UTF-16LE", "UTF-16BE", "UTF16"};

@@ -56,6 +56,8 @@ const input_case kCases[] = {
     {"ISO-8859-1", "\xC3\xA9", "\xC3\x83\xC2\xA9", nullptr},
     {"latin1", "\xFF\xA0", "\xC3\xBF\xC2\xA0", nullptr},
     {"windows-1252", "\x80 \x93q\x94 \xE9", "\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC3\xA9", nullptr},
+    // The letters of the 0x80-0x9F row, its last byte (Y with diaeresis) among them.
+    {"windows-1252", "\x8A\x8C\x8E\x9A\x9C\x9E\x9F", "\xC5\xA0\xC5\x92\xC5\xBD\xC5\xA1\xC5\x93\xC5\xBE\xC5\xB8", nullptr},
     {"windows-1252", "a\x81", nullptr, "windows-1252"},
     {"US-ASCII", "caf\xC3\xA9", "caf\xC3\xA9", "US-ASCII", true},
     {"ASCII", "plain", "plain", nullptr},
