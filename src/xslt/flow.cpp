@@ -1002,6 +1002,7 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     if (base) {
         if (t->module) based = *t->module;
         based.base = base;
+        based.base_uri = base;
     }
     quorvel_xpath_result* r = nullptr;
     quorvel_grow_array<char*> names;
