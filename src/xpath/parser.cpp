@@ -2498,6 +2498,29 @@ node* map_function_step(parser_t* p, node* e, bool descendant) {
     return path_map(e, parse_function_step(p));
 }
 
+// "E/rest" where rest may be a map chain ("a/b/f()/g()"): the path from E
+// takes the chain's leftmost operand alone, and the chain maps over what
+// that gives. E/a/f() is (E/a)/f(), not E/(a/f()): f runs once per node of
+// E/a, with those nodes each once and in document order (so values follow
+// that order, and position() counts in it), whatever order E came in.
+// join makes the path from E and that operand (freeing both when it
+// fails); NULL when memory ran out, with everything freed.
+template <typename Join>
+node* join_leftmost(node* rest, Join join) {
+    if (rest->type != AST_OPERATOR) return join(rest);
+    node** slot = leftmost_slot(rest);
+    node* first = *slot;
+    *slot = nullptr;
+    node* joined = join(first);
+    if (!joined) {
+        ast_node_free(rest);
+        return nullptr;
+    }
+    *slot = joined;
+    fix_left_heights(rest);
+    return rest;
+}
+
 node* parse_path_continuation(parser_t* p, node* e) {
     if (!e) return nullptr;
     int32_t k = kind_at(p);
@@ -2522,15 +2545,19 @@ node* parse_path_continuation(parser_t* p, node* e) {
             ast_node_free(e);
             return nullptr;
         }
-        return path_map(e, rest);
+        return join_leftmost(rest, [e](node* first) { return path_map(e, first); });
     }
     bool descendant = k == TOK_DOUBLE_SLASH;
     p->pos++;
     node* path = holding(ast_node_new(AST_FILTER_PATH), {e});
     if (!path) return nullptr;
     if (descendant && !add(path, descendant_or_self_step())) return nullptr;
-    if (!add(path, parse_relative_location_path(p))) return nullptr;
-    return path;
+    node* rest = parse_relative_location_path(p);
+    if (!rest) {
+        ast_node_free(path);
+        return nullptr;
+    }
+    return join_leftmost(rest, [path](node* first) { return add(path, first) ? path : nullptr; });
 }
 
 // Whether an unprefixed name is one no function may have written

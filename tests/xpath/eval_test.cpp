@@ -717,3 +717,48 @@ TEST(XpathEval, DescendantShortcutKeepsPositions) {
 }
 
 }  // namespace
+
+// A path whose head is a variable, a parenthesised expression or a call,
+// and whose last step gives values: E/a/f() is (E/a)/f(), so the values
+// follow the document order of E/a (and position() counts in it), never
+// the order in which a per-node evaluation of a/f() would give them. Each
+// shape is compared with the same path from "/r", or with a "!" over it.
+TEST(XpathEval, LastStepValuesFollowDocumentOrderAfterAnyHead) {
+    doc_ptr d("<r id='0'><q id='1'><a id='2'>t</a><d id='3'/></q><z id='4'><e id='5'/><y id='6'><d id='7'>u</d></y></z></r>");
+    ASSERT_NE(d.doc, nullptr);
+    const char* kHeads[] = {"$v", "(/r)", "exactly-one(/r)", "(/r/z, /r/q)/..", "reverse((/r/z, /r, /r/q))/self::r"};
+    struct shape {
+        const char* tail;       // after the head
+        const char* reference;  // the same nodes from /r, then "!" for the last step
+    };
+    const shape kShapes[] = {
+        {"//*/name()", "/r//* ! name()"},
+        {"//*/name(.)", "/r//* ! name(.)"},
+        {"//*/(name())", "/r//* ! name()"},
+        {"//node()/name()", "/r//node() ! name()"},
+        {"//*/self::*/name()", "/r//* ! name()"},
+        {"/descendant::*/string(@id)", "/r/descendant::* ! string(@id)"},
+        {"/*/*/@id/string()", "/r/*/*/@id ! string()"},
+        {"//*[1]/name()", "/r//*[1] ! name()"},
+        {"/descendant::*[2]/name()", "/r/descendant::*[2] ! name()"},
+        {"//d/ancestor::*/name()", "(/r//d/ancestor::*) ! name()"},
+        {"//*/position()", "(/r//*) ! position()"},
+        {"//*/last()", "(/r//*) ! last()"},
+        {"//*/map{'k': name()}?k", "/r//* ! name()"},
+        {"//*/[name()]?1", "/r//* ! name()"},
+        {"//*/(1)", "/r//* ! 1"},
+        {"/(.)//*/name()", "/r//* ! name()"},
+        {"/(.)/*/*/string(@id)", "/r/*/* ! string(@id)"},
+        {"//*/(.)/*/name()", "/r//*/* ! name()"},
+    };
+    for (const char* head : kHeads)
+        for (const shape& s : kShapes) {
+            std::string path = std::string("let $v := /r return string-join((") + head + s.tail + ") ! string(), ' ')";
+            std::string reference = std::string("string-join((") + s.reference + ") ! string(), ' ')";
+            EXPECT_EQ(eval(d.doc, path.c_str()), eval(d.doc, reference.c_str())) << path;
+        }
+    // Heads over nested nodes: E/(.)/a/f() joins each node once.
+    EXPECT_EQ(eval(d.doc, "let $v := //* return string-join($v/(.)//*/name(), ' ')"), "'q a d z e y d'");
+    EXPECT_EQ(eval(d.doc, "let $v := //* return string-join($v/(.)/*/name(), ' ')"), "'q a d z e y d'");
+    EXPECT_EQ(eval(d.doc, "string-join((/r)//*/name(), ' ')"), "'q a d z e y d'");
+}

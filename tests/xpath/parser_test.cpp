@@ -71,7 +71,7 @@ TEST(XpathParser, PathsAndSteps) {
         // constructors, inline functions, lookups.
         {"a/'x'", "op20:/(step:child:3(name:a),str:'x')"},
         {"a/1.5", "op20:/(step:child:3(name:a),num:1.5:1.5)"},
-        {"$d/a/(b)", "path($d,op20:/(step:child:3(name:a),step:child:3(name:b)))"},
+        {"$d/a/(b)", "op20:/(path($d,step:child:3(name:a)),step:child:3(name:b))"},
         {"a/(b, c)[1]/d", "op20:/(op20:/(step:child:3(name:a),filter(op23(step:child:3(name:b),step:child:3(name:c)),num:1)),rel(step:child:3(name:d)))"},
         {"/a/[1]", "op20:/(abs(step:child:3(name:a)),op29(num:1))"},
         {"/[1]", "op20:/(abs,op29(num:1))"},
