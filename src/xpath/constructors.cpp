@@ -3,11 +3,25 @@
 // content always becomes text (never markup); node content is copied.
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/core.h"
 #include "dom/dom.h"
+#include "xpath/static_check.h"
 #include "xpath/text_runs.h"
 #include "xpath/xpath.h"
+
+const char* const kXpathPredeclaredPrefixes[9][2] = {
+    {"xml", "http://www.w3.org/XML/1998/namespace"},
+    {"xs", "http://www.w3.org/2001/XMLSchema"},
+    {"xsi", "http://www.w3.org/2001/XMLSchema-instance"},
+    {"fn", "http://www.w3.org/2005/xpath-functions"},
+    {"local", "http://www.w3.org/2005/xquery-local-functions"},
+    {"math", "http://www.w3.org/2005/xpath-functions/math"},
+    {"map", "http://www.w3.org/2005/xpath-functions/map"},
+    {"array", "http://www.w3.org/2005/xpath-functions/array"},
+    {"err", "http://www.w3.org/2005/xqt-errors"},
+};
 
 namespace {
 
@@ -103,20 +117,13 @@ const char* prolog_namespace(const quorvel_xpath_context* c, const char* prefix,
         if (d.prefix && std::strlen(d.prefix) == length && !std::memcmp(d.prefix, prefix, length))
             return d.uri && d.uri[0] ? d.uri : nullptr;
     }
-    // A query has these prefixes bound without declaring them.
-    static constexpr const char* kPredeclared[][2] = {
-        {"xs", "http://www.w3.org/2001/XMLSchema"},
-        {"xsi", "http://www.w3.org/2001/XMLSchema-instance"},
-        {"fn", "http://www.w3.org/2005/xpath-functions"},
-        {"local", "http://www.w3.org/2005/xquery-local-functions"},
-        {"math", "http://www.w3.org/2005/xpath-functions/math"},
-        {"map", "http://www.w3.org/2005/xpath-functions/map"},
-        {"array", "http://www.w3.org/2005/xpath-functions/array"},
-        {"err", "http://www.w3.org/2005/xqt-errors"},
-    };
+    // A query has these prefixes bound without declaring them (xml, bound
+    // by definition, is answered above).
     if (c->xquery_mode)
-        for (const auto& p : kPredeclared)
-            if (std::strlen(p[0]) == length && !std::memcmp(p[0], prefix, length)) return p[1];
+        for (size_t i = 1; i < std::size(kXpathPredeclaredPrefixes); i++)
+            if (const char* const* p = kXpathPredeclaredPrefixes[i];
+                std::strlen(p[0]) == length && !std::memcmp(p[0], prefix, length))
+                return p[1];
     return nullptr;
 }
 

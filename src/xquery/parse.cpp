@@ -1178,18 +1178,7 @@ constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
 constexpr const char* kFunctionsNamespace = "http://www.w3.org/2005/xpath-functions";
 
-// The prefixes every query has bound without declaring them.
-constexpr const char* kPredeclaredPrefixes[][2] = {
-    {"xml", "http://www.w3.org/XML/1998/namespace"},
-    {"xs", "http://www.w3.org/2001/XMLSchema"},
-    {"xsi", "http://www.w3.org/2001/XMLSchema-instance"},
-    {"fn", "http://www.w3.org/2005/xpath-functions"},
-    {"local", "http://www.w3.org/2005/xquery-local-functions"},
-    {"math", "http://www.w3.org/2005/xpath-functions/math"},
-    {"map", "http://www.w3.org/2005/xpath-functions/map"},
-    {"array", "http://www.w3.org/2005/xpath-functions/array"},
-    {"err", "http://www.w3.org/2005/xqt-errors"},
-};
+constexpr const auto& kPredeclaredPrefixes = kXpathPredeclaredPrefixes;
 
 // The namespace the prolog's declarations before declaration `limit` (or a
 // predeclared binding) give a prefix; NULL when it is not bound.
