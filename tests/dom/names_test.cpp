@@ -115,7 +115,7 @@ TEST_F(NamesTest, PrefixResolvedThroughAncestorAndCached) {
     EXPECT_EQ(quorvel_ext_ns_uri(quorvel_elem_ext(root)), nullptr);
 }
 
-TEST_F(NamesTest, UndeclaredDefaultAndUnboundXmlPrefix) {
+TEST_F(NamesTest, UndeclaredDefaultAndTheUndeclaredXmlPrefix) {
     tree_builder b(doc);
     quorvel_element* root = b.root(b.element("root"));
     b.declare(root, nullptr, "urn:d");
@@ -127,7 +127,8 @@ TEST_F(NamesTest, UndeclaredDefaultAndUnboundXmlPrefix) {
     EXPECT_EQ(quorvel_element_get_namespace_uri(inner), nullptr);
     EXPECT_STREQ(quorvel_element_lookup_namespace(inner, nullptr), "");
     EXPECT_STREQ(quorvel_element_lookup_namespace(root, nullptr), "urn:d");
-    EXPECT_EQ(quorvel_element_get_namespace_uri(thing), nullptr);
+    // xml needs no declaration (see XmlPrefixNeedsNoDeclaration).
+    EXPECT_STREQ(quorvel_element_get_namespace_uri(thing), "http://www.w3.org/XML/1998/namespace");
 }
 
 TEST_F(NamesTest, DetachedElementResolvesWithoutCaching) {

@@ -190,7 +190,7 @@ void check_all(const std::vector<std::string>& pages, const char* what) {
     EXPECT_EQ(failures, 0);
 }
 
-TEST(HtmlRoundTrip, Html5libTreeConstructionInputs) {
+TEST(HtmlRoundTripConformance, Html5libTreeConstructionInputs) {
     QUORVEL_REQUIRE_CONFORMANCE_DATA(dir, "html5lib-tests/tree-construction");
     std::vector<std::string> pages = html5lib_inputs(dir);
     ASSERT_GT(pages.size(), 100u);
