@@ -46,7 +46,16 @@ inline bool comparable(const std::string& text) {
     for (size_t at = low.find("system"); at != std::string::npos; at = low.find("system", at + 1)) {
         size_t open = low.rfind("<!", at);
         if (open == std::string::npos || low.compare(open, 10, "<!notation") == 0) continue;
-        if (low.compare(open, 8, "<!entity") == 0 && low.find("ndata", at) < low.find('>', at)) continue;
+        if (low.compare(open, 8, "<!entity") == 0) {
+            // An NDATA that names no notation is no declaration XML reads:
+            // libxml2 takes it as an unparsed entity all the same, the
+            // lenient reader here as a parsed one (strict mode refuses it).
+            size_t ndata = low.find("ndata", at), end = low.find('>', at);
+            if (ndata < end) {
+                size_t name = low.find_first_not_of(" \t\r\n", ndata + 5);
+                if (name < end && name > ndata + 5) continue;
+            }
+        }
         return false;
     }
     return !libxml2_doctype_leniency(low);
