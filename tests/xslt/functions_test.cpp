@@ -616,7 +616,12 @@ TEST(XsltFunctionsStylesheetFunctions, EndlessRecursionFailsTheRun) {
         "<xsl:template match='/'><o><xsl:value-of select='my:loop(1)'/></o></xsl:template>",
         "1.0", ns);
     std::string result = run(xsl, "<r/>");
-    EXPECT_NE(result.find("nested deeper than"), std::string::npos) << result;
+    // The function-call limit, or under a sanitizer's larger frames the
+    // expression-nesting guard that keeps the stack safe: either names its
+    // depth limit and fails the run.
+    EXPECT_TRUE(result.find("nested deeper than") != std::string::npos ||
+                result.find("nested too deeply") != std::string::npos)
+        << result;
 }
 
 TEST(XsltFunctionsStylesheetFunctions, ResultOutsideAFunctionFailsTheRun) {
