@@ -759,15 +759,36 @@ verdict check_required(validation& v, quorvel_element* e, const char* element) {
 // ran out.
 const char* declared_value(quorvel_dtd* dtd, const char* raw, char** owned) {
     *owned = nullptr;
-    if (!std::strchr(raw, '&')) return raw;
+    // A tab or line end written as it is in the declaration reads as a
+    // space, as in any attribute value (one a character reference makes
+    // stays what it names: the reference is still unexpanded here).
+    char* spaced = nullptr;
+    if (std::strpbrk(raw, "\t\n\r")) {
+        size_t n = std::strlen(raw);
+        if (!(spaced = static_cast<char*>(quorvel_plain_malloc(n + 1)))) return nullptr;
+        for (size_t i = 0; i <= n; i++) spaced[i] = raw[i] == '\t' || raw[i] == '\n' || raw[i] == '\r' ? ' ' : raw[i];
+        raw = spaced;
+    }
+    if (!std::strchr(raw, '&')) {
+        *owned = spaced;
+        return raw;
+    }
     size_t length = 0;
     const char* names[16];
     dtd_entity_chain chain = dtd_chain_on(names, 16);
     chain.attribute = true;
     *owned = dtd_expand_text(dtd, raw, std::strlen(raw), &chain, nullptr, &length);
     dtd_chain_release(&chain);
-    if (*owned) return *owned;
-    return dtd_last_expand_status() == dtd_expand_status::no_memory ? nullptr : raw;
+    if (*owned) {
+        std::free(spaced);
+        return *owned;
+    }
+    if (dtd_last_expand_status() == dtd_expand_status::no_memory) {
+        std::free(spaced);
+        return nullptr;
+    }
+    *owned = spaced;
+    return raw;
 }
 
 // A value of a tokenized type is read as the DTD's type normalizes it:

@@ -351,6 +351,13 @@ TEST(DtdValidate, Attributes) {
         {"#FIXED differs", "<!ATTLIST a f CDATA #FIXED 'one'>", "<a f='two'/>", 0,
          "Attribute 'f' has #FIXED value 'one' but document has 'two'"},
         {"#FIXED compares the decoded value", "<!ATTLIST a f CDATA #FIXED '&amp;'>", "<a f='&#38;'/>", 1, ""},
+        // A line end or tab written in the declaration reads as a space; one
+        // a character reference makes stays.
+        {"#FIXED line end written as it is", "<!ATTLIST a f CDATA #FIXED 'x\ny'>", "<a f='x y'/>", 1, ""},
+        {"#FIXED tab beside a reference", "<!ATTLIST a f CDATA #FIXED 'c &amp;\td'>", "<a f='c &amp; d'/>", 1, ""},
+        {"#FIXED tokens across a line end", "<!ATTLIST a f NMTOKENS #FIXED 'x\r\ny'>", "<a f='x y'/>", 1, ""},
+        {"#FIXED line end from a reference", "<!ATTLIST a f CDATA #FIXED 'x&#10;y'>", "<a f='x y'/>", 0,
+         "Attribute 'f' has #FIXED value 'x&#10;y' but document has 'x y'"},
         {"missing #REQUIRED on the root", "<!ATTLIST a need CDATA #REQUIRED>", "<a/>", 0,
          "Element 'a' missing #REQUIRED attribute 'need'"},
     };
