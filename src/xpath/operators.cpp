@@ -1795,8 +1795,10 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         xpath_result_free(a);
         return nullptr;
     }
-    if (op >= OP_ADD && op <= OP_IDIV) {
-        // Arithmetic atomizes arrays too, and takes one item a side.
+    const bool arithmetic = op >= OP_ADD && op <= OP_IDIV;
+    if (arithmetic || op == OP_RANGE) {
+        // Arithmetic and ranges atomize arrays too; arithmetic takes one
+        // item a side.
         if (holds_array(a) && !(a = fn_flatten_arrays(c, a))) {
             xpath_result_free(b);
             return nullptr;
@@ -1806,18 +1808,7 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
             return nullptr;
         }
         if (unatomizable_operand(c, a, b)) return nullptr;
-        if (several_items(c, a) || several_items(c, b)) return several_items_error(c, a, b);
-    }
-    if (op == OP_RANGE) {
-        if (holds_array(a) && !(a = fn_flatten_arrays(c, a))) {
-            xpath_result_free(b);
-            return nullptr;
-        }
-        if (holds_array(b) && !(b = fn_flatten_arrays(c, b))) {
-            xpath_result_free(a);
-            return nullptr;
-        }
-        if (unatomizable_operand(c, a, b)) return nullptr;
+        if (arithmetic && (several_items(c, a) || several_items(c, b))) return several_items_error(c, a, b);
     }
     if (op == OP_CONCAT) {
         // "||" atomizes both sides (arrays give their members, a map or a
