@@ -1,12 +1,16 @@
-// Fuzz target for the HTML parser, both modes. Every input yields a
-// document with status 0 (memory does not run out here), but a page in an
-// encoding the parser does not decode, refused with status -2 and a
-// message naming the encoding limit; the tree is
-// walked, serialized as HTML and as XML, and freed. The XML output must be
-// XML: the library's own parser reads it back, and it holds only XML
-// characters and comments without "--" (which that parser lets pass).
+// Fuzz target for the HTML parser, both modes, and for the entry that takes
+// the page's encoding from the caller. Every input yields a document with
+// status 0 (memory does not run out here), but a page in an encoding the
+// parser does not decode, refused with status -2 and a message naming the
+// encoding limit, and a caller's label that names no encoding, refused with
+// status -5 and a message naming the label; the tree is walked, serialized
+// as HTML and as XML, and freed. The XML output must be XML: the library's
+// own parser reads it back, and it holds only XML characters and comments
+// without "--" (which that parser lets pass).
 //
-// Input: mode byte (bit 0: HTML4 rules), then the document.
+// Input: mode byte (bit 0: HTML4 rules; bit 1: the encoding is given by the
+// caller, bits 2-4 picking its label from kLabels, HTML rules), then the
+// document.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -100,17 +104,46 @@ bool reserved_binding_refused(const char* why) {
     return false;
 }
 
+// Labels a caller may give: every encoding the parser decodes (ISO-8859-1
+// being an alias of windows-1252), one the Encoding Standard does not know,
+// an empty one, and none. A known label is always decoded (no encoding limit
+// applies); the last three entries are refused or fall back to sniffing.
+struct label {
+    const char* text;
+    bool known;
+};
+constexpr label kLabels[] = {
+    {"UTF-8", true},     {"windows-1252", true}, {"ISO-8859-1", true}, {"UTF-16LE", true},
+    {"UTF-16BE", true},  {"x-no-such-enc", false}, {"", false},       {nullptr, true},
+};
+static_assert(sizeof kLabels / sizeof kLabels[0] == 8, "bits 2-4 of the mode byte pick one");
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::warm_thread();
     fuzz::input in(data, size);
-    bool html4 = in.byte() & 1;
+    uint8_t mode = in.byte();
+    bool html4 = mode & 1;
+    bool given = mode & 2;
+    const label& enc = kLabels[(mode >> 2) & 7];
     std::string text = in.rest();
     int status = 1;
-    quorvel_document* doc = html4 ? quorvel_parse_html4_string(text.data(), text.size(), &status)
-                                  : quorvel_parse_html_string(text.data(), text.size(), &status);
-    if (!doc && status == QUORVEL_ERR_PARSE && std::strstr(quorvel_last_error(), "(encoding limit)")) return 0;
+    quorvel_document* doc =
+        given ? quorvel_parse_html_string_with_encoding(text.data(), text.size(), enc.text, &status)
+        : html4 ? quorvel_parse_html4_string(text.data(), text.size(), &status)
+                : quorvel_parse_html_string(text.data(), text.size(), &status);
+    if (given && !enc.known) {
+        if (doc || status != QUORVEL_ERR_INVALID_ARGUMENT)
+            fuzz::fail("label \"%s\" names no encoding yet was taken (status %d)", enc.text, status);
+        if (!std::strstr(quorvel_last_error(), "names no encoding"))
+            fuzz::fail("refused label without a message naming it: %s", quorvel_last_error());
+        return 0;
+    }
+    // Only sniffing can find an encoding the parser does not decode.
+    bool sniffed = !given || !enc.text;
+    if (sniffed && !doc && status == QUORVEL_ERR_PARSE && std::strstr(quorvel_last_error(), "(encoding limit)"))
+        return 0;
     if (!doc || status != QUORVEL_OK) fuzz::fail("no document (status %d)", status);
     quorvel_element* root = quorvel_document_root(doc);
     if (!root) fuzz::fail("no root element");
