@@ -208,6 +208,9 @@ struct rng_deriv {
     // The patterns found not to take the start tag at hand, for that one
     // start tag (a pattern reached along many paths is looked at once).
     scratch_memo open_misses;
+    // The patterns a failure's diagnosis has looked at for the attribute at
+    // hand (shared patterns are looked at once, not once per path).
+    scratch_memo walked;
     // What the validation has made, against the limit: every node, choice
     // member kept in the pool, memo entry (lasting or for one step) and
     // interned name; and the members its unions have passed over, against
@@ -1096,6 +1099,7 @@ void rng_deriv_free(rng_deriv* d) {
     d->text_memo.~scratch_memo();
     d->attr_memo.~scratch_memo();
     d->open_misses.~scratch_memo();
+    d->walked.~scratch_memo();
     quorvel_work_free(d);
 }
 
@@ -1107,6 +1111,7 @@ rng_deriv* deriv_new() {
     new (&d->text_memo) scratch_memo();
     new (&d->attr_memo) scratch_memo();
     new (&d->open_misses) scratch_memo();
+    new (&d->walked) scratch_memo();
     d->capacity = 256;
     d->nodes = static_cast<dnode*>(quorvel_work_alloc(sizeof(dnode) * d->capacity));
     d->cons = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * 512));
@@ -1324,10 +1329,15 @@ int rng_derive_document(rng_validation* v, quorvel_element* root, rng_failure* f
 
 namespace {
 
-bool names_attribute(const rng_deriv* d, uint32_t p, const quorvel_attribute* a, int depth) {
+// The walk stops at the first attribute pattern that takes the name, so a
+// pattern seen before (reached again through another path of the shared
+// patterns) is known not to lead to one: each is looked at once.
+bool names_attribute(rng_deriv* d, uint32_t p, const quorvel_attribute* a, int depth) {
     if (depth > kRngMaxNesting) return false;
     const dnode& x = d->nodes[p];
-    if (!x.attrs) return false;
+    if (!x.attrs || d->walked.find(p) != kUnset) return false;
+    d->walked.put(p, 0);
+    rng_derive_steps++;
     switch (x.kind) {
         case kDAttribute: return rng_attr_name_matches(x.src, a);
         case kDAfter:
@@ -1345,5 +1355,7 @@ bool names_attribute(const rng_deriv* d, uint32_t p, const quorvel_attribute* a,
 }  // namespace
 
 bool rng_derive_names_attribute(const quorvel_rng* h, uint32_t pattern, const quorvel_attribute* a) {
-    return h->deriv && pattern < h->deriv->count && names_attribute(h->deriv, pattern, a, 0);
+    if (!h->deriv || pattern >= h->deriv->count) return false;
+    h->deriv->walked.begin();
+    return names_attribute(h->deriv, pattern, a, 0);
 }

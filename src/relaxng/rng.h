@@ -426,8 +426,9 @@ void rng_deriv_free(rng_deriv* d);
 // left it) takes the attribute's name.
 bool rng_derive_names_attribute(const quorvel_rng* h, uint32_t pattern, const quorvel_attribute* a);
 // Entries the matcher made on this thread (patterns, choice members, memo
-// entries, names: what counts against rng_derive_limit), so that tests can
-// tell how the work grows with the grammar and the document.
+// entries, names: what counts against rng_derive_limit), and the patterns a
+// failure's diagnosis looked at, so that tests can tell how the work grows
+// with the grammar and the document.
 extern thread_local uint64_t rng_derive_steps;
 
 // Diagnosis after a failed quiet pass (diagnose.cpp).

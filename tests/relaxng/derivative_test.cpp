@@ -2,6 +2,7 @@
 // of runs, text checked at its place, attributes matched together with
 // elements, list tokens matched by derivatives; and how the work grows
 // with nested references (counted in derivative patterns made, not time).
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,50 @@ TEST(RngDerivative, SharedPatternsAreWalkedOncePerStartTag) {
     EXPECT_EQ(validate(schema, doc + "</r>"), 1);
     EXPECT_EQ(validate(schema, "<r><x/><x/><y1/><y0/></r>"), 0);
     EXPECT_LT(rng_derive_steps, 200000u);
+}
+
+// Definitions 30 deep, each a choice of two groups that share the next
+// definition, the last an integer attribute z: the patterns are
+// shared in diamonds, 2^30 paths as a tree. An attribute none of them takes
+// is told apart from one whose value is wrong (the records say which) by a
+// walk over the shared patterns, once each, not over the paths.
+TEST(RngDerivative, SharedPatternsAreWalkedOncePerFailingAttribute) {
+    const int depth = 30;
+    std::string defines;
+    for (int i = 0; i < depth; i++) {
+        const std::string next = "<ref name='d" + std::to_string(i + 1) + "'/>";
+        const std::string n = std::to_string(i);
+        defines += "<define name='d" + n + "'><choice><group>" + next + "<attribute name='a" + n +
+                   "'/></group><group>" + next + "<attribute name='b" + n + "'/></group></choice></define>";
+    }
+    defines += "<define name='d" + std::to_string(depth) +
+               "'><attribute name='z'>"
+               "<data type='integer' datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'/>"
+               "</attribute></define>";
+    const std::string schema = grammar("<element name='r'><ref name='d0'/></element>", defines);
+    quorvel_rng* rng = rngtest::load(schema);
+    ASSERT_NE(rng, nullptr);
+    struct attribute_case {
+        const char* document;
+        int kind;  // as rngtest::records numbers them
+    };
+    const attribute_case cases[] = {
+        {"<r bad='1'/>", 6},  // attr-not-allowed
+        {"<r c='1' a0='' z='2'/>", 6},
+        {"<r z='x'/>", 7},  // attr-value-invalid
+    };
+    for (const attribute_case& c : cases) {
+        quorvel_document* doc = quorvel_parse_string(c.document, std::strlen(c.document), nullptr);
+        ASSERT_NE(doc, nullptr);
+        rng_derive_steps = 0;
+        EXPECT_EQ(quorvel_rng_validate(rng, doc), 0) << c.document;
+        EXPECT_LT(rng_derive_steps, 20000u) << c.document;
+        const std::vector<rngtest::record> got = rngtest::records(rng);
+        ASSERT_FALSE(got.empty()) << c.document;
+        EXPECT_EQ(got[0].kind, c.kind) << c.document << ": " << got[0].message;
+        quorvel_document_free(doc);
+    }
+    quorvel_rng_free(rng);
 }
 
 // A run of n optional elements: each element leaves the tails of the run
