@@ -32,11 +32,7 @@ const char* quorvel_file_unreadable(const char* path) {
     return folder ? std::strerror(EISDIR) : nullptr;
 }
 
-namespace {
-
-// Drops "." segments and resolves ".." segments of an absolute path in
-// place; a path naming a folder keeps its trailing slash.
-void normalize(char* path) {
+void quorvel_path_normalize(char* path) {
     size_t length = std::strlen(path);
     bool folder = length && path[length - 1] == '/';
     char* w = path;
@@ -59,6 +55,8 @@ void normalize(char* path) {
     if (w == path || folder) *w++ = '/';
     *w = '\0';
 }
+
+namespace {
 
 int hex_value(char ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';
@@ -85,19 +83,24 @@ char* quorvel_file_uri_of_path(const char* path) {
         absolute[prefix++] = '/';
     }
     std::memcpy(absolute + prefix, path, n + 1);
-    normalize(absolute);
-    size_t length = std::strlen(absolute);
+    quorvel_path_normalize(absolute);
+    char* uri = quorvel_file_uri_of_absolute_path(absolute);
+    std::free(absolute);
+    return uri;
+}
+
+char* quorvel_file_uri_of_absolute_path(const char* path) {
+    size_t length = std::strlen(path);
     auto* uri = static_cast<char*>(quorvel_plain_malloc(7 + 3 * length + 1));
-    if (!uri) {
-        std::free(absolute);
-        return nullptr;
-    }
+    if (!uri) return nullptr;
     static const char kHex[] = "0123456789ABCDEF";
     std::memcpy(uri, "file://", 7);
     char* w = uri + 7;
     for (size_t i = 0; i < length; i++) {
-        auto ch = static_cast<unsigned char>(absolute[i]);
-        if (ch <= 0x20 || ch == 0x7F || std::strchr("%#?\\<>\"{}|^`[]", ch)) {
+        auto ch = static_cast<unsigned char>(path[i]);
+        // A URI holds ASCII only: the bytes of other characters are escaped
+        // as well as those ASCII reserves or refuses.
+        if (ch <= 0x20 || ch >= 0x7F || std::strchr("%#?\\<>\"{}|^`[]", ch)) {
             *w++ = '%';
             *w++ = kHex[ch >> 4];
             *w++ = kHex[ch & 15];
@@ -106,7 +109,6 @@ char* quorvel_file_uri_of_path(const char* path) {
         }
     }
     *w = '\0';
-    std::free(absolute);
     return uri;
 }
 
@@ -119,10 +121,16 @@ char* quorvel_file_path_of_uri(const char* uri) {
         if (*p != '/') return nullptr;  // a file on another host
     }
     if (*p != '/') return nullptr;
-    auto* path = static_cast<char*>(quorvel_plain_malloc(std::strlen(p) + 1));
-    if (!path) return nullptr;
-    char* w = path;
-    for (; *p; p++) {
+    bool malformed = false;
+    return quorvel_percent_decode(p, &malformed);
+}
+
+char* quorvel_percent_decode(const char* text, bool* malformed) {
+    *malformed = false;
+    auto* out = static_cast<char*>(quorvel_plain_malloc(std::strlen(text) + 1));
+    if (!out) return nullptr;
+    char* w = out;
+    for (const char* p = text; *p; p++) {
         if (*p != '%') {
             *w++ = *p;
             continue;
@@ -130,12 +138,13 @@ char* quorvel_file_path_of_uri(const char* uri) {
         int high = hex_value(p[1]);
         int low = high < 0 ? -1 : hex_value(p[2]);
         if (low < 0 || (!high && !low)) {
-            std::free(path);
+            std::free(out);
+            *malformed = true;
             return nullptr;
         }
         *w++ = static_cast<char>(high * 16 + low);
         p += 2;
     }
     *w = '\0';
-    return path;
+    return out;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "core/files.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -111,11 +112,10 @@ char* fn_uri_resolve(const quorvel_xpath_context* c, const char* reference) {
     if (c && c->static_base_uri && scheme_length(c->static_base_uri)) {
         base.append(c->static_base_uri);
     } else {
-        char buffer[4096];
-        if (!getcwd(buffer, sizeof buffer)) return nullptr;
-        base.append("file://");
-        base.append(buffer);
-        if (base.length && base.data[base.length - 1] != '/') base.append('/');
+        char* directory = quorvel_file_uri_of_path("./");
+        if (!directory) return nullptr;
+        base.append(directory);
+        std::free(directory);
     }
     if (base.failed) return nullptr;
     fn_text resolved;

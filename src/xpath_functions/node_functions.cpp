@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/core.h"
+#include "core/files.h"
 #include "dom/dom.h"
 #include "dom/parentless_holder.h"
 #include "dtd/dtd.h"
@@ -557,14 +558,9 @@ const char* static_base(const quorvel_xpath_context* c, char** made, bool* faile
     *made = nullptr;
     *failed = false;
     if (c->static_base_uri) return c->static_base_uri;
-    char buffer[4096];
-    if (!getcwd(buffer, sizeof buffer)) return nullptr;
-    text_buffer out;
-    out.append("file://");
-    out.append(buffer);
-    if (out.length && out.data[out.length - 1] != '/') out.append("/");
-    *made = out.take();
-    *failed = !*made;
+    *made = quorvel_file_uri_of_path("./");
+    char probe[4096];
+    *failed = !*made && getcwd(probe, sizeof probe);
     return *made;
 }
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "core/core.h"
+#include "core/files.h"
 #include "core/resource_policy.h"
 #include "dom/dom.h"
 #include "dom/location.h"
@@ -139,32 +140,9 @@ bool base_file(quorvel_xpath_context* c, text_buffer& out) {
     return decode_into(out, p, std::strlen(p));
 }
 
-// Drops "." segments and resolves ".." segments of an absolute path in place.
-void normalize_path(char* path) {
-    char* w = path;
-    const char* r = path;
-    while (*r) {
-        while (*r == '/') r++;
-        const char* seg = r;
-        while (*r && *r != '/') r++;
-        size_t n = static_cast<size_t>(r - seg);
-        if (n == 0) break;
-        if (n == 1 && seg[0] == '.') continue;
-        if (n == 2 && seg[0] == '.' && seg[1] == '.') {
-            while (w > path && *--w != '/') {
-            }
-            continue;
-        }
-        *w++ = '/';
-        std::memmove(w, seg, n);
-        w += n;
-    }
-    if (w == path) *w++ = '/';
-    *w = '\0';
-}
-
 // Resolves a reference to the absolute path of a local file (malloc'd) and
-// its URI (malloc'd "file://" + path).
+// its URI (malloc'd "file://" + the path percent-encoded, as every file's
+// URI is written).
 ref_status resolve_reference(quorvel_xpath_context* c, const char* reference, char** path_out, char** uri_out) {
     *path_out = *uri_out = nullptr;
     for (const char* p = reference; *p; p++)
@@ -195,11 +173,8 @@ ref_status resolve_reference(quorvel_xpath_context* c, const char* reference, ch
     }
     char* p = path.take();
     if (!p) return ref_status::no_memory;
-    normalize_path(p);
-    text_buffer uri;
-    uri.append("file://");
-    uri.append(p);
-    *uri_out = uri.take();
+    quorvel_path_normalize(p);
+    *uri_out = quorvel_file_uri_of_absolute_path(p);
     if (!*uri_out) {
         std::free(p);
         return ref_status::no_memory;
@@ -712,15 +687,13 @@ result* fn_doc_available(quorvel_xpath_context* c, quorvel_xpath_ast_node** args
 static bool set_static_base_uri(quorvel_xpath_context* c, quorvel_document* doc) {
     if (doc->base_uri) return true;
     const char* base = c->static_base_uri;
-    char directory[4096];
-    text_buffer cwd;
-    if (!base && getcwd(directory, sizeof directory)) {
-        cwd.append("file://");
-        cwd.append(directory);
-        if (cwd.length && cwd.data[cwd.length - 1] != '/') cwd.append("/");
-        base = cwd.data;
-    }
-    return !base || (doc->base_uri = quorvel_pool_strdup(doc->pool, base)) != nullptr;
+    char* directory = base ? nullptr : quorvel_file_uri_of_path("./");
+    char probe[4096];
+    if (!base && !directory && getcwd(probe, sizeof probe)) return false;
+    if (directory) base = directory;
+    bool kept = !base || (doc->base_uri = quorvel_pool_strdup(doc->pool, base)) != nullptr;
+    std::free(directory);
+    return kept;
 }
 
 result* fn_parse_xml(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -308,6 +309,70 @@ TEST_F(XsltDocumentLocations, DocumentAndBaseUrisOfFiles) {
                                   "<o><xsl:value-of select=\"") + r.select + "\"/></o></xsl:template>"),
                   "<o>" + r.expected + "</o>");
     }
+}
+
+// A file whose name holds a space, a "%" and a non-ASCII character: its URI
+// escapes all three (a URI holds ASCII only, "%" starting an escape), and
+// doc() and document() read the escapes alike, by a relative reference or
+// the absolute URI, giving the same URI back.
+TEST_F(XsltDocumentLocations, NamesAUriMustEscapeAreEscapedAlikeByDocAndDocument) {
+    write("docdir/a b%\xC3\xA9.xml", "<e>odd</e>");
+    const std::string escaped = "a%20b%25%C3%A9.xml", uri = uri_ + "/docdir/" + escaped;
+    const std::string relative = "../docdir/" + escaped;
+    struct {
+        const char* name;
+        std::string select;
+        std::string expected;
+    } rows[] = {
+        {"doc(), relative", "document-uri(doc('" + relative + "')), base-uri(doc('" + relative + "')/e)",
+         uri + " " + uri},
+        {"document(), relative",
+         "document-uri(document('" + relative + "')), base-uri(document('" + relative + "')/e)", uri + " " + uri},
+        {"doc(), the URI", "document-uri(doc('" + uri + "')), string(doc('" + uri + "'))", uri + " odd"},
+        {"document(), the URI", "document-uri(document('" + uri + "')), string(document('" + uri + "'))",
+         uri + " odd"},
+        {"document() relative to the source", "document-uri(document('" + escaped + "', /))", uri},
+        {"the name unescaped names no file", "count(document('../docdir/a%20b%C3%A9.xml'))", "0"},
+        {"a malformed escape names none", "count(document('../docdir/a%2'))", "0"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(run("<xsl:template match='/'><o><xsl:value-of select=\"" + r.select + "\"/></o></xsl:template>"),
+                  "<o>" + r.expected + "</o>");
+    }
+    // Plain XPath: doc() against the working directory, a file parsed by
+    // its path, and static-base-uri() in a folder whose name needs escapes.
+    auto eval = [](quorvel_document* doc, const std::string& expr) {
+        quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr.c_str());
+        if (!r) return std::string("ERROR: ") + (quorvel_document_last_error(doc) ? quorvel_document_last_error(doc) : "");
+        char* text = quorvel_xpath_result_string(r);
+        std::string shown = text ? text : "";
+        quorvel_free_string(text);
+        quorvel_xpath_result_free(r);
+        return shown;
+    };
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_file("docdir/a b%\xC3\xA9.xml", &status);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(eval(doc, "string(document-uri(/))"), uri);
+    EXPECT_EQ(eval(doc, "string(document-uri(doc('docdir/" + escaped + "')))"), uri);
+    EXPECT_EQ(eval(doc, "string(base-uri(doc('" + uri + "')/e))"), uri);
+    fs::create_directories(dir_ / "odd 100% \xC3\xA9");
+    fs::current_path(dir_ / "odd 100% \xC3\xA9");
+    EXPECT_EQ(eval(doc, "static-base-uri()"), uri_ + "/odd%20100%25%20%C3%A9/");
+    // A query's relative base URI is taken against that one.
+    const char* query = "declare base-uri 'in/'; static-base-uri()";
+    quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
+    ASSERT_NE(q, nullptr);
+    quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, nullptr);
+    ASSERT_NE(r, nullptr) << quorvel_last_error();
+    char* base = quorvel_xpath_result_string(r);
+    EXPECT_EQ(std::string(base ? base : ""), uri_ + "/odd%20100%25%20%C3%A9/in/");
+    quorvel_free_string(base);
+    quorvel_xpath_result_free(r);
+    quorvel_xquery_free(q);
+    fs::current_path(dir_);
+    quorvel_document_free(doc);
 }
 
 TEST_F(XsltDocumentLocations, XpathOverAParsedFileSeesItsUri) {
