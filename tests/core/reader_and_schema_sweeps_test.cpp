@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -19,12 +18,9 @@
 
 namespace {
 
-using single_failure::allocator;
+using single_failure::names_memory;
 using single_failure::outcome;
-
-const allocator kAllocators[] = {allocator::hook, allocator::plain};
-
-bool names_memory(const char* message) { return message && strcasestr(message, "memory") != nullptr; }
+using single_failure::sweep_each_allocator;
 
 // What a reader reports, written into fixed storage while the run goes on
 // (a run's own allocations take part in the sweep; the log's must not).
@@ -169,19 +165,16 @@ TEST(ReaderSweep, StreamingReadersWithAnInternalSubset) {
     const std::string large = large_subset();
     std::vector<const char*> texts(std::begin(kStreamed), std::end(kStreamed));
     texts.push_back(large.c_str());
-    for (const char* text : texts)
-        for (allocator a : kAllocators) {
-            SCOPED_TRACE(std::string(text).substr(0, 200));
-            for (bool strict : {false, true}) {
-                SCOPED_TRACE(strict ? "strict" : "default mode");
-                EXPECT_GT(single_failure::sweep(a, [&] { return sax_run(text, strict); }), 0);
-                EXPECT_GT(single_failure::sweep(a, [&] { return sax_run(text, strict, 7); }), 0);
-                EXPECT_GT(single_failure::sweep(a, [&] { return pull_run(text, strict); }), 0);
-                if (::testing::Test::HasFailure()) return;
-            }
-            EXPECT_GT(single_failure::sweep(a, [&] { return iterparse_run(text); }), 0);
-            if (::testing::Test::HasFailure()) return;
+    for (const char* text : texts) {
+        SCOPED_TRACE(std::string(text).substr(0, 200));
+        for (bool strict : {false, true}) {
+            SCOPED_TRACE(strict ? "strict" : "default mode");
+            for (size_t chunk : {0, 7})
+                if (!sweep_each_allocator([&] { return sax_run(text, strict, chunk); })) return;
+            if (!sweep_each_allocator([&] { return pull_run(text, strict); })) return;
         }
+        if (!sweep_each_allocator([&] { return iterparse_run(text); })) return;
+    }
 }
 
 // ---- doc-available() ---------------------------------------------------------------------
@@ -227,10 +220,7 @@ TEST(ReaderSweep, DocAvailable) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.query);
         ASSERT_EQ(doc_available_run(row.query).answer, row.answer);
-        for (allocator a : kAllocators) {
-            EXPECT_GT(single_failure::sweep(a, [&] { return doc_available_run(row.query); }), 0);
-            if (::testing::Test::HasFailure()) return;
-        }
+        if (!sweep_each_allocator([&] { return doc_available_run(row.query); })) return;
     }
 }
 
@@ -298,10 +288,7 @@ TEST(ReaderSweep, SchemaValidationWithAssertions) {
         SCOPED_TRACE(row.instance);
         const outcome clean = schema_run(row.instance);
         ASSERT_EQ(clean.answer.substr(0, 1), std::to_string(row.expected)) << clean.answer;
-        for (allocator a : kAllocators) {
-            EXPECT_GT(single_failure::sweep(a, [&] { return schema_run(row.instance); }), 0);
-            if (::testing::Test::HasFailure()) return;
-        }
+        if (!sweep_each_allocator([&] { return schema_run(row.instance); })) return;
     }
 }
 

@@ -18,17 +18,14 @@
 
 namespace {
 
-using single_failure::allocator;
+using single_failure::names_memory;
 using single_failure::outcome;
-
-const allocator kAllocators[] = {allocator::hook, allocator::plain};
+using single_failure::sweep_each_allocator;
 
 std::string last_error() {
     const char* m = quorvel_last_error();
     return m ? m : "";
 }
-
-bool names_memory(const std::string& message) { return message.find("memory") != std::string::npos; }
 
 // ---- Parsing ---------------------------------------------------------------------------
 
@@ -70,12 +67,10 @@ const char* const kParsed[] = {
 TEST(SingleFailureSweep, ParsesWithAnInternalSubset) {
     for (const char* text : kParsed)
         for (bool strict : {true, false})
-            for (int flags : {0, static_cast<int>(QUORVEL_PARSE_DTD_DEFAULTS)})
-                for (allocator a : kAllocators) {
-                    SCOPED_TRACE(std::string(strict ? "strict, " : "default mode, ") + (flags ? "defaults, " : "") + text);
-                    EXPECT_GT(single_failure::sweep(a, [&] { return parse(text, strict, flags); }), 0);
-                    if (::testing::Test::HasFailure()) return;
-                }
+            for (int flags : {0, static_cast<int>(QUORVEL_PARSE_DTD_DEFAULTS)}) {
+                SCOPED_TRACE(std::string(strict ? "strict, " : "default mode, ") + (flags ? "defaults, " : "") + text);
+                if (!sweep_each_allocator([&] { return parse(text, strict, flags); })) return;
+            }
 }
 
 // ---- DTD validation ----------------------------------------------------------------------
@@ -112,12 +107,10 @@ const char* const kValidated[] = {
 };
 
 TEST(SingleFailureSweep, DtdValidation) {
-    for (const char* text : kValidated)
-        for (allocator a : kAllocators) {
-            SCOPED_TRACE(text);
-            EXPECT_GT(single_failure::sweep(a, [&] { return dtd_validate(text); }), 0);
-            if (::testing::Test::HasFailure()) return;
-        }
+    for (const char* text : kValidated) {
+        SCOPED_TRACE(text);
+        if (!sweep_each_allocator([&] { return dtd_validate(text); })) return;
+    }
 }
 
 // ---- XML Schema ----------------------------------------------------------------------------
@@ -198,10 +191,7 @@ TEST_F(SchemaSweep, CompileAndValidateWithAssertionsAndAnOverride) {
         SCOPED_TRACE(row.instance);
         const outcome clean = run(row.instance);
         ASSERT_EQ(clean.answer.substr(0, 1), std::to_string(row.expected)) << clean.answer;
-        for (allocator a : kAllocators) {
-            EXPECT_GT(single_failure::sweep(a, [&] { return run(row.instance); }), 0);
-            if (HasFailure()) return;
-        }
+        if (!sweep_each_allocator([&] { return run(row.instance); })) return;
     }
 }
 
@@ -258,12 +248,10 @@ TEST(SingleFailureSweep, XQuery) {
         "try { error(xs:QName('local:e'), 'boom') } catch * { 'caught ' || $err:description }",
         "sum(for $i in //item where $i/@price > 9 return xs:decimal($i/@price)) div 3",
     };
-    for (const char* query : queries)
-        for (allocator a : kAllocators) {
-            SCOPED_TRACE(query);
-            EXPECT_GT(single_failure::sweep(a, [&] { return xquery(query); }), 0);
-            if (::testing::Test::HasFailure()) return;
-        }
+    for (const char* query : queries) {
+        SCOPED_TRACE(query);
+        if (!sweep_each_allocator([&] { return xquery(query); })) return;
+    }
 }
 
 }  // namespace

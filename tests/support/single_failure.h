@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "quorvel.h"
@@ -91,5 +92,22 @@ long sweep(allocator which, Run&& run) {
     }
     return injected;
 }
+
+// Sweeps run over single failures of each allocator in turn, each sweep
+// having to fail at least one allocation. False once the test has failed,
+// so that a caller going through a table of cases stops at the first that
+// fails (its trace is the one to read).
+template <typename Run>
+bool sweep_each_allocator(Run&& run) {
+    for (allocator a : {allocator::hook, allocator::plain}) {
+        EXPECT_GT(sweep(a, run), 0) << name(a);
+        if (::testing::Test::HasFailure()) return false;
+    }
+    return true;
+}
+
+// Whether a message says that memory ran out, in whatever case.
+inline bool names_memory(const char* message) { return message && strcasestr(message, "memory") != nullptr; }
+inline bool names_memory(const std::string& message) { return names_memory(message.c_str()); }
 
 }  // namespace single_failure
