@@ -2166,14 +2166,51 @@ bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key
     return true;
 }
 
+// The key of a variable holding a string, an untyped value, an integer
+// or decimal a double holds, a position or nothing, read from the tuple's
+// value as its evaluation would make it (a text borrowed from the value,
+// which the tuple keeps); false for any other value, whose key is
+// evaluated.
+bool read_variable_key(const tuple& tp, size_t slot, sort_key& key) {
+    const xq_value* v = tp.values[slot];
+    if (!v || is_lone(v)) return false;
+    if (is_position(v)) {
+        key.cls = KEY_NUMBER;
+        key.value = static_cast<double>(position_of(v));
+        return true;
+    }
+    const quorvel_xpath_node_set* s = v->set;
+    if (!s || s->count > 1) return false;
+    if (!s->count) return true;  // the empty key, as the block was zeroed
+    const quorvel_node* item = s->items[0];
+    if (!is_item(item) || item->kind != kXpathCarrierNode) return false;
+    auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    if (car->ref_kind != XPATH_REF_NONE || !car->text || car->type_label) return false;
+    const char* t = car->text;
+    if (t[0] != kXpathTagMark || t[1] == 'U') {
+        key.text = const_cast<char*>(t[0] == kXpathTagMark ? t + 2 : t);
+        key.borrowed = 1;
+        text_key(key);
+        return true;
+    }
+    if ((t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) && !more_digits_than_a_double(t + 2)) {
+        key.cls = KEY_NUMBER;
+        key.value = xpath_string_to_number(t + 2);
+        return !std::isnan(key.value);
+    }
+    return false;
+}
+
 bool run_order_by(flwor& f) {
     const quorvel_xquery* q = f.q;
     size_t n = q->order_count;
-    // A key of the shape $v/@name is read from the tuples directly: no
-    // variable is bound and no tree is evaluated for it.
+    // A key of the shape $v/@name, or a variable of the tuple (a grouping
+    // variable, say), is read from the tuples directly: no variable is
+    // bound and no tree is evaluated for it.
     struct direct_key {
         size_t slot;
-        const char* attribute;  // NULL: the key is evaluated
+        const char* attribute;  // NULL: the key is evaluated, or read from the variable
+        bool variable;
     };
     auto* direct = static_cast<direct_key*>(quorvel_plain_calloc(n ? n : 1, sizeof(direct_key)));
     // Every tuple's keys in one block, made at once.
@@ -2183,10 +2220,13 @@ bool run_order_by(flwor& f) {
         fail_oom(f);
         return false;
     }
-    for (size_t k = 0; k < n; k++)
-        if (!attribute_key(f, q->order_specs[k].key ? q->order_specs[k].key->root : nullptr, &direct[k].slot,
-                           &direct[k].attribute))
-            direct[k].attribute = nullptr;
+    for (size_t k = 0; k < n; k++) {
+        const quorvel_xpath_ast_node* key = q->order_specs[k].key ? q->order_specs[k].key->root : nullptr;
+        if (!attribute_key(f, key, &direct[k].slot, &direct[k].attribute)) direct[k].attribute = nullptr;
+        if (!direct[k].attribute && key && key->type == AST_VARIABLE && key->text)
+            for (size_t i = f.slot_count; i-- > 0 && !direct[k].variable;)
+                if (f.slots[i] && !std::strcmp(f.slots[i], key->text)) direct[k].slot = i, direct[k].variable = true;
+    }
     bool ok = true;
     for (size_t t = 0; ok && t < f.tuples.count; t++) {
         tuple& tp = f.tuples.items[t];
@@ -2195,6 +2235,7 @@ bool run_order_by(flwor& f) {
         for (size_t k = 0; ok && k < n; k++) {
             if (direct[k].attribute && read_attribute_key(tp, direct[k].slot, direct[k].attribute, tp.keys[k]))
                 continue;
+            if (direct[k].variable && read_variable_key(tp, direct[k].slot, tp.keys[k])) continue;
             if (!bound && !(ok = bound = rebind(f, tp))) break;
             quorvel_xpath_result* r = xq_eval_tree(f.c, q->order_specs[k].key);
             if (!r) {
