@@ -1242,6 +1242,7 @@ bool append_key_item(key_buffer& b, const quorvel_node* item) {
             char tag = t[1];
             const char* v = t + 2;
             if (tag == 'U') return b.part('s', v, std::strlen(v));
+            if (tag == kXpathTagBoolean) return b.part(kXpathTagBoolean, v[0] == 't' || v[0] == '1' ? "1" : "0", 1);
             if (tag == kXpathTagInteger) {
                 double d = 0;
                 int exact = integer_key(v, &d, buf);
@@ -1272,10 +1273,65 @@ bool append_key_item(key_buffer& b, const quorvel_node* item) {
             if (tag) return b.part(tag, v, std::strlen(v));
         }
     }
+    // A node's text, borrowed where the node holds it whole: an attribute,
+    // an element of one text child or none (the usual leaf).
+    const char* held = nullptr;
+    if (item->kind == kXpathAttributeNode) {
+        held = reinterpret_cast<const quorvel_xpath_attribute_node*>(item)->value;
+        if (!held) held = "";
+    } else if (item->kind == QUORVEL_NODE_ELEMENT) {
+        quorvel_node* first = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(item));
+        if (!first) held = "";
+        else if (first->kind == QUORVEL_NODE_TEXT && !quorvel_node_next_raw(first))
+            held = quorvel_text_node_get_content(first);
+    }
+    if (held) return b.part('s', held, std::strlen(held));
     char* v = get_node_text(item);
     bool appended = v && b.part('s', v, std::strlen(v));
     std::free(v);
     return appended;
+}
+
+// Appends the grouping text of an integer's value.
+bool append_integer_key(key_buffer& b, long long v) {
+    double d = static_cast<double>(v);
+    if ((v < 9007199254740992LL && v > -9007199254740992LL) ||
+        (d < 9223372036854775807.0 && static_cast<long long>(d) == v))
+        return b.number(d);
+    char buf[32];
+    int n = std::snprintf(buf, sizeof buf, "%lld", v);
+    return b.part('n', buf, static_cast<size_t>(n));
+}
+
+// Appends the grouping text of a result that is a string, a number or a
+// boolean, as append_key_item writes the item it makes: 1 written, -1
+// memory ran out, 0 for another result (its items are written).
+int append_result_key(key_buffer& b, const quorvel_xpath_result* r) {
+    bool written;
+    if (r->kind == XPATH_STRING) {
+        const char* type = r->type_name;
+        if (type && std::strcmp(type, "xs:string") && std::strcmp(type, "xs:untypedAtomic") &&
+            std::strcmp(type, "xs:anyURI"))
+            return 0;
+        const char* v = r->value.string ? r->value.string : "";
+        written = b.part('s', v, std::strlen(v));
+    } else if (r->kind == XPATH_BOOLEAN) {
+        written = b.part(kXpathTagBoolean, r->value.boolean ? "1" : "0", 1);
+    } else if (r->kind == XPATH_NUMBER) {
+        int64_t whole = 0;
+        bool is_float = r->type_name && !std::strcmp(r->type_name, "xs:float");
+        if (r->exact_integer_set) {
+            written = append_integer_key(b, r->exact_integer);
+        } else if (!r->type_name || is_float || !std::strcmp(r->type_name, "xs:double") ||
+                   xpath_exact_integer(r, &whole)) {
+            written = b.number(is_float ? static_cast<double>(static_cast<float>(r->value.number)) : r->value.number);
+        } else {
+            return 0;
+        }
+    } else {
+        return 0;
+    }
+    return written ? 1 : -1;
 }
 
 // A sequence of one string (untyped: one xs:untypedAtomic) item, or of
@@ -1515,13 +1571,12 @@ bool run_group_by(flwor& f) {
                 ok = false;
                 break;
             }
-            // A plain string key is written from the result as it stands;
-            // its value is made only for the tuple that opens a group.
-            bool plain = r->kind == XPATH_STRING && (!r->type_name || !std::strcmp(r->type_name, "xs:string"));
+            // A string, number or boolean key is written from the result
+            // as it stands; its value is made only for the tuple that
+            // opens a group.
             bool written;
-            if (plain) {
-                const char* v = r->value.string ? r->value.string : "";
-                written = text.part('s', v, std::strlen(v));
+            if (int wrote = append_result_key(text, r)) {
+                written = wrote > 0;
                 pending[k] = r;
             } else {
                 // Arrays give their members; a map or function item has no
@@ -1533,6 +1588,26 @@ bool run_group_by(flwor& f) {
                 if (functions && !(r = fn_atomized_items(f.c, r))) {
                     ok = false;
                     break;
+                }
+                if (r->kind == XPATH_NODESET) {
+                    // Nodes and items are written from the result; its
+                    // value too is made only for a tuple that opens a group.
+                    const quorvel_node* item = nullptr;
+                    size_t items = 0;
+                    for (size_t i = 0; r->value.nodeset && i < r->value.nodeset->count; i++)
+                        if (is_item(r->value.nodeset->items[i])) items++, item = r->value.nodeset->items[i];
+                    pending[k] = r;
+                    if (items > 1) {
+                        xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: a grouping key holds more than one item");
+                        ok = false;
+                        break;
+                    }
+                    if (!(item ? append_key_item(text, item) : true) || !text.end_key()) {
+                        fail_oom(f);
+                        ok = false;
+                        break;
+                    }
+                    continue;
                 }
                 if (!(keys[k] = xq_value_take(r))) {
                     fail_oom(f);
@@ -1607,7 +1682,7 @@ bool run_group_by(flwor& f) {
             // this first member.
             for (size_t k = 0; ok && k < gn; k++) {
                 if (reads[k].shape != GROUP_KEY_EVALUATED) keys[k] = read_key_value(reads[k]);
-                else if (pending[k]) keys[k] = xq_value_take(pending[k]), pending[k] = nullptr;
+                else if (pending[k]) keys[k] = atomized_key(xq_value_take(pending[k])), pending[k] = nullptr;
                 else keys[k] = atomized_key(keys[k]);
                 if (!keys[k]) ok = false;
             }
