@@ -576,6 +576,113 @@ void BM_basex_nested_join(benchmark::State& state) {
     run_basex(state, in.text, "nested", kNestedJoinForms[state.range(1)], nested_join_by_hand(in.doc));
 }
 
+// Grouping over a records file of n records (10,000 and 100,000), in the
+// forms users write it, beside BaseX and Saxon-HE on the same file and
+// text: a string key, a number key, two keys, an attribute itself as the
+// key (untyped) with a sum, a let before the group by, and no order by
+// (the groups then in any order: the answers are compared as sets). The
+// peers' rows quote the median of their warm rounds (the third on; the
+// first ones run before the JIT has compiled the query).
+const char* const kGroupForms[] = {
+    kGroupBy,
+    "for $r in /records/record group by $k := xs:integer($r/@score) mod 97 order by $k "
+    "return $k || ':' || count($r)",
+    "for $r in /records/record group by $k := string($r/@kind), $m := xs:integer($r/@id) mod 3 "
+    "order by $k, $m return $k || '/' || $m || ':' || count($r)",
+    "for $r in /records/record group by $k := $r/@kind order by $k return $k || ':' || sum($r/@score)",
+    "for $r in /records/record let $s := number($r/@score) group by $k := string($r/@kind) order by $k "
+    "return $k || ':' || max($s)",
+    "for $r in /records/record group by $k := string($r/@kind) return $k || ':' || count($r)",
+};
+constexpr int kGroupFormCount = sizeof kGroupForms / sizeof kGroupForms[0];
+
+const input& records_of(size_t count) {
+    static std::unique_ptr<input> held;
+    static size_t held_count = 0;
+    if (held && held_count == count) return *held;
+    held.reset();
+    held = std::make_unique<input>();
+    held->text = make_records(count);
+    held->doc = quorvel_parse_string(held->text.data(), held->text.size(), nullptr);
+    held_count = count;
+    return *held;
+}
+
+// The items of an answer line in code point order: groups without an
+// order by come in any order.
+std::string sorted_items(const std::string& line) {
+    std::vector<std::string> items;
+    for (size_t at = 0; at <= line.size();) {
+        size_t sp = line.find(' ', at);
+        if (sp == std::string::npos) sp = line.size();
+        items.push_back(line.substr(at, sp - at));
+        at = sp + 1;
+    }
+    std::sort(items.begin(), items.end());
+    std::string out;
+    for (const std::string& i : items) out += (out.empty() ? "" : " ") + i;
+    return out;
+}
+
+std::string our_answer(quorvel_document* doc, const char* query) {
+    quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
+    quorvel_xpath_result* r = q ? quorvel_xquery_eval(q, doc, nullptr) : nullptr;
+    std::string out = r ? result_text(r) : "ERROR";
+    quorvel_xpath_result_free(r);
+    quorvel_xquery_free(q);
+    return out;
+}
+
+void BM_xquery_group_form(benchmark::State& state) {
+    const input& in = records_of(static_cast<size_t>(state.range(0)));
+    const char* query = kGroupForms[state.range(1)];
+    state.SetLabel(query);
+    quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
+    quorvel_xpath_result* first = q ? quorvel_xquery_eval(q, in.doc, nullptr) : nullptr;
+    if (!first || (state.range(1) == 0 && result_text(first) != group_by_hand(in.doc)))
+        state.SkipWithError("answer differs from the hand loop");
+    quorvel_xpath_result_free(first);
+    evaluate_repeatedly(state, q, in.doc);
+    quorvel_xquery_free(q);
+}
+
+double median_from_third(std::vector<double> times) {
+    if (times.size() < 3) return -1;
+    times.erase(times.begin(), times.begin() + 2);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void run_group_peer(benchmark::State& state, bool saxon) {
+    const input& in = records_of(static_cast<size_t>(state.range(0)));
+    const char* query = kGroupForms[state.range(1)];
+    std::string file = "/tmp/quorvel-bench-group-" + std::to_string(state.range(0)) + ".xml";
+    bench_basex::write_file(file, in.text);
+    state.SetLabel(query);
+    std::string joined = "string-join((" + std::string(query) + "), ' ')";
+    std::string expected = sorted_items(our_answer(in.doc, query));
+    for (auto _ : state) {
+        std::string answer;
+        std::vector<double> times = saxon ? bench_saxon::run_rounds(file, joined, 10, &answer)
+                                          : bench_basex::run_rounds(file, joined, 6, &answer);
+        double ms = median_from_third(times);
+        if (ms < 0) {
+            state.SkipWithError(saxon ? "Saxon-HE is not installed or the query failed (apt-get install libsaxonhe-java)"
+                                      : "basex is not installed or the query failed (apt-get install basex)");
+            break;
+        }
+        if (sorted_items(answer) != expected) {
+            state.SkipWithError("the peer's answer differs");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+    std::remove(file.c_str());
+}
+
+void BM_basex_group_form(benchmark::State& state) { run_group_peer(state, false); }
+void BM_saxon_group_form(benchmark::State& state) { run_group_peer(state, true); }
+
 // Declared functions called recursively: numbers as the arguments
 // (fib), a long sequence handed down unchanged at every call, and a
 // sequence that shrinks by one item per call (the argument a fresh value
@@ -790,6 +897,19 @@ int register_sizes() {
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
+        }
+    for (int64_t items : {10000, 100000})
+        for (int form = 0; form < kGroupFormCount; form++) {
+            benchmark::RegisterBenchmark("BM_xquery_group_form", BM_xquery_group_form)
+                ->Args({items, form})
+                ->Unit(benchmark::kMillisecond);
+            for (auto* peer : {BM_basex_group_form, BM_saxon_group_form})
+                benchmark::RegisterBenchmark(peer == BM_basex_group_form ? "BM_basex_group_form" : "BM_saxon_group_form",
+                                             peer)
+                    ->Args({items, form})
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
         }
     for (int query = 0; query < kRecursionQueryCount; query++)
         benchmark::RegisterBenchmark("BM_xquery_recursion", BM_xquery_recursion)

@@ -468,8 +468,6 @@ bool run_window(flwor& f, size_t depth, size_t base) {
     return ok;
 }
 
-uint64_t hash_text(const char* s, size_t n);
-
 // ---- Equality joins -----------------------------------------------------------------------------------
 
 // A where clause that compares a key of the last for clause's item with a
@@ -1106,6 +1104,24 @@ bool enumerate(flwor& f, size_t depth) {
         xq_value_release(seq);
         return false;
     }
+    // The last clause of a stream that is kept (to be grouped or ordered)
+    // and has no where clause: nothing is evaluated while its variables
+    // hold an item, so only the tuple takes them; they are bound when the
+    // tuples are.
+    if (!f.streaming && !f.q->where && depth + 1 == f.q->clause_count) {
+        for (size_t i = 0; ok && i < items->count; i++) {
+            if (!is_item(items->items[i])) continue;
+            xq_value* item = one_item(seq, i);
+            if (!item) fail_oom(f);
+            f.current[base] = item;
+            if (cl.pos_var) f.current[base + 1] = position_value(i + 1);
+            ok = item && append_tuple(f);
+            release_slot(f, base + 1);
+            release_slot(f, base);
+        }
+        xq_value_release(seq);
+        return ok;
+    }
     for (size_t i = 0; ok && i < items->count; i++) {
         if (!is_item(items->items[i])) continue;
         ok = bind_new(f, base, one_item(seq, i)) &&
@@ -1131,18 +1147,74 @@ bool rebind(flwor& f, const tuple& t) {
 
 // ---- Group by -----------------------------------------------------------------------------------------
 
-// The text of an integer too large for a double to hold exactly, written
-// without "+" or leading zeros as %.17g writes the smaller ones (in *out,
-// malloc'd, NULL when memory ran out); false for any other text.
-bool exact_integer_text(const char* t, char** out) {
+// Grouping keys are compared as one text per tuple, written into a buffer
+// the tuples reuse: per key its atomized item (none for the empty key) as
+// a class letter, its value and 0x02, then 0x01. Keys equal as grouping
+// compares them write the same text: strings, untyped values and URIs by
+// their code points (class 's'); numbers of every type by their double
+// value as 8 raw bytes (class 'b': -0 as 0, every NaN as one), a float as
+// the single-precision value its text names; integers and decimals too long
+// for a double to tell apart by their canonical digits (class 'n'); dates
+// and times by the instant they name; other typed values by their type's
+// tag and their text.
+struct key_buffer {
+    char* text = nullptr;
+    size_t length = 0, capacity = 0;
+
+    key_buffer() = default;
+    key_buffer(const key_buffer&) = delete;
+    key_buffer& operator=(const key_buffer&) = delete;
+    ~key_buffer() { std::free(text); }
+
+    bool room(size_t n) {
+        if (length + n + 1 <= capacity) return true;
+        size_t fresh = capacity ? capacity * 2 : 64;
+        while (fresh < length + n + 1) fresh *= 2;
+        char* grown = static_cast<char*>(quorvel_plain_realloc(text, fresh));
+        if (!grown) return false;
+        text = grown;
+        capacity = fresh;
+        return true;
+    }
+    bool part(char cls, const char* v, size_t n) {
+        if (!room(n + 2)) return false;
+        text[length++] = cls;
+        std::memcpy(text + length, v, n);
+        length += n;
+        text[length++] = '\x02';
+        return true;
+    }
+    bool number(double d) {
+        if (d == 0) d = 0;  // -0 groups with 0
+        if (std::isnan(d)) d = NAN;
+        char bytes[sizeof d];
+        std::memcpy(bytes, &d, sizeof d);
+        return part('b', bytes, sizeof d);
+    }
+    bool end_key() {
+        if (!room(1)) return false;
+        text[length++] = '\x01';
+        return true;
+    }
+};
+
+// An integer text's value: 1 with *value when a double holds it exactly
+// (it groups with that double), 0 with its canonical digits in out (at
+// least 32 bytes) when it fits 64 bits but no double holds it, -1 when it
+// does not fit 64 bits.
+int integer_key(const char* t, double* value, char* out) {
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(t, &end, 10);
-    if (errno || end == t || *end || (v < 9007199254740992LL && v > -9007199254740992LL)) return false;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld", v);
-    *out = strdup(buf);
-    return true;
+    if (errno || end == t || *end) return -1;
+    double d = static_cast<double>(v);
+    if ((v < 9007199254740992LL && v > -9007199254740992LL) ||
+        (d < 9223372036854775807.0 && static_cast<long long>(d) == v)) {
+        *value = d;
+        return 1;
+    }
+    std::snprintf(out, 32, "%lld", v);
+    return 0;
 }
 
 // Whether an integer or decimal text has more than 15 significant digits.
@@ -1157,106 +1229,295 @@ bool more_digits_than_a_double(const char* t) {
     return digits > 15;
 }
 
-// The grouping text of a key value: its atomized items, each with a class
-// letter so that the number 1 and the string "1" stay apart.
-// Makes room for n more bytes and a NUL in a key buffer of *capacity bytes.
-bool key_room(char** text, size_t length, size_t* capacity, size_t n) {
-    if (length + n + 1 <= *capacity) return true;
-    size_t fresh = *capacity ? *capacity * 2 : 64;
-    while (fresh < length + n + 1) fresh *= 2;
-    char* grown = static_cast<char*>(quorvel_plain_realloc(*text, fresh));
-    if (!grown) return false;
-    *text = grown;
-    *capacity = fresh;
-    return true;
-}
-
-// Appends one item's class and text to a key buffer.
-bool append_key_part(char** text, size_t* length, size_t* capacity, char cls, const char* v) {
-    size_t n = std::strlen(v);
-    if (!key_room(text, *length, capacity, n + 2)) return false;
-    char* grown = *text;
-    grown[(*length)++] = cls;
-    std::memcpy(grown + *length, v, n);
-    *length += n;
-    grown[(*length)++] = '\x02';
-    grown[*length] = '\0';
-    return true;
-}
-
-bool append_key_text(char** text, size_t* length, size_t* capacity, const quorvel_xpath_node_set* s) {
-    for (size_t i = 0; s && i < s->count; i++) {
-        const quorvel_node* item = s->items[i];
-        if (!is_item(item)) continue;
-        char cls = 's';
-        char* v = nullptr;
-        double fraction = 0;
-        if (item->kind == kXpathCarrierNode) {
-            auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
-            const char* t = car->text ? car->text : "";
-            if (t[0] != kXpathTagMark && car->ref_kind == XPATH_REF_NONE) {
-                // A plain string: its text as it stands.
-                if (!append_key_part(text, length, capacity, cls, t)) return false;
-                continue;
+// Appends one atomic item's (or node's, atomized) grouping text.
+bool append_key_item(key_buffer& b, const quorvel_node* item) {
+    char buf[64];
+    if (item->kind == kXpathCarrierNode) {
+        auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+        const char* t = car->text ? car->text : "";
+        if (car->ref_kind == XPATH_REF_NONE) {
+            // A plain string: its text as it stands; an untyped value as
+            // a string.
+            if (t[0] != kXpathTagMark) return b.part('s', t, std::strlen(t));
+            char tag = t[1];
+            const char* v = t + 2;
+            if (tag == 'U') return b.part('s', v, std::strlen(v));
+            if (tag == kXpathTagBoolean) return b.part(kXpathTagBoolean, v[0] == 't' || v[0] == '1' ? "1" : "0", 1);
+            if (tag == kXpathTagInteger) {
+                double d = 0;
+                int exact = integer_key(v, &d, buf);
+                if (exact > 0) return b.number(d);
+                if (exact == 0) return b.part('n', buf, std::strlen(buf));
             }
-            if (t[0] == kXpathTagMark && t[1] == kXpathTagInteger && exact_integer_text(t + 2, &v)) {
-                // Past 2^53 the double would merge neighbouring integers.
-                if (!v) return false;
-                cls = 'n';
-            } else if (t[0] == kXpathTagMark && (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) &&
-                       more_digits_than_a_double(t + 2)) {
-                // So would it integers and decimals of more digits: their
-                // canonical text is the key.
-                v = strdup(t + 2);
-                if (!v) return false;
-                cls = 'n';
-            } else if (t[0] == kXpathTagMark && (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal ||
-                                          t[1] == kXpathTagDouble || (t[1] == kXpathTagFloat && t[2] != 'R' &&
-                                                                      t[2] != 'N'))) {
-                double d = xpath_string_to_number(t + 2);
+            // Integers and decimals of more digits than a double tells
+            // apart: their canonical text is the key.
+            if ((tag == kXpathTagInteger || tag == kXpathTagDecimal) && more_digits_than_a_double(v))
+                return b.part('n', v, std::strlen(v));
+            if (tag == kXpathTagInteger || tag == kXpathTagDecimal || tag == kXpathTagDouble ||
+                (tag == kXpathTagFloat && v[0] != 'R' && !(v[0] == 'N' && v[1] == '\x02'))) {
+                double d = xpath_string_to_number(v);
                 // A float is the single-precision value its text names:
                 // xs:float("1.1") and 1.1e0 are not equal.
-                if (t[1] == kXpathTagFloat) d = static_cast<double>(static_cast<float>(d));
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%.17g", d);
-                v = strdup(buf);
-                cls = 'n';
-            } else if (int64_t whole = 0; t[0] == kXpathTagMark && t[1] && t[1] != 'U' &&
-                                          xpath_typed_instant(t[1], t + 2, &whole, &fraction)) {
+                if (tag == kXpathTagFloat) d = static_cast<double>(static_cast<float>(d));
+                return b.number(d);
+            }
+            int64_t whole = 0;
+            double fraction = 0;
+            if (tag && xpath_typed_instant(tag, v, &whole, &fraction)) {
                 // Dates, times and the Gregorian kinds group by the instant
                 // they name, a value without a zone in the implicit one.
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%lld %.17g", static_cast<long long>(whole), fraction);
-                v = strdup(buf);
-                cls = t[1];
-            } else if (t[0] == kXpathTagMark && t[1] && t[1] != 'U') {
-                // Other typed values group apart from strings of the same
-                // text; untyped values group as strings.
-                v = strdup(t + 2);
-                cls = t[1];
+                int n = std::snprintf(buf, sizeof buf, "%lld %.17g", static_cast<long long>(whole), fraction);
+                return b.part(tag, buf, static_cast<size_t>(n));
             }
+            // Other typed values group apart from strings of the same text.
+            if (tag) return b.part(tag, v, std::strlen(v));
         }
-        if (!v) v = get_node_text(item);
-        bool appended = v && append_key_part(text, length, capacity, cls, v);
-        std::free(v);
-        if (!appended) return false;
     }
-    return true;
+    // A node's text, borrowed where the node holds it whole: an attribute,
+    // an element of one text child or none (the usual leaf).
+    const char* held = nullptr;
+    if (item->kind == kXpathAttributeNode) {
+        held = reinterpret_cast<const quorvel_xpath_attribute_node*>(item)->value;
+        if (!held) held = "";
+    } else if (item->kind == QUORVEL_NODE_ELEMENT) {
+        quorvel_node* first = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(item));
+        if (!first) held = "";
+        else if (first->kind == QUORVEL_NODE_TEXT && !quorvel_node_next_raw(first))
+            held = quorvel_text_node_get_content(first);
+    }
+    if (held) return b.part('s', held, std::strlen(held));
+    char* v = get_node_text(item);
+    bool appended = v && b.part('s', v, std::strlen(v));
+    std::free(v);
+    return appended;
 }
 
-uint64_t hash_text(const char* s, size_t n) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ull;
-    return h;
+// Appends the grouping text of an integer's value.
+bool append_integer_key(key_buffer& b, long long v) {
+    double d = static_cast<double>(v);
+    if ((v < 9007199254740992LL && v > -9007199254740992LL) ||
+        (d < 9223372036854775807.0 && static_cast<long long>(d) == v))
+        return b.number(d);
+    char buf[32];
+    int n = std::snprintf(buf, sizeof buf, "%lld", v);
+    return b.part('n', buf, static_cast<size_t>(n));
+}
+
+// Appends the grouping text of a result that is a string, a number or a
+// boolean, as append_key_item writes the item it makes: 1 written, -1
+// memory ran out, 0 for another result (its items are written).
+int append_result_key(key_buffer& b, const quorvel_xpath_result* r) {
+    bool written;
+    if (r->kind == XPATH_STRING) {
+        const char* type = r->type_name;
+        if (type && std::strcmp(type, "xs:string") && std::strcmp(type, "xs:untypedAtomic") &&
+            std::strcmp(type, "xs:anyURI"))
+            return 0;
+        const char* v = r->value.string ? r->value.string : "";
+        written = b.part('s', v, std::strlen(v));
+    } else if (r->kind == XPATH_BOOLEAN) {
+        written = b.part(kXpathTagBoolean, r->value.boolean ? "1" : "0", 1);
+    } else if (r->kind == XPATH_NUMBER) {
+        int64_t whole = 0;
+        bool is_float = r->type_name && !std::strcmp(r->type_name, "xs:float");
+        if (r->exact_integer_set) {
+            written = append_integer_key(b, r->exact_integer);
+        } else if (!r->type_name || is_float || !std::strcmp(r->type_name, "xs:double") ||
+                   xpath_exact_integer(r, &whole)) {
+            written = b.number(is_float ? static_cast<double>(static_cast<float>(r->value.number)) : r->value.number);
+        } else {
+            return 0;
+        }
+    } else {
+        return 0;
+    }
+    return written ? 1 : -1;
+}
+
+// A sequence of one string (untyped: one xs:untypedAtomic) item, or of
+// none for NULL text; NULL when memory runs out.
+xq_value* text_value(const char* text, bool untyped) {
+    quorvel_xpath_node_set* set = xpath_nodeset_new_with_capacity(1);
+    if (!set) return nullptr;
+    set->owns_attributes = set->owns_namespaces = set->owns_carriers = set->is_sequence = 1;
+    if (text) {
+        size_t n = std::strlen(text);
+        quorvel_node* item;
+        if (untyped) {
+            char* tagged = static_cast<char*>(quorvel_plain_malloc(n + 2));
+            if (tagged) {
+                tagged[0] = kXpathTagMark;
+                tagged[1] = 'U';
+                std::memcpy(tagged + 2, text, n);
+            }
+            item = tagged ? xpath_synth_text(tagged, n + 2) : nullptr;
+            std::free(tagged);
+        } else {
+            item = xpath_synth_text(text, n);
+        }
+        if (!item || !xpath_nodeset_add_fast(set, item)) {
+            xpath_nodeset_dispose_node(item);
+            xpath_nodeset_free(set);
+            return nullptr;
+        }
+    }
+    return xq_value_new(set);
+}
+
+// Whether an item is a node (or a reference to one), atomized to its text
+// as an untyped value.
+bool is_node_key(const quorvel_node* item) {
+    return item->kind != kXpathCarrierNode || xpath_carrier_referenced_node(item);
+}
+
+// A key value as the grouping variable holds it: atomized, a node as the
+// untyped value of its text (value released; NULL when memory runs out).
+xq_value* atomized_key(xq_value* v) {
+    if (!v || !is_shared(v)) return v;
+    const quorvel_node* node = nullptr;
+    for (size_t i = 0; i < v->set->count && !node; i++)
+        if (is_item(v->set->items[i]) && is_node_key(v->set->items[i])) node = v->set->items[i];
+    if (!node) return v;
+    char* text = get_node_text(node);
+    xq_value* atomic = text ? text_value(text, true) : nullptr;
+    std::free(text);
+    xq_value_release(v);
+    return atomic;
+}
+
+// How a grouping key is read for each tuple. The usual keys ($v/@name,
+// string($v/@name), a variable holding one atomic value or none) are read
+// from the tuple's values: no variable is bound and no expression is
+// evaluated for them. A tuple whose values do not have the shape the
+// reader expects (a variable holding several items, no element) has the
+// key evaluated.
+enum group_key_shape : int8_t {
+    GROUP_KEY_EVALUATED = 0,
+    GROUP_KEY_ATTRIBUTE,         // $v/@name: the attribute's untyped value, or ()
+    GROUP_KEY_STRING_ATTRIBUTE,  // string($v/@name): a string, "" without the attribute
+    GROUP_KEY_VARIABLE,          // $v: its one item, atomized, or ()
+};
+
+struct group_key_reader {
+    int8_t shape;
+    size_t slot;
+    const char* attribute;
+};
+
+bool is_string_call(const quorvel_xpath_ast_node* n) {
+    return n && n->type == AST_FUNCTION_CALL && n->count == 1 && n->text &&
+           (!std::strcmp(n->text, "string") || !std::strcmp(n->text, "fn:string") ||
+            !std::strcmp(n->text, "Q{http://www.w3.org/2005/xpath-functions}string"));
+}
+
+group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
+    group_key_reader r{GROUP_KEY_EVALUATED, 0, nullptr};
+    const quorvel_xpath_ast_node* n = key ? key->root : nullptr;
+    if (!n) return r;
+    if (attribute_key(f, n, &r.slot, &r.attribute)) {
+        r.shape = GROUP_KEY_ATTRIBUTE;
+    } else if (is_string_call(n) && attribute_key(f, n->children[0], &r.slot, &r.attribute)) {
+        r.shape = GROUP_KEY_STRING_ATTRIBUTE;
+    } else if (n->type == AST_VARIABLE && n->text) {
+        // The clause that binds the name last is the one in scope.
+        for (size_t i = f.slot_count; i-- > 0;)
+            if (f.slots[i] && !std::strcmp(f.slots[i], n->text)) {
+                r.shape = GROUP_KEY_VARIABLE;
+                r.slot = i;
+                break;
+            }
+    }
+    return r;
+}
+
+// One tuple's key as a reader found it, for the value of the grouping
+// variable should the tuple open a group.
+struct key_read {
+    int8_t shape;      // GROUP_KEY_EVALUATED: the value is in keys[k] or pending[k]
+    const char* text;  // the attribute shapes: the attribute's value (NULL: none)
+    xq_value* value;   // GROUP_KEY_VARIABLE: the slot's value (borrowed)
+};
+
+// Writes the key a reader reads from the tuple: 1 written, 0 the key must
+// be evaluated, -1 memory ran out.
+int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, key_read& out) {
+    xq_value* v = tp.values[r.slot];
+    if (!v) return 0;
+    out.shape = r.shape;
+    if (r.shape == GROUP_KEY_ATTRIBUTE || r.shape == GROUP_KEY_STRING_ATTRIBUTE) {
+        if (is_position(v) || (!is_lone(v) && v->set->count != 1)) return 0;
+        const char* value = nullptr;
+        int found = element_attribute(slot_item(v, 0), r.attribute, &value);
+        if (found < 0) return 0;
+        out.text = found ? value : nullptr;
+        if (!found && r.shape == GROUP_KEY_ATTRIBUTE) return b.end_key() ? 1 : -1;
+        return b.part('s', value ? value : "", value ? std::strlen(value) : 0) && b.end_key() ? 1 : -1;
+    }
+    out.value = v;
+    bool written;
+    if (is_position(v)) {
+        written = b.number(static_cast<double>(position_of(v)));
+    } else {
+        size_t count = slot_count(v);
+        if (count > 1) return 0;
+        const quorvel_node* item = count ? slot_item(v, 0) : nullptr;
+        if (item && !is_item(item)) return 0;
+        // A map, an array or a function item: evaluated, to be atomized or refused.
+        if (item && item->kind == kXpathCarrierNode && xpath_item_is_function(item)) return 0;
+        written = !item || append_key_item(b, item);
+    }
+    return written && b.end_key() ? 1 : -1;
+}
+
+// The grouping variable's value for a key read without evaluation; NULL
+// when memory runs out.
+xq_value* read_key_value(const key_read& k) {
+    if (k.shape != GROUP_KEY_VARIABLE) return text_value(k.shape == GROUP_KEY_STRING_ATTRIBUTE && !k.text ? "" : k.text,
+                                                          k.shape == GROUP_KEY_ATTRIBUTE);
+    xq_value* v = k.value;
+    if (is_position(v)) return v;
+    if (is_lone(v)) {
+        char* text = get_node_text(lone_node(v));
+        xq_value* atomic = text ? text_value(text, true) : nullptr;
+        std::free(text);
+        return atomic;
+    }
+    v->refs++;
+    return atomized_key(v);
 }
 
 struct group {
     char* key;
     size_t key_length;
+    uint32_t hash;
     xq_value** key_values;  // per grouping key, from the first member
     size_t* members;        // tuple indexes in order (in the one block of all groups' members)
     size_t member_count;
 };
+
+// Whether an expression of a later part of the FLWOR (its where after the
+// group by, order by, return, the stages after it) may read the variable.
+bool later_reads(const quorvel_xquery* q, const char* name) {
+    auto tree_reads = [&](const quorvel_xpath_tree* t) { return t && refers_to(t->root, name); };
+    if (tree_reads(q->group_where) || tree_reads(q->body)) return true;
+    if (!q->order_first)
+        for (size_t i = 0; i < q->order_count; i++)
+            if (tree_reads(q->order_specs[i].key)) return true;
+    for (const quorvel_xquery* a = q->after; a; a = a->after) {
+        if (tree_reads(a->where) || tree_reads(a->group_where) || tree_reads(a->body)) return true;
+        for (size_t i = 0; i < a->order_count; i++)
+            if (tree_reads(a->order_specs[i].key)) return true;
+        for (size_t i = 0; i < a->group_count; i++)
+            if (tree_reads(a->group_keys[i])) return true;
+        for (size_t i = 0; i < a->clause_count; i++) {
+            const quorvel_xquery_clause& cl = a->clauses[i];
+            if (tree_reads(cl.expr) || tree_reads(cl.start_when) || tree_reads(cl.end_when) ||
+                tree_reads(cl.window_expr))
+                return true;
+        }
+    }
+    return false;
+}
 
 bool run_group_by(flwor& f) {
     const quorvel_xquery* q = f.q;
@@ -1266,65 +1527,110 @@ bool run_group_by(flwor& f) {
     size_t* table = nullptr;  // open addressing: group index + 1, 0 empty
     size_t table_mask = 0;
     bool ok = true;
-    xq_value** keys = static_cast<xq_value**>(quorvel_plain_calloc(gn, sizeof(xq_value*)));
+    size_t n_keys = gn ? gn : 1;
+    xq_value** keys = static_cast<xq_value**>(quorvel_plain_calloc(n_keys, sizeof(xq_value*)));
     // Per key, a string result not yet made a value.
-    quorvel_xpath_result** pending =
-        static_cast<quorvel_xpath_result**>(quorvel_plain_calloc(gn ? gn : 1, sizeof(quorvel_xpath_result*)));
+    auto** pending = static_cast<quorvel_xpath_result**>(quorvel_plain_calloc(n_keys, sizeof(quorvel_xpath_result*)));
+    auto* readers = static_cast<group_key_reader*>(quorvel_plain_calloc(n_keys, sizeof(group_key_reader)));
+    auto* reads = static_cast<key_read*>(quorvel_plain_calloc(n_keys, sizeof(key_read)));
     // Each tuple's group while the groups are found; then every group's
     // members are laid out in one block, in tuple order.
     size_t* group_of = static_cast<size_t*>(quorvel_plain_malloc((f.tuples.count ? f.tuples.count : 1) * sizeof(size_t)));
-    if (!keys || !group_of || !pending) ok = false, fail_oom(f);
+    if (!keys || !group_of || !pending || !readers || !reads) ok = false, fail_oom(f);
+    for (size_t k = 0; ok && k < gn; k++) readers[k] = plan_group_key(f, q->group_keys[k]);
     // Every tuple's key text is written into one buffer; a new group takes
     // a copy of its own.
-    char* text = nullptr;
-    size_t text_capacity = 0;
+    key_buffer text;
     for (size_t t = 0; ok && t < f.tuples.count; t++) {
-        if (!(ok = rebind(f, f.tuples.items[t]))) break;
-        size_t length = 0;
+        const tuple& tp = f.tuples.items[t];
+        text.length = 0;
+        bool bound = false;
         // Drops this tuple's key values: a group already holds equal ones,
         // or they cannot be kept.
         auto drop_key = [&] {
             for (size_t k = 0; k < gn; k++) {
-                xq_value_release(keys[k]), keys[k] = nullptr;
+                slot_release(keys[k]), keys[k] = nullptr;
                 xpath_result_free(pending[k]), pending[k] = nullptr;
             }
         };
         for (size_t k = 0; ok && k < gn; k++) {
+            reads[k].shape = GROUP_KEY_EVALUATED;
+            if (readers[k].shape != GROUP_KEY_EVALUATED) {
+                int read = read_group_key(readers[k], tp, text, reads[k]);
+                if (read > 0) continue;
+                reads[k].shape = GROUP_KEY_EVALUATED;
+                if (read < 0) {
+                    fail_oom(f);
+                    ok = false;
+                    break;
+                }
+            }
+            if (!bound && !(ok = bound = rebind(f, tp))) break;
             quorvel_xpath_result* r = xq_eval_tree(f.c, q->group_keys[k]);
             if (!r) {
                 ok = false;
                 break;
             }
-            // A plain string key is written from the result as it stands;
-            // its value is made only for the tuple that opens a group.
-            bool plain = r->kind == XPATH_STRING && (!r->type_name || !std::strcmp(r->type_name, "xs:string"));
+            // A string, number or boolean key is written from the result
+            // as it stands; its value is made only for the tuple that
+            // opens a group.
             bool written;
-            if (plain) {
-                written = append_key_part(&text, &length, &text_capacity, 's', r->value.string ? r->value.string : "");
+            if (int wrote = append_result_key(text, r)) {
+                written = wrote > 0;
                 pending[k] = r;
             } else {
+                // Arrays give their members; a map or function item has no
+                // atomic value.
+                bool functions = false;
+                for (size_t i = 0; r->kind == XPATH_NODESET && r->value.nodeset && i < r->value.nodeset->count; i++)
+                    functions = functions || (is_item(r->value.nodeset->items[i]) &&
+                                              xpath_item_is_function(r->value.nodeset->items[i]));
+                if (functions && !(r = fn_atomized_items(f.c, r))) {
+                    ok = false;
+                    break;
+                }
+                if (r->kind == XPATH_NODESET) {
+                    // Nodes and items are written from the result; its
+                    // value too is made only for a tuple that opens a group.
+                    const quorvel_node* item = nullptr;
+                    size_t items = 0;
+                    for (size_t i = 0; r->value.nodeset && i < r->value.nodeset->count; i++)
+                        if (is_item(r->value.nodeset->items[i])) items++, item = r->value.nodeset->items[i];
+                    pending[k] = r;
+                    if (items > 1) {
+                        xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: a grouping key holds more than one item");
+                        ok = false;
+                        break;
+                    }
+                    if (!(item ? append_key_item(text, item) : true) || !text.end_key()) {
+                        fail_oom(f);
+                        ok = false;
+                        break;
+                    }
+                    continue;
+                }
                 if (!(keys[k] = xq_value_take(r))) {
                     fail_oom(f);
                     ok = false;
                     break;
                 }
+                const quorvel_node* item = nullptr;
                 size_t items = 0;
-                for (size_t i = 0; i < keys[k]->set->count; i++) items += is_item(keys[k]->set->items[i]);
+                for (size_t i = 0; i < keys[k]->set->count; i++)
+                    if (is_item(keys[k]->set->items[i])) items++, item = keys[k]->set->items[i];
                 if (items > 1) {
                     // A grouping key is one atomic value or none.
                     xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: a grouping key holds more than one item");
                     ok = false;
                     break;
                 }
-                written = append_key_text(&text, &length, &text_capacity, keys[k]->set);
+                written = !item || append_key_item(text, item);
             }
-            if (!written || !key_room(&text, length, &text_capacity, 1)) {
+            if (!written || !text.end_key()) {
                 fail_oom(f);
                 ok = false;
                 break;
             }
-            text[length++] = '\x01';
-            text[length] = '\0';
         }
         if (!ok) {
             drop_key();
@@ -1340,7 +1646,7 @@ bool run_group_by(flwor& f) {
                 break;
             }
             for (size_t g = 0; g < group_count; g++) {
-                size_t h = hash_text(groups[g].key, groups[g].key_length) & (size - 1);
+                size_t h = groups[g].hash & (size - 1);
                 while (grown[h]) h = (h + 1) & (size - 1);
                 grown[h] = g + 1;
             }
@@ -1348,9 +1654,12 @@ bool run_group_by(flwor& f) {
             table = grown;
             table_mask = size - 1;
         }
-        size_t h = hash_text(text, length) & table_mask;
-        while (table[h] && !(groups[table[h] - 1].key_length == length &&
-                             !std::memcmp(groups[table[h] - 1].key, text, length)))
+        // The tables' seeded hash: keys come from documents.
+        size_t length = text.length;
+        uint32_t hash = quorvel_table_hash(text.text ? text.text : "", length);
+        size_t h = hash & table_mask;
+        while (table[h] && !(groups[table[h] - 1].hash == hash && groups[table[h] - 1].key_length == length &&
+                             !std::memcmp(groups[table[h] - 1].key, text.text, length)))
             h = (h + 1) & table_mask;
         group* g;
         if (table[h]) {
@@ -1369,13 +1678,14 @@ bool run_group_by(flwor& f) {
                 groups = static_cast<group*>(grown);
                 group_capacity = capacity;
             }
-            // The key values of a string key are made now.
-            for (size_t k = 0; ok && k < gn; k++)
-                if (pending[k]) {
-                    keys[k] = xq_value_take(pending[k]);
-                    pending[k] = nullptr;
-                    if (!keys[k]) ok = false;
-                }
+            // The grouping variables' values are made now: atomized, from
+            // this first member.
+            for (size_t k = 0; ok && k < gn; k++) {
+                if (reads[k].shape != GROUP_KEY_EVALUATED) keys[k] = read_key_value(reads[k]);
+                else if (pending[k]) keys[k] = atomized_key(xq_value_take(pending[k])), pending[k] = nullptr;
+                else keys[k] = atomized_key(keys[k]);
+                if (!keys[k]) ok = false;
+            }
             char* owned = ok ? static_cast<char*>(quorvel_plain_malloc(length + 1)) : nullptr;
             if (!owned) {
                 drop_key();
@@ -1383,11 +1693,11 @@ bool run_group_by(flwor& f) {
                 ok = false;
                 break;
             }
-            if (text) std::memcpy(owned, text, length);
+            if (length) std::memcpy(owned, text.text, length);
             owned[length] = '\0';
             g = &groups[group_count];
-            *g = group{owned, length, keys, nullptr, 0};
-            keys = static_cast<xq_value**>(quorvel_plain_calloc(gn, sizeof(xq_value*)));
+            *g = group{owned, length, hash, keys, nullptr, 0};
+            keys = static_cast<xq_value**>(quorvel_plain_calloc(n_keys, sizeof(xq_value*)));
             table[h] = ++group_count;
             if (!keys) {
                 fail_oom(f);
@@ -1398,9 +1708,10 @@ bool run_group_by(flwor& f) {
         g->member_count++;
         group_of[t] = static_cast<size_t>(g - groups);
     }
-    std::free(text);
     std::free(keys);
     std::free(pending);
+    std::free(readers);
+    std::free(reads);
     std::free(table);
     // The members' block: memory follows the tuple count, whatever the
     // number of groups.
@@ -1423,9 +1734,20 @@ bool run_group_by(flwor& f) {
     }
     std::free(group_of);
     // One new tuple per group: each clause variable holds its members'
-    // items in tuple order, each grouping variable the group's key.
+    // items in tuple order, each grouping variable the group's key. A
+    // clause variable that nothing after the group by reads (a position, a
+    // let value the grouping key alone needed) is left without a value: no
+    // sequence is gathered for it.
     size_t old_slots = f.slot_count;
     size_t new_slots = old_slots + gn;
+    bool* gathered = static_cast<bool*>(quorvel_plain_calloc(old_slots ? old_slots : 1, sizeof(bool)));
+    if (!gathered) ok = false, fail_oom(f);
+    for (size_t s = 0; ok && s < old_slots; s++) {
+        gathered[s] = f.slots[s] && later_reads(q, f.slots[s]);
+        // A grouping variable of the same name hides it.
+        for (size_t k = 0; gathered[s] && k < gn; k++)
+            if (!std::strcmp(q->group_vars[k], f.slots[s])) gathered[s] = false;
+    }
     tuple_list out;
     if (ok && group_count) {
         out.items = static_cast<tuple*>(quorvel_plain_calloc(group_count, sizeof(tuple)));
@@ -1441,6 +1763,7 @@ bool run_group_by(flwor& f) {
         }
         out.items[out.count++] = t;
         for (size_t s = 0; ok && s < old_slots; s++) {
+            if (!gathered[s]) continue;
             bool any = false;
             size_t total = 0;
             for (size_t m = 0; m < gr.member_count; m++)
@@ -1482,9 +1805,10 @@ bool run_group_by(flwor& f) {
             gr.key_values[k] = nullptr;
         }
     }
+    std::free(gathered);
     for (size_t g = 0; g < group_count; g++) {
         std::free(groups[g].key);
-        for (size_t k = 0; groups[g].key_values && k < gn; k++) xq_value_release(groups[g].key_values[k]);
+        for (size_t k = 0; groups[g].key_values && k < gn; k++) slot_release(groups[g].key_values[k]);
         std::free(groups[g].key_values);
     }
     std::free(groups);
@@ -1917,14 +2241,51 @@ bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key
     return true;
 }
 
+// The key of a variable holding a string, an untyped value, an integer
+// or decimal a double holds, a position or nothing, read from the tuple's
+// value as its evaluation would make it (a text borrowed from the value,
+// which the tuple keeps); false for any other value, whose key is
+// evaluated.
+bool read_variable_key(const tuple& tp, size_t slot, sort_key& key) {
+    const xq_value* v = tp.values[slot];
+    if (!v || is_lone(v)) return false;
+    if (is_position(v)) {
+        key.cls = KEY_NUMBER;
+        key.value = static_cast<double>(position_of(v));
+        return true;
+    }
+    const quorvel_xpath_node_set* s = v->set;
+    if (!s || s->count > 1) return false;
+    if (!s->count) return true;  // the empty key, as the block was zeroed
+    const quorvel_node* item = s->items[0];
+    if (!is_item(item) || item->kind != kXpathCarrierNode) return false;
+    auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    if (car->ref_kind != XPATH_REF_NONE || !car->text || car->type_label) return false;
+    const char* t = car->text;
+    if (t[0] != kXpathTagMark || t[1] == 'U') {
+        key.text = const_cast<char*>(t[0] == kXpathTagMark ? t + 2 : t);
+        key.borrowed = 1;
+        text_key(key);
+        return true;
+    }
+    if ((t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) && !more_digits_than_a_double(t + 2)) {
+        key.cls = KEY_NUMBER;
+        key.value = xpath_string_to_number(t + 2);
+        return !std::isnan(key.value);
+    }
+    return false;
+}
+
 bool run_order_by(flwor& f) {
     const quorvel_xquery* q = f.q;
     size_t n = q->order_count;
-    // A key of the shape $v/@name is read from the tuples directly: no
-    // variable is bound and no tree is evaluated for it.
+    // A key of the shape $v/@name, or a variable of the tuple (a grouping
+    // variable, say), is read from the tuples directly: no variable is
+    // bound and no tree is evaluated for it.
     struct direct_key {
         size_t slot;
-        const char* attribute;  // NULL: the key is evaluated
+        const char* attribute;  // NULL: the key is evaluated, or read from the variable
+        bool variable;
     };
     auto* direct = static_cast<direct_key*>(quorvel_plain_calloc(n ? n : 1, sizeof(direct_key)));
     // Every tuple's keys in one block, made at once.
@@ -1934,10 +2295,13 @@ bool run_order_by(flwor& f) {
         fail_oom(f);
         return false;
     }
-    for (size_t k = 0; k < n; k++)
-        if (!attribute_key(f, q->order_specs[k].key ? q->order_specs[k].key->root : nullptr, &direct[k].slot,
-                           &direct[k].attribute))
-            direct[k].attribute = nullptr;
+    for (size_t k = 0; k < n; k++) {
+        const quorvel_xpath_ast_node* key = q->order_specs[k].key ? q->order_specs[k].key->root : nullptr;
+        if (!attribute_key(f, key, &direct[k].slot, &direct[k].attribute)) direct[k].attribute = nullptr;
+        if (!direct[k].attribute && key && key->type == AST_VARIABLE && key->text)
+            for (size_t i = f.slot_count; i-- > 0 && !direct[k].variable;)
+                if (f.slots[i] && !std::strcmp(f.slots[i], key->text)) direct[k].slot = i, direct[k].variable = true;
+    }
     bool ok = true;
     for (size_t t = 0; ok && t < f.tuples.count; t++) {
         tuple& tp = f.tuples.items[t];
@@ -1946,6 +2310,7 @@ bool run_order_by(flwor& f) {
         for (size_t k = 0; ok && k < n; k++) {
             if (direct[k].attribute && read_attribute_key(tp, direct[k].slot, direct[k].attribute, tp.keys[k]))
                 continue;
+            if (direct[k].variable && read_variable_key(tp, direct[k].slot, tp.keys[k])) continue;
             if (!bound && !(ok = bound = rebind(f, tp))) break;
             quorvel_xpath_result* r = xq_eval_tree(f.c, q->order_specs[k].key);
             if (!r) {
