@@ -29,6 +29,8 @@ bool dp_xml_token(const char* s, size_t n, bool name) {
     return true;
 }
 
+thread_local uint64_t dtd_content_steps = 0;
+
 namespace {
 
 // ---- Tree walk --------------------------------------------------------------------
@@ -188,6 +190,7 @@ int check_mixed(const char* model, const char* element, const char* const* names
     char sign = *s;
     if (count == 0) return 1;
     for (size_t i = 0; i < count; i++) {
+        dtd_content_steps += static_cast<size_t>(close - open);
         if (!mixed_allows(open, close, names[i])) {
             format_message(message, kMessageBytes, "Element '%s' child '%s' is not allowed by the mixed content model",
                            element, names[i]);
@@ -467,6 +470,7 @@ int check_element_content(const cm_model& m, cm_scratch& s, const char* element,
     std::memset(s.at, 0, n);
     for (size_t c = 0; c <= count; c++) {
         cm_advance_flags(m, s, c == 0);
+        dtd_content_steps += 2 * n;
         bool accepting = c == 0 ? m.nodes[0].nullable : s.ends[0] != 0;
         if (c == count) {
             if (accepting) return 1;
@@ -476,6 +480,7 @@ int check_element_content(const cm_model& m, cm_scratch& s, const char* element,
         size_t found = 0;
         while (found < m.name_count && !cm_is(m.names[found], names[c])) found++;
         const int id = static_cast<int>(found);
+        dtd_content_steps += found + n;
         bool any = false;
         for (size_t i = 0; i < n; i++) {
             const cm_node& node = m.nodes[i];
