@@ -214,8 +214,8 @@ struct cm_model {
     // first_position[id + 1]).
     int* first_position;
     int* positions;
-    // Name lookup: a table of name index + 1 (0 empty) when there are more
-    // than a few names, NULL when they are few enough to compare in turn.
+    // Name lookup: a table of name index + 1 (0 empty) when the text is
+    // long, NULL when the names are few enough to compare in turn.
     int* slots;
     size_t slot_mask;
     bool mixed;  // (#PCDATA | ...): names only, no nodes
@@ -238,8 +238,6 @@ inline uint32_t cm_hash(const char* s, size_t n) {
     return h;
 }
 
-constexpr size_t kCmFewNames = 8;
-
 // The model's index of the name, -1 when it has no such name. steps counts
 // the names compared.
 int cm_lookup(const cm_model& m, const char* name, uint64_t& steps) {
@@ -260,36 +258,51 @@ int cm_lookup(const cm_model& m, const char* name, uint64_t& steps) {
     }
 }
 
-// Adds a name (text, length) unless the model has it; its index.
-size_t cm_intern(cm_model& model, const char* text, size_t length) {
-    size_t id = 0;
-    while (id < model.name_count &&
-           !(model.names[id].length == length && std::memcmp(model.names[id].text, text, length) == 0))
-        id++;
-    if (id == model.name_count) model.names[model.name_count++] = cm_name{text, length};
-    return id;
-}
+// A model's text longer than this gets a name table (shorter ones have
+// few enough names to compare in turn).
+constexpr size_t kCmTableText = 64;
 
-// The lookup table, the positions of each name and each part's links to its
-// group; false when memory ran out.
-bool cm_index(quorvel_pool* pool, cm_model& model) {
+// An empty name table for a model of length bytes in model.slots (NULL for
+// a short one); false when memory ran out. Names take a byte each and a
+// separator between them, so there are at most length / 2 + 1.
+bool cm_name_table(quorvel_pool* pool, cm_model& model, size_t length) {
     model.slots = nullptr;
     model.slot_mask = 0;
+    if (length <= kCmTableText) return true;
+    size_t size = 16;
+    while (size < length + 2) size *= 2;
+    model.slots = static_cast<int*>(quorvel_pool_alloc(pool, size * sizeof(int)));
+    if (!model.slots) return false;
+    std::memset(model.slots, 0, size * sizeof(int));
+    model.slot_mask = size - 1;
+    return true;
+}
+
+// Adds a name (text, length) unless the model has it; its index.
+size_t cm_intern(cm_model& model, const char* text, size_t length) {
+    if (!model.slots) {
+        size_t id = 0;
+        while (id < model.name_count &&
+               !(model.names[id].length == length && std::memcmp(model.names[id].text, text, length) == 0))
+            id++;
+        if (id == model.name_count) model.names[model.name_count++] = cm_name{text, length};
+        return id;
+    }
+    size_t slot = cm_hash(text, length) & model.slot_mask;
+    for (; model.slots[slot]; slot = (slot + 1) & model.slot_mask) {
+        auto id = static_cast<size_t>(model.slots[slot] - 1);
+        if (model.names[id].length == length && std::memcmp(model.names[id].text, text, length) == 0) return id;
+    }
+    model.slots[slot] = static_cast<int>(model.name_count + 1);
+    model.names[model.name_count] = cm_name{text, length};
+    return model.name_count++;
+}
+
+// The positions of each name and each part's links to its group; false
+// when memory ran out.
+bool cm_index(quorvel_pool* pool, cm_model& model) {
     model.first_position = nullptr;
     model.positions = nullptr;
-    if (model.name_count > kCmFewNames) {
-        size_t size = 16;
-        while (size < 2 * model.name_count) size *= 2;
-        model.slots = static_cast<int*>(quorvel_pool_alloc(pool, size * sizeof(int)));
-        if (!model.slots) return false;
-        std::memset(model.slots, 0, size * sizeof(int));
-        model.slot_mask = size - 1;
-        for (size_t id = 0; id < model.name_count; id++) {
-            size_t slot = cm_hash(model.names[id].text, model.names[id].length) & model.slot_mask;
-            while (model.slots[slot]) slot = (slot + 1) & model.slot_mask;
-            model.slots[slot] = static_cast<int>(id + 1);
-        }
-    }
     const size_t n = model.node_count;
     if (model.mixed || n == 0) return true;
     model.first_position = static_cast<int*>(quorvel_pool_alloc(pool, (model.name_count + 1) * sizeof(int)));
@@ -463,7 +476,7 @@ cm_model* cm_compile(quorvel_pool* pool, const char* text, const char* element) 
     model.nodes = static_cast<cm_node*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_node)));
     model.names = static_cast<cm_name*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_name)));
     auto* open = static_cast<cm_parser::open_group*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_parser::open_group)));
-    if (!model.nodes || !model.names || !open) return nullptr;
+    if (!model.nodes || !model.names || !open || !cm_name_table(pool, model, length)) return nullptr;
     model.node_count = model.name_count = 0;
     model.mixed = false;
     model.mixed_sign = 0;
@@ -477,7 +490,10 @@ cm_model* cm_compile(quorvel_pool* pool, const char* text, const char* element) 
         p.skip_space();
         if (p.cur != p.end) p.fail("is malformed");
     }
-    if (model.fault[0]) model.node_count = model.name_count = 0;
+    if (model.fault[0]) {
+        model.node_count = model.name_count = 0;
+        model.slots = nullptr;
+    }
     return cm_index(pool, model) ? compiled : nullptr;
 }
 
@@ -495,7 +511,7 @@ cm_model* cm_compile_mixed(quorvel_pool* pool, const char* text, const char* ele
     model.mixed_sign = 0;
     model.fault[0] = '\0';
     model.names = static_cast<cm_name*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_name)));
-    if (!model.names) return nullptr;
+    if (!model.names || !cm_name_table(pool, model, length)) return nullptr;
     const char* open = std::strchr(text, '(');
     const char* close = std::strrchr(text, ')');
     if (!open || !close || close < open) {
