@@ -29,6 +29,8 @@ bool dp_xml_token(const char* s, size_t n, bool name) {
     return true;
 }
 
+thread_local uint64_t dtd_content_steps = 0;
+
 namespace {
 
 // ---- Tree walk --------------------------------------------------------------------
@@ -158,69 +160,42 @@ uint32_t child_names_hash(const char* const* names, size_t count) {
     return h;
 }
 
-// ---- Mixed content ------------------------------------------------------------------
-
-// Whether the name is among the model's allowed names: the tokens between
-// open and close, separated by '|' and white space, "#PCDATA" left out.
-bool mixed_allows(const char* open, const char* close, const char* name) {
-    size_t length = std::strlen(name);
-    const char* p = open + 1;
-    while (p < close) {
-        while (p < close && (*p == '|' || is_space(static_cast<unsigned char>(*p)))) p++;
-        const char* token = p;
-        while (p < close && *p != '|' && !is_space(static_cast<unsigned char>(*p))) p++;
-        size_t n = static_cast<size_t>(p - token);
-        if (n == 7 && std::memcmp(token, "#PCDATA", 7) == 0) continue;
-        if (n == length && n && std::memcmp(token, name, n) == 0) return true;
-    }
-    return false;
-}
-
-int check_mixed(const char* model, const char* element, const char* const* names, size_t count, char* message) {
-    const char* open = std::strchr(model, '(');
-    const char* close = std::strrchr(model, ')');
-    if (!open || !close || close < open) {
-        format_message(message, kMessageBytes, "Content model of '%s' is malformed", element);
-        return 0;
-    }
-    const char* s = close + 1;
-    while (*s && is_space(static_cast<unsigned char>(*s))) s++;
-    char sign = *s;
-    if (count == 0) return 1;
-    for (size_t i = 0; i < count; i++) {
-        if (!mixed_allows(open, close, names[i])) {
-            format_message(message, kMessageBytes, "Element '%s' child '%s' is not allowed by the mixed content model",
-                           element, names[i]);
-            return 0;
-        }
-    }
-    if (sign != '*') {
-        format_message(message, kMessageBytes, "Element '%s' mixed content model allows no element children",
-                       element);
-        return 0;
-    }
-    return 1;
-}
-
-// ---- Element content ----------------------------------------------------------------
+// ---- Content models -------------------------------------------------------------------
 //
 // A model is compiled once per validation into its syntax tree, nodes in
 // pre-order (a group before its parts), and matched completely, as the
 // position automaton of the model does: the state is the set of name
-// occurrences the children so far can end at, and each child moves it in
-// one pass over the tree. An ambiguous model ((b*, b), ((a, b) | (a, c)))
-// therefore accepts exactly the sequences it describes, and the cost is the
-// number of children times the model's size, whatever the model.
+// occurrences (positions) the children so far can end at. Ambiguous models
+// ((b*, b), ((a, b) | (a, c))) therefore accept exactly the sequences they
+// describe, without backtracking.
+//
+// A child moves the state without a pass over the model: an index gives the
+// positions of its name, and each of them is taken when the state lets the
+// model enter it, which is decided on the way from the position up to the
+// root, against marks left by the current positions on their own way up
+// (which groups a match can end at). Matching a child thus costs the
+// positions of its name and of the state, times their depth, however wide
+// the model. Mixed content compiles to its set of names.
 
 enum cm_kind : unsigned char { kCmName, kCmSeq, kCmChoice };
 
 struct cm_node {
     cm_kind kind;
-    char sign;        // 0, '?', '*', '+'
-    bool nullable;    // matches no child
-    int first_part;   // groups: the first part, -1 for none
-    int next;         // the next part of the same group, -1 after the last
-    int name;         // names: index into cm_model::names
+    char sign;         // 0, '?', '*', '+'
+    bool nullable;     // matches no child
+    bool ends_parent;  // a match of the node can be the end of its group's
+    bool from_parent;  // entering its group can enter the node (a choice's part, or no required part before it)
+    int first_part;    // groups: the first part, -1 for none
+    int next;          // the next part of the same group, -1 after the last
+    int name;          // names: index into cm_model::names
+    int parent;        // -1 for the root
+    // Parts of a sequence: the first part that is not nullable at or after
+    // this one (gate_at) and strictly after it (gate_after), as node
+    // indices; node_count + the group's index for none. A part ending a
+    // match lets a later part begin the next child exactly when the two
+    // have one gate: nothing between them is required.
+    int gate_at;
+    int gate_after;
 };
 
 struct cm_name {
@@ -235,6 +210,16 @@ struct cm_model {
     size_t node_count;
     cm_name* names;  // the distinct names of the model
     size_t name_count;
+    // The positions of each name: positions[first_position[id] ..
+    // first_position[id + 1]).
+    int* first_position;
+    int* positions;
+    // Name lookup: a table of name index + 1 (0 empty) when the text is
+    // long, NULL when the names are few enough to compare in turn.
+    int* slots;
+    size_t slot_mask;
+    bool mixed;  // (#PCDATA | ...): names only, no nodes
+    char mixed_sign;
     char fault[kMessageBytes];  // why the model is malformed; empty when it compiled
 };
 
@@ -243,6 +228,144 @@ inline bool cm_is(const cm_name& n, const char* name) {
 }
 
 inline bool cm_repeats(const cm_node& n) { return n.sign == '*' || n.sign == '+'; }
+
+inline uint32_t cm_hash(const char* s, size_t n) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < n; i++) {
+        h ^= static_cast<unsigned char>(s[i]);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// The model's index of the name, -1 when it has no such name. steps counts
+// the names compared.
+int cm_lookup(const cm_model& m, const char* name, uint64_t& steps) {
+    if (!m.slots) {
+        for (size_t id = 0; id < m.name_count; id++) {
+            steps++;
+            if (cm_is(m.names[id], name)) return static_cast<int>(id);
+        }
+        return -1;
+    }
+    size_t length = std::strlen(name);
+    for (size_t slot = cm_hash(name, length) & m.slot_mask;; slot = (slot + 1) & m.slot_mask) {
+        steps++;
+        int entry = m.slots[slot];
+        if (!entry) return -1;
+        const cm_name& n = m.names[entry - 1];
+        if (n.length == length && std::memcmp(n.text, name, length) == 0) return entry - 1;
+    }
+}
+
+// A model's text longer than this gets a name table (shorter ones have
+// few enough names to compare in turn).
+constexpr size_t kCmTableText = 64;
+
+// An empty name table for a model of length bytes in model.slots (NULL for
+// a short one); false when memory ran out. Names take a byte each and a
+// separator between them, so there are at most length / 2 + 1.
+bool cm_name_table(quorvel_pool* pool, cm_model& model, size_t length) {
+    model.slots = nullptr;
+    model.slot_mask = 0;
+    if (length <= kCmTableText) return true;
+    size_t size = 16;
+    while (size < length + 2) size *= 2;
+    model.slots = static_cast<int*>(quorvel_pool_alloc(pool, size * sizeof(int)));
+    if (!model.slots) return false;
+    std::memset(model.slots, 0, size * sizeof(int));
+    model.slot_mask = size - 1;
+    return true;
+}
+
+// Adds a name (text, length) unless the model has it; its index.
+size_t cm_intern(cm_model& model, const char* text, size_t length) {
+    if (!model.slots) {
+        size_t id = 0;
+        while (id < model.name_count &&
+               !(model.names[id].length == length && std::memcmp(model.names[id].text, text, length) == 0))
+            id++;
+        if (id == model.name_count) model.names[model.name_count++] = cm_name{text, length};
+        return id;
+    }
+    size_t slot = cm_hash(text, length) & model.slot_mask;
+    for (; model.slots[slot]; slot = (slot + 1) & model.slot_mask) {
+        auto id = static_cast<size_t>(model.slots[slot] - 1);
+        if (model.names[id].length == length && std::memcmp(model.names[id].text, text, length) == 0) return id;
+    }
+    model.slots[slot] = static_cast<int>(model.name_count + 1);
+    model.names[model.name_count] = cm_name{text, length};
+    return model.name_count++;
+}
+
+// The positions of each name and each part's links to its group; false
+// when memory ran out.
+bool cm_index(quorvel_pool* pool, cm_model& model) {
+    model.first_position = nullptr;
+    model.positions = nullptr;
+    const size_t n = model.node_count;
+    if (model.mixed || n == 0) return true;
+    model.first_position = static_cast<int*>(quorvel_pool_alloc(pool, (model.name_count + 1) * sizeof(int)));
+    model.positions = static_cast<int*>(quorvel_pool_alloc(pool, n * sizeof(int)));
+    if (!model.first_position || !model.positions) return false;
+    // Counting sort of the name nodes by name, in pre-order within a name.
+    std::memset(model.first_position, 0, (model.name_count + 1) * sizeof(int));
+    for (size_t i = 0; i < n; i++)
+        if (model.nodes[i].kind == kCmName) model.first_position[model.nodes[i].name + 1]++;
+    for (size_t id = 0; id < model.name_count; id++) model.first_position[id + 1] += model.first_position[id];
+    for (size_t i = 0; i < n; i++) {
+        const cm_node& node = model.nodes[i];
+        if (node.kind != kCmName) continue;
+        // first_position[name] runs ahead while filling and is put back below.
+        model.positions[model.first_position[node.name]++] = static_cast<int>(i);
+    }
+    for (size_t id = model.name_count; id > 0; id--) model.first_position[id] = model.first_position[id - 1];
+    model.first_position[0] = 0;
+
+    model.nodes[0].parent = -1;
+    model.nodes[0].ends_parent = model.nodes[0].from_parent = false;
+    model.nodes[0].gate_at = model.nodes[0].gate_after = -1;
+    for (size_t g = 0; g < n; g++) {
+        const cm_node& group = model.nodes[g];
+        if (group.kind == kCmName) continue;
+        const int none = static_cast<int>(n + g);
+        const bool choice = group.kind == kCmChoice;
+        // Parts whose gate_at, and whose gate_after, are not known yet start
+        // at at_run and after_run.
+        int at_run = group.first_part, after_run = group.first_part;
+        bool required_before = false;
+        for (int p = group.first_part; p >= 0; p = model.nodes[static_cast<size_t>(p)].next) {
+            cm_node& part = model.nodes[static_cast<size_t>(p)];
+            part.parent = static_cast<int>(g);
+            part.from_parent = choice || !required_before;
+            part.gate_at = part.gate_after = -1;
+            if (choice || part.nullable) continue;
+            required_before = true;
+            for (int k = at_run; k >= 0; k = model.nodes[static_cast<size_t>(k)].next) {
+                model.nodes[static_cast<size_t>(k)].gate_at = p;
+                if (k == p) break;
+            }
+            at_run = part.next;
+            for (int k = after_run; k != p; k = model.nodes[static_cast<size_t>(k)].next)
+                model.nodes[static_cast<size_t>(k)].gate_after = p;
+            after_run = p;
+        }
+        if (choice) {
+            for (int p = group.first_part; p >= 0; p = model.nodes[static_cast<size_t>(p)].next)
+                model.nodes[static_cast<size_t>(p)].ends_parent = true;
+            continue;
+        }
+        for (int k = at_run; k >= 0; k = model.nodes[static_cast<size_t>(k)].next)
+            model.nodes[static_cast<size_t>(k)].gate_at = none;
+        for (int k = after_run; k >= 0; k = model.nodes[static_cast<size_t>(k)].next)
+            model.nodes[static_cast<size_t>(k)].gate_after = none;
+        for (int p = group.first_part; p >= 0; p = model.nodes[static_cast<size_t>(p)].next) {
+            cm_node& part = model.nodes[static_cast<size_t>(p)];
+            part.ends_parent = part.gate_after == none;
+        }
+    }
+    return true;
+}
 
 struct cm_parser {
     const char* cur;
@@ -271,15 +394,11 @@ struct cm_parser {
             return fail("expected a name");
         const char* name = cur;
         while (cur < end && !is_space(static_cast<unsigned char>(*cur)) && !std::strchr("()*+,?|", *cur)) cur++;
-        auto length = static_cast<size_t>(cur - name);
-        size_t id = 0;
-        while (id < model.name_count &&
-               !(model.names[id].length == length && std::memcmp(model.names[id].text, name, length) == 0))
-            id++;
-        if (id == model.name_count) model.names[model.name_count++] = cm_name{name, length};
+        size_t id = cm_intern(model, name, static_cast<size_t>(cur - name));
         *index = static_cast<int>(model.node_count);
         char s = sign();
-        model.nodes[model.node_count++] = cm_node{kCmName, s, s == '?' || s == '*', -1, -1, static_cast<int>(id)};
+        model.nodes[model.node_count++] = cm_node{kCmName, s, s == '?' || s == '*', false, false, -1, -1,
+                                                  static_cast<int>(id), -1, -1, -1};
         return true;
     }
 
@@ -300,7 +419,7 @@ struct cm_parser {
             if (cur < end && *cur == '(') {
                 cur++;
                 int self = static_cast<int>(model.node_count);
-                model.nodes[model.node_count++] = cm_node{kCmSeq, 0, false, -1, -1, -1};
+                model.nodes[model.node_count++] = cm_node{kCmSeq, 0, false, false, false, -1, -1, -1, -1, -1, -1};
                 open[depth++] = open_group{self, -1, 0};
                 continue;
             }
@@ -357,8 +476,10 @@ cm_model* cm_compile(quorvel_pool* pool, const char* text, const char* element) 
     model.nodes = static_cast<cm_node*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_node)));
     model.names = static_cast<cm_name*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_name)));
     auto* open = static_cast<cm_parser::open_group*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_parser::open_group)));
-    if (!model.nodes || !model.names || !open) return nullptr;
+    if (!model.nodes || !model.names || !open || !cm_name_table(pool, model, length)) return nullptr;
     model.node_count = model.name_count = 0;
+    model.mixed = false;
+    model.mixed_sign = 0;
     model.fault[0] = '\0';
     cm_parser p{text, text + length, element, model};
     p.skip_space();
@@ -369,35 +490,136 @@ cm_model* cm_compile(quorvel_pool* pool, const char* text, const char* element) 
         p.skip_space();
         if (p.cur != p.end) p.fail("is malformed");
     }
-    if (model.fault[0]) model.node_count = 0;
-    return compiled;
+    if (model.fault[0]) {
+        model.node_count = model.name_count = 0;
+        model.slots = nullptr;
+    }
+    return cm_index(pool, model) ? compiled : nullptr;
 }
 
-// The matcher's per-node scratch: at (the previous child matched that name
-// occurrence), ends (a match of the node can end at the previous child) and
-// enter (the node may begin at the next child).
+// Mixed content: the names between the first '(' and the last ')',
+// separated by '|' and white space, "#PCDATA" left out; and the sign after
+// the ')'. NULL when memory ran out.
+cm_model* cm_compile_mixed(quorvel_pool* pool, const char* text, const char* element) {
+    size_t length = std::strlen(text);
+    auto* compiled = static_cast<cm_model*>(quorvel_pool_alloc(pool, sizeof(cm_model)));
+    if (!compiled) return nullptr;
+    cm_model& model = *compiled;
+    model.nodes = nullptr;
+    model.node_count = model.name_count = 0;
+    model.mixed = true;
+    model.mixed_sign = 0;
+    model.fault[0] = '\0';
+    model.names = static_cast<cm_name*>(quorvel_pool_alloc(pool, (length + 1) * sizeof(cm_name)));
+    if (!model.names || !cm_name_table(pool, model, length)) return nullptr;
+    const char* open = std::strchr(text, '(');
+    const char* close = std::strrchr(text, ')');
+    if (!open || !close || close < open) {
+        format_message(model.fault, kMessageBytes, "Content model of '%s' is malformed", element);
+    } else {
+        const char* p = open + 1;
+        while (p < close) {
+            while (p < close && (*p == '|' || is_space(static_cast<unsigned char>(*p)))) p++;
+            const char* token = p;
+            while (p < close && *p != '|' && !is_space(static_cast<unsigned char>(*p))) p++;
+            auto n = static_cast<size_t>(p - token);
+            if (n == 0 || (n == 7 && std::memcmp(token, "#PCDATA", 7) == 0)) continue;
+            cm_intern(model, token, n);
+        }
+        const char* s = close + 1;
+        while (*s && is_space(static_cast<unsigned char>(*s))) s++;
+        model.mixed_sign = *s;
+    }
+    return cm_index(pool, model) ? compiled : nullptr;
+}
+
+int check_mixed(const cm_model& m, const char* element, const char* const* names, size_t count, char* message) {
+    if (m.fault[0]) {
+        format_message(message, kMessageBytes, "%s", m.fault);
+        return 0;
+    }
+    if (count == 0) return 1;
+    uint64_t steps = 0;
+    for (size_t i = 0; i < count; i++) {
+        if (cm_lookup(m, names[i], steps) < 0) {
+            dtd_content_steps += steps;
+            format_message(message, kMessageBytes, "Element '%s' child '%s' is not allowed by the mixed content model",
+                           element, names[i]);
+            return 0;
+        }
+    }
+    dtd_content_steps += steps;
+    if (m.mixed_sign != '*') {
+        format_message(message, kMessageBytes, "Element '%s' mixed content model allows no element children",
+                       element);
+        return 0;
+    }
+    return 1;
+}
+
+// The matcher's scratch, sized for the largest model so far. The marks of
+// one child's step carry the step's number (stamp), so a new step needs no
+// clearing.
 struct cm_scratch {
-    unsigned char* at = nullptr;  // malloc'd, with ends and enter after it
+    // Dense flags for the refusal message (a pass over the model): at (the
+    // previous child matched that position), ends (a match of the node can
+    // end at the previous child) and enter (the node may begin at the next).
+    unsigned char* at = nullptr;  // malloc'd, with ends, enter and entered after it
     unsigned char* ends = nullptr;
     unsigned char* enter = nullptr;
+    unsigned char* entered = nullptr;  // the step's verdict on entering a node, where stamped
+    // Ints, malloc'd as one block: marks and memo stamps per node, and per
+    // gate (2 per node) its stamp and the first part that ends a match
+    // under it; the state (positions), the next state and a walk's path.
+    uint32_t* ends_stamp = nullptr;
+    uint32_t* enter_stamp = nullptr;
+    uint32_t* gate_stamp = nullptr;
+    int* gate_first = nullptr;
+    int* state = nullptr;
+    int* next_state = nullptr;
+    int* path = nullptr;
+    uint32_t stamp = 0;
     size_t capacity = 0;
     cm_scratch() = default;
-    ~cm_scratch() { std::free(at); }
+    ~cm_scratch() {
+        std::free(at);
+        std::free(ends_stamp);
+    }
     cm_scratch(const cm_scratch&) = delete;
     cm_scratch& operator=(const cm_scratch&) = delete;
     bool reserve(size_t n) {
         if (n <= capacity) return true;
-        void* grown = quorvel_plain_realloc(at, 3 * n);
-        if (!grown) return false;
-        at = static_cast<unsigned char*>(grown);
+        void* bytes = quorvel_plain_realloc(at, 4 * n);
+        if (!bytes) return false;
+        at = static_cast<unsigned char*>(bytes);
+        capacity = 0;  // until the ints are had too
+        void* ints = quorvel_plain_realloc(ends_stamp, 9 * n * sizeof(uint32_t));
+        if (!ints) return false;
         ends = at + n;
         enter = at + 2 * n;
+        entered = at + 3 * n;
+        ends_stamp = static_cast<uint32_t*>(ints);
+        enter_stamp = ends_stamp + n;
+        gate_stamp = ends_stamp + 2 * n;
+        gate_first = reinterpret_cast<int*>(ends_stamp + 4 * n);
+        state = reinterpret_cast<int*>(ends_stamp + 6 * n);
+        next_state = reinterpret_cast<int*>(ends_stamp + 7 * n);
+        path = reinterpret_cast<int*>(ends_stamp + 8 * n);
+        std::memset(ends_stamp, 0, 4 * n * sizeof(uint32_t));
+        stamp = 0;
         capacity = n;
         return true;
     }
+    // A fresh stamp for a step; the stamps start over when they run out.
+    void next_step() {
+        if (++stamp == 0) {
+            std::memset(ends_stamp, 0, 4 * capacity * sizeof(uint32_t));
+            stamp = 1;
+        }
+    }
 };
 
-// Works out ends and enter for the state in s.at; start: no child yet.
+// Works out the dense ends and enter for the state in s.at; start: no child yet.
 void cm_advance_flags(const cm_model& m, cm_scratch& s, bool start) {
     const size_t n = m.node_count;
     for (size_t i = n; i-- > 0;) {
@@ -428,16 +650,21 @@ void cm_advance_flags(const cm_model& m, cm_scratch& s, bool start) {
     }
 }
 
-// Why the children stop matching after the first matched ones: the
-// sequence could end there and more follow, or a name is still required
-// (the first the model could take next).
-void cm_refusal(const cm_model& m, const cm_scratch& s, bool accepting, const char* element, size_t count,
-                size_t matched, char* message) {
+// Why the children stop matching after the first matched ones (the state
+// in s.state, count positions; start: none matched yet): the sequence
+// could end there and more follow, or a name is still required (the first
+// the model could take next).
+void cm_refusal(const cm_model& m, cm_scratch& s, size_t state_count, bool start, bool accepting,
+                const char* element, size_t count, size_t matched, char* message) {
     if (accepting) {
         format_message(message, kMessageBytes, "Element '%s' has %zu child(ren) but the content model accepts %zu",
                        element, count, matched);
         return;
     }
+    std::memset(s.at, 0, m.node_count);
+    for (size_t i = 0; i < state_count; i++) s.at[s.state[i]] = 1;
+    cm_advance_flags(m, s, start);
+    dtd_content_steps += 3 * m.node_count;
     for (size_t i = 0; i < m.node_count; i++) {
         const cm_node& node = m.nodes[i];
         if (node.kind != kCmName || !s.enter[i]) continue;
@@ -454,6 +681,79 @@ void cm_refusal(const cm_model& m, const cm_scratch& s, bool accepting, const ch
     format_message(message, kMessageBytes, "Element '%s' does not match its content model", element);
 }
 
+// Marks, under the step's stamp, every node a match can end at after the
+// state's positions: each position and the groups above it as far as its
+// ends can end theirs. A sequence's part so marked is also recorded under
+// its gate_after, the earliest such part per gate.
+void cm_mark_ends(const cm_model& m, cm_scratch& s, size_t state_count, uint64_t& steps) {
+    const uint32_t stamp = s.stamp;
+    for (size_t i = 0; i < state_count; i++) {
+        int x = s.state[i];
+        for (;;) {
+            auto k = static_cast<size_t>(x);
+            if (s.ends_stamp[k] == stamp) break;
+            s.ends_stamp[k] = stamp;
+            steps++;
+            const cm_node& node = m.nodes[k];
+            if (node.parent < 0) break;
+            if (m.nodes[static_cast<size_t>(node.parent)].kind == kCmSeq) {
+                auto gate = static_cast<size_t>(node.gate_after);
+                if (s.gate_stamp[gate] != stamp || s.gate_first[gate] > x) {
+                    s.gate_stamp[gate] = stamp;
+                    s.gate_first[gate] = x;
+                }
+            }
+            if (!node.ends_parent) break;
+            x = node.parent;
+        }
+    }
+}
+
+// Whether the next child may begin at node p, given the marks of
+// cm_mark_ends: a repeated node that a match ends at may start again; a
+// sequence's part may begin after an earlier part that ends a match with
+// nothing required between; and a part may begin where its group does
+// when nothing before it is required in it. Every node of the way up gets
+// the answer (theirs is the same), so walks share their common part.
+bool cm_can_enter(const cm_model& m, cm_scratch& s, int p, bool start, uint64_t& steps) {
+    const uint32_t stamp = s.stamp;
+    size_t length = 0;
+    bool result = false;
+    for (int x = p;;) {
+        auto k = static_cast<size_t>(x);
+        if (s.enter_stamp[k] == stamp) {
+            result = s.entered[k] != 0;
+            break;
+        }
+        s.path[length++] = x;
+        steps++;
+        const cm_node& node = m.nodes[k];
+        if (cm_repeats(node) && s.ends_stamp[k] == stamp) {
+            result = true;
+            break;
+        }
+        if (node.parent < 0) {
+            result = start;
+            break;
+        }
+        if (m.nodes[static_cast<size_t>(node.parent)].kind == kCmSeq) {
+            auto gate = static_cast<size_t>(node.gate_at);
+            if (s.gate_stamp[gate] == stamp && s.gate_first[gate] < x) {
+                result = true;
+                break;
+            }
+        }
+        if (!node.from_parent) break;
+        x = node.parent;
+    }
+    for (size_t i = 0; i < length; i++) {
+        auto k = static_cast<size_t>(s.path[i]);
+        s.enter_stamp[k] = stamp;
+        s.entered[k] = result;
+    }
+    return result;
+}
+
 // 1 when the children match, 0 when not (message says why), -1 when the
 // scratch could not be had.
 int check_element_content(const cm_model& m, cm_scratch& s, const char* element, const char* const* names,
@@ -462,32 +762,36 @@ int check_element_content(const cm_model& m, cm_scratch& s, const char* element,
         format_message(message, kMessageBytes, "%s", m.fault);
         return 0;
     }
-    const size_t n = m.node_count;
-    if (!s.reserve(n)) return -1;
-    std::memset(s.at, 0, n);
-    for (size_t c = 0; c <= count; c++) {
-        cm_advance_flags(m, s, c == 0);
-        bool accepting = c == 0 ? m.nodes[0].nullable : s.ends[0] != 0;
+    if (!s.reserve(m.node_count)) return -1;
+    uint64_t steps = 0;
+    size_t state_count = 0;
+    for (size_t c = 0;; c++) {
+        s.next_step();
+        cm_mark_ends(m, s, state_count, steps);
+        const bool accepting = c == 0 ? m.nodes[0].nullable : s.ends_stamp[0] == s.stamp;
         if (c == count) {
+            dtd_content_steps += steps;
             if (accepting) return 1;
-            cm_refusal(m, s, false, element, count, c, message);
+            cm_refusal(m, s, state_count, c == 0, false, element, count, c, message);
             return 0;
         }
-        size_t found = 0;
-        while (found < m.name_count && !cm_is(m.names[found], names[c])) found++;
-        const int id = static_cast<int>(found);
-        bool any = false;
-        for (size_t i = 0; i < n; i++) {
-            const cm_node& node = m.nodes[i];
-            s.at[i] = node.kind == kCmName && node.name == id && s.enter[i];
-            any = any || s.at[i];
+        size_t next_count = 0;
+        const int id = cm_lookup(m, names[c], steps);
+        if (id >= 0) {
+            for (int i = m.first_position[id]; i < m.first_position[id + 1]; i++) {
+                const int p = m.positions[i];
+                steps++;
+                if (cm_can_enter(m, s, p, c == 0, steps)) s.next_state[next_count++] = p;
+            }
         }
-        if (!any) {
-            cm_refusal(m, s, accepting, element, count, c, message);
+        if (next_count == 0) {
+            dtd_content_steps += steps;
+            cm_refusal(m, s, state_count, c == 0, accepting, element, count, c, message);
             return 0;
         }
+        std::swap(s.state, s.next_state);
+        state_count = next_count;
     }
-    return 0;
 }
 
 // ---- Validation ------------------------------------------------------------------------
@@ -513,7 +817,7 @@ struct validation {
     size_t names_capacity = 0;
     quorvel_element* at = nullptr;  // the element being checked, for the error's place
     bool standalone = false;        // the document declares standalone="yes"
-    // Element content models compiled by this call, by declaration, and
+    // Content models compiled by this call, by declaration, and
     // the matcher's scratch.
     quorvel_hash_table* models = nullptr;  // declaration name -> cm_model (pool)
     cm_scratch scratch;
@@ -664,16 +968,17 @@ verdict check_content(validation& v, const quorvel_element* e, const char* eleme
         return hit->result ? verdict::valid : invalid(v, hit->message, element);
     char message[kMessageBytes] = "";
     int result = 0;
-    if (std::strstr(model, "#PCDATA")) {
-        result = check_mixed(model, element, v.names, count, message);
+    if (!v.models && !(v.models = quorvel_hash_table_create(v.pool, 64))) return verdict::failed;
+    size_t key = std::strlen(element);
+    auto* compiled = static_cast<cm_model*>(quorvel_hash_table_get(v.models, element, key));
+    if (!compiled) {
+        compiled = std::strstr(model, "#PCDATA") ? cm_compile_mixed(v.pool, model, element)
+                                                 : cm_compile(v.pool, model, element);
+        if (!compiled || !quorvel_hash_table_set(v.models, element, key, compiled, v.pool)) return verdict::failed;
+    }
+    if (compiled->mixed) {
+        result = check_mixed(*compiled, element, v.names, count, message);
     } else {
-        if (!v.models && !(v.models = quorvel_hash_table_create(v.pool, 64))) return verdict::failed;
-        size_t key = std::strlen(element);
-        auto* compiled = static_cast<cm_model*>(quorvel_hash_table_get(v.models, element, key));
-        if (!compiled) {
-            compiled = cm_compile(v.pool, model, element);
-            if (!compiled || !quorvel_hash_table_set(v.models, element, key, compiled, v.pool)) return verdict::failed;
-        }
         result = check_element_content(*compiled, v.scratch, element, v.names, count, message);
         if (result < 0) return verdict::failed;
     }

@@ -83,6 +83,10 @@ extern thread_local uint64_t dtd_pe_steps;
 // Declarations and attributes looked at while adding a DTD's attribute
 // defaults to a tree, per thread: the cost tests read it.
 extern thread_local uint64_t dtd_default_steps;
+// Model nodes, names and bytes of a content model looked at while matching
+// elements' children against their declarations, per thread: the cost
+// tests read it.
+extern thread_local uint64_t dtd_content_steps;
 
 extern const uint8_t quorvel_chartype_table[256];
 
