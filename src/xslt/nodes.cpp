@@ -123,9 +123,12 @@ void xslt_declare_prefix(quorvel_element* e, const char* prefix, const char* uri
         (void)quorvel_element_remove_namespace_definition(e, p);
         break;
     }
-    const char* bound = quorvel_element_lookup_namespace(e, p);
+    // A binding is declared unless e receives it from its ancestors in the
+    // result; an undeclaration only where the written result has a default
+    // namespace to undo.
+    const char* bound = uri[0] ? result_namespace_in_scope(e, p) : quorvel_element_lookup_namespace(e, p);
     if (bound && !std::strcmp(bound, uri)) return;
-    if (!bound && !uri[0]) return;
+    if ((!bound || !bound[0]) && !uri[0]) return;
     (void)quorvel_element_add_namespace_definition(e, p, uri);
 }
 
@@ -366,27 +369,17 @@ void copy_namespaces(quorvel_element* src, quorvel_element* copy) {
             if (!u || !u[0]) continue;
             if (p && !std::strcmp(p, "xml")) continue;
             if (!in_scope_at(src, p, u)) continue;
-            const char* have = quorvel_element_lookup_namespace(copy, p && p[0] ? p : nullptr);
+            const char* have = result_namespace_in_scope(copy, p);
             if (have && !std::strcmp(have, u)) continue;
             (void)quorvel_element_add_namespace_definition(copy, p && p[0] ? p : nullptr, u);
         }
     }
 }
 
-// Whether e inherits the binding of prefix p ("" the default namespace)
-// to u from its ancestors: the nearest declaration of p above it says so,
-// and no ancestor on the way up was made with inherit-namespaces="no".
-bool inherited_binding(const quorvel_element* e, const char* p, const char* u) {
-    for (quorvel_node* n = quorvel_node_parent_raw(&e->head); n && n->kind == QUORVEL_NODE_ELEMENT;
-         n = quorvel_node_parent_raw(n)) {
-        auto* a = reinterpret_cast<const quorvel_element*>(n);
-        if (a->eflags & kElemNoNamespaceInherit) return false;
-        const char* dp = nullptr;
-        const char* du = nullptr;
-        for (size_t i = 0; element_namespace_decl_at(a, i, &dp, &du); i++)
-            if (!std::strcmp(dp ? dp : "", p)) return du && !std::strcmp(du, u);
-    }
-    return false;
+// Whether the written result gives e a default namespace (other than none).
+bool written_default_namespace(const quorvel_element* e) {
+    const char* outer = quorvel_element_lookup_namespace(e, nullptr);
+    return outer && outer[0];
 }
 
 bool is_namespace_attribute(const char* name) {
@@ -468,8 +461,10 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
             if (!u || (p && !std::strcmp(p, "xml")) || (p && p[0] && !u[0])) continue;
             // One the copy's new ancestors already give it is not repeated:
             // a tree made apart (a temporary tree) and copied in declares
-            // again only what the place it lands in does not bind so.
-            if (inherited_binding(copy, p ? p : "", u)) continue;
+            // again only what the place it lands in does not bind so; an
+            // undeclaration of the default namespace stays only where the
+            // written result has one to undo.
+            if (u[0] ? result_ns_in_scope(copy, p, u) : !written_default_namespace(copy)) continue;
             (void)quorvel_element_add_namespace_definition(copy, p && p[0] ? p : nullptr, u);
         }
         quorvel_node* up = quorvel_node_parent_raw(&src->head);

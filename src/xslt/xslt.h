@@ -1181,7 +1181,21 @@ void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const c
 // before it when the last thing written there was an atomic value too.
 void out_append_atomic(quorvel_xslt_transform* t, quorvel_element* parent, const char* text);
 void stream_emit_text(ser_buffer* buffer, const char* text);
+// Whether element receives prefix ("" or NULL the default namespace)
+// bound to uri from its ancestors in the result: the nearest declaration
+// above it says so, and none of the ancestors on the way made with
+// inherit-namespaces="no".
 int result_ns_in_scope(const quorvel_element* element, const char* prefix, const char* uri);
+// The URI prefix is bound to at element in the result as the run sees it:
+// its own declaration, else the one it receives from its ancestors as
+// result_ns_in_scope reads them ("" for an undeclared default namespace;
+// NULL for none).
+const char* result_namespace_in_scope(const quorvel_element* element, const char* prefix);
+// A finished result tree as it is written and handed back: an element below
+// one made with inherit-namespaces="no" has the namespaces its written
+// ancestors declare, and a declaration that repeats the binding its written
+// ancestors give is dropped.
+void xslt_namespaces_as_written(quorvel_document* doc);
 // Gives up direct output for this run: the caller reruns it building a
 // tree. Returns -1 for the handler to hand up.
 int32_t xslt_abandon_direct(quorvel_xslt_transform* t);
