@@ -426,7 +426,8 @@ int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
             // Under an element the copy declares what its namespaces need
             // there (an undeclared default namespace included); at the top
             // every binding in scope at the item, each once.
-            copy_node_deep(t, reinterpret_cast<quorvel_element*>(item), parent);
+            if (parent) copy_node_deep(t, reinterpret_cast<quorvel_element*>(item), parent);
+            else xslt_copy_element(t, reinterpret_cast<quorvel_element*>(item), nullptr);
             if (t->failed) result = -1;
         } else if ((item->kind == kXpathAttributeNode || item->kind == kXpathNamespaceNode) && parent) {
             // An attribute (or namespace) node goes onto the element being

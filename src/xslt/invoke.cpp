@@ -438,9 +438,7 @@ int32_t shallow_copy(quorvel_xslt_transform* t, const char* mode, quorvel_node* 
 
 int32_t deep_copy(quorvel_xslt_transform* t, quorvel_node* node) {
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
-    // As xsl:copy-of: a declaration the copy's new place already gives is
-    // not repeated.
-    copy_node_deep(t, reinterpret_cast<quorvel_element*>(node), t->out.output_parent);
+    xslt_copy_element(t, reinterpret_cast<quorvel_element*>(node), t->out.output_parent);
     return t->failed ? -1 : 0;
 }
 

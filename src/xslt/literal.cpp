@@ -27,6 +27,7 @@ void write_raw(quorvel_xslt_transform* t, const char* text) {
     quorvel_text* node = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
     if (!node) return;
     node->head.flags |= kTextNoEscape;
+    t->made_no_escape = 1;
     if (t->out.output_parent) out_append_child(t, t->out.output_parent, &node->head);
     else xslt_append_fragment_node(t, &node->head);
 }

@@ -318,6 +318,7 @@ void copy_leaf(quorvel_xslt_transform* t, quorvel_element* parent, const quorvel
                 return;
             }
             n->head.flags |= kTextNoEscape;
+            t->made_no_escape = 1;
             place_leaf(t, parent, &n->head);
             return;
         }
@@ -739,6 +740,75 @@ void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* src, quorvel_ele
             at = at_up && at_up->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<quorvel_element*>(at_up) : top;
         }
     }
+}
+
+namespace {
+
+// Drops the declarations of the copy top (just placed in the result) and
+// of the elements below it that their ancestors in the result give them
+// already, undeclarations of a default namespace where none is written
+// above among them.
+void drop_repeated_declarations(quorvel_xslt_transform* t, quorvel_element* top) {
+    quorvel_document* doc = t->out.result_doc;
+    for (quorvel_node* n = &top->head; n;) {
+        if (n->kind == QUORVEL_NODE_ELEMENT) {
+            auto* e = reinterpret_cast<quorvel_element*>(n);
+            if (quorvel_element_ext* ext = quorvel_elem_ext(e)) {
+                quorvel_ns_decl* before = nullptr;
+                for (quorvel_ns_decl* d = quorvel_ext_decls(ext); d;) {
+                    quorvel_ns_decl* next = d->next;
+                    const char* u = d->uri ? d->uri : "";
+                    quorvel_node* up = quorvel_node_parent_raw(n);
+                    bool repeated = u[0] ? result_ns_in_scope(e, d->prefix, u)
+                                         : !(up && up->kind == QUORVEL_NODE_ELEMENT &&
+                                             written_default_namespace(reinterpret_cast<quorvel_element*>(up)));
+                    // Every prefix resolves as before: no cached namespace
+                    // changes (the entry stays in the pool).
+                    if (repeated && before) before->next = next;
+                    else if (!repeated || !quorvel_ext_set_decls(ext, next, doc)) before = d;
+                    d = next;
+                }
+            }
+            if (quorvel_node* down = quorvel_elem_first_child_raw(e)) {
+                n = down;
+                continue;
+            }
+        }
+        while (n != &top->head && !quorvel_node_next_raw(n)) n = quorvel_node_parent_raw(n);
+        n = n == &top->head ? nullptr : quorvel_node_next_raw(n);
+    }
+}
+
+}  // namespace
+
+void xslt_copy_element(quorvel_xslt_transform* t, quorvel_element* src, quorvel_element* parent) {
+    // The tree layer's copy carries no inherit-namespaces="no" marks, nor
+    // text written without escaping: such runs copy as xsl:copy-of does.
+    if (t->made_no_inherit || t->made_no_escape) {
+        copy_node_deep(t, src, parent);
+        return;
+    }
+    quorvel_document* doc = t->out.result_doc;
+    // Every binding in scope at src is declared on the copy's top.
+    quorvel_element* copy = copy_subtree_detached(src, nullptr, doc->pool, doc);
+    if (!copy) {
+        xslt_fail(t, "out of memory copying an element");
+        return;
+    }
+    if (!parent) {
+        // Settled before it is placed: at the top it is taken as it is.
+        drop_repeated_declarations(t, copy);
+        out_place_elem(t, copy);
+        return;
+    }
+    out_append_child(t, parent, &copy->head);
+    // An element of src in no namespace stays in none below a default
+    // namespace of the place it lands in.
+    const char* own_default = quorvel_element_lookup_namespace(src, nullptr);
+    if ((!own_default || !own_default[0]) && written_default_namespace(parent) &&
+        !quorvel_element_own_namespace_n(copy, nullptr, 0))
+        (void)quorvel_element_add_namespace_definition(copy, nullptr, "");
+    drop_repeated_declarations(t, copy);
 }
 
 void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_element* parent) {

@@ -103,6 +103,10 @@ const row kRows[] = {
     {"a deep-copy mode at the top", "3.0", " xmlns:p='urn:p'",
      "<xsl:mode on-no-match='deep-copy'/><xsl:template match='/'><xsl:apply-templates select='doc/p:a'/></xsl:template>",
      kSource, "<p:a xmlns:q=\"urn:q2\" xmlns:p=\"urn:p\"><p:b><q:c xmlns=\"urn:d\"><e xmlns=\"\"/></q:c></p:b></p:a>"},
+    {"a deep-copy mode below a default namespace", "3.0", "",
+     "<xsl:mode on-no-match='deep-copy'/>"
+     "<xsl:template match='/'><out xmlns='urn:d'><xsl:apply-templates select='doc/plain'/></out></xsl:template>",
+     kSource, "<out xmlns=\"urn:d\"><plain xmlns:p=\"urn:p\" xmlns:q=\"urn:q1\" xmlns=\"\"/></out>"},
     {"xsl:sequence of a source element at the top", "3.0", " xmlns:p='urn:p'",
      "<xsl:template match='/'><xsl:sequence select='doc/p:a'/></xsl:template>",
      kSource, "<p:a xmlns:q=\"urn:q2\" xmlns:p=\"urn:p\"><p:b><q:c xmlns=\"urn:d\"><e xmlns=\"\"/></q:c></p:b></p:a>"},
