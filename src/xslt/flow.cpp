@@ -422,15 +422,13 @@ int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
     int32_t result = 0;
     for (size_t i = 0; i < a.count && !result; i++) {
         quorvel_node* item = a.items[i];
-        if (item->kind == QUORVEL_NODE_ELEMENT && parent) {
+        if (item->kind == QUORVEL_NODE_ELEMENT) {
             // Under an element the copy declares what its namespaces need
-            // there (an undeclared default namespace included).
-            copy_node_deep(t, reinterpret_cast<quorvel_element*>(item), parent);
-        } else if (item->kind == QUORVEL_NODE_ELEMENT) {
-            quorvel_element* copy =
-                copy_subtree_detached(reinterpret_cast<quorvel_element*>(item), nullptr, doc->pool, doc);
-            if (copy) place_node(t, &copy->head);
-            else result = -1;
+            // there (an undeclared default namespace included); at the top
+            // every binding in scope at the item, each once.
+            if (parent) copy_node_deep(t, reinterpret_cast<quorvel_element*>(item), parent);
+            else xslt_copy_element(t, reinterpret_cast<quorvel_element*>(item), nullptr);
+            if (t->failed) result = -1;
         } else if ((item->kind == kXpathAttributeNode || item->kind == kXpathNamespaceNode) && parent) {
             // An attribute (or namespace) node goes onto the element being
             // made, before its children.

@@ -438,12 +438,8 @@ int32_t shallow_copy(quorvel_xslt_transform* t, const char* mode, quorvel_node* 
 
 int32_t deep_copy(quorvel_xslt_transform* t, quorvel_node* node) {
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
-    quorvel_document* doc = t->out.result_doc;
-    quorvel_element* copy = copy_subtree_detached(reinterpret_cast<quorvel_element*>(node), nullptr, doc->pool, doc);
-    if (!copy) return -1;
-    if (t->out.output_parent) out_append_child(t, t->out.output_parent, &copy->head);
-    else out_place_elem(t, copy);
-    return 0;
+    xslt_copy_element(t, reinterpret_cast<quorvel_element*>(node), t->out.output_parent);
+    return t->failed ? -1 : 0;
 }
 
 int32_t shallow_skip(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {

@@ -27,6 +27,7 @@ void write_raw(quorvel_xslt_transform* t, const char* text) {
     quorvel_text* node = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
     if (!node) return;
     node->head.flags |= kTextNoEscape;
+    t->made_no_escape = 1;
     if (t->out.output_parent) out_append_child(t, t->out.output_parent, &node->head);
     else xslt_append_fragment_node(t, &node->head);
 }
@@ -164,8 +165,12 @@ const char* stylesheet_uri(const quorvel_xslt_instr* instr, const char* prefix, 
 }
 
 // Adds one namespace declaration the stylesheet gives a literal element,
-// unless the result already binds it so or it is the element's own prefix
-// (which the element's namespace decides).
+// unless the element already receives that binding from its ancestors in
+// the result or it is the element's own prefix (which the element's
+// namespace decides). Below a parent made with inherit-namespaces="no" the
+// element receives none, so it holds its own; the written result drops
+// those again (xslt_namespaces_as_written). An undeclaration of the
+// default namespace is wanted only where the written result has one.
 void copy_declaration(quorvel_xslt_transform* t, quorvel_element* e, const char* own_prefix, const char* prefix,
                       const char* uri) {
     if (!uri) return;
@@ -173,7 +178,8 @@ void copy_declaration(quorvel_xslt_transform* t, quorvel_element* e, const char*
     if (!std::strcmp(p, own_prefix)) return;
     // A namespace that is aliased away does not reach the result.
     if (uri[0] && alias_for(t->stylesheet, uri)) return;
-    const char* bound = quorvel_element_lookup_namespace(e, p[0] ? p : nullptr);
+    const char* bound =
+        uri[0] ? result_namespace_in_scope(e, p) : quorvel_element_lookup_namespace(e, p[0] ? p : nullptr);
     if (bound ? !std::strcmp(bound, uri) : !uri[0]) return;
     (void)quorvel_element_add_namespace_definition(e, p[0] ? p : nullptr, uri);
 }

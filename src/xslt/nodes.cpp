@@ -123,9 +123,12 @@ void xslt_declare_prefix(quorvel_element* e, const char* prefix, const char* uri
         (void)quorvel_element_remove_namespace_definition(e, p);
         break;
     }
-    const char* bound = quorvel_element_lookup_namespace(e, p);
+    // A binding is declared unless e receives it from its ancestors in the
+    // result; an undeclaration only where the written result has a default
+    // namespace to undo.
+    const char* bound = uri[0] ? result_namespace_in_scope(e, p) : quorvel_element_lookup_namespace(e, p);
     if (bound && !std::strcmp(bound, uri)) return;
-    if (!bound && !uri[0]) return;
+    if ((!bound || !bound[0]) && !uri[0]) return;
     (void)quorvel_element_add_namespace_definition(e, p, uri);
 }
 
@@ -315,6 +318,7 @@ void copy_leaf(quorvel_xslt_transform* t, quorvel_element* parent, const quorvel
                 return;
             }
             n->head.flags |= kTextNoEscape;
+            t->made_no_escape = 1;
             place_leaf(t, parent, &n->head);
             return;
         }
@@ -366,27 +370,17 @@ void copy_namespaces(quorvel_element* src, quorvel_element* copy) {
             if (!u || !u[0]) continue;
             if (p && !std::strcmp(p, "xml")) continue;
             if (!in_scope_at(src, p, u)) continue;
-            const char* have = quorvel_element_lookup_namespace(copy, p && p[0] ? p : nullptr);
+            const char* have = result_namespace_in_scope(copy, p);
             if (have && !std::strcmp(have, u)) continue;
             (void)quorvel_element_add_namespace_definition(copy, p && p[0] ? p : nullptr, u);
         }
     }
 }
 
-// Whether e inherits the binding of prefix p ("" the default namespace)
-// to u from its ancestors: the nearest declaration of p above it says so,
-// and no ancestor on the way up was made with inherit-namespaces="no".
-bool inherited_binding(const quorvel_element* e, const char* p, const char* u) {
-    for (quorvel_node* n = quorvel_node_parent_raw(&e->head); n && n->kind == QUORVEL_NODE_ELEMENT;
-         n = quorvel_node_parent_raw(n)) {
-        auto* a = reinterpret_cast<const quorvel_element*>(n);
-        if (a->eflags & kElemNoNamespaceInherit) return false;
-        const char* dp = nullptr;
-        const char* du = nullptr;
-        for (size_t i = 0; element_namespace_decl_at(a, i, &dp, &du); i++)
-            if (!std::strcmp(dp ? dp : "", p)) return du && !std::strcmp(du, u);
-    }
-    return false;
+// Whether the written result gives e a default namespace (other than none).
+bool written_default_namespace(const quorvel_element* e) {
+    const char* outer = quorvel_element_lookup_namespace(e, nullptr);
+    return outer && outer[0];
 }
 
 bool is_namespace_attribute(const char* name) {
@@ -468,8 +462,10 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
             if (!u || (p && !std::strcmp(p, "xml")) || (p && p[0] && !u[0])) continue;
             // One the copy's new ancestors already give it is not repeated:
             // a tree made apart (a temporary tree) and copied in declares
-            // again only what the place it lands in does not bind so.
-            if (inherited_binding(copy, p ? p : "", u)) continue;
+            // again only what the place it lands in does not bind so; an
+            // undeclaration of the default namespace stays only where the
+            // written result has one to undo.
+            if (u[0] ? result_ns_in_scope(copy, p, u) : !written_default_namespace(copy)) continue;
             (void)quorvel_element_add_namespace_definition(copy, p && p[0] ? p : nullptr, u);
         }
         quorvel_node* up = quorvel_node_parent_raw(&src->head);
@@ -744,6 +740,75 @@ void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* src, quorvel_ele
             at = at_up && at_up->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<quorvel_element*>(at_up) : top;
         }
     }
+}
+
+namespace {
+
+// Drops the declarations of the copy top (just placed in the result) and
+// of the elements below it that their ancestors in the result give them
+// already, undeclarations of a default namespace where none is written
+// above among them.
+void drop_repeated_declarations(quorvel_xslt_transform* t, quorvel_element* top) {
+    quorvel_document* doc = t->out.result_doc;
+    for (quorvel_node* n = &top->head; n;) {
+        if (n->kind == QUORVEL_NODE_ELEMENT) {
+            auto* e = reinterpret_cast<quorvel_element*>(n);
+            if (quorvel_element_ext* ext = quorvel_elem_ext(e)) {
+                quorvel_ns_decl* before = nullptr;
+                for (quorvel_ns_decl* d = quorvel_ext_decls(ext); d;) {
+                    quorvel_ns_decl* next = d->next;
+                    const char* u = d->uri ? d->uri : "";
+                    quorvel_node* up = quorvel_node_parent_raw(n);
+                    bool repeated = u[0] ? result_ns_in_scope(e, d->prefix, u)
+                                         : !(up && up->kind == QUORVEL_NODE_ELEMENT &&
+                                             written_default_namespace(reinterpret_cast<quorvel_element*>(up)));
+                    // Every prefix resolves as before: no cached namespace
+                    // changes (the entry stays in the pool).
+                    if (repeated && before) before->next = next;
+                    else if (!repeated || !quorvel_ext_set_decls(ext, next, doc)) before = d;
+                    d = next;
+                }
+            }
+            if (quorvel_node* down = quorvel_elem_first_child_raw(e)) {
+                n = down;
+                continue;
+            }
+        }
+        while (n != &top->head && !quorvel_node_next_raw(n)) n = quorvel_node_parent_raw(n);
+        n = n == &top->head ? nullptr : quorvel_node_next_raw(n);
+    }
+}
+
+}  // namespace
+
+void xslt_copy_element(quorvel_xslt_transform* t, quorvel_element* src, quorvel_element* parent) {
+    // The tree layer's copy carries no inherit-namespaces="no" marks, nor
+    // text written without escaping: such runs copy as xsl:copy-of does.
+    if (t->made_no_inherit || t->made_no_escape) {
+        copy_node_deep(t, src, parent);
+        return;
+    }
+    quorvel_document* doc = t->out.result_doc;
+    // Every binding in scope at src is declared on the copy's top.
+    quorvel_element* copy = copy_subtree_detached(src, nullptr, doc->pool, doc);
+    if (!copy) {
+        xslt_fail(t, "out of memory copying an element");
+        return;
+    }
+    if (!parent) {
+        // Settled before it is placed: at the top it is taken as it is.
+        drop_repeated_declarations(t, copy);
+        out_place_elem(t, copy);
+        return;
+    }
+    out_append_child(t, parent, &copy->head);
+    // An element of src in no namespace stays in none below a default
+    // namespace of the place it lands in.
+    const char* own_default = quorvel_element_lookup_namespace(src, nullptr);
+    if ((!own_default || !own_default[0]) && written_default_namespace(parent) &&
+        !quorvel_element_own_namespace_n(copy, nullptr, 0))
+        (void)quorvel_element_add_namespace_definition(copy, nullptr, "");
+    drop_repeated_declarations(t, copy);
 }
 
 void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_element* parent) {

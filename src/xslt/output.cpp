@@ -1414,6 +1414,7 @@ char* apply_string_once(quorvel_xslt* handle, quorvel_document* source, const qu
     }
     bool refused = false;
     const quorvel_xslt_stylesheet* settings = xslt_principal_settings(t);
+    if (t->made_no_inherit) xslt_namespaces_as_written(t->out.result_doc);
     text = from_tree(settings, t->out.result_doc, &refused);
     if (text) text = finish_text(settings, text, effective_html_method(settings, t->out.result_doc), &refused);
     xslt_exec_free(t);

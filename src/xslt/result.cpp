@@ -186,22 +186,84 @@ void stream_emit_text(ser_buffer* b, const char* text) {
     if (!b->out_of_memory) b->at_line_start = text[n - 1] == '\n';
 }
 
+namespace {
+
+// The declaration of prefix ("" the default namespace) on e, or NULL.
+const quorvel_ns_decl* own_declaration(const quorvel_element* e, const char* prefix) {
+    const quorvel_element_ext* ext = quorvel_elem_ext(e);
+    for (const quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d; d = d->next)
+        if (!std::strcmp(d->prefix ? d->prefix : "", prefix)) return d;
+    return nullptr;
+}
+
+const quorvel_element* parent_element(const quorvel_element* e) {
+    quorvel_node* up = quorvel_node_parent_raw(&e->head);
+    return up && up->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<const quorvel_element*>(up) : nullptr;
+}
+
+// The binding of prefix that e receives from its ancestors: the nearest
+// declaration above it, none past an ancestor made with
+// inherit-namespaces="no" (it passes none of its namespaces down).
+const char* inherited_from_ancestors(const quorvel_element* e, const char* prefix) {
+    for (const quorvel_element* a = parent_element(e); a; a = parent_element(a)) {
+        if (a->eflags & kElemNoNamespaceInherit) return nullptr;
+        if (const quorvel_ns_decl* d = own_declaration(a, prefix)) return d->uri ? d->uri : "";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int result_ns_in_scope(const quorvel_element* element, const char* prefix, const char* uri) {
     if (!element || !uri) return 0;
     if (!prefix) prefix = "";
     quorvel_document* doc = quorvel_element_get_document(element);
     if (doc && !doc->namespaces_in_use) return 0;
-    for (auto* p = quorvel_node_parent_raw(&element->head); p && p->kind == QUORVEL_NODE_ELEMENT;
-         p = quorvel_node_parent_raw(p)) {
-        auto* e = reinterpret_cast<const quorvel_element*>(p);
-        const char* dp = nullptr;
-        const char* du = nullptr;
-        for (size_t i = 0; element_namespace_decl_at(e, i, &dp, &du); i++) {
-            if (std::strcmp(dp ? dp : "", prefix) != 0) continue;
-            return du && !std::strcmp(du, uri);
+    const char* bound = inherited_from_ancestors(element, prefix);
+    return bound && !std::strcmp(bound, uri);
+}
+
+const char* result_namespace_in_scope(const quorvel_element* element, const char* prefix) {
+    if (!prefix) prefix = "";
+    if (!std::strcmp(prefix, "xml")) return kXmlNamespaceUri;
+    if (const quorvel_ns_decl* d = own_declaration(element, prefix)) return d->uri ? d->uri : "";
+    return inherited_from_ancestors(element, prefix);
+}
+
+void xslt_namespaces_as_written(quorvel_document* doc) {
+    quorvel_node* top = doc->first_top ? doc->first_top : reinterpret_cast<quorvel_node*>(doc->root);
+    for (quorvel_node* t = top; t; t = doc->first_top ? quorvel_node_next_raw(t) : nullptr) {
+        if (t->kind != QUORVEL_NODE_ELEMENT) continue;
+        for (quorvel_node* n = t; n;) {
+            if (n->kind == QUORVEL_NODE_ELEMENT) {
+                auto* e = reinterpret_cast<quorvel_element*>(n);
+                // Parents are settled first: what a declaration repeats is
+                // read from the written tree above it, flags no longer cut it.
+                e->eflags &= static_cast<uint8_t>(~kElemNoNamespaceInherit);
+                quorvel_element_ext* ext = quorvel_elem_ext(e);
+                const quorvel_element* parent = n == t ? nullptr : parent_element(e);
+                quorvel_ns_decl* before = nullptr;
+                for (quorvel_ns_decl* d = ext && parent ? quorvel_ext_decls(ext) : nullptr; d;) {
+                    quorvel_ns_decl* next = d->next;
+                    const char* uri = d->uri ? d->uri : "";
+                    const char* above = quorvel_element_lookup_namespace(parent, d->prefix && d->prefix[0] ? d->prefix : nullptr);
+                    bool repeated = above ? !std::strcmp(above, uri) : !uri[0];
+                    // Unlinked in place: every prefix resolves as before, so
+                    // no cached namespace changes (the entry stays in the pool).
+                    if (repeated && before) before->next = next;
+                    else if (repeated && !quorvel_ext_set_decls(ext, next, doc)) before = d;
+                    else if (!repeated) before = d;
+                    d = next;
+                }
+                if (quorvel_node* down = quorvel_elem_first_child_raw(e)) {
+                    n = down;
+                    continue;
+                }
+            }
+            while (n != t && !quorvel_node_next_raw(n)) n = quorvel_node_parent_raw(n);
+            n = n == t ? nullptr : quorvel_node_next_raw(n);
         }
     }
-    return 0;
 }
 
 int32_t xslt_abandon_direct(quorvel_xslt_transform* t) {

@@ -612,6 +612,7 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     bool has_content = doc->root || doc->first_top;
     bool refused = false;
     // Written as the principal output would be, with this instruction's settings.
+    if (has_content && t->made_no_inherit) xslt_namespaces_as_written(doc);
     char* text = has_content ? xslt_serialize_with(&settings.view, doc, &refused) : nullptr;
     quorvel_document_free(doc);
     if (!has_content) return 0;

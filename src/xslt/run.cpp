@@ -629,28 +629,6 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
 
 namespace {
 
-// The result handed back is the tree as a destination receives it, the
-// form it is written in: an element below one made with
-// inherit-namespaces="no" has the namespaces its written ancestors declare
-// (only trees the run reads itself, temporary trees, keep them apart).
-void inherit_as_written(quorvel_document* doc) {
-    quorvel_node* top = doc->first_top ? doc->first_top : reinterpret_cast<quorvel_node*>(doc->root);
-    for (quorvel_node* t = top; t; t = doc->first_top ? quorvel_node_next_raw(t) : nullptr) {
-        if (t->kind != QUORVEL_NODE_ELEMENT) continue;
-        for (quorvel_node* n = t; n;) {
-            if (n->kind == QUORVEL_NODE_ELEMENT) {
-                reinterpret_cast<quorvel_element*>(n)->eflags &= static_cast<uint8_t>(~kElemNoNamespaceInherit);
-                if (quorvel_node* down = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(n))) {
-                    n = down;
-                    continue;
-                }
-            }
-            while (n != t && !quorvel_node_next_raw(n)) n = quorvel_node_parent_raw(n);
-            n = n == t ? nullptr : quorvel_node_next_raw(n);
-        }
-    }
-}
-
 quorvel_document* apply_run_once(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
                                  size_t count) {
     if (!handle || !source) return nullptr;
@@ -707,7 +685,7 @@ quorvel_document* apply_run_once(quorvel_xslt* handle, quorvel_document* source,
     } else {
         result = t->out.result_doc;
         t->out.result_doc = nullptr;
-        if (t->made_no_inherit) inherit_as_written(result);
+        if (t->made_no_inherit) xslt_namespaces_as_written(result);
     }
     xslt_exec_free(t);
     return result;

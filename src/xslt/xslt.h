@@ -961,6 +961,7 @@ struct quorvel_xslt_transform {
     const char* xpath_default_ns;         // borrowed: xpath-default-namespace of that instruction, or NULL
     int32_t no_copy_namespaces;           // 1 while copy-namespaces="no" copies: only used namespaces go
     int32_t made_no_inherit;              // 1 once an element was made with inherit-namespaces="no"
+    int32_t made_no_escape;               // 1 once text was made to be written without escaping
     quorvel_xslt_key_table* key_tables;
     quorvel_xslt_accumulator_state* accumulator_state;
     // Trees an xsl:copy-of with copy-accumulators="yes" wrote into: their
@@ -1181,7 +1182,25 @@ void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const c
 // before it when the last thing written there was an atomic value too.
 void out_append_atomic(quorvel_xslt_transform* t, quorvel_element* parent, const char* text);
 void stream_emit_text(ser_buffer* buffer, const char* text);
+// A deep copy of src under parent (at the top without one), as
+// xsl:copy-of makes it: a declaration its new ancestors give it already is
+// not repeated, and an element in no namespace stays in none.
+void xslt_copy_element(quorvel_xslt_transform* t, quorvel_element* src, quorvel_element* parent);
+// Whether element receives prefix ("" or NULL the default namespace)
+// bound to uri from its ancestors in the result: the nearest declaration
+// above it says so, and none of the ancestors on the way made with
+// inherit-namespaces="no".
 int result_ns_in_scope(const quorvel_element* element, const char* prefix, const char* uri);
+// The URI prefix is bound to at element in the result as the run sees it:
+// its own declaration, else the one it receives from its ancestors as
+// result_ns_in_scope reads them ("" for an undeclared default namespace;
+// NULL for none).
+const char* result_namespace_in_scope(const quorvel_element* element, const char* prefix);
+// A finished result tree as it is written and handed back: an element below
+// one made with inherit-namespaces="no" has the namespaces its written
+// ancestors declare, and a declaration that repeats the binding its written
+// ancestors give is dropped.
+void xslt_namespaces_as_written(quorvel_document* doc);
 // Gives up direct output for this run: the caller reruns it building a
 // tree. Returns -1 for the handler to hand up.
 int32_t xslt_abandon_direct(quorvel_xslt_transform* t);

@@ -301,6 +301,16 @@ std::string canonical(const std::string& text) {
     return out;
 }
 
+// How many times a text declares each binding ("prefix=URI", "=URI" for
+// the default namespace).
+std::map<std::string, int> declaration_counts(const std::string& text) {
+    static const std::regex declaration(" xmlns(?::([^=\\s]+))?=\"([^\"]*)\"");
+    std::map<std::string, int> counts;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), declaration); it != std::sregex_iterator(); ++it)
+        counts[(*it)[1].str() + "=" + (*it)[2].str()]++;
+    return counts;
+}
+
 std::string trim_end(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     return s;
@@ -457,6 +467,15 @@ TEST_F(DocbookXsl, Fo) {
     std::string expected = oracle(std::string(kDocbook) + "/fo/docbook.xsl", "article.xml", {});
     std::string got = ours("fo/docbook.xsl", "article.xml", {}, dir_, work_, true);
     EXPECT_EQ(norm(got), norm(expected));
+    // Canonical XML leaves declarations out of the comparison. The
+    // page sequence declares axf (its module does), and so do the modules
+    // of the blocks made below it: written, the blocks repeat none. Both
+    // processors declare each binding as often; rx sits higher here (a
+    // literal result element has the namespaces of its module), lower in
+    // xsltproc's output (libxslt gives it only the ones written on it).
+    auto counts = declaration_counts(got);
+    EXPECT_EQ(counts["axf=http://www.antennahouse.com/names/XSL/Extensions"], 1);
+    EXPECT_EQ(counts, declaration_counts(expected));
 }
 
 TEST_F(DocbookXsl, Manpages) {

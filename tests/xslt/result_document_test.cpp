@@ -192,6 +192,17 @@ TEST_F(XsltResultDocument, PrincipalResultWrittenOnce) {
 // A secondary result is written with its own serialization: format= names
 // an xsl:output, the attributes beside it win, and the principal output
 // keeps its settings. Without href the content is the principal result.
+// A secondary result declares each binding only where its written
+// ancestors do not: below an element made with inherit-namespaces="no"
+// its children hold their own namespaces, and none is written again.
+TEST_F(XsltResultDocument, DeclaresEachBindingOnce) {
+    EXPECT_EQ(run("<xsl:variable name='v'><q:b xmlns:q='urn:q'><q:c/></q:b></xsl:variable>"
+                  "<xsl:result-document href='n.xml'><a xmlns:q='urn:q' xsl:inherit-namespaces='no'><b><c/></b>"
+                  "<xsl:copy-of select='$v'/></a></xsl:result-document>"),
+              "");
+    EXPECT_EQ(read(base_ / "n.xml"), "<?xml version=\"1.0\"?>\n<a xmlns:q=\"urn:q\"><b><c/></b><q:b><q:c/></q:b></a>");
+}
+
 TEST_F(XsltResultDocument, SerializationAttributesAndFormat) {
     std::string xsl = sheet(
         "<xsl:output method='xml' omit-xml-declaration='yes'/>"

@@ -196,8 +196,10 @@ TEST(XsltTreesAndLocations, NamespaceDeclarationsAreWrittenOnlyWhereNotAlreadyIn
          "<r xmlns:a='urn:a'><x><y xmlns:a='urn:a'/></x></r>", "<p xmlns:a=\"urn:a\"><x><y/></x></p>"},
         {"another binding of the prefix stays", "<p><xsl:copy-of select='r/x'/></p>",
          "<r><x><y xmlns:a='urn:other'/></x></r>", "<p xmlns:a=\"urn:a\"><x><y xmlns:a=\"urn:other\"/></x></p>"},
-        {"below inherit-namespaces='no' it is declared again", "<p xsl:inherit-namespaces='no'><xsl:copy-of select='$c'/></p>",
-         "<r/>", "<p xmlns:a=\"urn:a\"><w><b xmlns:a=\"urn:a\"><c/></b></w></p>"},
+        // b holds a of its own (its parent passes none down), but the
+        // written tree already binds a so above it.
+        {"below inherit-namespaces='no' it is not written again", "<p xsl:inherit-namespaces='no'><xsl:copy-of select='$c'/></p>",
+         "<r/>", "<p xmlns:a=\"urn:a\"><w><b><c/></b></w></p>"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
