@@ -12,7 +12,12 @@
 // never by the library's answer): Xerces-C takes an empty choice as empty
 // content and a field selecting an element of a complex type without simple
 // content as no value; xmllint finds no unparsed entity and no ID or IDREF
-// inside a list of unions.
+// inside a list of unions. A third generator writes the counting facets
+// (length, minLength, maxLength of strings, token and normalizedString
+// values, anyURI, hexBinary and base64Binary in octets and lists in items;
+// totalDigits and fractionDigits) in chains of restrictions, with values
+// one below, at and one above each bound: where an off-by-one shows, which
+// the general generator reaches too seldom to catch.
 // Skipped when either program is missing, except in CI
 // (CI=true), where a missing peer fails the test: a comparison that cannot
 // run must not pass.
@@ -30,6 +35,7 @@
 
 #include "fuzz/libxml2_xsd_validity.h"
 #include "support/sanitizers.h"
+#include "xsd/facet_bounds_generator.h"
 #include "xsd/instance_rules_generator.h"
 #include "xsd/schema_generator.h"
 #include "xsd/xsd_support.h"
@@ -271,6 +277,7 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     const uint64_t seed = static_cast<uint64_t>(env_number("QUORVEL_XSD_PEER_SEED", 75));
     const long schemas = env_number("QUORVEL_XSD_PEER_SCHEMAS", sanitizers::any() ? 300 : 1500);
     const long rule_schemas = env_number("QUORVEL_XSD_PEER_RULE_SCHEMAS", sanitizers::any() ? 80 : 400);
+    const long bound_schemas = env_number("QUORVEL_XSD_PEER_BOUND_SCHEMAS", sanitizers::any() ? 60 : 250);
     const int per_schema = 8;
     xsdtest::temp_folder dir("peers");
     std::vector<peer_case> cases;
@@ -309,6 +316,24 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
         c.trusted = out.trusted;
         cases.push_back(std::move(c));
     }
+    // Schemas of the counting facets (lengths of every kind of value, digits),
+    // whose instances hold values one below, at and one above a bound.
+    const size_t bound_start = cases.size();
+    xsdgen::draws bd(seed ^ 0xB0u);
+    for (long i = 0; i < bound_schemas; i++) {
+        peer_case c;
+        std::string name = "b" + std::to_string(i);
+        xsdgen::bounds_generator g(bd, (dir.path / (name + ".xsd")).string());
+        xsdgen::bounds_generated out = g.run(per_schema);
+        c.schema_text = out.schema;
+        c.schema_path = dir.write(name + ".xsd", out.schema);
+        for (size_t j = 0; j < out.instances.size(); j++) {
+            c.instance_texts.push_back(out.instances[j]);
+            c.instance_paths.push_back(dir.write(name + "_" + std::to_string(j) + ".xml", out.instances[j]));
+        }
+        c.trusted = out.trusted;
+        cases.push_back(std::move(c));
+    }
     std::vector<std::vector<std::string>> messages;
     FILE* xmllint_run = start_xmllint(xmllint, cases, dir);
     peer_verdicts xe = xerces_verdicts(xerces, cases, dir);
@@ -316,14 +341,18 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     peer_verdicts xl = xmllint_verdicts(xmllint_run, cases, dir);
     if (std::getenv("QUORVEL_XSD_PEER_KEEP")) std::filesystem::copy(dir.path, std::getenv("QUORVEL_XSD_PEER_KEEP"));
 
-    size_t one_peer_instances = 0, rule_instances = 0;
+    size_t one_peer_instances = 0, rule_instances = 0, bound_instances = 0;
     size_t compared_schemas = 0, compared_instances = 0, valid_instances = 0, split = 0, follows_xmllint = 0, follows_xerces = 0;
     size_t faults = 0;
     // Disagreements by the comparison that found them: with both peers, with
     // xmllint alone, with Xerces-C alone.
     size_t found_by[3] = {0, 0, 0};
+    // And by the generator of the schema: the general one, the instance
+    // checks', the counting facets'.
+    size_t found_in[3] = {0, 0, 0};
     auto fault = [&](const std::string& what, size_t i, const std::string& instance, const std::string& message) {
         found_by[what.find("(xmllint)") != std::string::npos ? 1 : what.find("(Xerces-C)") != std::string::npos ? 2 : 0]++;
+        found_in[i >= bound_start ? 2 : i >= rule_start ? 1 : 0]++;
         if (++faults > 12) return;
         ADD_FAILURE() << what << " (schema " << i << " of seed " << seed << ")\nschema: " << cases[i].schema_text
                       << (instance.empty() ? "" : "instance: " + instance) << "library: " << message;
@@ -371,7 +400,8 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
                 continue;
             }
             compared_instances++;
-            rule_instances += i >= rule_start;
+            rule_instances += i >= rule_start && i < bound_start;
+            bound_instances += i >= bound_start;
             valid_instances += a == 1;
             if (mine != a)
                 fault(a ? "both peers accept an instance the library refuses" : "both peers refuse an instance the library accepts", i,
@@ -381,16 +411,18 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     if (faults > 12) ADD_FAILURE() << faults << " disagreements in all (the first 12 shown)";
     if (faults)
         ADD_FAILURE() << "disagreements: " << found_by[0] << " with both peers, " << found_by[1] << " with xmllint alone, " << found_by[2]
-                      << " with Xerces-C alone";
+                      << " with Xerces-C alone; " << found_in[0] << " in the general generator's schemas, " << found_in[1]
+                      << " in the instance checks', " << found_in[2] << " in the counting facets'";
     std::printf("[ peers    ] seed %llu: %zu schemas and %zu instances compared (%zu of them valid; %zu of the instance-check "
-                "generator's); %zu compared with one peer by their shape; %zu verdicts where the peers differ: "
+                "generator's, %zu of the counting facets'); %zu compared with one peer by their shape; %zu verdicts where the peers differ: "
                 "the library sides with xmllint on %zu, with Xerces-C on %zu\n",
                 static_cast<unsigned long long>(seed), compared_schemas, compared_instances, valid_instances, rule_instances,
-                one_peer_instances, split, follows_xmllint, follows_xerces);
+                bound_instances, one_peer_instances, split, follows_xmllint, follows_xerces);
     // A generator that stops producing comparable cases would make the test
     // pass on nothing.
     EXPECT_GT(compared_instances, 0u);
     EXPECT_GT(rule_instances, 0u);
+    EXPECT_GT(bound_instances, 0u);
     EXPECT_GT(one_peer_instances, 0u);
 }
 
