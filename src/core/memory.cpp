@@ -722,7 +722,11 @@ constinit thread_local size_t tls_recycle_attr_bytes = 0;
 void advise_huge_pages(void* block, size_t size) {
 #ifdef MADV_HUGEPAGE
     constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    if (size < 4 * kHuge) return;
+    // From 4 MB a whole span always lies inside, wherever the block starts:
+    // the parse areas of a document of about 1 MB are that large, and a
+    // process that parses one such document spends more on their page
+    // faults than on the parse.
+    if (size < 2 * kHuge) return;
     uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
     uintptr_t to = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
