@@ -9,11 +9,10 @@
 // resident size, and the ratio expat_time / quorvel_time (above 1: ahead).
 // Run: ./build/bench/quorvel_check_bench [rounds] [sizes in MB, e.g. 1,10]
 //
-// On a shared 8-core machine (medians of three alternated runs of 11
-// rounds), expat_time / quorvel_time went from 0.59 to 0.84 at 1 MB and from
-// 0.44 to 1.45 at 10 MB once the file was mapped rather than read into a
-// heap block and parse areas from 4 MB asked for huge pages; the child's
-// page faults from 1648 to 899 (expat 408) and from 3313 to 876 (expat 2606).
+// quorvel_parse_file reads the file into a heap block, unlike xmlwf's
+// mapping: a mapped file that another process truncates during the parse
+// ends the reading process with SIGBUS, and a library call must not. What
+// the block costs shows here as the gap in page faults at each size.
 #include <expat.h>
 #include <fcntl.h>
 #include <spawn.h>

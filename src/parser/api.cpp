@@ -4,9 +4,6 @@
 // document parser, and the mapping of outcomes to status codes. The
 // document parser writes the thread's last-error text for what it refuses;
 // the failures found here before it runs write their own.
-#include <sys/mman.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "core/encodings.h"
@@ -381,55 +378,6 @@ quorvel_document* quorvel_parse_string_with_defaults(const char* text, size_t le
     return parse_string(text, length, 0, status, 1);
 }
 
-namespace {
-
-// The text of a file to parse. The parse copies the text into its own
-// working copy and keeps nothing of it, so a regular file is read through a
-// read-only mapping of the system's cached pages rather than into a fresh
-// heap block of its size: a process that parses one file (a command-line
-// check) then writes no second block of fresh memory as large as the file,
-// which costs it a page fault per page. Small files, and whatever cannot be
-// mapped (a pipe, a file that reports no size), are read as
-// quorvel_load_file reads them.
-struct file_text {
-    static constexpr size_t kMapFrom = size_t(64) << 10;
-    const char* text = nullptr;
-    char* loaded = nullptr;
-    void* mapped = nullptr;
-
-    bool read(const char* path, size_t* length) {
-        if (std::FILE* f = quorvel_file_open_read(path)) {
-            struct stat info;
-            if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= off_t(kMapFrom) &&
-                static_cast<unsigned long long>(info.st_size) <= SIZE_MAX / 2) {
-                auto n = static_cast<size_t>(info.st_size);
-                void* m = mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(f), 0);
-                if (m != MAP_FAILED) {
-                    std::fclose(f);
-                    mapped = m;
-                    text = static_cast<const char*>(m);
-                    *length = n;
-                    return true;
-                }
-            }
-            std::fclose(f);
-        } else {
-            return false;  // the open said why
-        }
-        loaded = quorvel_load_file(path, length);
-        text = loaded;
-        return loaded != nullptr;
-    }
-
-    void release(size_t length) {
-        if (mapped) munmap(mapped, length);
-        std::free(loaded);
-        mapped = loaded = nullptr;
-    }
-};
-
-}  // namespace
-
 extern "C" {
 
 QUORVEL_API quorvel_document* quorvel_parse_string(const char* text, size_t length, int* status) {
@@ -518,15 +466,15 @@ QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status) 
     set_status(status, QUORVEL_OK);
     if (!path) return refuse(status, QUORVEL_ERR_NULL_ARGUMENT, "NULL argument: path");
     size_t length = 0;
-    file_text file;
-    if (!file.read(path, &length)) {
+    char* buffer = quorvel_load_file(path, &length);
+    if (!buffer) {
         // quorvel_load_file has said why, with the path.
         set_status(status, QUORVEL_ERR_NOT_FOUND);
         return nullptr;
     }
     int st = QUORVEL_OK;
-    quorvel_document* doc = quorvel_parse_string(file.text, length, &st);
-    file.release(length);
+    quorvel_document* doc = quorvel_parse_string(buffer, length, &st);
+    std::free(buffer);
     if (!doc && st == QUORVEL_ERR_PARSE) {
         // The message names the file: a caller reading many files needs it.
         quorvel_last_error_in_file("", path);
