@@ -2,14 +2,19 @@
 // parser in strict mode must be libxml2's (a test oracle; no network, no
 // DTD or entity loading, namespace faults counted as libxml2 reports them),
 // and the SAX parser, fed the same text in chunks, must give the same
-// verdict. Inputs whose verdict rests on a stated limit are only parsed:
+// verdict. When both read the document, its canonical form (with
+// comments) is libxml2's too, entities expanded and declared defaults
+// applied: references, line ends, attribute value normalisation, namespaces
+// and the DTD's defaults all show in it. Inputs whose verdict rests on a stated limit are only parsed:
 // encodings other than UTF-8, XML 1.1, and documents with an external
 // subset or parameter entities (external entities are not read).
 //
 // Input: chunking seed byte, then the document.
+#include <libxml/c14n.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -47,6 +52,48 @@ bool libxml2_reads(const std::string& text) {
     xmlFreeDoc(doc);
     xmlFreeParserCtxt(ctxt);
     return ok;
+}
+
+// libxml2's canonical form of text, with comments; empty when it has none
+// (a relative namespace name, for one).
+std::string libxml2_canonical(const std::string& text) {
+    xmlSetStructuredErrorFunc(nullptr, note_error);
+    xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_DTDATTR | XML_PARSE_NOERROR |
+                                    XML_PARSE_NOWARNING);
+    std::string out;
+    xmlChar* form = nullptr;
+    if (doc && xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 1, &form) >= 0 && form)
+        out = reinterpret_cast<const char*>(form);
+    xmlFree(form);
+    xmlFreeDoc(doc);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    return out;
+}
+
+// Whether the internal subset (low: the text in lower case) writes a
+// carriage return as a character reference, as an entity value may:
+// libxml2 turns the carriage return of such an entity's replacement text
+// into a line feed where the entity is referenced in content, while line
+// ends are normalised only in the input, before references are replaced,
+// so the library keeps it. The canonical forms are not compared then.
+bool subset_refers_to_carriage_return(const std::string& low) {
+    size_t doctype = low.find("<!doctype");
+    if (doctype == std::string::npos) return false;
+    size_t end = low.find("]>", doctype);
+    if (end == std::string::npos) end = low.size();
+    for (size_t at = low.find("&#", doctype); at < end; at = low.find("&#", at + 2)) {
+        size_t i = at + 2;
+        bool hex = i < end && low[i] == 'x';
+        if (hex) i++;
+        unsigned long value = 0;
+        for (; i < end && std::isxdigit(static_cast<unsigned char>(low[i])) && value < 0x110000; i++) {
+            if (!hex && !std::isdigit(static_cast<unsigned char>(low[i]))) break;
+            value = value * (hex ? 16 : 10) + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(low[i])) ? low[i] - '0' : low[i] - 'a' + 10);
+        }
+        if (value == 13) return true;
+    }
+    return false;
 }
 
 bool comparable(const std::string& text) {
@@ -94,8 +141,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ours = doc != nullptr;
     std::string error = ours ? "" : (quorvel_last_error() ? quorvel_last_error() : "");
     quorvel_document_free(doc);
+    // The canonical form holds the attributes the DTD defaults; the
+    // lenient parser builds the same tree from a document strict mode reads.
+    auto canonical_form = [&] {
+        int full_status = 0;
+        quorvel_document* full =
+            quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_DTD_DEFAULTS, &full_status);
+        std::string form =
+            full ? fuzz::take_string(quorvel_c14n_canonicalize_ex(full, nullptr, QUORVEL_C14N_INCLUSIVE, nullptr, 1)) : "";
+        quorvel_document_free(full);
+        return form;
+    };
+    std::string canonical = ours ? canonical_form() : "";
     int sax = text.empty() ? -1 : sax_verdict(text, seed);
     quorvel_set_strict_mode(0);
+    if (ours) {
+        std::string lenient = canonical_form();
+        if (lenient != canonical)
+            fuzz::fail("canonical form differs between strict and lenient parses\n%s\n--- strict\n%s\n--- lenient\n%s",
+                       text.c_str(), canonical.c_str(), lenient.c_str());
+    }
     if (status == QUORVEL_ERR_MEMORY || sax == -1) return 0;
     if (!comparable(text)) return 0;
     bool theirs = libxml2_reads(text);
@@ -104,6 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ours != theirs)
         fuzz::fail("strict verdict %s, libxml2 %s (%s)\n%s", ours ? "reads" : "refuses", theirs ? "reads" : "refuses",
                    error.c_str(), text.c_str());
+    if (ours && !canonical.empty() && !subset_refers_to_carriage_return(ascii_lower(text))) {
+        std::string theirs_form = libxml2_canonical(text);
+        if (!theirs_form.empty() && theirs_form != canonical)
+            fuzz::fail("canonical form differs from libxml2's\n%s\n--- ours\n%s\n--- libxml2\n%s", text.c_str(),
+                       canonical.c_str(), theirs_form.c_str());
+    }
     if ((sax == 0) != ours) fuzz::fail("SAX in strict mode %s what the document parser %s\n%s", sax == 0 ? "reads" : "refuses", ours ? "reads" : "refuses", text.c_str());
     return 0;
 }
