@@ -14,9 +14,13 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "libxml2_doctype_leniency.h"
@@ -96,6 +100,76 @@ bool subset_refers_to_carriage_return(const std::string& low) {
     return false;
 }
 
+// The document the SAX parser's events describe, written out: the tags
+// with their attributes and the prefix mappings reported for them, text and
+// CDATA sections as escaped text, comments and processing instructions.
+// Empty when the parse reports an error.
+struct rebuilt {
+    std::string out;
+    std::vector<std::pair<std::string, std::string>> mappings;
+    bool failed = false;
+};
+
+void escaped(std::string& out, const char* s, size_t n, bool attribute) {
+    for (size_t i = 0; i < n; i++) {
+        char c = s[i];
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += attribute ? "&quot;" : "\""; break;
+            case '\t': out += attribute ? "&#9;" : "\t"; break;
+            case '\n': out += attribute ? "&#10;" : "\n"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+}
+
+std::string sax_document(const std::string& text) {
+    static const quorvel_sax_handler handler = [] {
+        quorvel_sax_handler h{};
+        h.start_element = [](void* u, const char* name, const char* const* attributes) {
+            auto* r = static_cast<rebuilt*>(u);
+            r->out += std::string("<") + name;
+            std::vector<std::string> names;
+            for (const char* const* a = attributes; *a; a += 2) {
+                names.push_back(a[0]);
+                r->out += std::string(" ") + a[0] + "=\"";
+                escaped(r->out, a[1], std::strlen(a[1]), true);
+                r->out += '"';
+            }
+            for (const auto& [prefix, uri] : r->mappings) {
+                std::string name = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+                if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+                r->out += " " + name + "=\"";
+                escaped(r->out, uri.data(), uri.size(), true);
+                r->out += '"';
+            }
+            r->mappings.clear();
+            r->out += '>';
+        };
+        h.end_element = [](void* u, const char* name) { static_cast<rebuilt*>(u)->out += std::string("</") + name + ">"; };
+        h.characters = [](void* u, const char* s, size_t n) { escaped(static_cast<rebuilt*>(u)->out, s, n, false); };
+        h.cdata = [](void* u, const char* s) { escaped(static_cast<rebuilt*>(u)->out, s, std::strlen(s), false); };
+        h.comment = [](void* u, const char* s) { static_cast<rebuilt*>(u)->out += std::string("<!--") + s + "-->"; };
+        h.processing_instruction = [](void* u, const char* target, const char* data) {
+            static_cast<rebuilt*>(u)->out += std::string("<?") + target + (data && *data ? std::string(" ") + data : "") + "?>";
+        };
+        h.start_prefix_mapping = [](void* u, const char* prefix, const char* uri) {
+            static_cast<rebuilt*>(u)->mappings.emplace_back(prefix ? prefix : "", uri ? uri : "");
+        };
+        h.error = [](void* u, const char*, int, int) { static_cast<rebuilt*>(u)->failed = true; };
+        return h;
+    }();
+    rebuilt r;
+    quorvel_sax_parser* p = quorvel_sax_parser_create(&handler, &r);
+    if (!p) return "";
+    int status = quorvel_sax_parser_feed(p, text.data(), text.size(), 1);
+    quorvel_sax_parser_free(p);
+    return status == 0 && !r.failed ? r.out : "";
+}
+
 bool comparable(const std::string& text) {
     if (text.empty() || text.find('\0') != std::string::npos) return false;
     auto b = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
@@ -140,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
     bool ours = doc != nullptr;
     std::string error = ours ? "" : (quorvel_last_error() ? quorvel_last_error() : "");
+    std::string plain = doc ? fuzz::take_string(quorvel_c14n_canonicalize_ex(doc, nullptr, QUORVEL_C14N_INCLUSIVE, nullptr, 1)) : "";
     quorvel_document_free(doc);
     // The canonical form holds the attributes the DTD defaults; the
     // lenient parser builds the same tree from a document strict mode reads.
@@ -174,6 +249,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!theirs_form.empty() && theirs_form != canonical)
             fuzz::fail("canonical form differs from libxml2's\n%s\n--- ours\n%s\n--- libxml2\n%s", text.c_str(),
                        canonical.c_str(), theirs_form.c_str());
+    }
+    if (ours && !plain.empty()) {
+        std::string events = sax_document(text);
+        int again_status = 0;
+        quorvel_document* again = quorvel_parse_string(events.data(), events.size(), &again_status);
+        std::string form =
+            again ? fuzz::take_string(quorvel_c14n_canonicalize_ex(again, nullptr, QUORVEL_C14N_INCLUSIVE, nullptr, 1)) : "";
+        quorvel_document_free(again);
+        if (form != plain)
+            fuzz::fail("the SAX parser's events give another document\n%s\n--- tree\n%s\n--- events\n%s", text.c_str(),
+                       plain.c_str(), events.c_str());
     }
     if ((sax == 0) != ours) fuzz::fail("SAX in strict mode %s what the document parser %s\n%s", sax == 0 ? "reads" : "refuses", ours ? "reads" : "refuses", text.c_str());
     return 0;
