@@ -5,9 +5,12 @@
 // verdict. When both read the document, its canonical form (with
 // comments) is libxml2's too, entities expanded and declared defaults
 // applied: references, line ends, attribute value normalisation, namespaces
-// and the DTD's defaults all show in it. Inputs whose verdict rests on a stated limit are only parsed:
-// encodings other than UTF-8, XML 1.1, and documents with an external
-// subset or parameter entities (external entities are not read).
+// and the DTD's defaults all show in it; the lenient parser gives the same
+// form, and so do the SAX and the pull parsers' events, each written back as
+// a document (without the DTD, whose effects the events carry). Inputs
+// whose verdict rests on a stated limit are only parsed: encodings other
+// than UTF-8, XML 1.1, and documents with an external subset or parameter
+// entities (external entities are not read).
 //
 // Input: chunking seed byte, then the document.
 #include <libxml/c14n.h>
@@ -126,35 +129,42 @@ void escaped(std::string& out, const char* s, size_t n, bool attribute) {
     }
 }
 
+void start_tag(rebuilt& r, const char* name, const char* const* attributes) {
+    r.out += std::string("<") + name;
+    std::vector<std::string> names;
+    for (const char* const* a = attributes; a && *a; a += 2) {
+        names.push_back(a[0]);
+        r.out += std::string(" ") + a[0] + "=\"";
+        escaped(r.out, a[1], std::strlen(a[1]), true);
+        r.out += '"';
+    }
+    for (const auto& [prefix, uri] : r.mappings) {
+        std::string name = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        r.out += " " + name + "=\"";
+        escaped(r.out, uri.data(), uri.size(), true);
+        r.out += '"';
+    }
+    r.mappings.clear();
+    r.out += '>';
+}
+
+void pi(rebuilt& r, const char* target, const char* data) {
+    r.out += std::string("<?") + target + (data && *data ? std::string(" ") + data : "") + "?>";
+}
+
 std::string sax_document(const std::string& text) {
     static const quorvel_sax_handler handler = [] {
         quorvel_sax_handler h{};
         h.start_element = [](void* u, const char* name, const char* const* attributes) {
-            auto* r = static_cast<rebuilt*>(u);
-            r->out += std::string("<") + name;
-            std::vector<std::string> names;
-            for (const char* const* a = attributes; *a; a += 2) {
-                names.push_back(a[0]);
-                r->out += std::string(" ") + a[0] + "=\"";
-                escaped(r->out, a[1], std::strlen(a[1]), true);
-                r->out += '"';
-            }
-            for (const auto& [prefix, uri] : r->mappings) {
-                std::string name = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
-                if (std::find(names.begin(), names.end(), name) != names.end()) continue;
-                r->out += " " + name + "=\"";
-                escaped(r->out, uri.data(), uri.size(), true);
-                r->out += '"';
-            }
-            r->mappings.clear();
-            r->out += '>';
+            start_tag(*static_cast<rebuilt*>(u), name, attributes);
         };
         h.end_element = [](void* u, const char* name) { static_cast<rebuilt*>(u)->out += std::string("</") + name + ">"; };
         h.characters = [](void* u, const char* s, size_t n) { escaped(static_cast<rebuilt*>(u)->out, s, n, false); };
         h.cdata = [](void* u, const char* s) { escaped(static_cast<rebuilt*>(u)->out, s, std::strlen(s), false); };
         h.comment = [](void* u, const char* s) { static_cast<rebuilt*>(u)->out += std::string("<!--") + s + "-->"; };
         h.processing_instruction = [](void* u, const char* target, const char* data) {
-            static_cast<rebuilt*>(u)->out += std::string("<?") + target + (data && *data ? std::string(" ") + data : "") + "?>";
+            pi(*static_cast<rebuilt*>(u), target, data);
         };
         h.start_prefix_mapping = [](void* u, const char* prefix, const char* uri) {
             static_cast<rebuilt*>(u)->mappings.emplace_back(prefix ? prefix : "", uri ? uri : "");
@@ -168,6 +178,39 @@ std::string sax_document(const std::string& text) {
     int status = quorvel_sax_parser_feed(p, text.data(), text.size(), 1);
     quorvel_sax_parser_free(p);
     return status == 0 && !r.failed ? r.out : "";
+}
+
+// The same from the pull parser's events.
+std::string pull_document(const std::string& text) {
+    quorvel_pull* p = quorvel_pull_new(text.data(), text.size());
+    if (!p) return "";
+    rebuilt r;
+    while (quorvel_pull_event* e = quorvel_pull_next(p)) {
+        switch (e->kind) {
+            case QUORVEL_PULL_START_ELEMENT: start_tag(r, e->name, e->attributes); break;
+            case QUORVEL_PULL_END_ELEMENT: r.out += std::string("</") + e->name + ">"; break;
+            case QUORVEL_PULL_CHARACTERS:
+            case QUORVEL_PULL_CDATA: escaped(r.out, e->text, e->text_length, false); break;
+            case QUORVEL_PULL_COMMENT: r.out += "<!--" + std::string(e->text, e->text_length) + "-->"; break;
+            case QUORVEL_PULL_PROCESSING_INSTRUCTION: pi(r, e->name, std::string(e->text ? e->text : "", e->text ? e->text_length : 0).c_str()); break;
+            case QUORVEL_PULL_START_PREFIX_MAPPING:
+                r.mappings.emplace_back(e->name ? e->name : "", e->text ? std::string(e->text, e->text_length) : "");
+                break;
+            case QUORVEL_PULL_ERROR: r.failed = true; break;
+            default: break;
+        }
+    }
+    quorvel_pull_free(p);
+    return r.failed ? "" : r.out;
+}
+
+// The canonical form of the document text describes, empty when it does not parse.
+std::string canonical_of(const std::string& text) {
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    std::string form = doc ? fuzz::take_string(quorvel_c14n_canonicalize_ex(doc, nullptr, QUORVEL_C14N_INCLUSIVE, nullptr, 1)) : "";
+    quorvel_document_free(doc);
+    return form;
 }
 
 bool comparable(const std::string& text) {
@@ -252,13 +295,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (ours && !plain.empty()) {
         std::string events = sax_document(text);
-        int again_status = 0;
-        quorvel_document* again = quorvel_parse_string(events.data(), events.size(), &again_status);
-        std::string form =
-            again ? fuzz::take_string(quorvel_c14n_canonicalize_ex(again, nullptr, QUORVEL_C14N_INCLUSIVE, nullptr, 1)) : "";
-        quorvel_document_free(again);
-        if (form != plain)
+        if (canonical_of(events) != plain)
             fuzz::fail("the SAX parser's events give another document\n%s\n--- tree\n%s\n--- events\n%s", text.c_str(),
+                       plain.c_str(), events.c_str());
+        events = pull_document(text);
+        if (canonical_of(events) != plain)
+            fuzz::fail("the pull parser's events give another document\n%s\n--- tree\n%s\n--- events\n%s", text.c_str(),
                        plain.c_str(), events.c_str());
     }
     if ((sax == 0) != ours) fuzz::fail("SAX in strict mode %s what the document parser %s\n%s", sax == 0 ? "reads" : "refuses", ours ? "reads" : "refuses", text.c_str());
