@@ -136,6 +136,12 @@ std::string xml2_item(xmlNode* n) {
 std::string libxml2_difference(const std::string& text, const char* source, size_t context) {
     std::string difference;
     if (text.find('$') != std::string::npos || text.find("q:") != std::string::npos) return difference;
+    // libxml2 reads an exponent in a string it converts to a number
+    // (number('1e3') is 1000), where XPath 1.0 gives NaN: no text with
+    // digits before an e is compared.
+    for (size_t i = 1; i + 1 < text.size(); i++)
+        if ((text[i] == 'e' || text[i] == 'E') && (std::isdigit(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '.'))
+            return difference;
     xmlSetGenericErrorFunc(nullptr, quiet);
     xmlSetStructuredErrorFunc(nullptr, quiet_structured);
     xmlDoc* theirs_doc = xmlReadMemory(source, static_cast<int>(std::strlen(source)), nullptr, nullptr,

@@ -16,7 +16,9 @@ namespace xpath_oracle {
 // expressions with variables or the prefix q (the 1.0 entry point binds
 // neither), results holding namespace nodes (libxml2 gives each element a
 // copy of its own), and either side failing (libxml2 knows functions of its
-// own, the library more). Numbers inside strings are compared as numbers:
+// own, the library more), and expressions with digits before an e (libxml2
+// reads an exponent in a string it converts to a number, XPath 1.0 does
+// not). Numbers inside strings are compared as numbers:
 // libxml2 writes 15 significant digits and takes an exponent outside 1e-5
 // to 1e9, where XPath 1.0 asks the shortest digits that read back and
 // never an exponent.
