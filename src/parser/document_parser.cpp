@@ -1042,7 +1042,9 @@ bool fast_run(dp_state* s) {
         return quorvel_build_append<Near>(d, top, child, parent_field, sibling_field);
     };
     read_again();
-    const bool raw_in_source = s->raw_in_source;
+    // A tag whose values the DTD's types normalise goes to the general
+    // step, which normalises them.
+    const bool raw_in_source = s->raw_in_source && !dp_has_tokenized_attributes(s);
     const bool check_duplicates = !(s->flags & 0x08);
     // Where most tags have more or less plain attributes than the hot path
     // takes, reading them twice costs more than it saves: each miss spends

@@ -510,6 +510,9 @@ bool dp_start_tag(dp_state* s, char* lt);
 bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* name_end = nullptr,
                        char* last_colon = nullptr);
 bool dp_end_tag(dp_state* s, char* lt);
+// Whether the DTD declares an attribute of a type other than CDATA: a tag's
+// values are then normalised by type, which only the general step does.
+bool dp_has_tokenized_attributes(dp_state* s);
 
 // Record placing for the markup readers (document_parser.cpp): a zeroed
 // slot for a comment, CDATA or PI record; a leaf appended to the open

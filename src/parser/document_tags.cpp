@@ -645,6 +645,8 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
 
 namespace quorvel_dp {
 
+bool dp_has_tokenized_attributes(dp_state* s) { return s->dtd && has_tokenized_attributes(s); }
+
 bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scanned_end, char* scanned_colon) {
     return s->watch ? start_tag_from<true>(s, lt, stop, hash, scanned_end, scanned_colon)
                     : start_tag_from<false>(s, lt, stop, hash, scanned_end, scanned_colon);

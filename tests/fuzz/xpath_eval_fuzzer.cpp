@@ -12,11 +12,21 @@
 // their mutual order is by address, so a result holding such nodes is
 // compared as the collection of its items, whatever their order.
 //
+// Under XPath 1.0 rules an expression libxml2 (a test oracle) also reads
+// gives libxml2's value over the same document: the same nodes in the same
+// order, the same boolean, number or string. Left out: expressions with
+// variables or the query's own prefix (the 1.0 entry point binds neither),
+// results holding namespace nodes (libxml2 gives each element a copy of its
+// own), and either side failing (libxml2 knows functions of its own, the
+// library more). Numbers in strings are compared as numbers: libxml2 writes
+// 15 significant digits and takes an exponent outside 1e-5 to 1e9.
+//
 // Input: one option byte (bits 0-1: the context node, the document node or
 // one of the elements; bit 4: a second document with nested names and
 // attribute values that are empty or hold references), then the expression
 // text.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +36,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "libxml2_xpath_oracle.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
 
@@ -183,6 +194,9 @@ void run_one(const uint8_t* data, size_t size) {
     quorvel_xpath_ns_set_free(ns);
     quorvel_xpath_variable_set_free(vars);
     quorvel_document_free(doc);
+    const std::string differs =
+        xpath_oracle::libxml2_difference(text, options & 0x10 ? fuzz::kNestedDocument : kDocument, context);
+    if (!differs.empty()) fuzz::fail("%s", differs.c_str());
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 // changes a built-in's answer, and a one-item list agrees with its item.
 // The value and the bound, when both are valid, compare alike both ways
 // round (equality symmetric, order antisymmetric, a strict order never
-// with equal values), and a value equals itself.
+// with equal values), and a value equals itself. A bound facet alone
+// admits the value exactly when the order says it should (inclusive bounds
+// admit an equal value, exclusive ones do not), and a length facet alone
+// admits a string, token or hexBinary value exactly when it holds the
+// value's length, counted here in characters (octets for hexBinary).
 //
 // Input: one type byte (or, past the table, a type name segment), one
 // option byte, the pattern and a bound as length-prefixed segments, then
@@ -33,6 +37,103 @@ const char* const kTypes[] = {
 constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
 
 bool preserves(const std::string& type) { return type == "xs:string" || type == "xs:normalizedString"; }
+
+std::string trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+xsd_simple_type restriction_of(const std::string& type) {
+    xsd_simple_type t;
+    memset(&t, 0, sizeof t);
+    t.name = const_cast<char*>("T");
+    t.base = const_cast<char*>(type.c_str());
+    t.length = t.min_length = t.max_length = t.total_digits = t.fraction_digits = -1;
+    return t;
+}
+
+// Whether the restriction of type with one facet, set by set, admits value.
+template <typename Set>
+int admits(const std::string& type, const std::string& value, Set&& set) {
+    xsd_simple_type t = restriction_of(type);
+    set(t);
+    int answer = xsd_valid_chain(&t, &t, value.c_str(), 0);
+    xsd_simple_release_cache(&t);
+    return answer;
+}
+
+// The length a length facet measures for a value of type, or -1 where this
+// check does not count it: characters of a string (white space collapsed
+// for a token), octets of hexBinary.
+int64_t facet_length(const std::string& type, const std::string& value) {
+    std::string v = value;
+    if (type == "xs:token" || type == "xs:hexBinary") {
+        std::string collapsed;
+        for (char c : value) {
+            bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+            if (space) {
+                if (!collapsed.empty() && collapsed.back() != ' ') collapsed += ' ';
+            } else {
+                collapsed += c;
+            }
+        }
+        if (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+        v = collapsed;
+    } else if (type != "xs:string" && type != "xs:normalizedString") {
+        return -1;
+    }
+    if (type == "xs:hexBinary") return static_cast<int64_t>(v.size() / 2);
+    int64_t characters = 0;
+    for (unsigned char c : v) characters += (c & 0xC0) != 0x80;
+    return characters;
+}
+
+void check_bounds_alone(const std::string& type, const std::string& value, const std::string& bound, int order) {
+    const char* b = bound.c_str();
+    if (order >= -1 && order <= 1) {
+        struct {
+            const char* name;
+            bool admitted;
+            char* xsd_simple_type::*facet;
+        } const bounds[] = {
+            {"minInclusive", order >= 0, &xsd_simple_type::min_inclusive},
+            {"minExclusive", order > 0, &xsd_simple_type::min_exclusive},
+            {"maxInclusive", order <= 0, &xsd_simple_type::max_inclusive},
+            {"maxExclusive", order < 0, &xsd_simple_type::max_exclusive},
+        };
+        for (const auto& f : bounds) {
+            int answer = admits(type, value, [&](xsd_simple_type& t) { t.*f.facet = const_cast<char*>(b); });
+            if (answer != (f.admitted ? 1 : 0))
+                fuzz::fail("%s %s of %s: %s answers %d, the order %d", f.name, b, type.c_str(), value.c_str(), answer,
+                           order);
+        }
+    }
+}
+
+void check_lengths_alone(const std::string& type, const std::string& value) {
+    int64_t n = facet_length(type, value);
+    if (n < 0 || n > 1000) return;
+    struct {
+        const char* name;
+        int64_t limit;
+        bool admitted;
+        int64_t xsd_simple_type::*facet;
+    } const lengths[] = {
+        {"length", n, true, &xsd_simple_type::length},
+        {"length", n + 1, false, &xsd_simple_type::length},
+        {"maxLength", n, true, &xsd_simple_type::max_length},
+        {"maxLength", n - 1, false, &xsd_simple_type::max_length},
+        {"minLength", n, true, &xsd_simple_type::min_length},
+        {"minLength", n + 1, false, &xsd_simple_type::min_length},
+    };
+    for (const auto& f : lengths) {
+        if (f.limit < 0) continue;
+        int answer = admits(type, value, [&](xsd_simple_type& t) { t.*f.facet = f.limit; });
+        if (answer != (f.admitted ? 1 : 0))
+            fuzz::fail("%s %lld of %s: %s answers %d", f.name, static_cast<long long>(f.limit), type.c_str(),
+                       value.c_str(), answer);
+    }
+}
 
 }  // namespace
 
@@ -73,7 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (strict && equal) fuzz::fail("equal values in a strict order for %s", type.c_str());
         if (order == 0 && !equal) fuzz::fail("values of order 0 not equal for %s", type.c_str());
         if (xsd_builtin_equal(type.c_str(), a, a) != 1) fuzz::fail("a value differs from itself for %s", type.c_str());
+        // Values as written, no white space to strip first.
+        if (value == trimmed(value) && bound == trimmed(bound)) check_bounds_alone(type, value, bound, order);
     }
+    if (r == 1 && value == trimmed(value)) check_lengths_alone(type, value);
 
     // A restriction of the type with facets from the input.
     xsd_simple_type t;

@@ -101,6 +101,30 @@ TEST(AttributeTypes, AppliedDefaultsAreNormalisedToo) {
     EXPECT_EQ(our_view(d.doc), "t=[x y] c=[ z ] ");
 }
 
+// Tags below the root, where the parser's quick reading of plain
+// attributes would otherwise take them: every one is normalised, in either
+// mode, in a long run of alike tags and in a prefixed one.
+TEST(AttributeTypes, ValuesBelowTheRootAreNormalisedToo) {
+    std::string text =
+        "<!DOCTYPE r [<!ATTLIST c t NMTOKENS #IMPLIED u CDATA #IMPLIED><!ATTLIST p:c t ID #IMPLIED>]><r>";
+    std::string expected;
+    for (int i = 0; i < 40; i++) {
+        text += "<c t='  a   b" + std::to_string(i) + " ' u=' k '><c t=' x\ty '/></c>\n";
+        expected += "a b" + std::to_string(i) + "/ k |x y/|";
+    }
+    text += "<p:c xmlns:p='urn:p' t='  i1 ' u=' v '/></r>";
+    expected += "i1/ v |";
+    for (int strict : {0, 1}) {
+        SCOPED_TRACE(strict);
+        quorvel_set_strict_mode(strict);
+        int status = 0;
+        doc_holder d(quorvel_parse_string(text.data(), text.size(), &status));
+        quorvel_set_strict_mode(0);
+        ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+        EXPECT_EQ(eval(d.doc, "string-join(/r//*[@t] ! (@t || '/' || @u || '|'), '')"), expected);
+    }
+}
+
 // The streaming readers read the same values.
 std::string sax_root_attributes(const std::string& text, size_t chunk) {
     struct log {
