@@ -92,6 +92,8 @@ times >"$cpu_after"
 echo "== configure: $((SECONDS - start)) s, CPU $(cpu_since) (ended $(date -u +%H:%M:%S) UTC)"
 start=$SECONDS
 times >"$cpu_before"
-cmake --build build -j "$jobs"
+# The compiler runs with the C library's allocator asking for huge pages
+# (see `built` in run_tests.sh for why).
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build build -j "$jobs"
 times >"$cpu_after"
 echo "== build: $((SECONDS - start)) s, CPU $(cpu_since) (ended $(date -u +%H:%M:%S) UTC)"

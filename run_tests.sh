@@ -27,6 +27,14 @@ timed() {
     "$cpu_before" "$cpu_after") (ended $(date -u +%H:%M:%S) UTC)$([ "$rc" -eq 0 ] || echo ", FAILED with status $rc")"
   return "$rc"
 }
+# Builds run with the C library's allocator asking the kernel for huge pages
+# where it allows them on request (glibc.malloc.hugetlb=1): a compiler writes
+# a few hundred megabytes of fresh memory per file, and on a busy virtual
+# machine each first write of a 4 KiB page costs tens of microseconds of
+# system time; with 2 MiB pages the builds took about a fifth less CPU time.
+# Only the compilers and linkers get it: the tests run with the allocator
+# as users have it.
+built() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 "$@"; }
 # Runs a command with its standard output discarded.
 quiet() { "$@" >/dev/null; }
 
@@ -59,7 +67,7 @@ summary() {
 # The normal build: configured by build.sh when this clone has none yet.
 normal_ok=0
 if [ -f build/build.ninja ] || step "build.sh (configure and build)" ./build.sh; then
-  step "normal build" cmake --build build -j "$jobs" && normal_ok=1
+  step "normal build" built cmake --build build -j "$jobs" && normal_ok=1
 fi
 if [ "$normal_ok" = 1 ]; then
   echo "normal stage: $(cat build/optional-tests.txt)"
@@ -85,8 +93,15 @@ if [ "${1:-}" != "--fast" ]; then
       -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_TEST_OBJECTS_FROM="$PWD/build" "${data_option[@]}"; then
     echo "AddressSanitizer stage: $(cat build-asan/optional-tests.txt)"
-    if step "AddressSanitizer build" cmake --build build-asan -j "$jobs"; then
-      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    if step "AddressSanitizer build" built cmake --build build-asan -j "$jobs"; then
+      # A quarantine of 16 MB instead of 256 (freed blocks are still held
+      # back, and a use after free is still caught while the block waits
+      # there) and allocation stacks of 8 frames instead of 30: with the
+      # defaults every test that frees as much as it allocates kept writing
+      # fresh memory, a page fault per page, and the stage took three times
+      # the CPU time on a loaded machine. A report still shows the whole
+      # stack of the bad access. The fuzz campaigns keep the defaults.
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         step "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
     else
       skip "AddressSanitizer tests" "the AddressSanitizer build failed"
@@ -101,7 +116,7 @@ if [ "${1:-}" != "--fast" ]; then
       -DQUORVEL_SANITIZE=thread "${data_option[@]}"; then
     echo "ThreadSanitizer stage (thread tests only): $(cat build-tsan/optional-tests.txt)"
     # Only the program of thread tests (files named *thread*_test.cpp) is built and run.
-    if step "ThreadSanitizer build" cmake --build build-tsan -j "$jobs" --target quorvel_thread_tests; then
+    if step "ThreadSanitizer build" built cmake --build build-tsan -j "$jobs" --target quorvel_thread_tests; then
       TSAN_OPTIONS=halt_on_error=1 step "ThreadSanitizer tests" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
     else
       skip "ThreadSanitizer tests" "the ThreadSanitizer build failed"

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/sanitizers.h"
 #include "support/tree_builder.h"
 
 namespace {
@@ -44,7 +45,10 @@ void churn(bool hooked, int rounds) {
 TEST(Threads, CreateAndFreeOnManyThreads) {
     g_allocs = g_releases = 0;
     std::vector<std::thread> threads;
-    for (int t = 0; t < 8; t++) threads.emplace_back(churn, t % 2 == 0, 2000);
+    // Under a sanitizer, which checks every access rather than waiting for
+    // a clash to happen, a tenth of the rounds.
+    const int rounds = sanitizers::any() ? 200 : 2000;
+    for (int t = 0; t < 8; t++) threads.emplace_back(churn, t % 2 == 0, rounds);
     for (auto& th : threads) th.join();
     EXPECT_GT(g_allocs.load(), 0);
     EXPECT_EQ(g_allocs.load(), g_releases.load());

@@ -465,9 +465,12 @@ TEST(DtdValidate, SoundWhereTheObviousReadingFails) {
 // shallow one: a valid document stays valid, an invalid one gets the
 // message of the child that breaks it, never "malformed".
 TEST(DtdValidate, DeeplyNestedModelsAreJudged) {
+    // Written in one pass: wrapping the model once per level copies it each
+    // time, which is quadratic at 20,000 levels.
     auto nested = [](int depth, const std::string& inner, const std::string& sign) {
-        std::string model = inner;
-        for (int i = 0; i < depth; i++) model = "(" + model + ")" + (i % 2 ? sign : "");
+        std::string model(static_cast<size_t>(depth), '(');
+        model += inner;
+        for (int i = 0; i < depth; i++) model += ")" + (i % 2 ? sign : "");
         return model;
     };
     const struct {

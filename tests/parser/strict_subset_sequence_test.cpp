@@ -12,6 +12,7 @@
 #include "parser/strict_test_support.h"
 #include "quorvel.h"
 #include "support/failing_alloc.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -89,10 +90,13 @@ TEST(StrictSubsetSequence, ThreadsParsingAtOnceEachKeepTheirOwn) {
     for (const subset_sequence& row : rows) expected.push_back(stricttest::full_check_message(row.then));
     std::vector<int> wrong(4, 0);
     std::vector<std::thread> threads;
+    // A sanitizer sees a race in the first round that has one, from the
+    // order of the accesses rather than their timing: a few rounds do there.
+    const int rounds = sanitizers::any() ? 3 : 20;
     for (size_t t = 0; t < wrong.size(); t++) {
         threads.emplace_back([&, t] {
             quorvel_set_strict_mode(1);
-            for (int round = 0; round < 20; round++) {
+            for (int round = 0; round < rounds; round++) {
                 for (size_t i = 0; i < rows.size(); i++) {
                     size_t k = (i + t * 5 + static_cast<size_t>(round)) % rows.size();
                     subset_sequence_verdict(rows[k].first);

@@ -26,7 +26,7 @@ TEST(XsdLibxml2Differential, VerdictsAgreeOutsideTheExemptions) {
     // The seed and the number of schemas may be changed to look further; a
     // sanitizer's run takes the first part of the same schemas.
     const uint64_t seed = static_cast<uint64_t>(env_number("QUORVEL_XSD_LIBXML2_SEED", 20261215));
-    const long schemas = env_number("QUORVEL_XSD_LIBXML2_SCHEMAS", sanitizers::any() ? 1500 : 6000);
+    const long schemas = env_number("QUORVEL_XSD_LIBXML2_SCHEMAS", sanitizers::any() ? 750 : 6000);
     xsdgen::draws d(seed);
     size_t compiled = 0, instances = 0, faults = 0;
     for (long i = 0; i < schemas; i++) {
