@@ -237,6 +237,12 @@ struct dp_state {
     // reference (its end tags may close nothing below), and the names being
     // included, outermost first, catch a recursive reference.
     int markup_entities;
+    // The entities references in content lately named (declared_entity):
+    // kQuickCacheSlots slots from the pool, made on first use, for the DTD
+    // and entity generation noted.
+    struct reference_class* reference_classes;
+    const quorvel_dtd* reference_classes_dtd;
+    uint32_t reference_classes_generation;
     // Attributes the DTD declares with a type other than CDATA, whose values
     // are normalised further: 0 not yet known, 1 none, 2 some.
     int tokenized_attributes;
