@@ -631,6 +631,19 @@ bool space_by_reference(dp_state* s, const char* a, const char* b) {
     return false;
 }
 
+// A text node of content[0, len) (len fits 32 bits) for the run at a.
+bool place_text_content(dp_state* s, char* a, const char* content, size_t len, uint32_t position) {
+    quorvel_text* t = take_text(s);
+    if (!t) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
+    t->head.kind = QUORVEL_NODE_TEXT;
+    t->head.flags = kTextCounted;
+    t->head.source_pos = position;
+    t->length = static_cast<uint32_t>(len);
+    t->next_sibling = t->parent = t->owner = 0;
+    if (!quorvel_text_link_set_inline(t, &t->content, content, s->doc)) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
+    return place_text(s, t);
+}
+
 // A text node for [a, b) of the working copy. The byte at b is a '<' about
 // to be overwritten with NUL, a '&' already overwritten, or the NUL at the
 // end of the input, so every view ends in a NUL.
@@ -642,6 +655,27 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
     // reading has refused it already where that is not well-formed (no
     // DTD, or a subset that declares everything); where an external subset
     // may declare it, both modes keep the same reference node.
+    // Where the DTD declares no entity holding markup, a run's references
+    // name declared entities or are kept as written: the run is expanded
+    // first and classed only when the expansion declined or kept a
+    // reference as written (the run and the DTD's booking then go back to
+    // how they were). Strict mode's look at the references and runs with a
+    // CR take the classing first.
+    if (amp && with_dtd && s->dtd && !cr && !s->strict_refs && s->retained && a >= s->start && b <= s->end &&
+        !has_markup_entities(s)) {
+        const size_t input = s->dtd->expansion_input, work = s->dtd->expansion_work;
+        s->quick_kept = false;
+        size_t quick_length = 0;
+        if (char* quick = quick_expand(s, a, len, true, a, len, true, &quick_length)) {
+            if (!s->quick_kept) {
+                if (quick_length > UINT32_MAX) DP_FAIL_WHY(s, b, quorvel_dp_why::kTooLarge);
+                return place_text_content(s, a, quick, quick_length, position);
+            }
+            std::memcpy(a, s->retained + (a - s->start), len);
+            s->dtd->expansion_input = input;
+            s->dtd->expansion_work = work;
+        }
+    }
     const unsigned refs = amp && with_dtd ? classify_references(s, a, b) : 0;
     if (refs & kRefUndeclared) [[unlikely]] {
         strict_settle(s, a, b);
@@ -702,15 +736,7 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
         len = dp_normalise_lines(a, len);
     }
     if (len > UINT32_MAX) DP_FAIL_WHY(s, b, quorvel_dp_why::kTooLarge);
-    quorvel_text* t = take_text(s);
-    if (!t) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
-    t->head.kind = QUORVEL_NODE_TEXT;
-    t->head.flags = kTextCounted;
-    t->head.source_pos = position;
-    t->length = static_cast<uint32_t>(len);
-    t->next_sibling = t->parent = t->owner = 0;
-    if (!quorvel_text_link_set_inline(t, &t->content, content, s->doc)) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
-    return place_text(s, t);
+    return place_text_content(s, a, content, len, position);
 }
 
 // make_text for a run with references that may be white space only (its

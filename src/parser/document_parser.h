@@ -229,6 +229,9 @@ struct dp_state {
 
     char* scratch;  // expansion output of quick_expand (malloc, grown on demand)
     size_t scratch_capacity;
+    // Set by quick_expand when a reference of the run itself was kept as
+    // written for naming no internal entity.
+    bool quick_kept;
     quick_entity* quick_cache;  // kQuickCacheSlots expansions of entities met in runs (pool), NULL before the first
 
     // Entities holding markup, included as content: 0 not yet known, 1 the

@@ -284,6 +284,7 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, quick_
         if (name_length && name[0] != '%')
             e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(s->dtd->entities, name, name_length));
         if (!e || e->is_external || !e->value) {
+            if (!w.depth) s->quick_kept = true;
             std::memcpy(out, p, static_cast<size_t>(q + 1 - p));
             out += q + 1 - p;
         } else if (!(out = quick_entity_text(s, out, e, name, name_length, static_cast<size_t>(end - q), w))) {
@@ -434,6 +435,7 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
             }
         }
         look(p);
+        s->quick_kept = true;
         std::memcpy(out, p, static_cast<size_t>(q + 1 - p));
         out += q + 1 - p;
         p = q + 1;
