@@ -170,6 +170,64 @@ input make_references() {
     return {"references", std::move(g.out), g.elements};
 }
 
+// The entities of the entity-heavy documents and the elements each adds
+// when expanded.
+struct declared_entity {
+    const char* name;
+    const char* value;
+    int elements;
+};
+const declared_entity kEntities[] = {
+    {"co", "Example &amp; Co", 0},
+    {"prod", "the &co; widget", 0},
+    {"full", "&prod; (release &ver;, &#169; &co;)", 0},
+    {"ver", "3.1.4", 0},
+    {"sym", "&#x3B1;&#x3B2;&#x3B3; &#8364;", 0},
+    {"em", "<em>important</em>", 1},
+    {"note", "<note>see &prod; and &sym;</note>", 1},
+    {"link", "<a href='#top'>top of &co;</a>", 1},
+    {"warn", "<warning><title>Warning</title><para>Do not use &full; with &em;.</para></warning>", 4},
+};
+constexpr int kEntityCount = sizeof kEntities / sizeof kEntities[0];
+
+entity_input make_entity_heavy(int paragraphs, bool malformed) {
+    gen g;
+    g.out = "<?xml version=\"1.0\"?>\n<!DOCTYPE book [\n";
+    for (const declared_entity& e : kEntities)
+        g.out += std::string("<!ENTITY ") + e.name + " \"" + e.value + "\">\n";
+    g.out += "]>\n<book>\n";
+    long elements = 1, written = 1;
+    for (int p = 0; p < paragraphs; p++) {
+        g.out += "<para id=\"p" + std::to_string(p) + "\">";
+        elements++;
+        written++;
+        int fault = malformed && g.next(4) == 0 ? 1 + static_cast<int>(g.next(5)) : 0;
+        int references = 20 + static_cast<int>(g.next(11));
+        for (int r = 0; r < references; r++) {
+            g.words(1 + static_cast<int>(g.next(5)));
+            g.out += ' ';
+            const declared_entity& e = kEntities[g.next(kEntityCount)];
+            g.out += std::string("&") + e.name + ";";
+            elements += e.elements;
+            g.out += ' ';
+            if (r == references / 2) {
+                switch (fault) {
+                    case 1: g.out += "x < y "; break;
+                    case 2: g.out += "&undeclared; "; break;
+                    case 3: g.out += "AT&T "; break;
+                    case 4: g.out += "</unopened> "; break;
+                    case 5: g.out += "<b>open "; break;
+                    default: break;
+                }
+            }
+        }
+        g.words(3);
+        g.out += ".</para>\n";
+    }
+    g.out += "</book>\n";
+    return {std::move(g.out), elements, written};
+}
+
 std::string make_notes(size_t target) {
     gen g;
     g.out = "<?xml version=\"1.0\"?>\n<records>\n";
@@ -219,6 +277,14 @@ const std::string& sized_input(sized kind, size_t bytes) {
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     return cache.emplace(key, kind == sized::notes ? make_notes(bytes) : make_nested(bytes)).first->second;
+}
+
+const entity_input& entity_heavy_input(int paragraphs, bool malformed) {
+    static std::map<std::pair<int, bool>, entity_input> cache;
+    auto key = std::make_pair(paragraphs, malformed);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    return cache.emplace(key, make_entity_heavy(paragraphs, malformed)).first->second;
 }
 
 const char* shape_name(shape s) {

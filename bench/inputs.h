@@ -28,6 +28,27 @@ const input& get_input(shape s);
 enum class sized { notes, nested };
 const std::string& sized_input(sized kind, size_t bytes);
 
+// Entity-heavy documents of a chosen number of paragraphs, built once per
+// size and kind: an internal subset declaring internal general entities
+// (plain text, character references, references nested three deep, and
+// markup holding further references) and paragraphs with twenty to thirty
+// references to them each. malformed: about one paragraph in four carries
+// a fault a recovering parser repairs (a '<' starting no markup, a
+// reference to an undeclared entity, an '&' starting no reference, an end
+// tag that matches nothing, an element never closed); the document's own
+// end tag is written in either case. elements counts the elements of the
+// expanded well-formed text; written_elements those written in it, which a
+// parser that keeps references as written (pugixml) reports.
+struct entity_input {
+    std::string text;
+    long elements;
+    long written_elements;
+};
+const entity_input& entity_heavy_input(int paragraphs, bool malformed);
+// Paragraphs of the entity-heavy parse comparison: about 24 MB, like the
+// shapes above.
+constexpr int kEntityHeavyParagraphs = 36000;
+
 // The shape's name as the benchmarks print it ("records", "deep", ...).
 const char* shape_name(shape s);
 // The shape of a name, false for an unknown one.

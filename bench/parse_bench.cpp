@@ -291,6 +291,104 @@ void BM_non_ascii(benchmark::State& state, int library) {
 BENCHMARK_CAPTURE(BM_non_ascii, quorvel_copy, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_non_ascii, pugixml, 1)->Unit(benchmark::kMillisecond);
 
+// Entity-heavy documents (bench::entity_heavy_input): internal entities,
+// nested ones and ones holding markup, referenced twenty to thirty times a
+// paragraph. The parse of about 24 MB against pugixml (which keeps the
+// references to declared entities as written, so it builds only the
+// elements written) and libxml2 expanding them (XML_PARSE_NOENT); then
+// recover mode against libxml2's XML_PARSE_RECOVER | XML_PARSE_NOENT at
+// 250 to 2000 paragraphs, well-formed and with a fault in about one
+// paragraph in four (libxml2 may stop early on those: its element count is
+// not checked there).
+enum entity_peer { ent_quorvel, ent_pugixml, ent_libxml2 };
+
+void BM_entity_heavy(benchmark::State& state, entity_peer peer) {
+    const bench::entity_input& in = bench::entity_heavy_input(bench::kEntityHeavyParagraphs, false);
+    const bench::input view{"entity-heavy", in.text, in.written_elements};
+    if (peer == ent_pugixml) {
+        run_pugixml(state, view);
+        return;
+    }
+    if (peer == ent_quorvel) {
+        int status = 0;
+        quorvel_document* check = quorvel_parse_string(in.text.data(), in.text.size(), &status);
+        bool counted = check && count_quorvel(check) == in.elements;
+        quorvel_document_free(check);
+        if (!counted) {
+            state.SkipWithError("quorvel result differs");
+            return;
+        }
+        for (auto _ : state) {
+            quorvel_document* doc = quorvel_parse_string(in.text.data(), in.text.size(), &status);
+            benchmark::DoNotOptimize(doc);
+            quorvel_document_free(doc);
+        }
+    } else {
+        const int size = static_cast<int>(in.text.size());
+        xmlDoc* check = xmlReadMemory(in.text.data(), size, nullptr, nullptr, XML_PARSE_NOENT);
+        bool counted = check && count_libxml2(xmlDocGetRootElement(check)) == in.elements;
+        if (check) xmlFreeDoc(check);
+        if (!counted) {
+            state.SkipWithError("libxml2 result differs");
+            return;
+        }
+        for (auto _ : state) {
+            xmlDoc* doc = xmlReadMemory(in.text.data(), size, nullptr, nullptr, XML_PARSE_NOENT);
+            benchmark::DoNotOptimize(doc);
+            xmlFreeDoc(doc);
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.text.size()));
+    state.SetLabel("entity-heavy");
+}
+BENCHMARK_CAPTURE(BM_entity_heavy, quorvel_copy, ent_quorvel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_entity_heavy, pugixml, ent_pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_entity_heavy, libxml2, ent_libxml2)->Unit(benchmark::kMillisecond);
+
+// Recover mode: state.range(0) paragraphs, range(1) 1 for the faulty text.
+void BM_entity_recover(benchmark::State& state, entity_peer peer) {
+    const bool malformed = state.range(1) != 0;
+    const bench::entity_input& in = bench::entity_heavy_input(static_cast<int>(state.range(0)), malformed);
+    const int size = static_cast<int>(in.text.size());
+    constexpr int kLibxml2Recover = XML_PARSE_RECOVER | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    const CParseOptions options{0, 0, 0, 1};
+    int status = 0;
+    if (peer == ent_quorvel) {
+        quorvel_document* check = quorvel_parse_string_ex(in.text.data(), in.text.size(), &options, &status);
+        bool counted = check && (malformed || count_quorvel(check) == in.elements);
+        quorvel_document_free(check);
+        if (!counted) {
+            state.SkipWithError("quorvel result differs");
+            return;
+        }
+        for (auto _ : state) {
+            quorvel_document* doc = quorvel_parse_string_ex(in.text.data(), in.text.size(), &options, &status);
+            benchmark::DoNotOptimize(doc);
+            quorvel_document_free(doc);
+        }
+    } else {
+        xmlDoc* check = xmlReadMemory(in.text.data(), size, nullptr, nullptr, kLibxml2Recover);
+        bool counted = check && (malformed || count_libxml2(xmlDocGetRootElement(check)) == in.elements);
+        if (check) xmlFreeDoc(check);
+        if (!counted) {
+            state.SkipWithError("libxml2 result differs");
+            return;
+        }
+        for (auto _ : state) {
+            xmlDoc* doc = xmlReadMemory(in.text.data(), size, nullptr, nullptr, kLibxml2Recover);
+            benchmark::DoNotOptimize(doc);
+            xmlFreeDoc(doc);
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.text.size()));
+}
+void entity_recover_sizes(benchmark::internal::Benchmark* b) {
+    for (int faulty : {0, 1})
+        for (int paragraphs : {250, 500, 1000, 2000}) b->Args({paragraphs, faulty});
+}
+BENCHMARK_CAPTURE(BM_entity_recover, quorvel, ent_quorvel)->Apply(entity_recover_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_entity_recover, libxml2, ent_libxml2)->Apply(entity_recover_sizes)->Unit(benchmark::kMillisecond);
+
 // A real file named by QUORVEL_BENCH_FILE (a DocBook article or an SVG
 // drawing, say), parsed the default way and in strict mode: the cost of the
 // well-formedness check on text the generators do not make. Skipped

@@ -301,11 +301,56 @@ bool has_markup_entities(dp_state* s) {
     return s->markup_entities == 2;
 }
 
+}  // namespace
+
+// A name references in content lately named: its declaration and whether
+// that holds markup, found again without hashing the name.
+struct quorvel_dp::reference_class {
+    uint64_t word;  // the name's first 8 bytes, zero filled
+    size_t length;
+    quorvel_dtd_entity* entity;  // NULL for an empty slot
+    bool markup;
+};
+
+namespace {
+
+// The general entity s->dtd declares under name[0, n) (NULL when none),
+// and whether it holds markup (dtd_entity_holds_markup).
+quorvel_dtd_entity* declared_entity(dp_state* s, const char* name, size_t n, bool* markup) {
+    *markup = false;
+    quorvel_dtd* dtd = s->dtd;
+    if (!s->reference_classes || s->reference_classes_dtd != dtd ||
+        s->reference_classes_generation != dtd->entity_generation) {
+        if (!s->reference_classes)
+            s->reference_classes =
+                static_cast<reference_class*>(quorvel_pool_alloc(s->pool, kQuickCacheSlots * sizeof(reference_class)));
+        if (s->reference_classes)
+            for (size_t i = 0; i < kQuickCacheSlots; i++) s->reference_classes[i] = reference_class{};
+        s->reference_classes_dtd = dtd;
+        s->reference_classes_generation = dtd->entity_generation;
+    }
+    uint64_t word = 0;
+    std::memcpy(&word, name, n < 8 ? n : 8);
+    reference_class* slot = s->reference_classes ? &s->reference_classes[quick_slot(word, n)] : nullptr;
+    if (slot && slot->entity && slot->word == word && slot->length == n &&
+        (n <= 8 || std::memcmp(slot->entity->name + 8, name + 8, n - 8) == 0)) {
+        *markup = slot->markup;
+        return slot->entity;
+    }
+    auto* e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, n));
+    if (e) {
+        *markup = dtd_entity_holds_markup(dtd, e);
+        if (slot) *slot = reference_class{word, n, e, *markup};
+    }
+    return e;
+}
+
 // The entity holding markup that the reference name[0, n) names, or NULL.
 quorvel_dtd_entity* markup_entity(dp_state* s, const char* name, size_t n) {
     if (!n || name[0] == '#' || name[0] == '%' || quorvel_predefined_entity(name, n)) return nullptr;
-    auto* e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(s->dtd->entities, name, n));
-    return e && dtd_entity_holds_markup(s->dtd, e) ? e : nullptr;
+    bool markup = false;
+    quorvel_dtd_entity* e = declared_entity(s, name, n, &markup);
+    return markup ? e : nullptr;
 }
 
 // The end of a reference to an entity holding markup at amp (its ';'), or NULL.
@@ -447,20 +492,6 @@ bool text_with_markup(dp_state* s, char* a, char* b) {
     return true;
 }
 
-// Whether the run [a, b) references an entity holding markup.
-bool references_markup(dp_state* s, char* a, char* b) {
-    if (!has_markup_entities(s)) return false;
-    dp_reference_steps += static_cast<size_t>(b - a);
-    for (char* q = a; q < b;) {
-        auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
-        if (!amp) return false;
-        quorvel_dtd_entity* e = nullptr;
-        if (markup_reference(s, amp, b, &e)) return true;
-        q = amp + 1;
-    }
-    return false;
-}
-
 // The end of the name of a reference to an entity neither predefined nor
 // declared at amp (its ';'), or NULL. A '&' that begins no such reference
 // ("AT&T", "&#65;", "&lt;", a declared name) gives NULL.
@@ -472,19 +503,45 @@ char* undeclared_reference(dp_state* s, char* amp, char* end) {
     if (q >= end || *q != ';') return nullptr;
     size_t n = static_cast<size_t>(q - name);
     if (quorvel_predefined_entity(name, n)) return nullptr;
-    if (s->dtd && quorvel_hash_table_get(s->dtd->entities, name, n)) return nullptr;
+    bool markup;
+    if (s->dtd && declared_entity(s, name, n, &markup)) return nullptr;
     return q;
 }
 
-bool holds_undeclared_reference(dp_state* s, char* a, char* b) {
+// What the references of the run [a, b) name, in one pass: an entity
+// neither predefined nor declared, an entity holding markup.
+constexpr unsigned kRefUndeclared = 1, kRefMarkup = 2;
+unsigned classify_references(dp_state* s, char* a, char* b) {
     dp_reference_steps += static_cast<size_t>(b - a);
-    for (char* q = a; q < b;) {
+    const bool markup_possible = s->dtd && has_markup_entities(s);
+    const unsigned all = markup_possible ? kRefUndeclared | kRefMarkup : kRefUndeclared;
+    unsigned found = 0;
+    for (char* q = a; q < b && found != all;) {
         auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
-        if (!amp) return false;
-        if (undeclared_reference(s, amp, b)) return true;
+        if (!amp) break;
         q = amp + 1;
+        // A name followed by ';': one lookup tells both.
+        char* name = amp + 1;
+        if (name < b && dp_is_name_start(static_cast<unsigned char>(*name))) {
+            char* e = name + 1;
+            while (e < b && dp_is_name_char(static_cast<unsigned char>(*e))) e++;
+            if (e < b && *e == ';') {
+                size_t n = static_cast<size_t>(e - name);
+                if (quorvel_predefined_entity(name, n)) continue;
+                bool markup = false;
+                if (!s->dtd || !declared_entity(s, name, n, &markup))
+                    found |= kRefUndeclared;
+                else if (markup && markup_possible)
+                    found |= kRefMarkup;
+                continue;
+            }
+        }
+        // Anything else names no undeclared entity; the wider name an
+        // entity holding markup may be referenced by is looked up as such.
+        quorvel_dtd_entity* entity = nullptr;
+        if (markup_possible && !(found & kRefMarkup) && markup_reference(s, amp, b, &entity)) found |= kRefMarkup;
     }
-    return false;
+    return found;
 }
 
 // The text between two references of a split run [a, b): a text node
@@ -574,6 +631,19 @@ bool space_by_reference(dp_state* s, const char* a, const char* b) {
     return false;
 }
 
+// A text node of content[0, len) (len fits 32 bits) for the run at a.
+bool place_text_content(dp_state* s, char* a, const char* content, size_t len, uint32_t position) {
+    quorvel_text* t = take_text(s);
+    if (!t) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
+    t->head.kind = QUORVEL_NODE_TEXT;
+    t->head.flags = kTextCounted;
+    t->head.source_pos = position;
+    t->length = static_cast<uint32_t>(len);
+    t->next_sibling = t->parent = t->owner = 0;
+    if (!quorvel_text_link_set_inline(t, &t->content, content, s->doc)) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
+    return place_text(s, t);
+}
+
 // A text node for [a, b) of the working copy. The byte at b is a '<' about
 // to be overwritten with NUL, a '&' already overwritten, or the NUL at the
 // end of the input, so every view ends in a NUL.
@@ -585,12 +655,34 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
     // reading has refused it already where that is not well-formed (no
     // DTD, or a subset that declares everything); where an external subset
     // may declare it, both modes keep the same reference node.
-    if (amp && with_dtd && holds_undeclared_reference(s, a, b)) [[unlikely]] {
+    // Where the DTD declares no entity holding markup, a run's references
+    // name declared entities or are kept as written: the run is expanded
+    // first and classed only when the expansion declined or kept a
+    // reference as written (the run and the DTD's booking then go back to
+    // how they were). Strict mode's look at the references and runs with a
+    // CR take the classing first.
+    if (amp && with_dtd && s->dtd && !cr && !s->strict_refs && s->retained && a >= s->start && b <= s->end &&
+        !has_markup_entities(s)) {
+        const size_t input = s->dtd->expansion_input, work = s->dtd->expansion_work;
+        s->quick_kept = false;
+        size_t quick_length = 0;
+        if (char* quick = quick_expand(s, a, len, true, a, len, true, &quick_length)) {
+            if (!s->quick_kept) {
+                if (quick_length > UINT32_MAX) DP_FAIL_WHY(s, b, quorvel_dp_why::kTooLarge);
+                return place_text_content(s, a, quick, quick_length, position);
+            }
+            std::memcpy(a, s->retained + (a - s->start), len);
+            s->dtd->expansion_input = input;
+            s->dtd->expansion_work = work;
+        }
+    }
+    const unsigned refs = amp && with_dtd ? classify_references(s, a, b) : 0;
+    if (refs & kRefUndeclared) [[unlikely]] {
         strict_settle(s, a, b);
-        if (!s->dtd || !references_markup(s, a, b)) return text_with_undeclared(s, a, b);
+        if (!s->dtd || !(refs & kRefMarkup)) return text_with_undeclared(s, a, b);
     }
     if (amp && with_dtd && s->dtd) {
-        if (references_markup(s, a, b)) [[unlikely]] {
+        if (refs & kRefMarkup) [[unlikely]] {
             strict_settle(s, a, b);
             return text_with_markup(s, a, b);
         }
@@ -644,15 +736,7 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
         len = dp_normalise_lines(a, len);
     }
     if (len > UINT32_MAX) DP_FAIL_WHY(s, b, quorvel_dp_why::kTooLarge);
-    quorvel_text* t = take_text(s);
-    if (!t) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
-    t->head.kind = QUORVEL_NODE_TEXT;
-    t->head.flags = kTextCounted;
-    t->head.source_pos = position;
-    t->length = static_cast<uint32_t>(len);
-    t->next_sibling = t->parent = t->owner = 0;
-    if (!quorvel_text_link_set_inline(t, &t->content, content, s->doc)) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
-    return place_text(s, t);
+    return place_text_content(s, a, content, len, position);
 }
 
 // make_text for a run with references that may be white space only (its

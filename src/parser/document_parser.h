@@ -95,25 +95,35 @@ struct dup_slot {
     uint32_t index;  // 1-based position in the tag's attribute list; 0 = empty
 };
 
-// An entity whose replacement text needs no further expansion, expanded
-// once: the same for every reference from a run, since the DTD is complete
-// before the first run that uses it.
+// An internal entity whose replacement text holds no markup, expanded
+// once with the entities it references (nested as deep as
+// kQuickNesting): the same for every reference from a run, since the DTD
+// is complete before the first run that uses it. Each reference then
+// copies the expansion and books the work the DTD path would book for it
+// (the replacement texts of the entity and of every entity it expands).
 // Slots are chosen by the name, so that a reference finds its expansion
-// without a lookup in the DTD's table.
+// without a lookup in the DTD's table; the table is made from the pool
+// when the first run with a reference needs it.
 struct quick_entity {
     const void* entity;  // quorvel_dtd_entity, NULL for an empty slot
-    const char* text;    // pool copy
+    const char* text;    // pool copy, 16 bytes of room after it
     size_t length;
     uint64_t name_word;  // the name's first 8 bytes, zero filled
     size_t name_length;
-    bool vouched;  // strict mode's watch vouched for a reference to it in content
+    size_t work;     // replacement-text bytes the DTD path scans to expand it
+    uint32_t depth;  // entities on the longest chain of its expansion, itself included
+    bool white;      // some replacement text expanded holds TAB, LF or CR
+    bool vouched;    // strict mode's watch vouched for a reference to it in content
 };
-constexpr size_t kQuickCacheSlots = 8;
+constexpr size_t kQuickCacheBits = 6;
+constexpr size_t kQuickCacheSlots = size_t(1) << kQuickCacheBits;
+// Chains of entities longer than this are left to the DTD path (which
+// refuses them past kDtdMaxEntityNesting).
+constexpr size_t kQuickNesting = 8;
 
 inline size_t quick_slot(uint64_t name_word, size_t name_length) {
-    return static_cast<size_t>(((name_word ^ name_length) * 0x9E3779B97F4A7C15ull) >> 61);
+    return static_cast<size_t>(((name_word ^ name_length) * 0x9E3779B97F4A7C15ull) >> (64 - kQuickCacheBits));
 }
-static_assert(kQuickCacheSlots == 8, "quick_slot answers 3 bits");
 
 // A pool copy of an attribute prefix, shared by every attribute that
 // repeats it while it holds its slot.
@@ -219,7 +229,10 @@ struct dp_state {
 
     char* scratch;  // expansion output of quick_expand (malloc, grown on demand)
     size_t scratch_capacity;
-    quick_entity quick_cache[kQuickCacheSlots];  // expansions of entities met in runs
+    // Set by quick_expand when a reference of the run itself was kept as
+    // written for naming no internal entity.
+    bool quick_kept;
+    quick_entity* quick_cache;  // kQuickCacheSlots expansions of entities met in runs (pool), NULL before the first
 
     // Entities holding markup, included as content: 0 not yet known, 1 the
     // DTD declares none, 2 some. While one is parsed, the cursor runs over a
@@ -227,6 +240,12 @@ struct dp_state {
     // reference (its end tags may close nothing below), and the names being
     // included, outermost first, catch a recursive reference.
     int markup_entities;
+    // The entities references in content lately named (declared_entity):
+    // kQuickCacheSlots slots from the pool, made on first use, for the DTD
+    // and entity generation noted.
+    struct reference_class* reference_classes;
+    const quorvel_dtd* reference_classes_dtd;
+    uint32_t reference_classes_generation;
     // Attributes the DTD declares with a type other than CDATA, whose values
     // are normalised further: 0 not yet known, 1 none, 2 some.
     int tokenized_attributes;

@@ -12,20 +12,23 @@ namespace {
 // With a DTD, texts and attribute values holding '&' expand through the DTD
 // path: a measuring pass, a copying pass and a pool copy per run. Most runs
 // hold only predefined entities, character references and entities whose
-// replacement text needs no further expansion; quick_expand expands those in
-// one pass into the state's scratch buffer, by the same rules and with the
-// same booking against the DTD's expansion allowance. Whatever it does not
-// settle (a nested or recursive entity, a character reference the DTD path
-// would refuse, the allowance running out) it leaves to the DTD path, which
-// then sees the run untouched and decides as it always does.
+// replacement texts hold no markup; quick_expand expands those in one pass
+// into the state's scratch buffer, by the same rules and with the same
+// booking against the DTD's expansion allowance, each entity's expansion
+// made once per document and copied at every later reference. Whatever it
+// does not settle (a recursive entity, a chain deeper than kQuickNesting,
+// a character reference the DTD path would refuse, the allowance running
+// out) it leaves to the DTD path, which then sees the run untouched and
+// decides as it always does.
 
 // A reference name ends at ';'; these bytes mean the '&' starts no reference.
 inline bool ends_reference_name(unsigned char c) { return c == '&' || c == '<' || c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Scratch room for the expansion. No reference expands to more than it is
-// written with, except an entity, and an entity expanded here (one level)
-// to no more than its replacement text: so the run's length plus each
-// entity's value length bounds the output, reserved before writing.
+// written with, except an entity: so the run's length bounds the output
+// until the first entity, and each entity reserves room for its expansion,
+// the rest of the text referencing it and what the enclosing levels still
+// write (quick_walk::pending) before writing.
 inline char* quick_reserve(dp_state* s, char* out, size_t more) {
     size_t used = static_cast<size_t>(out - s->scratch);
     if (more <= s->scratch_capacity - used) return out;
@@ -74,17 +77,91 @@ inline const char* copy_to_amp(char* out, const char* p, const char* end) {
 #endif
 }
 
-// True when entity (the one being expanded, or NULL) is named name[0, n):
-// a reference to it is recursive, whatever the name would mean otherwise.
-inline bool on_chain(const quorvel_dtd_entity* entity, const char* name, size_t n) {
-    return entity && std::strncmp(entity->name, name, n) == 0 && entity->name[n] == '\0';
+// What one expansion of a run has met: the entities being expanded
+// (outermost first), and for the texts expanded so far the replacement
+// text they scanned (the DTD path's booking), the longest chain of
+// entities below and whether a replacement text held TAB, LF or CR.
+struct quick_walk {
+    const quorvel_dtd_entity* chain[kQuickNesting];
+    size_t depth = 0;
+    size_t pending = 0;  // bytes the enclosing levels have still to write (scratch room kept for them)
+    size_t work = 0;
+    uint32_t reach = 0;
+    bool white = false;
+    bool attribute = false;
+};
+
+// True when an entity on the chain is named name[0, n): a reference to it
+// is recursive, whatever the name would mean otherwise.
+inline bool on_chain(const quick_walk& w, const char* name, size_t n) {
+    for (size_t i = 0; i < w.depth; i++)
+        if (std::strncmp(w.chain[i]->name, name, n) == 0 && w.chain[i]->name[n] == '\0') return true;
+    return false;
 }
 
-// One level of the DTD path's expansion of [p, end): the run itself (entity
-// NULL) or the replacement text of entity, a reference from the run. NULL
-// when the DTD path must decide, else the output's new end.
-char* quick_level(dp_state* s, char* out, const char* p, const char* end, const quorvel_dtd_entity* entity,
-                  size_t* work, bool padded, bool attribute) {
+char* quick_level(dp_state* s, char* out, const char* p, const char* end, quick_walk& w, bool padded);
+
+// The expansion of internal entity e (named name[0, n), its replacement
+// text holding no '<') written at out, from the document's cache or
+// expanded and kept there, with what it met added to w. rest: bytes of
+// the level referencing it still to be written after it. NULL when the
+// DTD path must decide.
+char* quick_entity_text(dp_state* s, char* out, quorvel_dtd_entity* e, const char* name, size_t n, size_t rest,
+                        quick_walk& w) {
+    uint64_t word = 0;
+    std::memcpy(&word, name, n < 8 ? n : 8);
+    quick_entity& slot = s->quick_cache[quick_slot(word, n)];
+    if (slot.entity == e) {
+        if (w.depth + slot.depth > kQuickNesting || (w.attribute && slot.white)) return nullptr;
+        if (!(out = quick_reserve(s, out, slot.length + rest + w.pending + 16))) return nullptr;
+        out = static_cast<char*>(std::memcpy(out, slot.text, slot.length)) + slot.length;
+        w.work += slot.work;
+        if (slot.depth > w.reach) w.reach = slot.depth;
+        w.white = w.white || slot.white;
+        return out;
+    }
+    if (w.depth >= kQuickNesting) return nullptr;
+    size_t text_length = 0;
+    const char* text = dtd_replacement_text(s->dtd, e, &text_length);
+    if (!text || std::memchr(text, '<', text_length)) return nullptr;
+    const bool own_white = dtd_replacement_holds_white(e);
+    // In an attribute value its TAB, LF and CR become spaces: the DTD path's.
+    if (w.attribute && own_white) return nullptr;
+    if (!(out = quick_reserve(s, out, text_length + rest + w.pending + 16))) return nullptr;
+    const size_t from = static_cast<size_t>(out - s->scratch);
+    const size_t work = w.work, pending = w.pending;
+    const uint32_t reach = w.reach;
+    const bool white = w.white;
+    w.work = 0;
+    w.reach = 0;
+    w.white = false;
+    w.pending = pending + rest;
+    w.chain[w.depth++] = e;
+    out = quick_level(s, out, text, text + text_length, w, false);
+    w.depth--;
+    if (!out) return nullptr;
+    quick_entity made{e, nullptr, static_cast<size_t>(out - s->scratch) - from, word, n, text_length + w.work,
+                      1 + w.reach, own_white || w.white, false};
+    w.work = work + made.work;
+    w.reach = made.depth > reach ? made.depth : reach;
+    w.white = white || made.white;
+    w.pending = pending;
+    if (w.attribute && made.white) return nullptr;
+    // 16 spare bytes: quick_top copies whole blocks.
+    if (char* kept = static_cast<char*>(quorvel_pool_alloc(s->pool, made.length + 16))) {
+        std::memcpy(kept, s->scratch + from, made.length);
+        made.text = kept;
+        slot = made;
+    }
+    return out;
+}
+
+// One level of the DTD path's expansion of [p, end): the run itself (an
+// empty chain) or the replacement text of the innermost entity on the
+// chain. References to internal entities holding no markup expand through
+// the document's cache, nested up to kQuickNesting deep. NULL when the DTD
+// path must decide, else the output's new end.
+char* quick_level(dp_state* s, char* out, const char* p, const char* end, quick_walk& w, bool padded) {
     if (p == end) return out;
     const char* last_semicolon = nullptr;
     bool semicolon_known = false;
@@ -106,38 +183,38 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, const 
         // The five predefined entities, written out: the name scan below
         // would end at the same ';' and find the same name.
         if (left >= 4) {
-            uint32_t w;
-            std::memcpy(&w, r, 4);
+            uint32_t word;
+            std::memcpy(&word, r, 4);
             char predefined = 0;
             size_t name_length = 0;
             switch (r[0]) {
                 case 'l':  // "lt;"
                 case 'g':  // "gt;"
-                    if ((w & 0xFFFF00u) == (uint32_t('t') << 8 | uint32_t(';') << 16)) {
+                    if ((word & 0xFFFF00u) == (uint32_t('t') << 8 | uint32_t(';') << 16)) {
                         predefined = r[0] == 'l' ? '<' : '>';
                         name_length = 2;
                     }
                     break;
                 case 'a':  // "amp;" "apos;"
-                    if (w == (uint32_t('a') | uint32_t('m') << 8 | uint32_t('p') << 16 | uint32_t(';') << 24)) {
+                    if (word == (uint32_t('a') | uint32_t('m') << 8 | uint32_t('p') << 16 | uint32_t(';') << 24)) {
                         predefined = '&';
                         name_length = 3;
                     } else if (left >= 5 && r[4] == ';' &&
-                               w == (uint32_t('a') | uint32_t('p') << 8 | uint32_t('o') << 16 | uint32_t('s') << 24)) {
+                               word == (uint32_t('a') | uint32_t('p') << 8 | uint32_t('o') << 16 | uint32_t('s') << 24)) {
                         predefined = '\'';
                         name_length = 4;
                     }
                     break;
                 case 'q':  // "quot;"
                     if (left >= 5 && r[4] == ';' &&
-                        w == (uint32_t('q') | uint32_t('u') << 8 | uint32_t('o') << 16 | uint32_t('t') << 24)) {
+                        word == (uint32_t('q') | uint32_t('u') << 8 | uint32_t('o') << 16 | uint32_t('t') << 24)) {
                         predefined = '"';
                         name_length = 4;
                     }
                     break;
                 default: break;
             }
-            if (predefined && !on_chain(entity, r, name_length)) {
+            if (predefined && !on_chain(w, r, name_length)) {
                 *out++ = predefined;
                 p = r + name_length + 1;
                 continue;
@@ -176,7 +253,7 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, const 
             // check refuses it. In a replacement text, with no ';' anywhere
             // after it the '&' is plain text; else the reference is
             // malformed and the DTD path refuses the run.
-            if (!entity) return nullptr;
+            if (!w.depth) return nullptr;
             if (!semicolon_known) {
                 last_semicolon = static_cast<const char*>(memrchr(p, ';', static_cast<size_t>(end - p)));
                 semicolon_known = true;
@@ -196,8 +273,8 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, const 
             continue;
         }
         size_t name_length = static_cast<size_t>(q - name);
-        // The entity being expanded is on the chain: a recursive reference.
-        if (on_chain(entity, name, name_length)) return nullptr;
+        // An entity being expanded is on the chain: a recursive reference.
+        if (on_chain(w, name, name_length)) return nullptr;
         if (char predefined = quorvel_predefined_entity(name, name_length)) {
             *out++ = predefined;
             p = q + 1;
@@ -207,37 +284,11 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, const 
         if (name_length && name[0] != '%')
             e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(s->dtd->entities, name, name_length));
         if (!e || e->is_external || !e->value) {
+            if (!w.depth) s->quick_kept = true;
             std::memcpy(out, p, static_cast<size_t>(q + 1 - p));
             out += q + 1 - p;
-        } else {
-            // Only one level here: an entity inside a replacement text is
-            // the DTD path's (its nesting, recursion and memo rules), and so
-            // is one whose replacement text holds markup (refused there).
-            if (entity) return nullptr;
-            size_t text_length = 0;
-            const char* text = dtd_replacement_text(s->dtd, e, &text_length);
-            if (!text || std::memchr(text, '<', text_length)) return nullptr;
-            // In an attribute value its TAB, LF and CR become spaces: the
-            // DTD path's.
-            if (attribute && dtd_replacement_holds_white(e)) return nullptr;
-            *work += text_length;
-            uint64_t word = 0;
-            std::memcpy(&word, name, name_length < 8 ? name_length : 8);
-            quick_entity& slot = s->quick_cache[quick_slot(word, name_length)];
-            if (slot.entity == e) {
-                if (!(out = quick_reserve(s, out, slot.length + static_cast<size_t>(end - q) + 16))) return nullptr;
-                out = static_cast<char*>(std::memcpy(out, slot.text, slot.length)) + slot.length;
-            } else {
-                if (!(out = quick_reserve(s, out, text_length + static_cast<size_t>(end - q) + 16))) return nullptr;
-                char* from = out;
-                if (!(out = quick_level(s, out, text, text + text_length, e, work, false, attribute))) return nullptr;
-                size_t n = static_cast<size_t>(out - from);
-                // 16 spare bytes: quick_top copies whole blocks.
-                if (char* kept = static_cast<char*>(quorvel_pool_alloc(s->pool, n + 16))) {
-                    std::memcpy(kept, from, n);
-                    slot = quick_entity{e, kept, n, word, name_length, false};
-                }
-            }
+        } else if (!(out = quick_entity_text(s, out, e, name, name_length, static_cast<size_t>(end - q), w))) {
+            return nullptr;
         }
         p = q + 1;
     }
@@ -280,6 +331,8 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
     auto look_rest = [s, end](const char* at) {
         if (Strict && s->watch && !strict_references(at, end, true)) strict_give_up(s);
     };
+    quick_walk w;
+    w.attribute = attribute;
     const char* base = p;
     uint64_t m = dp_stops64(base, end);
     for (;;) {
@@ -319,7 +372,9 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
             case dp_reference::malformed:
                 // Anything less plain: quick_level decides from here on.
                 look_rest(p);
-                return quick_level(s, out, p, end, nullptr, work, true, attribute);
+                out = quick_level(s, out, p, end, w, true);
+                *work += w.work;
+                return out;
             case dp_reference::other: break;
         }
         if (*p == '\0') {  // the DTD path expands only the text before it
@@ -355,7 +410,9 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                     // First met (or its slot was taken): quick_level expands
                     // and keeps it.
                     look_rest(p);
-                    return quick_level(s, out, p, end, nullptr, work, true, attribute);
+                    out = quick_level(s, out, p, end, w, true);
+                    *work += w.work;
+                    return out;
                 }
             }
             if (e) {
@@ -365,8 +422,8 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                     look(p);
                     slot.vouched = s->watch != nullptr;
                 }
-                if (attribute && dtd_replacement_holds_white(const_cast<quorvel_dtd_entity*>(e))) return nullptr;
-                *work += e->replacement_length;  // made when the slot was filled
+                if (attribute && slot.white) return nullptr;
+                *work += slot.work;
                 if (!(out = quick_reserve(s, out, slot.length + static_cast<size_t>(end - q) + 16))) {
                     look_rest(q + 1);
                     return nullptr;
@@ -378,6 +435,7 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
             }
         }
         look(p);
+        s->quick_kept = true;
         std::memcpy(out, p, static_cast<size_t>(q + 1 - p));
         out += q + 1 - p;
         p = q + 1;
@@ -398,11 +456,20 @@ char* quick_expand(dp_state* s, const char* text, size_t length, bool padded, ch
     // The DTD path stops at a NUL byte: such runs are declined (a padded
     // run finds its NUL while scanning).
     if (length == 0 || (!padded && std::memchr(text, '\0', length))) return nullptr;
+    if (!s->quick_cache) {
+        auto* table = static_cast<quick_entity*>(quorvel_pool_alloc(s->pool, kQuickCacheSlots * sizeof(quick_entity)));
+        if (!table) return nullptr;
+        for (size_t i = 0; i < kQuickCacheSlots; i++) table[i] = quick_entity{};
+        s->quick_cache = table;
+    }
     char* out = quick_reserve(s, s->scratch, length + 16);
     size_t work = 0;
     if (!out) return nullptr;
     if (!padded) {
-        out = quick_level(s, out, text, text + length, nullptr, &work, false, attribute);
+        quick_walk w;
+        w.attribute = attribute;
+        out = quick_level(s, out, text, text + length, w, false);
+        work = w.work;
     } else if (s->strict_refs && !attribute) [[unlikely]] {
         // Strict mode's look at the references comes with this pass.
         s->strict_refs = false;

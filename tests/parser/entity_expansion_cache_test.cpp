@@ -1,0 +1,202 @@
+// Documents that reference internal entities many times, some nested and
+// some holding markup with further references: each entity is expanded
+// once per document, so the expansion work does not grow with the number of
+// references and the parse's reference work grows linearly with the text,
+// in recover mode as in the others. Counted (bytes scanned by the parser
+// on references, by the DTD's expansion), never timed. The rules the
+// expansion keeps (booking against the size limit, recursion, nesting
+// depth, white space in attribute values) hold for cached expansions too.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dtd/dtd.h"
+#include "parser/parser.h"
+#include "quorvel.h"
+
+namespace {
+
+const char kSubset[] =
+    "<!DOCTYPE book ["
+    "<!ENTITY co 'Example &amp; Co'>"
+    "<!ENTITY prod 'the &co; widget'>"
+    "<!ENTITY full '&prod; (release &ver;, &#169; &co;)'>"
+    "<!ENTITY ver '3.1.4'>"
+    "<!ENTITY em '<em>important</em>'>"
+    "<!ENTITY note '<note>see &prod; and &full;</note>'>"
+    "<!ENTITY warn '<warning><para>Do not use &full; with &em;.</para></warning>'>"
+    "]>";
+
+// n paragraphs referencing the entities, in text and attribute values;
+// faulty: every fourth paragraph carries a fault recover mode repairs.
+std::string entity_heavy(int n, bool faulty) {
+    static const char* const refs[] = {"&co;", "&prod;", "&full;", "&ver;", "&em;", "&note;", "&warn;"};
+    std::string xml = std::string(kSubset) + "<book>";
+    for (int p = 0; p < n; p++) {
+        xml += "<para title='&full; &ver;'>";
+        for (int r = 0; r < 14; r++) {
+            xml += "word ";
+            xml += refs[(p + r * 3) % 7];
+            xml += ' ';
+        }
+        if (faulty && p % 4 == 0) xml += p % 8 ? "a < b &undeclared; AT&T " : "</unopened><b>open ";
+        xml += "</para>";
+    }
+    return xml + "</book>";
+}
+
+struct cost {
+    uint64_t parsed;    // dp_reference_steps
+    uint64_t expanded;  // dtd_expand_steps
+};
+
+quorvel_document* parse(const std::string& xml, int recover, int* status, cost* spent) {
+    const uint64_t parsed = dp_reference_steps, expanded = dtd_expand_steps;
+    CParseOptions options{0, 0, 0, recover};
+    quorvel_document* doc = quorvel_parse_string_ex(xml.data(), xml.size(), &options, status);
+    if (spent) *spent = cost{dp_reference_steps - parsed, dtd_expand_steps - expanded};
+    return doc;
+}
+
+std::string serialized(quorvel_document* doc) {
+    char* text = quorvel_serialize_document(doc);
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+TEST(EntityExpansionCache, WorkGrowsWithTheTextNotTheReferences) {
+    for (int recover : {1, 0}) {
+        for (bool faulty : {false, true}) {
+            if (faulty && !recover) continue;
+            SCOPED_TRACE(std::string(recover ? "recover" : "default") + (faulty ? ", faulty" : ""));
+            cost spent[2];
+            const int counts[2] = {400, 800};
+            for (int k = 0; k < 2; k++) {
+                int status = 0;
+                quorvel_document* doc = parse(entity_heavy(counts[k], faulty), recover, &status, &spent[k]);
+                ASSERT_NE(doc, nullptr) << quorvel_last_error();
+                EXPECT_EQ(status, QUORVEL_OK) << quorvel_last_error();
+                quorvel_document_free(doc);
+            }
+            // Twice the text, about twice the reference work.
+            EXPECT_LT(spent[1].parsed, spent[0].parsed * 5 / 2) << spent[0].parsed << " " << spent[1].parsed;
+            // Each entity expanded once per document: twice the references
+            // add nothing (the DTD's expansion ran per reference before).
+            EXPECT_LE(spent[1].expanded, spent[0].expanded + 64) << spent[0].expanded << " " << spent[1].expanded;
+        }
+    }
+}
+
+// The expansion read from the cache is the one the first reference made:
+// the text and attribute values of every paragraph are the same.
+TEST(EntityExpansionCache, EveryReferenceReadsTheSameExpansion) {
+    std::string xml = std::string(kSubset) +
+                      "<book><p t='&full;'>&note;|&full;</p><p t='&full;'>&note;|&full;</p>"
+                      "<p t='&full;'>&note;|&full;</p></book>";
+    int status = 0;
+    quorvel_document* doc = parse(xml, 0, &status, nullptr);
+    ASSERT_NE(doc, nullptr) << quorvel_last_error();
+    const std::string p =
+        "<p t=\"the Example &amp; Co widget (release 3.1.4, \xC2\xA9 Example &amp; Co)\"><note>see the Example &amp; "
+        "Co widget and the Example &amp; Co widget (release 3.1.4, \xC2\xA9 Example &amp; Co)</note>|the Example "
+        "&amp; Co widget (release 3.1.4, \xC2\xA9 Example &amp; Co)</p>";
+    EXPECT_NE(serialized(doc).find("<book>" + p + p + p + "</book>"), std::string::npos) << serialized(doc);
+    quorvel_document_free(doc);
+}
+
+// Nested entities expanded through the cache are booked against the
+// expansion limit as the DTD's expansion books them: a nest of empty
+// entities, seven levels of ten references, scans about 3.3 MB of
+// replacement text per reference to its top, so five references pass and
+// six pass the 16 MiB limit, in text and in attribute values, read first
+// or from the cache.
+TEST(EntityExpansionCache, CachedExpansionsAreBookedAgainstTheLimit) {
+    std::string dtd = "<!DOCTYPE r [<!ENTITY a ''>";
+    const char* names = "abcdefgh";
+    for (int level = 1; level < 8; level++) {
+        dtd += std::string("<!ENTITY ") + names[level] + " '";
+        for (int i = 0; i < 10; i++) dtd += std::string("&") + names[level - 1] + ";";
+        dtd += "'>";
+    }
+    dtd += "]>";
+    struct form {
+        const char* what;
+        std::string body;
+        bool refused;
+    } forms[] = {
+        {"five in text", "<r>&g;&g;&g;&g;&g;</r>", false},
+        {"five in values", "<r a='&g;' b='&g;' c='&g;' d='&g;' e='&g;'/>", false},
+        {"six in text", "<r>&g;&g;&g;&g;&g;&g;</r>", true},
+        {"six in text, one run each", "<r><i>&g;</i><i>&g;</i><i>&g;</i><i>&g;</i><i>&g;</i><i>&g;</i></r>", true},
+        {"six in values", "<r a='&g;' b='&g;' c='&g;' d='&g;' e='&g;' f='&g;'/>", true},
+        {"five in text, one in a value", "<r a='&g;'>&g;&g;&g;&g;&g;</r>", true},
+        {"one of the next level", "<r>&h;</r>", true},
+    };
+    for (const form& f : forms) {
+        for (int recover : {0, 1}) {
+            SCOPED_TRACE(std::string(f.what) + (recover ? ", recover" : ""));
+            int status = 0;
+            quorvel_document* doc = parse(dtd + f.body, recover, &status, nullptr);
+            if (f.refused) {
+                EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+                const char* error = quorvel_last_error();
+                EXPECT_NE(std::string(error ? error : "").find("limit"), std::string::npos) << error;
+            } else {
+                EXPECT_EQ(status, QUORVEL_OK) << quorvel_last_error();
+            }
+            quorvel_document_free(doc);
+        }
+    }
+}
+
+// A chain of entities: a recursive reference anywhere on it is not
+// expanded (the DTD's expansion decides: the run is kept as written), a
+// chain deeper than entities may nest is refused naming the depth, and one
+// just within it expands; white space an inner entity gives in an
+// attribute value reads as spaces whether the expansion was cached or not.
+TEST(EntityExpansionCache, ChainsKeepTheExpansionRules) {
+    auto chain = [](int length, const char* last) {
+        std::string dtd = "<!DOCTYPE r [";
+        for (int i = 0; i < length; i++)
+            dtd += "<!ENTITY e" + std::to_string(i) + " '[" +
+                   (i + 1 < length ? "&e" + std::to_string(i + 1) + ";" : std::string(last)) + "]'>";
+        return dtd + "]>";
+    };
+    struct form {
+        const char* what;
+        std::string xml;
+        std::string expected;  // the serialization's end; empty: refused
+    } forms[] = {
+        {"recursive at the end", chain(5, "&e2;") + "<r>&e1;&e0;</r>", "]><r>&amp;e1;&amp;e0;</r>"},
+        {"recursive, the inner met first", chain(5, "&e2;") + "<r>&e3;</r><!--&e0;-->", "]><r>&amp;e3;</r><!--&e0;-->"},
+        {"recursive, in a value", chain(5, "&e2;") + "<r a='&e3;'/>", "]><r a=\"&amp;e3;\"/>"},
+        {"forty deep", chain(40, "x") + "<r>&e1;&e0;</r>",
+         ("]><r>" + std::string(39, '[') + "x" + std::string(39, ']') + std::string(40, '[') + "x" +
+          std::string(40, ']') + "</r>")},
+        {"forty-one deep", chain(41, "x") + "<r>&e1;&e0;</r>", ""},
+        {"white in a value, cached", chain(3, "a&#9;b\tc") + "<r>&e0;<s v='&e0;'/><s v='&e1;'/></r>",
+         "<r>[[[a\tb\tc]]]<s v=\"[[[a b c]]]\"/><s v=\"[[a b c]]\"/></r>"},
+    };
+    for (const form& f : forms) {
+        for (int recover : {0, 1}) {
+            SCOPED_TRACE(std::string(f.what) + (recover ? ", recover" : ""));
+            int status = 0;
+            quorvel_document* doc = parse(f.xml, recover, &status, nullptr);
+            if (f.expected.empty()) {
+                EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+                const char* error = quorvel_last_error();
+                EXPECT_NE(std::string(error ? error : "").find("40 entities deep"), std::string::npos) << error;
+            } else {
+                ASSERT_EQ(status, QUORVEL_OK) << quorvel_last_error();
+                std::string text = serialized(doc);
+                const std::string& end = f.expected;
+                EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
+                    << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+            }
+            quorvel_document_free(doc);
+        }
+    }
+}
+
+}  // namespace
