@@ -63,8 +63,14 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
   $sudo_cmd localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "could not generate de_DE.UTF-8" >&2
 fi
 
-# Four jobs at most: the machine is shared, and the test files are heavy.
-jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+# Jobs: four per core the process may use, eight at most (QUORVEL_JOBS
+# overrides). On a busy machine the kernel shares each core among the tasks
+# ready to run, so a build or test run with one job per core gets a small
+# part of its cores: two jobs pinned to two cores beside a load of 30 got
+# about half a core. Eight jobs take at most a few gigabytes (a compiler
+# holds under 1 GB for the largest unity group).
+cores=$(nproc)
+jobs=${QUORVEL_JOBS:-$(( cores * 4 < 8 ? cores * 4 : 8 ))}
 # Warnings are errors here and in CI; a plain cmake build leaves them warnings.
 data_option=()
 [ -n "${QUORVEL_TESTDATA_DIR:-}" ] && data_option=(-DQUORVEL_TESTDATA_DIR="$QUORVEL_TESTDATA_DIR")
