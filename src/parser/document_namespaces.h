@@ -60,13 +60,23 @@ bool dp_declaration_uri(dp_state* s, char* value, size_t value_len, char** uri);
 
 // name is "xmlns", or "xmlns:" and a prefix, NUL-terminated in the working
 // copy: the prefix is a view of its tail, which nothing writes over.
+// seen: what the value scan met (kScanAmp, kScanBreak). The namespace name
+// is the attribute's normalised value: a TAB, LF or CR written in it is a
+// space, as in any attribute, before references are decoded.
 inline bool dp_namespace_declaration(dp_state* s, tag_scan& t, char* name, size_t name_len, char* value, size_t value_len,
-                              bool amp) {
+                              unsigned seen) {
     auto* d = static_cast<quorvel_ns_decl*>(small_alloc(s, sizeof(quorvel_ns_decl), &t.near));
     if (!d) return false;
     d->prefix = name_len > 6 ? name + 6 : nullptr;
+    if (seen & kScanBreak) [[unlikely]] {
+        size_t n = 0;
+        char* normalised = dp_normalise_value(s->pool, value, value_len, &n);
+        if (!normalised) DP_FAIL_WHY(s, value, quorvel_dp_why::kMemory);
+        value = normalised;
+        value_len = n;
+    }
     d->uri = value;
-    if (amp) [[unlikely]]
+    if (seen & kScanAmp) [[unlikely]]
         DP_TRY(dp_declaration_uri(s, value, value_len, &d->uri));
     d->next = nullptr;
     quorvel_element_ext* ext = tag_ext(s, t);

@@ -496,7 +496,7 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
                 strict_note_prefixed(s->watch, an, static_cast<size_t>(an_colon - an), alen);
         }
         if (declaration) {
-            if (!dp_namespace_declaration(s, t, an, alen, v, vlen, seen & 1)) DP_FAIL(s, an);
+            if (!dp_namespace_declaration(s, t, an, alen, v, vlen, seen)) DP_FAIL(s, an);
             // A URI written with references: the one the parse decoded.
             if (Strict && s->watch && (seen & (kScanAmp | kScanBreak)) == kScanAmp &&
                 !strict_declare_decoded(s->watch, t.element, s->depth, an, alen, v, vlen, t.last_decl->uri))

@@ -1829,6 +1829,18 @@ bool run_group_by(flwor& f) {
     }
     f.slots = slots;
     for (size_t k = 0; k < gn; k++) f.slots[old_slots + k] = q->group_vars[k];
+    // A grouping variable can hold a position (a key that was one): its slot
+    // needs the item positions are bound as, like a clause's.
+    auto* items = static_cast<quorvel_node**>(
+        quorvel_plain_realloc(f.position_items, (new_slots ? new_slots : 1) * sizeof(quorvel_node*)));
+    if (!items) {
+        for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], new_slots, 0);
+        f.tuples.count = 0;
+        fail_oom(f);
+        return false;
+    }
+    for (size_t k = old_slots; k < new_slots; k++) items[k] = nullptr;
+    f.position_items = items;
     f.slot_count = new_slots;
     if (!ok) {
         for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], new_slots, 0);
@@ -2518,7 +2530,7 @@ quorvel_xpath_result* run_stage(const quorvel_xquery* q, quorvel_xpath_context* 
     for (size_t i = 0; f.current && i < f.clause_slots; i++) slot_release(f.current[i]);
     std::free(f.current);
     // The position items last: the names bound to them are gone.
-    for (size_t i = 0; f.position_items && i < f.clause_slots; i++) xpath_nodeset_dispose_node(f.position_items[i]);
+    for (size_t i = 0; f.position_items && i < f.slot_count; i++) xpath_nodeset_dispose_node(f.position_items[i]);
     std::free(f.position_items);
     std::free(f.slots);
     return result;

@@ -152,6 +152,9 @@ std::string libxml2_difference(const std::string& text, const char* source, size
     // The library reads a prefix the expression uses from the document's
     // bindings at the context node; both documents bind p at their root.
     if (ctx) xmlXPathRegisterNs(ctx, BAD_CAST "p", BAD_CAST "urn:p");
+    // Without a context node of their own libxml2 answers "." with nothing:
+    // the library's default context is the document node, and so is theirs.
+    if (ctx) ctx->node = reinterpret_cast<xmlNode*>(theirs_doc);
     quorvel_node* node = nullptr;
     bool ready = ctx && doc;
     if (ready && context) {
@@ -214,7 +217,7 @@ std::string libxml2_difference(const std::string& text, const char* source, size
             default: comparable = false;
         }
         if (comparable && a != b)
-            difference = "XPath 1.0 value differs from libxml2's for " + text + " (context " + std::to_string(context) +
+            difference = "XPath 1.0 value differs from libxml2's for " + std::string(text.c_str()) + " (context " + std::to_string(context) +
                          ")\n ours:    " + a + "\n libxml2: " + b;
     }
     quorvel_xpath_result_free(ours);

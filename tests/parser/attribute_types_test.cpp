@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "quorvel.h"
@@ -122,6 +123,37 @@ TEST(AttributeTypes, ValuesBelowTheRootAreNormalisedToo) {
         quorvel_set_strict_mode(0);
         ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
         EXPECT_EQ(eval(d.doc, "string-join(/r//*[@t] ! (@t || '/' || @u || '|'), '')"), expected);
+    }
+}
+
+// A namespace declaration's value is normalised as any attribute's: a TAB,
+// LF, CR or CR LF written in it is one space in the namespace name (a
+// character reference keeps its character), on the root and below it, in
+// either mode; libxml2 reads each the same.
+TEST(AttributeTypes, NamespaceNamesWrittenWithLineEndsAndTabs) {
+    const char* const documents[] = {
+        "<a xmlns:p='urn:x\ty'><p:b/></a>",
+        "<a xmlns:p='urn:x\ny'><p:b/></a>",
+        "<a xmlns:p='urn:x\ry'><p:b/></a>",
+        "<a xmlns:p='urn:x\r\ny'><p:b/></a>",
+        "<a xmlns='urn:x\r\n\ty'><b/></a>",
+        "<a xmlns:p='urn:x&#13;\ry'><p:b/></a>",
+        "<a><c xmlns:q='urn:\ry' q:k='1'><q:b/></c><q:b xmlns:q='urn:\ty'/></a>",
+    };
+    for (const char* text : documents) {
+        SCOPED_TRACE(text);
+        std::string libxml2 = libxml2_view(text);
+        for (int strict : {0, 1}) {
+            SCOPED_TRACE(strict);
+            quorvel_set_strict_mode(strict);
+            int status = 0;
+            doc_holder d(quorvel_parse_string(text, std::strlen(text), &status));
+            quorvel_set_strict_mode(0);
+            ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+            EXPECT_EQ(our_view(d.doc), libxml2);
+            // Every element's namespace name, below the root too.
+            EXPECT_EQ(eval(d.doc, "string-join(//* ! namespace-uri(), '|')").find_first_of("\t\n"), std::string::npos);
+        }
     }
 }
 
