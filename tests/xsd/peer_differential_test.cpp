@@ -300,40 +300,32 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     // Schemas of the instance checks that hang on a value's meaning (ENTITY,
     // NOTATION, nilled elements, identity fields, empty choices, IDs in
     // lists of unions), from a generator of their own.
+    // Each written to files and added as a case, with the peers each
+    // instance is compared with.
+    auto add_generated = [&](auto generator_of, xsdgen::draws& draws, long count, const char* prefix) {
+        for (long i = 0; i < count; i++) {
+            peer_case c;
+            std::string name = prefix + std::to_string(i);
+            auto g = generator_of(draws, (dir.path / (name + ".xsd")).string());
+            auto out = g.run(per_schema);
+            c.schema_text = out.schema;
+            c.schema_path = dir.write(name + ".xsd", out.schema);
+            for (size_t j = 0; j < out.instances.size(); j++) {
+                c.instance_texts.push_back(out.instances[j]);
+                c.instance_paths.push_back(dir.write(name + "_" + std::to_string(j) + ".xml", out.instances[j]));
+            }
+            c.trusted = out.trusted;
+            cases.push_back(std::move(c));
+        }
+    };
     const size_t rule_start = cases.size();
     xsdgen::draws rd(seed ^ 0x5EEDu);
-    for (long i = 0; i < rule_schemas; i++) {
-        peer_case c;
-        std::string name = "v" + std::to_string(i);
-        xsdgen::rules_generator g(rd, (dir.path / (name + ".xsd")).string());
-        xsdgen::rules_generated out = g.run(per_schema);
-        c.schema_text = out.schema;
-        c.schema_path = dir.write(name + ".xsd", out.schema);
-        for (size_t j = 0; j < out.instances.size(); j++) {
-            c.instance_texts.push_back(out.instances[j]);
-            c.instance_paths.push_back(dir.write(name + "_" + std::to_string(j) + ".xml", out.instances[j]));
-        }
-        c.trusted = out.trusted;
-        cases.push_back(std::move(c));
-    }
+    add_generated([](xsdgen::draws& d, std::string path) { return xsdgen::rules_generator(d, path); }, rd, rule_schemas, "v");
     // Schemas of the counting facets (lengths of every kind of value, digits),
     // whose instances hold values one below, at and one above a bound.
     const size_t bound_start = cases.size();
     xsdgen::draws bd(seed ^ 0xB0u);
-    for (long i = 0; i < bound_schemas; i++) {
-        peer_case c;
-        std::string name = "b" + std::to_string(i);
-        xsdgen::bounds_generator g(bd, (dir.path / (name + ".xsd")).string());
-        xsdgen::bounds_generated out = g.run(per_schema);
-        c.schema_text = out.schema;
-        c.schema_path = dir.write(name + ".xsd", out.schema);
-        for (size_t j = 0; j < out.instances.size(); j++) {
-            c.instance_texts.push_back(out.instances[j]);
-            c.instance_paths.push_back(dir.write(name + "_" + std::to_string(j) + ".xml", out.instances[j]));
-        }
-        c.trusted = out.trusted;
-        cases.push_back(std::move(c));
-    }
+    add_generated([](xsdgen::draws& d, std::string path) { return xsdgen::bounds_generator(d, path); }, bd, bound_schemas, "b");
     std::vector<std::vector<std::string>> messages;
     FILE* xmllint_run = start_xmllint(xmllint, cases, dir);
     peer_verdicts xe = xerces_verdicts(xerces, cases, dir);
