@@ -858,6 +858,14 @@ quorvel_xpath_result* fn_construct(quorvel_xpath_context* context, quorvel_xpath
 // item's string value (malloc'd), or NULL for the empty sequence; false on
 // failure (XPTY0004 for more than one item or a map, array or function).
 bool fn_optional_string(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument, char** out);
+// The text of the resource a URI reference names, as unparsed-text reads
+// it: resolved against the static base URI (escapes decoded), only local
+// files, decoded from its byte-order mark, its declared encoding or
+// encoding_name (UTF-8 when NULL) into UTF-8 (malloc'd). NULL with FOUT1170
+// (cannot be read) or FOUT1190 (not characters of its encoding) reported in
+// the name of function, or with memory running out.
+char* fn_load_text_resource(quorvel_xpath_context* context, const char* function, const char* reference,
+                            const char* encoding_name);
 // Keeps a document the evaluation made among the context's documents
 // (freed with the context unless the result refers to it). False when
 // memory runs out: the document is then freed.

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "core/resource_policy.h"
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
 
@@ -948,21 +947,6 @@ quorvel_xpath_result* parse_to_value(quorvel_xpath_context* c, const char* json,
     return fn_sequence_result(c, v);
 }
 
-// Reads a file whole as the thread's resource policy allows; NULL with
-// FOUT1170 when it cannot be read. Only regular files are read: a device
-// such as /dev/zero would never end.
-char* read_file(quorvel_xpath_context* c, const char* path, size_t* length) {
-    quorvel_resource_read outcome;
-    char* data = quorvel_resource_read_file(path, kResourceMaxBytes, length, &outcome);
-    if (data) return data;
-    if (outcome == kResourceNoMemory) oom(c);
-    else if (outcome == kResourceRefused)
-        xpath_context_fail_code(c, "FOUT1170", "json-doc: cannot read '%s': refused by the resource policy", path);
-    else
-        xpath_context_fail_code(c, "FOUT1170", "json-doc: cannot read '%s'", path);
-    return nullptr;
-}
-
 }  // namespace
 
 quorvel_xpath_result* fn_parse_json(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
@@ -973,36 +957,18 @@ quorvel_xpath_result* fn_parse_json(quorvel_xpath_context* c, quorvel_xpath_ast_
     return parse_to_value(c, a.input, std::strlen(a.input), &a.options, "parse-json");
 }
 
-// json-doc(href, options?): the file's text (UTF-8, a leading byte-order
-// mark dropped) read as parse-json reads its argument. The href is a file
-// path or a file: URI.
+// json-doc(href, options?): parse-json of the text unparsed-text reads at
+// href: a URI reference resolved against the static base URI, its escapes
+// decoded.
 quorvel_xpath_result* fn_json_doc(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     if (count < 1 || count > 2) return nullptr;
     json_arguments a(c, args, count, "json-doc", false);
     if (!a.ok) return nullptr;
     if (!a.present) return fn_sequence_result(c, fn_owning_set());
-    const char* href = a.input;
-    if (std::strchr(href, '#')) {
-        xpath_context_fail_code(c, "FOUT1170", "json-doc: a fragment identifier is not allowed: '%s'", href);
-        return nullptr;
-    }
-    const char* path = href;
-    if (!std::strncmp(path, "file://", 7)) path += 7;
-    else if (!std::strncmp(path, "file:", 5)) path += 5;
-    size_t length = 0;
-    char* data = read_file(c, path, &length);
-    if (!data) return nullptr;
-    quorvel_xpath_result* r = nullptr;
-    const char* start = data;
-    if (length >= 3 && !std::memcmp(start, "\xEF\xBB\xBF", 3)) {
-        start += 3;
-        length -= 3;
-    }
-    if (std::memchr(start, '\0', length))
-        xpath_context_fail_code(c, "FOUT1190", "json-doc: '%s' is not UTF-8 text", href);
-    else
-        r = parse_to_value(c, start, length, &a.options, "json-doc");
-    std::free(data);
+    char* text = fn_load_text_resource(c, "json-doc", a.input, nullptr);
+    if (!text) return nullptr;
+    quorvel_xpath_result* r = parse_to_value(c, text, std::strlen(text), &a.options, "json-doc");
+    std::free(text);
     return r;
 }
 

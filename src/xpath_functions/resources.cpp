@@ -589,6 +589,11 @@ quorvel_document* parse_kept(quorvel_xpath_context* c, const char* function, con
 
 }  // namespace
 
+char* fn_load_text_resource(quorvel_xpath_context* c, const char* function, const char* reference,
+                            const char* encoding_name) {
+    return load_text(c, function, reference, encoding_name);
+}
+
 // ---- Shared helpers ----------------------------------------------------------------------------
 
 bool fn_optional_string(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argument, char** out) {

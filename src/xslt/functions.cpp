@@ -845,43 +845,12 @@ quorvel_document* document_for(quorvel_xpath_context* context, quorvel_xslt_tran
         before[n] = '\0';
         uri = before;
     }
-    // The reference is a URI, its escapes standing for bytes of the file's
-    // name, as doc() reads it. Resolved against a base with a scheme it
-    // stays a URI, decoded when the file is opened; taken as a path (no
-    // base, or the folder of a module read from a path) it is decoded
-    // first. A malformed escape names no file.
-    const char* bare = std::strncmp(uri, "file://", 7) == 0 ? uri + 7 : uri;
-    char* decoded = nullptr;
-    if (!xslt_uri_has_scheme(bare) && !(base && xslt_uri_has_scheme(base))) {
-        bool malformed = false;
-        decoded = quorvel_percent_decode(bare, &malformed);
-        if (!decoded) {
-            xslt_free(before);
-            if (!malformed) *failed = true;
-            return nullptr;
-        }
-        // A decoded ":" must not read as the end of a scheme.
-        if (decoded[0] != '/' && xslt_uri_has_scheme(decoded)) {
-            size_t n = std::strlen(decoded);
-            char* dotted = static_cast<char*>(quorvel_plain_malloc(n + 3));
-            if (dotted) {
-                std::memcpy(dotted, "./", 2);
-                std::memcpy(dotted + 2, decoded, n + 1);
-            }
-            std::free(decoded);
-            decoded = dotted;
-            if (!decoded) {
-                xslt_free(before);
-                *failed = true;
-                return nullptr;
-            }
-        }
-    }
-    char* path = xslt_resolve_href(base, decoded ? decoded : uri);
-    std::free(decoded);
+    bool malformed = false;
+    char* path = xslt_resolve_reference(base, uri, &malformed);
     xslt_free(before);
     if (!path) {
-        *failed = true;
+        // A malformed escape names no file.
+        if (!malformed) *failed = true;
         return nullptr;
     }
     quorvel_document* doc = document_at(context, t, path, reported);

@@ -512,7 +512,25 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
         return;
     }
     char* file = hash ? dup_range(href, static_cast<size_t>(hash - href)) : xslt_strdup(href);
-    char* path = file ? resolve_href(base, file) : nullptr;
+    // The href is a URI: its escapes stand for bytes of the file's name, and
+    // a file: URI (written, or made by a base with that scheme) is read at
+    // the path it names.
+    bool malformed = false;
+    char* path = file ? xslt_resolve_reference(base, file, &malformed) : nullptr;
+    if (path && xslt_uri_has_scheme(path)) {
+        char* local = quorvel_file_path_of_uri(path);
+        if (local) {
+            char* kept = xslt_strdup(local);
+            std::free(local);
+            xslt_free(path);
+            path = kept;
+        }
+    }
+    if (!path && malformed) {
+        xslt_compile_fail(c, element, "'%s' is not a URI: a %% must begin an escape of two hexadecimal digits", href);
+        xslt_free(file);
+        return;
+    }
     size_t n = path ? std::strlen(path) + (hash ? std::strlen(hash) : 0) + 1 : 0;
     char* module = path ? static_cast<char*>(xslt_alloc(n)) : nullptr;
     if (module)
@@ -2296,6 +2314,36 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
 }
 
 char* xslt_resolve_href(const char* base, const char* href) { return resolve_href(base, href); }
+
+char* xslt_resolve_reference(const char* base, const char* uri, bool* malformed) {
+    *malformed = false;
+    // The reference is a URI, its escapes standing for bytes of the file's
+    // name, as doc() reads it. Resolved against a base with a scheme it
+    // stays a URI, decoded when the file is opened; taken as a path (no
+    // base, or the folder of a module read from a path) it is decoded
+    // first.
+    const char* bare = std::strncmp(uri, "file://", 7) == 0 ? uri + 7 : uri;
+    char* decoded = nullptr;
+    if (!xslt_uri_has_scheme(bare) && !(base && xslt_uri_has_scheme(base))) {
+        decoded = quorvel_percent_decode(bare, malformed);
+        if (!decoded) return nullptr;
+        // A decoded ":" must not read as the end of a scheme.
+        if (decoded[0] != '/' && xslt_uri_has_scheme(decoded)) {
+            size_t n = std::strlen(decoded);
+            char* dotted = static_cast<char*>(quorvel_plain_malloc(n + 3));
+            if (dotted) {
+                std::memcpy(dotted, "./", 2);
+                std::memcpy(dotted + 2, decoded, n + 1);
+            }
+            std::free(decoded);
+            decoded = dotted;
+            if (!decoded) return nullptr;
+        }
+    }
+    char* path = resolve_href(base, decoded ? decoded : uri);
+    std::free(decoded);
+    return path;
+}
 
 bool xslt_uri_has_scheme(const char* uri) {
     // A letter, then letters, digits, "+", "-" or "." up to the colon.

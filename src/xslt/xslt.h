@@ -1160,6 +1160,12 @@ quorvel_document* xslt_node_document(const quorvel_node* node, quorvel_document*
 // href as a path: a relative one is taken from the folder of base (as
 // written when base is NULL). Malloc'd; NULL when memory ran out.
 char* xslt_resolve_href(const char* base, const char* href);
+// A URI reference resolved to what names the file: its escapes decoded
+// when it is read as a path (no base, or a base without a scheme), left as
+// a URI against a base with a scheme. Malloc'd; NULL with *malformed set
+// for a malformed escape (or one that stands for NUL), NULL alone when
+// memory ran out.
+char* xslt_resolve_reference(const char* base, const char* uri, bool* malformed);
 // The base that relative names in the running instruction's expressions
 // resolve against (for doc() and the like): the file of its module when
 // that is an absolute path; NULL (the working directory) otherwise.

@@ -399,7 +399,7 @@ TEST(ResourcePolicy, RefusalMessages) {
          "doc(): cannot read " + t.outside + "/nothing.xml: refused by the resource policy"},
         {"doc('" + t.base + "/nothing.xml')", "doc(): cannot read " + t.base + "/nothing.xml: No such file or directory"},
         {"unparsed-text('/etc/passwd')", "unparsed-text(): cannot read /etc/passwd: refused by the resource policy"},
-        {"json-doc('/proc/self/maps')", "json-doc: cannot read '/proc/self/maps': refused by the resource policy"},
+        {"json-doc('/proc/self/maps')", "json-doc(): cannot read /proc/self/maps: refused by the resource policy"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.expression);

@@ -377,6 +377,37 @@ TEST_F(XsltDocumentLocations, NamesAUriMustEscapeAreEscapedAlikeByDocAndDocument
     quorvel_document_free(doc);
 }
 
+// xsl:include and json-doc() take URI references too: a module or a JSON
+// file whose name needs escapes is found by its escaped name, relative or
+// as a file: URI; a malformed escape is refused with its href named.
+TEST_F(XsltDocumentLocations, ModulesAndJsonNamedByEscapedNamesAreFound) {
+    write("xsl/m 100% \xC3\xA9.xsl",
+          "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+          "<xsl:variable name='v' select=\"'included'\"/></xsl:stylesheet>");
+    write("xsl/j 100% \xC3\xA9.json", "{\"k\": \"json\"}");
+    const std::string escaped = "m%20100%25%20%C3%A9.xsl", json = "j%20100%25%20%C3%A9.json";
+    const std::string body = "<xsl:template match='/'><o><xsl:value-of select=\"$v\"/></o></xsl:template>";
+    struct {
+        const char* name;
+        std::string href;
+        std::string expected;
+    } rows[] = {
+        {"relative", escaped, "<o>included</o>"},
+        {"relative, a folder up and back", "../xsl/" + escaped, "<o>included</o>"},
+        {"the file URI", uri_ + "/xsl/" + escaped, "<o>included</o>"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(run("<xsl:include href='" + r.href + "'/>" + body), r.expected);
+    }
+    const std::string refused = run("<xsl:include href='m%2G.xsl'/>" + body);
+    EXPECT_NE(refused.find("COMPILE ERROR"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("'m%2G.xsl' is not a URI"), std::string::npos) << refused;
+    EXPECT_EQ(run("<xsl:template match='/'><o><xsl:value-of select=\"json-doc('" + json + "')?k, json-doc('" + uri_ +
+                  "/xsl/" + json + "')?k\"/></o></xsl:template>"),
+              "<o>json json</o>");
+}
+
 TEST_F(XsltDocumentLocations, XpathOverAParsedFileSeesItsUri) {
     int status = 0;
     quorvel_document* doc = quorvel_parse_file("docdir/../docdir/a.xml", &status);
