@@ -625,7 +625,11 @@ QUORVEL_API quorvel_status quorvel_element_set_name(quorvel_element* element, co
    out of every namespace. -5 for an element without a document. */
 QUORVEL_API quorvel_status quorvel_element_set_namespace(quorvel_element* element, const char* uri);
 
-/* Takes a node out of its parent's children; -6 for a node without a parent. */
+/* Takes a node out of its parent's children; -6 for a node without a parent.
+   An element taken out of a tree, here or by the two calls below, keeps its
+   namespaces: the bindings from its ancestors that names in it use are
+   declared on it (-1 when memory runs out for them, with nothing moved),
+   and dropped again where it is linked below the same bindings. */
 QUORVEL_API quorvel_status quorvel_node_unlink(quorvel_node* node);
 /* parent: an element, or the document node for top-level nodes (removing the
    root element there leaves the document without a root). */

@@ -41,12 +41,13 @@ bool same_prefix(const char* a, const char* b) {
 
 // Appends a declaration entry to e's list. False when memory runs out.
 bool append_declaration(quorvel_element* e, const char* prefix, const char* uri, quorvel_pool* pool,
-                        quorvel_document* doc) {
+                        quorvel_document* doc, bool carried = false) {
     auto* d = static_cast<quorvel_ns_decl*>(quorvel_pool_alloc(pool, sizeof(quorvel_ns_decl)));
     if (!d) return false;
     d->prefix = prefix ? pooled_name(prefix, std::strlen(prefix), pool) : nullptr;
     d->uri = quorvel_pool_strdup(pool, uri);
     d->next = nullptr;
+    d->carried = carried;
     quorvel_element_ext* ext = copy_ext(e, pool, doc);
     if ((prefix && !d->prefix) || !d->uri || !ext) return false;
     quorvel_ns_decl* last = quorvel_ext_decls(ext);
@@ -96,8 +97,11 @@ bool declares(const quorvel_element* e, const char* prefix) {
 // Declares on the top of a copy the bindings its source inherited from its
 // ancestors (the nearest binding of each prefix), unless the source makes its
 // own. Without them a prefixed name of the copy would resolve to nothing once
-// the copy leaves its source's tree. 1 when a declaration was added.
-int copy_inherited_bindings(quorvel_element* e, const quorvel_element* s, quorvel_pool* pool, quorvel_document* doc) {
+// the copy leaves its source's tree. 1 when a declaration was added; 0 too
+// when memory ran out, with *no_memory set when given. carried marks the
+// declarations made (e is s, leaving its parent).
+int copy_inherited_bindings(quorvel_element* e, const quorvel_element* s, quorvel_pool* pool, quorvel_document* doc,
+                            bool carried = false, bool* no_memory = nullptr) {
     // A default namespace undeclared on the way up means "no namespace":
     // nothing to carry, and nothing farther up counts.
     bool default_settled = declares(e, nullptr);
@@ -115,7 +119,10 @@ int copy_inherited_bindings(quorvel_element* e, const quorvel_element* s, quorve
             } else if (declares(e, prefix)) {
                 continue;
             }
-            if (!append_declaration(e, prefix, uri, pool, doc)) return added;
+            if (!append_declaration(e, prefix, uri, pool, doc, carried)) {
+                if (no_memory) *no_memory = true;
+                return added;
+            }
             added = 1;
         }
     }
@@ -290,6 +297,149 @@ quorvel_element* copy_subtree(const quorvel_element* source, quorvel_element* pa
 }
 
 }  // namespace
+
+namespace {
+
+// A binding an element leaving its parent has from above: carried when a
+// name in its subtree uses the prefix.
+struct inherited_binding {
+    const char* prefix;  // NULL: the default namespace
+    const char* uri;
+    bool used;
+};
+
+// Up to this many bindings from above are told apart by use; past it
+// (documents with scores of prefixes in scope) every one is carried.
+constexpr size_t kCarryCandidates = 16;
+
+// Marks the candidates whose prefix the name written as qname (length n)
+// uses; an unprefixed element name (element set) uses the default
+// namespace. The number newly marked.
+size_t mark_use(inherited_binding* c, size_t count, const char* qname, size_t n, bool element) {
+    const char* colon = static_cast<const char*>(std::memchr(qname, ':', n));
+    if (!colon && !element) return 0;  // an unprefixed attribute is in no namespace
+    size_t k = colon ? static_cast<size_t>(colon - qname) : 0;
+    size_t marked = 0;
+    for (size_t i = 0; i < count; i++) {
+        if (c[i].used) continue;
+        bool same = colon ? c[i].prefix && std::strlen(c[i].prefix) == k && !std::memcmp(c[i].prefix, qname, k)
+                          : !c[i].prefix;
+        if (same) {
+            c[i].used = true;
+            marked++;
+        }
+    }
+    return marked;
+}
+
+}  // namespace
+
+bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc) {
+    if (!doc || !doc->pool || !doc->namespaces_in_use || !quorvel_link_get(e, &e->parent)) return true;
+    // The nearest binding of each prefix above e that e does not make itself.
+    inherited_binding candidates[kCarryCandidates];
+    size_t count = 0;
+    bool every = false;
+    bool default_settled = declares(e, nullptr);
+    const char *prefix, *uri;
+    for (const auto* n = static_cast<const quorvel_element*>(quorvel_link_get(e, &e->parent)); n && !every;
+         n = static_cast<const quorvel_element*>(quorvel_link_get(n, &n->parent))) {
+        for (size_t i = 0; element_namespace_decl_at(n, i, &prefix, &uri); i++) {
+            if (!uri) continue;
+            if (!prefix || !*prefix) {
+                if (default_settled) continue;
+                default_settled = true;
+                if (!*uri) continue;  // undeclared: e is in no default namespace
+                prefix = nullptr;
+            } else {
+                if (declares(e, prefix)) continue;
+                bool nearer = false;
+                for (size_t k = 0; k < count && !nearer; k++)
+                    nearer = candidates[k].prefix && !std::strcmp(candidates[k].prefix, prefix);
+                if (nearer) continue;
+            }
+            if (count == kCarryCandidates) {
+                every = true;
+                break;
+            }
+            candidates[count++] = inherited_binding{prefix, uri, false};
+        }
+    }
+    if (every) {
+        bool no_memory = false;
+        if (copy_inherited_bindings(e, e, doc->pool, doc, true, &no_memory)) e->eflags |= kElemCarriedBindings;
+        return !no_memory;
+    }
+    if (!count) return true;
+    // Which of them the names of e's subtree use; the walk ends once all are.
+    size_t unused = count;
+    for (const quorvel_node* n = &e->head; n && unused;) {
+        if (n->kind == QUORVEL_NODE_ELEMENT) {
+            const auto* el = reinterpret_cast<const quorvel_element*>(n);
+            const quorvel_element_ext* ext = quorvel_elem_ext(el);
+            const char* own = ext ? quorvel_ext_prefix(ext) : nullptr;
+            if (own) {
+                size_t k = std::strlen(own);
+                for (size_t i = 0; i < count; i++)
+                    if (!candidates[i].used && candidates[i].prefix && std::strlen(candidates[i].prefix) == k &&
+                        !std::memcmp(candidates[i].prefix, own, k)) {
+                        candidates[i].used = true;
+                        unused--;
+                    }
+            } else {
+                unused -= mark_use(candidates, count, "", 0, true);
+            }
+            for (const quorvel_attribute* a = quorvel_elem_first_attr(el); a && unused; a = quorvel_attr_next(a))
+                if (a->name && !declaration_attribute(a)) unused -= mark_use(candidates, count, a->name, a->name_length, false);
+            if (quorvel_node* down = quorvel_elem_first_child_raw(el)) {
+                n = down;
+                continue;
+            }
+        }
+        // Next in document order within e's subtree.
+        while (n && n != &e->head && !quorvel_node_next_raw(n)) n = quorvel_node_parent_raw(n);
+        n = n && n != &e->head ? quorvel_node_next_raw(n) : nullptr;
+    }
+    bool added = false;
+    for (size_t i = 0; i < count; i++) {
+        if (!candidates[i].used) continue;
+        if (!append_declaration(e, candidates[i].prefix, candidates[i].uri, doc->pool, doc, true)) {
+            if (added) e->eflags |= kElemCarriedBindings;
+            return false;
+        }
+        added = true;
+    }
+    if (added) e->eflags |= kElemCarriedBindings;
+    return true;
+}
+
+void tree_drop_carried_bindings(quorvel_element* e) {
+    if (!(e->eflags & kElemCarriedBindings)) return;
+    const auto* parent = static_cast<const quorvel_element*>(quorvel_link_get(e, &e->parent));
+    quorvel_element_ext* ext = quorvel_elem_ext(e);
+    if (!parent || !ext) return;
+    quorvel_document* doc = quorvel_element_get_document(e);
+    bool kept = false;
+    quorvel_ns_decl* before = nullptr;
+    for (quorvel_ns_decl* d = quorvel_ext_decls(ext); d;) {
+        quorvel_ns_decl* next = d->next;
+        const char* above = d->carried ? quorvel_element_lookup_namespace(parent, d->prefix) : nullptr;
+        bool same = above && std::strcmp(above, d->uri) == 0;
+        // Another declaration of the prefix on e would take over: keep it.
+        for (const quorvel_ns_decl* o = quorvel_ext_decls(ext); same && o; o = o->next)
+            if (o != d && same_prefix(o->prefix, d->prefix)) same = false;
+        // The list's head hangs from a compact link that may not take
+        // another value: the entry then stays, as a harmless repetition.
+        if (same && (before || quorvel_ext_set_decls(ext, next, doc))) {
+            if (before) before->next = next;
+        } else {
+            kept |= d->carried;
+            before = d;
+        }
+        d = next;
+    }
+    if (!kept) e->eflags &= static_cast<uint8_t>(~kElemCarriedBindings);
+}
 
 quorvel_element* copy_subtree_detached(const quorvel_element* source, quorvel_element* parent, quorvel_pool* pool,
                                        quorvel_document* doc) {

@@ -49,6 +49,8 @@ constexpr uint8_t kElemNoNamespaceInherit = 0x02;
 // The element that keeps alive an attribute or namespace node belonging to
 // no element (see dom/parentless_holder.h): it is not that node's parent.
 constexpr uint8_t kElemParentlessHolder = 0x04;
+// Some of the element's declarations were carried from the parent it left.
+constexpr uint8_t kElemCarriedBindings = 0x08;
 constexpr uint8_t kElemAttrIndexed = 0x20;  // attributes entered in the attribute index
 constexpr uint8_t kElemDocAddress = 0x40;   // name bytes preceded by the owning document's address
 constexpr uint8_t kElemRegistered = 0x80;   // listed in the root registry
@@ -92,6 +94,10 @@ struct quorvel_ns_decl {
     char* prefix;  // NULL for the default namespace
     char* uri;     // "" for an undeclaration
     quorvel_ns_decl* next;
+    // Made when the element left its parent, for a binding it had from
+    // above (see tree_carry_bindings): dropped again where the element is
+    // linked below the same binding.
+    bool carried;
 };
 
 struct quorvel_raw_attribute {
@@ -902,11 +908,26 @@ char* mut_str_carve(quorvel_document* doc, const char* s, size_t n);
 
 // Detaches every child of an element, or every top-level node of the
 // document node (which also clears the document's root). Removed elements
-// are registered as roots of their document. 0, -4 for NULL.
-quorvel_status quorvel_element_remove_all_children(quorvel_node* parent);
+// are registered as roots of their document. keep_bindings: removed elements
+// take along the bindings they had from above (tree_carry_bindings), for
+// callers that may link them again; -1 when memory runs out for that, with
+// nothing removed. 0, -4 for NULL.
+quorvel_status quorvel_element_remove_all_children(quorvel_node* parent, bool keep_bindings);
 
 // ---- Copies ---------------------------------------------------------------------------------
 
+// Before element e leaves its parent element: declares on e, marked as
+// carried, each binding it has from its ancestors, does not make itself and
+// uses in a name of its subtree (an element's or attribute's prefix, the
+// default namespace for an unprefixed element), so that e and its subtree
+// keep their namespaces wherever they go next.
+// False when memory ran out (e may then hold some of them: each repeats a
+// binding it already has).
+bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc);
+// After e was linked below a parent element: drops the carried
+// declarations that the new place binds the same way, so that a move within
+// one scope leaves the declarations as they were.
+void tree_drop_carried_bindings(quorvel_element* e);
 // A deep copy of source made in pool for doc (which may be NULL), not
 // registered and not entered in parent's child list; its parent link names
 // parent (NULL: detached). The copy carries the namespace bindings source

@@ -76,7 +76,10 @@ bool link_last(quorvel_element* p, quorvel_node* k, quorvel_document* doc, quorv
         return false;
     }
     *quorvel_node_sibling_field(k) = 0;
-    if (k->kind == QUORVEL_NODE_ELEMENT) quorvel_element_child_count_inc(p);
+    if (k->kind == QUORVEL_NODE_ELEMENT) {
+        quorvel_element_child_count_inc(p);
+        tree_drop_carried_bindings(as_element(k));
+    }
     if (doc) remember_last_child(doc, p, k);
     p->head.flags += kModStep;
     return true;
@@ -100,7 +103,10 @@ bool link_after(quorvel_element* p, quorvel_node* prev, quorvel_node* k, quorvel
         *sibling_field = 0;
         return false;
     }
-    if (k->kind == QUORVEL_NODE_ELEMENT) quorvel_element_child_count_inc(p);
+    if (k->kind == QUORVEL_NODE_ELEMENT) {
+        quorvel_element_child_count_inc(p);
+        tree_drop_carried_bindings(as_element(k));
+    }
     p->head.flags += kModStep;
     tree_structure_changed(p, doc);
     return true;
@@ -326,7 +332,8 @@ QUORVEL_API quorvel_status quorvel_element_insert_after(quorvel_node* reference,
 QUORVEL_API quorvel_status quorvel_element_set_text(quorvel_element* element, const char* text) {
     if (!element) return QUORVEL_ERR_NULL_ARGUMENT;
     if (!is_element(as_node(element))) return QUORVEL_ERR_INVALID_ARGUMENT;
-    quorvel_element_remove_all_children(as_node(element));
+    // The old children are dropped for good: nothing to carry for them.
+    quorvel_element_remove_all_children(as_node(element), false);
     if (!text) return QUORVEL_OK;
     quorvel_document* doc = quorvel_element_get_document(element);
     quorvel_text* t = quorvel_text_create(text, std::strlen(text), doc ? doc->pool : nullptr, doc);

@@ -316,7 +316,18 @@ QUORVEL_API quorvel_status quorvel_element_add_namespace_definition(quorvel_elem
         }
     }
     decl->next = nullptr;
+    decl->carried = false;
     if (doc) doc->namespaces_in_use = 1;
+    // A binding the element carried from a parent it left gives way to the
+    // one declared now (the first declaration of a prefix is the one read).
+    for (quorvel_ns_decl *d = quorvel_ext_decls(ext), *before = nullptr; d; before = d, d = d->next) {
+        if (!d->carried || !same_prefix(d->prefix, prefix)) continue;
+        if (before)
+            before->next = d->next;
+        else if (!quorvel_ext_set_decls(ext, d->next, doc))
+            return QUORVEL_ERR_MEMORY;
+        break;
+    }
     quorvel_ns_decl* last = quorvel_ext_decls(ext);
     while (last && last->next) last = last->next;
     if (last)

@@ -69,8 +69,11 @@ quorvel_status find_child(const quorvel_element* p, const quorvel_node* k, quorv
     return QUORVEL_ERR_NOT_FOUND;
 }
 
-// Takes k, found behind prev, out of element p's list.
+// Takes k, found behind prev, out of element p's list. An element takes
+// along the bindings it had from above.
 quorvel_status detach_child(quorvel_element* p, quorvel_node* k, quorvel_node* prev, quorvel_document* doc) {
+    if (k->kind == QUORVEL_NODE_ELEMENT && !tree_carry_bindings(reinterpret_cast<quorvel_element*>(k), doc))
+        return QUORVEL_ERR_MEMORY;
     quorvel_node* next = quorvel_node_next_raw(k);
     bool ok = prev ? tree_link_write(prev, quorvel_node_sibling_field(prev), next, doc)
                    : tree_link_write(p, &p->first_child, next, doc);
@@ -194,11 +197,15 @@ quorvel_status tree_detach(quorvel_node* node, bool keep_root) {
     return QUORVEL_OK;
 }
 
-quorvel_status quorvel_element_remove_all_children(quorvel_node* parent) {
+quorvel_status quorvel_element_remove_all_children(quorvel_node* parent, bool keep_bindings) {
     if (!parent) return QUORVEL_ERR_NULL_ARGUMENT;
     if (parent->kind == QUORVEL_NODE_ELEMENT) {
         auto* p = reinterpret_cast<quorvel_element*>(parent);
         quorvel_document* doc = quorvel_element_get_document(p);
+        if (keep_bindings)
+            for (quorvel_node* c = quorvel_elem_first_child_raw(p); c && tree_linkable(c); c = quorvel_node_next_raw(c))
+                if (c->kind == QUORVEL_NODE_ELEMENT && !tree_carry_bindings(reinterpret_cast<quorvel_element*>(c), doc))
+                    return QUORVEL_ERR_MEMORY;
         for (quorvel_node* c = quorvel_elem_first_child_raw(p); c && tree_linkable(c);) {
             quorvel_node* next = quorvel_node_next_raw(c);
             clear_links(c);
@@ -251,7 +258,7 @@ QUORVEL_API quorvel_status quorvel_element_remove_child(quorvel_node* parent, qu
 }
 
 QUORVEL_API quorvel_status quorvel_element_remove_children(quorvel_node* parent) {
-    return quorvel_element_remove_all_children(parent);
+    return quorvel_element_remove_all_children(parent, true);
 }
 
 }  // extern "C"

@@ -127,6 +127,7 @@ bool declare(sink* k, quorvel_element* e, const char* prefix, const char* uri) {
     if (!ext || !d) return false;
     d->prefix = prefix ? quorvel_pool_strdup(k->pool, prefix) : nullptr;
     d->uri = const_cast<char*>(uri);
+    d->carried = false;
     if (prefix && !d->prefix) return false;
     d->next = quorvel_ext_decls(ext);
     return quorvel_ext_set_decls(ext, d, k->doc);

@@ -67,6 +67,7 @@ inline bool dp_namespace_declaration(dp_state* s, tag_scan& t, char* name, size_
                               unsigned seen) {
     auto* d = static_cast<quorvel_ns_decl*>(small_alloc(s, sizeof(quorvel_ns_decl), &t.near));
     if (!d) return false;
+    d->carried = false;
     d->prefix = name_len > 6 ? name + 6 : nullptr;
     if (seen & kScanBreak) [[unlikely]] {
         size_t n = 0;

@@ -410,6 +410,7 @@ __attribute__((noinline, cold)) bool default_declarations(dp_state* s, tag_scan&
         d->prefix = const_cast<char*>(prefix);
         d->uri = const_cast<char*>(nd.uri);
         d->next = nullptr;
+        d->carried = false;
         if (t.last_decl)
             t.last_decl->next = d;
         else if (!tag_link(s, t, ext, &ext->ns_decls, d))

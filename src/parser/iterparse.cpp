@@ -202,6 +202,7 @@ bool declare(quorvel_element* e, quorvel_document* doc, quorvel_ns_decl**& tail,
     d->prefix = *prefix ? pool_copy(doc->pool, prefix, std::strlen(prefix)) : nullptr;
     d->uri = pool_copy(doc->pool, uri, std::strlen(uri));
     d->next = nullptr;
+    d->carried = false;
     if ((*prefix && !d->prefix) || !d->uri) return false;
     if (!tail) {
         quorvel_ns_decl* last = quorvel_ext_decls(ext);

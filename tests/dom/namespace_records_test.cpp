@@ -95,6 +95,8 @@ TEST(NamespaceRecords, ChangesReachOnlyTheElementChanged) {
          },
          "p:r{urn:1} p:a{urn:1} p:b{urn:1} p:c{urn:1} p:d{urn:1} p:e{urn:1} p:f{urn:1} p:g{urn:1} p:h{urn:1} "
          "p:i{urn:1} :j{urn:default} "},
+        // A moved element keeps its namespace: it carries the binding it
+        // had, which the written document declares on it.
         {"one moved out of the rebinding scope, one into it",
          [](quorvel_document*, elements& m) {
              EXPECT_EQ(quorvel_node_unlink(quorvel_element_as_node(m["d"])), QUORVEL_OK);
@@ -103,8 +105,8 @@ TEST(NamespaceRecords, ChangesReachOnlyTheElementChanged) {
              EXPECT_EQ(quorvel_element_append_child(m["c"], quorvel_element_as_node(m["i"])), QUORVEL_OK);
              return nullptr;
          },
-         "p:r{urn:1} p:a{urn:1} p:b{urn:1} p:c{urn:2} p:i{urn:2} p:e{urn:1} p:f{urn:1} p:g{urn:1} p:h{urn:1} "
-         "p:j{urn:1} p:d{urn:1} "},
+         "p:r{urn:1} p:a{urn:1} p:b{urn:1} p:c{urn:2} p:i{urn:1} p:e{urn:1} p:f{urn:1} p:g{urn:1} p:h{urn:1} "
+         "p:j{urn:1} p:d{urn:2} "},
         {"a subtree copied into another document, its source freed",
          [](quorvel_document* other, elements& m) {
              quorvel_element* copy = quorvel_element_copy(m["c"], other);

@@ -1,6 +1,6 @@
 // Taking nodes out of trees: unlink, remove a child of an element or of the
 // document node, remove all children; what a removed element keeps (its
-// document) and loses (namespace URIs cached from its old ancestors).
+// document, and its namespaces, by the bindings it takes along).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -165,23 +165,78 @@ TEST_F(RemoveTest, EveryRemovalDoesTheBookkeeping) {
     }
 }
 
-TEST_F(RemoveTest, LeavingAParentDropsNamespacesCachedFromIt) {
+// An element keeps its namespaces wherever it goes: leaving a parent, it
+// takes along the bindings from above that its names use (so a detached
+// element and its
+// subtree still resolve and serialize as before), and a place that binds
+// the same way takes them back, so a move within one scope adds nothing.
+TEST_F(RemoveTest, LeavingAParentKeepsItsNamespaces) {
     b->declare(root, "p", "urn:first");
+    b->declare(root, nullptr, "urn:default");
+    b->declare(root, "q", "urn:unused");  // no name below uses it: not carried
     quorvel_element* e = b->append(x, b->element("p:e"));
-    quorvel_element* f = b->append(e, b->element("p:f"));
-    EXPECT_STREQ(quorvel_element_namespace(e), "urn:first");
-    EXPECT_STREQ(quorvel_element_namespace(f), "urn:first");
-    b->declare(y, "p", "urn:second");
-    ASSERT_EQ(quorvel_element_append_child(y, N(e)), 0);
-    EXPECT_STREQ(quorvel_element_namespace(e), "urn:second");
-    EXPECT_STREQ(quorvel_element_namespace(f), "urn:second");
-    ASSERT_EQ(quorvel_node_unlink(N(e)), 0);
-    EXPECT_EQ(quorvel_element_namespace(e), nullptr);
-    EXPECT_EQ(quorvel_element_namespace(f), nullptr);
-    ASSERT_EQ(quorvel_element_insert_before(N(z), N(e)), 0);
-    EXPECT_STREQ(quorvel_element_namespace(f), "urn:first");
-    ASSERT_EQ(quorvel_element_remove_child(N(root), N(e)), 0);
-    EXPECT_EQ(quorvel_element_namespace(f), nullptr);
+    quorvel_element* f = b->append(e, b->element("f"));
+    quorvel_element* g = b->append(e, b->element("p:g"));
+    // The declarations e makes itself, and the subtree as written (an
+    // attached element is written with the bindings it has from above).
+    auto own = [](quorvel_element* el) {
+        std::string s;
+        for (size_t i = 0; i < quorvel_element_namespace_count(el); i++) {
+            const char* p = quorvel_element_namespace_decl_prefix(el, i);
+            s += std::string(" ") + (p ? p : "") + "=" + quorvel_element_namespace_decl_uri(el, i);
+        }
+        return s;
+    };
+    auto written = [](quorvel_element* el) {
+        char* text = quorvel_element_serialize(el, nullptr);
+        std::string s = text ? text : "(null)";
+        quorvel_free_string(text);
+        return s;
+    };
+    auto namespaces = [&] {
+        const char* u[] = {quorvel_element_namespace(e), quorvel_element_namespace(f), quorvel_element_namespace(g)};
+        std::string s;
+        for (const char* n : u) s += std::string(n ? n : "-") + " ";
+        return s;
+    };
+    const std::string all_first = "urn:first urn:default urn:first ";
+    ASSERT_EQ(namespaces(), all_first);
+    EXPECT_EQ(own(e), "");
+
+    struct step {
+        const char* name;
+        std::function<int()> run;
+        std::string own_declarations;  // what e declares itself afterwards
+    } steps[] = {
+        {"unlink", [&] { return quorvel_node_unlink(N(e)); }, " p=urn:first =urn:default"},
+        {"back under the same bindings", [&] { return quorvel_element_append_child(y, N(e)); }, ""},
+        {"moved within the scope", [&] { return quorvel_element_insert_before(N(x), N(e)); }, ""},
+        {"remove child", [&] { return quorvel_element_remove_child(N(root), N(e)); },
+         " p=urn:first =urn:default"},
+        {"under another binding of p", [&] {
+             b->declare(z, "p", "urn:second");
+             return quorvel_element_append_child(z, N(e));
+         },
+         " p=urn:first"},
+        {"back again", [&] { return quorvel_element_append_child(x, N(e)); }, ""},
+        {"remove children", [&] { return quorvel_element_remove_children(N(x)); },
+         " p=urn:first =urn:default"},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.name);
+        ASSERT_EQ(s.run(), 0);
+        EXPECT_EQ(namespaces(), all_first);
+        EXPECT_EQ(own(e), s.own_declarations);
+        EXPECT_EQ(written(e), "<p:e xmlns:p=\"urn:first\" xmlns=\"urn:default\"><f/><p:g/></p:e>");
+    }
+    // A binding the element makes itself is not carried, nor is a default
+    // namespace undeclared above it.
+    quorvel_element* h = b->append(y, b->element("p:h"));
+    b->declare(h, "p", "urn:own");
+    b->declare(y, nullptr, "");
+    ASSERT_EQ(quorvel_node_unlink(N(h)), 0);
+    EXPECT_EQ(own(h), " p=urn:own");
+    EXPECT_EQ(written(h), "<p:h xmlns:p=\"urn:own\"/>");
 }
 
 TEST(RemoveCounts, ChildCountsPastSixteenBits) {

@@ -210,6 +210,40 @@ struct state {
     }
 };
 
+// A move or removal keeps an element's namespace, and that of its first
+// child element: the bindings their names use go along. (An element in no
+// namespace may come into one where it lands: its name resolves there.)
+class namespaces_kept {
+public:
+    explicit namespaces_kept(quorvel_node* n) {
+        if (quorvel_node_get_type(n) != QUORVEL_NODE_ELEMENT) return;
+        note(quorvel_node_as_element(n));
+        for (quorvel_node* c = quorvel_node_first_child(n); c; c = quorvel_node_next_sibling(c))
+            if (quorvel_node_get_type(c) == QUORVEL_NODE_ELEMENT) {
+                note(quorvel_node_as_element(c));
+                break;
+            }
+    }
+    void check() const {
+        for (size_t i = 0; i < count_; i++) {
+            const char* now = quorvel_element_namespace(kept_[i].e);
+            if (!now || kept_[i].uri != now)
+                fuzz::fail("an element in %s is in %s after a move", kept_[i].uri.c_str(), now ? now : "no namespace");
+        }
+    }
+
+private:
+    void note(quorvel_element* e) {
+        if (const char* uri = quorvel_element_namespace(e)) kept_[count_++] = {e, uri};
+    }
+    struct entry {
+        quorvel_element* e;
+        std::string uri;
+    };
+    entry kept_[2];
+    size_t count_ = 0;
+};
+
 // The tree checks. Walks with explicit stacks and a set of seen nodes, so a
 // cycle is reported instead of followed.
 void check_children(quorvel_node* parent, std::unordered_set<const void*>& seen, size_t& budget) {
@@ -330,10 +364,12 @@ void step(state& st) {
             quorvel_node* n = st.pick_node();
             quorvel_element* p = quorvel_node_get_type(target) == QUORVEL_NODE_ELEMENT ? quorvel_node_as_element(target)
                                                                                         : nullptr;
+            namespaces_kept kept(n);
             if (op == 8) quorvel_element_append_child(p, n);
             if (op == 9) quorvel_element_prepend_child(p, n);
             if (op == 10) quorvel_element_insert_before(target, n);
             if (op == 11) quorvel_element_insert_after(target, n);
+            kept.check();
             break;
         }
         case 12: {
@@ -344,18 +380,30 @@ void step(state& st) {
                 st.keep_with(quorvel_element_as_node(p), installed);
             break;
         }
-        case 13: quorvel_node_unlink(st.pick_node()); break;
+        case 13: {
+            quorvel_node* n = st.pick_node();
+            namespaces_kept kept(n);
+            quorvel_node_unlink(n);
+            kept.check();
+            break;
+        }
         case 14: {
             slot& s = st.pick_slot();
             quorvel_node* parent = in.flag() && s.doc ? quorvel_document_node(s.doc) : st.pick_node();
             quorvel_node* child = st.pick_node();
+            namespaces_kept kept(child);
             quorvel_element_remove_child(parent, child);
+            kept.check();
             break;
         }
         case 15: {
             slot& s = st.pick_slot();
             quorvel_node* parent = in.flag() && s.doc ? quorvel_document_node(s.doc) : st.pick_node();
+            namespaces_kept kept(parent && quorvel_node_get_type(parent) == QUORVEL_NODE_ELEMENT
+                                     ? quorvel_node_first_child(parent)
+                                     : nullptr);
             quorvel_element_remove_children(parent);
+            kept.check();
             break;
         }
         case 16: {

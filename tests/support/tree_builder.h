@@ -54,6 +54,7 @@ public:
         d->prefix = prefix ? quorvel_pool_strdup(doc_->pool, prefix) : nullptr;
         d->uri = quorvel_pool_strdup(doc_->pool, uri);
         d->next = nullptr;
+        d->carried = false;
         quorvel_ns_decl* last = quorvel_ext_decls(ext(e));
         while (last && last->next) last = last->next;
         if (last) {
