@@ -259,6 +259,10 @@ quorvel_node* adopt_for_splice(quorvel_node* x, quorvel_document* target) {
     if (x->kind == QUORVEL_NODE_ELEMENT) {
         auto* e = as_element(x);
         quorvel_document* home = quorvel_element_get_document(e);
+        // An element of a document the target absorbed joins its tree as it
+        // is, with its declarations: the target must look for them now.
+        if (home && home != target && home->owner == target && home->namespaces_in_use)
+            target->namespaces_in_use = 1;
         if (!home || home == target || home->owner == target) return x;
         return as_node(quorvel_element_copy(e, target));
     }

@@ -239,6 +239,37 @@ TEST_F(RemoveTest, LeavingAParentKeepsItsNamespaces) {
     EXPECT_EQ(written(h), "<p:h xmlns:p=\"urn:own\"/>");
 }
 
+// An element of an absorbed document joins the owner's tree as it is: the
+// owner, which declared nothing itself, must still read its declarations,
+// also ones made after the absorption.
+TEST(RemoveAbsorbed, AnElementMovedFromAnAbsorbedDocumentKeepsItsNamespace) {
+    for (bool declared_before : {true, false}) {
+        SCOPED_TRACE(declared_before ? "declared before the absorption" : "declared after it");
+        int status = 0;
+        quorvel_document* owner = quorvel_parse_string("<o/>", 4, &status);
+        quorvel_document* part = quorvel_parse_string("<w/>", 4, &status);
+        ASSERT_NE(owner, nullptr);
+        ASSERT_NE(part, nullptr);
+        quorvel_element* w = quorvel_document_root(part);
+        // Made, not parsed: it finds its document through its parent.
+        quorvel_node* e = N(quorvel_element_create_child(w, "p:e"));
+        if (declared_before) {
+            ASSERT_EQ(quorvel_element_add_namespace_definition(w, "p", "urn:p"), 0);
+        }
+        ASSERT_EQ(quorvel_document_absorb(owner, part), 0);
+        if (!declared_before) {
+            ASSERT_EQ(quorvel_element_add_namespace_definition(w, "p", "urn:p"), 0);
+        }
+        ASSERT_STREQ(quorvel_element_namespace(quorvel_node_as_element(e)), "urn:p");
+        ASSERT_EQ(quorvel_element_append_child(quorvel_document_root(owner), e), 0);
+        EXPECT_STREQ(quorvel_element_namespace(quorvel_node_as_element(e)), "urn:p");
+        char* text = quorvel_document_serialize(owner, nullptr);
+        EXPECT_STREQ(text, "<o><p:e xmlns:p=\"urn:p\"/></o>");
+        quorvel_free_string(text);
+        quorvel_document_free(owner);
+    }
+}
+
 TEST(RemoveCounts, ChildCountsPastSixteenBits) {
     quorvel_document* doc = quorvel_document_create();
     quorvel_element* root = quorvel_element_create(doc, "r");
