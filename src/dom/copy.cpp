@@ -94,18 +94,17 @@ bool declares(const quorvel_element* e, const char* prefix) {
     return false;
 }
 
-// Declares on the top of a copy the bindings its source inherited from its
-// ancestors (the nearest binding of each prefix), unless the source makes its
-// own. Without them a prefixed name of the copy would resolve to nothing once
-// the copy leaves its source's tree. 1 when a declaration was added; 0 too
-// when memory ran out, with *no_memory set when given. carried marks the
-// declarations made (e is s, leaving its parent).
-int copy_inherited_bindings(quorvel_element* e, const quorvel_element* s, quorvel_pool* pool, quorvel_document* doc,
-                            bool carried = false, bool* no_memory = nullptr) {
+// Calls visit(prefix, uri) for each declaration above s that could give e a
+// binding: the nearest default namespace (unless it is undeclared or e
+// makes its own) and each prefixed one that e does not declare itself,
+// nearest first. A farther declaration of a prefix already visited comes
+// too, unless visit declared it on e meanwhile. Stops when visit returns
+// false.
+template <class Visit>
+void for_each_binding_above(const quorvel_element* e, const quorvel_element* s, Visit&& visit) {
     // A default namespace undeclared on the way up means "no namespace":
     // nothing to carry, and nothing farther up counts.
     bool default_settled = declares(e, nullptr);
-    int added = 0;
     const char *prefix, *uri;
     for (const quorvel_element* n = static_cast<const quorvel_element*>(quorvel_link_get(s, &s->parent)); n;
          n = static_cast<const quorvel_element*>(quorvel_link_get(n, &n->parent))) {
@@ -119,13 +118,28 @@ int copy_inherited_bindings(quorvel_element* e, const quorvel_element* s, quorve
             } else if (declares(e, prefix)) {
                 continue;
             }
-            if (!append_declaration(e, prefix, uri, pool, doc, carried)) {
-                if (no_memory) *no_memory = true;
-                return added;
-            }
-            added = 1;
+            if (!visit(prefix, uri)) return;
         }
     }
+}
+
+// Declares on the top of a copy the bindings its source inherited from its
+// ancestors (the nearest binding of each prefix), unless the source makes its
+// own. Without them a prefixed name of the copy would resolve to nothing once
+// the copy leaves its source's tree. 1 when a declaration was added; 0 too
+// when memory ran out, with *no_memory set when given. carried marks the
+// declarations made (e is s, leaving its parent).
+int copy_inherited_bindings(quorvel_element* e, const quorvel_element* s, quorvel_pool* pool, quorvel_document* doc,
+                            bool carried = false, bool* no_memory = nullptr) {
+    int added = 0;
+    for_each_binding_above(e, s, [&](const char* prefix, const char* uri) {
+        if (!append_declaration(e, prefix, uri, pool, doc, carried)) {
+            if (no_memory) *no_memory = true;
+            return false;
+        }
+        added = 1;
+        return true;
+    });
     return added;
 }
 
@@ -312,18 +326,14 @@ struct inherited_binding {
 // (documents with scores of prefixes in scope) every one is carried.
 constexpr size_t kCarryCandidates = 16;
 
-// Marks the candidates whose prefix the name written as qname (length n)
-// uses; an unprefixed element name (element set) uses the default
-// namespace. The number newly marked.
-size_t mark_use(inherited_binding* c, size_t count, const char* qname, size_t n, bool element) {
-    const char* colon = static_cast<const char*>(std::memchr(qname, ':', n));
-    if (!colon && !element) return 0;  // an unprefixed attribute is in no namespace
-    size_t k = colon ? static_cast<size_t>(colon - qname) : 0;
+// Marks the candidates for prefix (k bytes; NULL: the default namespace)
+// as used. The number newly marked.
+size_t mark_used(inherited_binding* c, size_t count, const char* prefix, size_t k) {
     size_t marked = 0;
     for (size_t i = 0; i < count; i++) {
         if (c[i].used) continue;
-        bool same = colon ? c[i].prefix && std::strlen(c[i].prefix) == k && !std::memcmp(c[i].prefix, qname, k)
-                          : !c[i].prefix;
+        bool same = prefix ? c[i].prefix && std::strlen(c[i].prefix) == k && !std::memcmp(c[i].prefix, prefix, k)
+                           : !c[i].prefix;
         if (same) {
             c[i].used = true;
             marked++;
@@ -340,31 +350,16 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc) {
     inherited_binding candidates[kCarryCandidates];
     size_t count = 0;
     bool every = false;
-    bool default_settled = declares(e, nullptr);
-    const char *prefix, *uri;
-    for (const auto* n = static_cast<const quorvel_element*>(quorvel_link_get(e, &e->parent)); n && !every;
-         n = static_cast<const quorvel_element*>(quorvel_link_get(n, &n->parent))) {
-        for (size_t i = 0; element_namespace_decl_at(n, i, &prefix, &uri); i++) {
-            if (!uri) continue;
-            if (!prefix || !*prefix) {
-                if (default_settled) continue;
-                default_settled = true;
-                if (!*uri) continue;  // undeclared: e is in no default namespace
-                prefix = nullptr;
-            } else {
-                if (declares(e, prefix)) continue;
-                bool nearer = false;
-                for (size_t k = 0; k < count && !nearer; k++)
-                    nearer = candidates[k].prefix && !std::strcmp(candidates[k].prefix, prefix);
-                if (nearer) continue;
-            }
-            if (count == kCarryCandidates) {
-                every = true;
-                break;
-            }
-            candidates[count++] = inherited_binding{prefix, uri, false};
+    for_each_binding_above(e, e, [&](const char* prefix, const char* uri) {
+        for (size_t k = 0; prefix && k < count; k++)
+            if (candidates[k].prefix && !std::strcmp(candidates[k].prefix, prefix)) return true;  // a nearer one
+        if (count == kCarryCandidates) {
+            every = true;
+            return false;
         }
-    }
+        candidates[count++] = inherited_binding{prefix, uri, false};
+        return true;
+    });
     if (every) {
         bool no_memory = false;
         if (copy_inherited_bindings(e, e, doc->pool, doc, true, &no_memory)) e->eflags |= kElemCarriedBindings;
@@ -377,20 +372,15 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc) {
         if (n->kind == QUORVEL_NODE_ELEMENT) {
             const auto* el = reinterpret_cast<const quorvel_element*>(n);
             const quorvel_element_ext* ext = quorvel_elem_ext(el);
+            // An unprefixed element name is in the default namespace.
             const char* own = ext ? quorvel_ext_prefix(ext) : nullptr;
-            if (own) {
-                size_t k = std::strlen(own);
-                for (size_t i = 0; i < count; i++)
-                    if (!candidates[i].used && candidates[i].prefix && std::strlen(candidates[i].prefix) == k &&
-                        !std::memcmp(candidates[i].prefix, own, k)) {
-                        candidates[i].used = true;
-                        unused--;
-                    }
-            } else {
-                unused -= mark_use(candidates, count, "", 0, true);
+            unused -= mark_used(candidates, count, own, own ? std::strlen(own) : 0);
+            // An unprefixed attribute name is in no namespace.
+            for (const quorvel_attribute* a = quorvel_elem_first_attr(el); a && unused; a = quorvel_attr_next(a)) {
+                const char* colon = a->name ? static_cast<const char*>(std::memchr(a->name, ':', a->name_length)) : nullptr;
+                if (colon && !declaration_attribute(a))
+                    unused -= mark_used(candidates, count, a->name, static_cast<size_t>(colon - a->name));
             }
-            for (const quorvel_attribute* a = quorvel_elem_first_attr(el); a && unused; a = quorvel_attr_next(a))
-                if (a->name && !declaration_attribute(a)) unused -= mark_use(candidates, count, a->name, a->name_length, false);
             if (quorvel_node* down = quorvel_elem_first_child_raw(el)) {
                 n = down;
                 continue;
