@@ -99,16 +99,19 @@ bool declares(const quorvel_element* e, const char* prefix) {
 // makes its own) and each prefixed one that e does not declare itself,
 // nearest first. A farther declaration of a prefix already visited comes
 // too, unless visit declared it on e meanwhile. Stops when visit returns
-// false.
+// false. Declaration lists only, as names resolve: an "xmlns:p" kept as an
+// ordinary attribute binds nothing.
 template <class Visit>
 void for_each_binding_above(const quorvel_element* e, const quorvel_element* s, Visit&& visit) {
     // A default namespace undeclared on the way up means "no namespace":
     // nothing to carry, and nothing farther up counts.
     bool default_settled = declares(e, nullptr);
-    const char *prefix, *uri;
     for (const quorvel_element* n = static_cast<const quorvel_element*>(quorvel_link_get(s, &s->parent)); n;
          n = static_cast<const quorvel_element*>(quorvel_link_get(n, &n->parent))) {
-        for (size_t i = 0; element_namespace_decl_at(n, i, &prefix, &uri); i++) {
+        const quorvel_element_ext* ext = quorvel_elem_ext(n);
+        for (const quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d; d = d->next) {
+            const char* prefix = d->prefix;
+            const char* uri = d->uri;
             if (!uri) continue;
             if (!prefix || !*prefix) {
                 if (default_settled) continue;
@@ -344,8 +347,13 @@ size_t mark_used(inherited_binding* c, size_t count, const char* prefix, size_t 
 
 }  // namespace
 
-bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc) {
-    if (!doc || !doc->pool || !doc->namespaces_in_use || !quorvel_link_get(e, &e->parent)) return true;
+bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorvel_element* destination) {
+    if (!doc || !doc->pool || !quorvel_link_get(e, &e->parent)) return true;
+    // Where neither e's document nor its parent's declares anything, no
+    // name has a binding to carry.
+    const quorvel_document* home = quorvel_element_get_document(e);
+    if (!doc->namespaces_in_use && !(home && home->namespaces_in_use)) return true;
+    auto carrying = [e] { e->eflags |= kElemCarriedBindings; };
     // The nearest binding of each prefix above e that e does not make itself.
     inherited_binding candidates[kCarryCandidates];
     size_t count = 0;
@@ -353,6 +361,10 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc) {
     for_each_binding_above(e, e, [&](const char* prefix, const char* uri) {
         for (size_t k = 0; prefix && k < count; k++)
             if (candidates[k].prefix && !std::strcmp(candidates[k].prefix, prefix)) return true;  // a nearer one
+        if (destination) {
+            const char* there = quorvel_element_lookup_namespace(destination, prefix);
+            if (there && !std::strcmp(there, uri)) return true;
+        }
         if (count == kCarryCandidates) {
             every = true;
             return false;
@@ -362,7 +374,7 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc) {
     });
     if (every) {
         bool no_memory = false;
-        if (copy_inherited_bindings(e, e, doc->pool, doc, true, &no_memory)) e->eflags |= kElemCarriedBindings;
+        if (copy_inherited_bindings(e, e, doc->pool, doc, true, &no_memory)) carrying();
         return !no_memory;
     }
     if (!count) return true;
@@ -394,12 +406,12 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc) {
     for (size_t i = 0; i < count; i++) {
         if (!candidates[i].used) continue;
         if (!append_declaration(e, candidates[i].prefix, candidates[i].uri, doc->pool, doc, true)) {
-            if (added) e->eflags |= kElemCarriedBindings;
+            if (added) carrying();
             return false;
         }
         added = true;
     }
-    if (added) e->eflags |= kElemCarriedBindings;
+    if (added) carrying();
     return true;
 }
 

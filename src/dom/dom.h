@@ -920,10 +920,12 @@ quorvel_status quorvel_element_remove_all_children(quorvel_node* parent, bool ke
 // carried, each binding it has from its ancestors, does not make itself and
 // uses in a name of its subtree (an element's or attribute's prefix, the
 // default namespace for an unprefixed element), so that e and its subtree
-// keep their namespaces wherever they go next.
+// keep their namespaces wherever they go next. Bindings that destination
+// (the element e goes below next, NULL when not known) gives the same way
+// need no declaration: a move within one scope makes none.
 // False when memory ran out (e may then hold some of them: each repeats a
 // binding it already has).
-bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc);
+bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorvel_element* destination = nullptr);
 // After e was linked below a parent element: drops the carried
 // declarations that the new place binds the same way, so that a move within
 // one scope leaves the declarations as they were.
@@ -1111,12 +1113,16 @@ quorvel_element_ext* tree_ext(quorvel_element* e, quorvel_document* doc);
 bool tree_set_element_name(quorvel_element* e, quorvel_document* doc, const char* local, size_t local_length,
                            const char* prefix, size_t prefix_length, bool has_prefix);
 
-// quorvel_node_unlink: takes a node out of its parent's child list.
-quorvel_status tree_unlink(quorvel_node* node);
+// quorvel_node_unlink: takes a node out of its parent's child list. An
+// element carries the bindings its names use (tree_carry_bindings) but for
+// those destination, the element it moves below next when known, gives
+// the same way.
+quorvel_status tree_unlink(quorvel_node* node, const quorvel_element* destination = nullptr);
 // Takes a node out of wherever it sits before it moves: its parent's child
 // list, or its document's top-level list (then, unless keep_root, it stops
-// being the document's root). A detached node needs nothing.
-quorvel_status tree_detach(quorvel_node* node, bool keep_root);
+// being the document's root). A detached node needs nothing. destination
+// as for tree_unlink.
+quorvel_status tree_detach(quorvel_node* node, bool keep_root, const quorvel_element* destination = nullptr);
 // True when node is in doc's top-level list (or is its root while the list
 // is empty); *prev receives its predecessor, NULL for the first.
 bool tree_top_level_find(quorvel_document* doc, const quorvel_node* node, quorvel_node** prev);

@@ -181,7 +181,7 @@ quorvel_status insert_near(quorvel_node* r, quorvel_node* n, bool after, bool ad
         if (!m) return QUORVEL_ERR_MEMORY;
         if (m == n) {
             bool sibling = quorvel_node_parent_raw(n) == p;
-            if (quorvel_status st = tree_detach(n, false); st != QUORVEL_OK) return st;
+            if (quorvel_status st = tree_detach(n, false, parent); st != QUORVEL_OK) return st;
             if (sibling && !after) {
                 // n left the same list: r's predecessor may have changed.
                 prev = nullptr;
@@ -220,7 +220,7 @@ quorvel_status append_node(quorvel_element* p, quorvel_node* k) {
     quorvel_node* m = adopt_for_splice(k, doc);
     if (!m) return QUORVEL_ERR_MEMORY;
     if (m == k) {
-        if (quorvel_status st = tree_detach(k, false); st != QUORVEL_OK) return st;
+        if (quorvel_status st = tree_detach(k, false, p); st != QUORVEL_OK) return st;
     }
     if (!link_last(p, m, doc, nullptr)) return QUORVEL_ERR_MEMORY;
     tree_structure_changed(p, doc);
@@ -235,7 +235,7 @@ quorvel_status prepend_node(quorvel_element* p, quorvel_node* k, bool adopt) {
     quorvel_node* m = adopt ? adopt_for_splice(k, doc) : k;
     if (!m) return QUORVEL_ERR_MEMORY;
     if (m == k) {
-        if (quorvel_status st = tree_detach(k, false); st != QUORVEL_OK) return st;
+        if (quorvel_status st = tree_detach(k, false, p); st != QUORVEL_OK) return st;
     }
     return link_after(p, nullptr, m, doc) ? QUORVEL_OK : QUORVEL_ERR_MEMORY;
 }
@@ -276,7 +276,7 @@ quorvel_node* adopt_for_splice(quorvel_node* x, quorvel_document* target) {
 void quorvel_element_append_child_hint_doc(quorvel_element* parent, quorvel_node* child, quorvel_document* doc,
                                            quorvel_node* last_child) {
     if (!parent || !child || !is_element(as_node(parent)) || !tree_linkable(child)) return;
-    if (quorvel_node_parent_raw(child) && tree_unlink(child) != QUORVEL_OK) return;
+    if (quorvel_node_parent_raw(child) && tree_unlink(child, parent) != QUORVEL_OK) return;
     link_last(parent, child, doc, last_child);
 }
 

@@ -45,6 +45,11 @@ void left_parent(quorvel_node* n, quorvel_document* doc) {
     }
     auto* e = reinterpret_cast<quorvel_element*>(n);
     if (!(e->eflags & kElemDocAddress) && doc) quorvel_root_doc_register(e, doc);
+    // Detached, e answers to the document its name records, which may not
+    // be its old parent's (an element of an absorbed document): that one
+    // must look for the declarations e made or carries there.
+    if (doc && doc->namespaces_in_use)
+        if (quorvel_document* home = quorvel_element_get_document(e)) home->namespaces_in_use = 1;
     // Only documents that ever held a declaration can have cached URIs.
     if (!doc || doc->namespaces_in_use) quorvel_namespace_cache_clear_subtree(e);
 }
@@ -71,8 +76,10 @@ quorvel_status find_child(const quorvel_element* p, const quorvel_node* k, quorv
 
 // Takes k, found behind prev, out of element p's list. An element takes
 // along the bindings it had from above.
-quorvel_status detach_child(quorvel_element* p, quorvel_node* k, quorvel_node* prev, quorvel_document* doc) {
-    if (k->kind == QUORVEL_NODE_ELEMENT && !tree_carry_bindings(reinterpret_cast<quorvel_element*>(k), doc))
+quorvel_status detach_child(quorvel_element* p, quorvel_node* k, quorvel_node* prev, quorvel_document* doc,
+                            const quorvel_element* destination = nullptr) {
+    if (k->kind == QUORVEL_NODE_ELEMENT &&
+        !tree_carry_bindings(reinterpret_cast<quorvel_element*>(k), doc, destination))
         return QUORVEL_ERR_MEMORY;
     quorvel_node* next = quorvel_node_next_raw(k);
     bool ok = prev ? tree_link_write(prev, quorvel_node_sibling_field(prev), next, doc)
@@ -179,18 +186,18 @@ bool tree_top_level_find(quorvel_document* doc, const quorvel_node* node, quorve
     return false;
 }
 
-quorvel_status tree_unlink(quorvel_node* k) {
+quorvel_status tree_unlink(quorvel_node* k, const quorvel_element* destination) {
     if (!k) return QUORVEL_ERR_NULL_ARGUMENT;
     quorvel_node* p = quorvel_node_parent_raw(k);
     if (!p || p->kind != QUORVEL_NODE_ELEMENT) return QUORVEL_ERR_NOT_FOUND;
     auto* parent = reinterpret_cast<quorvel_element*>(p);
     quorvel_node* prev;
     if (find_child(parent, k, &prev) != QUORVEL_OK) return QUORVEL_ERR_NOT_FOUND;
-    return detach_child(parent, k, prev, quorvel_element_get_document(parent));
+    return detach_child(parent, k, prev, quorvel_element_get_document(parent), destination);
 }
 
-quorvel_status tree_detach(quorvel_node* node, bool keep_root) {
-    if (quorvel_node_parent_raw(node)) return tree_unlink(node);
+quorvel_status tree_detach(quorvel_node* node, bool keep_root, const quorvel_element* destination) {
+    if (quorvel_node_parent_raw(node)) return tree_unlink(node, destination);
     quorvel_document* doc = tree_node_document(node);
     quorvel_node* prev;
     if (doc && tree_top_level_find(doc, node, &prev)) return detach_top_level(doc, node, prev, keep_root);

@@ -270,6 +270,31 @@ TEST(RemoveAbsorbed, AnElementMovedFromAnAbsorbedDocumentKeepsItsNamespace) {
     }
 }
 
+// The reverse: an element made in the absorbed document, in a namespace only
+// by its place in the owner's tree, keeps it when it leaves that place; and
+// an "xmlns:p" kept as an ordinary attribute, which binds nothing where the
+// element stands, is not what it carries.
+TEST(RemoveAbsorbed, ALeavingElementCarriesWhatItsNamesResolveTo) {
+    int status = 0;
+    quorvel_document* owner = quorvel_parse_string("<o xmlns='urn:p' xmlns:p='urn:p'><x/></o>", 41, &status);
+    ASSERT_NE(owner, nullptr);
+    quorvel_document* part = quorvel_document_create();
+    ASSERT_EQ(quorvel_document_absorb(owner, part), 0);
+    quorvel_element* o = quorvel_document_root(owner);
+    quorvel_element* x = quorvel_node_as_element(quorvel_node_first_child(N(o)));
+    ASSERT_EQ(quorvel_element_set_attribute(x, "xmlns:p", "urn:attribute"), 0);
+    quorvel_element* h = quorvel_element_create(part, "h");
+    quorvel_element* e = quorvel_element_create(part, "p:e");
+    ASSERT_EQ(quorvel_element_append_child(x, N(h)), 0);
+    ASSERT_EQ(quorvel_element_append_child(h, N(e)), 0);
+    ASSERT_STREQ(quorvel_element_namespace(h), "urn:p");
+    ASSERT_STREQ(quorvel_element_namespace(e), "urn:p");
+    ASSERT_EQ(quorvel_node_unlink(N(h)), 0);
+    EXPECT_STREQ(quorvel_element_namespace(h), "urn:p");
+    EXPECT_STREQ(quorvel_element_namespace(e), "urn:p");
+    quorvel_document_free(owner);
+}
+
 TEST(RemoveCounts, ChildCountsPastSixteenBits) {
     quorvel_document* doc = quorvel_document_create();
     quorvel_element* root = quorvel_element_create(doc, "r");
