@@ -12,8 +12,9 @@ namespace {
 
 inline bool is_element(const quorvel_node* n) { return n && n->kind == QUORVEL_NODE_ELEMENT; }
 
-// "xmlns" or "xmlns:p": such attributes are declarations, which the copy
-// receives as declaration entries, so they are not copied as attributes too.
+// "xmlns" or "xmlns:p" kept as an ordinary attribute (set as one, or read
+// without namespace processing): it binds nothing where it stands, so a copy
+// keeps it as an attribute too, and its prefix is no name's.
 bool declaration_attribute(const quorvel_attribute* a) {
     const char* n = a->name;
     size_t len = a->name_length;
@@ -76,11 +77,13 @@ int copy_element_namespaces_pooled(quorvel_element* e, const quorvel_element* s,
             if (ext && !quorvel_ext_set_ns_uri(ext, uri, doc)) ext = nullptr;
         }
     }
+    // The declaration list alone: names resolve through it, not through an
+    // "xmlns" attribute, and the copy must resolve as its source does.
     int copied = 0;
-    const char *prefix, *uri;
-    for (size_t i = 0; element_namespace_decl_at(s, i, &prefix, &uri); i++) {
-        if (!uri) break;
-        if (!append_declaration(e, prefix && *prefix ? prefix : nullptr, uri, pool, doc)) break;
+    const quorvel_element_ext* src = quorvel_elem_ext(s);
+    for (const quorvel_ns_decl* d = src ? quorvel_ext_decls(src) : nullptr; d; d = d->next) {
+        if (!d->uri) continue;
+        if (!append_declaration(e, d->prefix && *d->prefix ? d->prefix : nullptr, d->uri, pool, doc)) break;
         copied = 1;
     }
     return copied;
@@ -151,7 +154,7 @@ int copy_inherited_bindings(quorvel_element* e, const quorvel_element* s, quorve
 bool copy_attributes(quorvel_element* e, const quorvel_element* s, quorvel_pool* pool, quorvel_document* doc) {
     quorvel_attribute* last = nullptr;
     for (const quorvel_attribute* a = quorvel_elem_first_attr(s); a; a = quorvel_attr_next(a)) {
-        if (!a->name || a->name_length == 0 || declaration_attribute(a)) continue;
+        if (!a->name || a->name_length == 0) continue;
         auto* c = static_cast<quorvel_attribute*>(quorvel_pool_alloc(pool, sizeof(quorvel_attribute)));
         if (!c) return false;
         std::memset(static_cast<void*>(c), 0, sizeof *c);
@@ -323,6 +326,7 @@ struct inherited_binding {
     const char* prefix;  // NULL: the default namespace
     const char* uri;
     bool used;
+    bool given;  // the destination binds the prefix the same way
 };
 
 // Up to this many bindings from above are told apart by use; past it
@@ -361,15 +365,12 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
     for_each_binding_above(e, e, [&](const char* prefix, const char* uri) {
         for (size_t k = 0; prefix && k < count; k++)
             if (candidates[k].prefix && !std::strcmp(candidates[k].prefix, prefix)) return true;  // a nearer one
-        if (destination) {
-            const char* there = quorvel_element_lookup_namespace(destination, prefix);
-            if (there && !std::strcmp(there, uri)) return true;
-        }
         if (count == kCarryCandidates) {
             every = true;
             return false;
         }
-        candidates[count++] = inherited_binding{prefix, uri, false};
+        const char* there = destination ? quorvel_element_lookup_namespace(destination, prefix) : nullptr;
+        candidates[count++] = inherited_binding{prefix, uri, false, there && !std::strcmp(there, uri)};
         return true;
     });
     if (every) {
@@ -377,9 +378,14 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
         if (copy_inherited_bindings(e, e, doc->pool, doc, true, &no_memory)) carrying();
         return !no_memory;
     }
-    if (!count) return true;
-    // Which of them the names of e's subtree use; the walk ends once all are.
-    size_t unused = count;
+    // Which of the others the names of e's subtree use; the walk ends once
+    // all are. A move within one scope needs no walk.
+    size_t unused = 0;
+    for (size_t i = 0; i < count; i++) {
+        candidates[i].used = candidates[i].given;
+        if (!candidates[i].given) unused++;
+    }
+    if (!unused) return true;
     for (const quorvel_node* n = &e->head; n && unused;) {
         if (n->kind == QUORVEL_NODE_ELEMENT) {
             const auto* el = reinterpret_cast<const quorvel_element*>(n);
@@ -404,7 +410,7 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
     }
     bool added = false;
     for (size_t i = 0; i < count; i++) {
-        if (!candidates[i].used) continue;
+        if (!candidates[i].used || candidates[i].given) continue;
         if (!append_declaration(e, candidates[i].prefix, candidates[i].uri, doc->pool, doc, true)) {
             if (added) carrying();
             return false;

@@ -27,7 +27,12 @@ namespace {
 
 constexpr size_t kEntriesPerChunk = 128;
 
-quorvel_root_entry* g_root_doc_buckets[256];
+// The table grows with the entries (detached elements are entries too, and
+// a program may hold many): at most four entries a bucket on average.
+quorvel_root_entry* g_first_buckets[256];
+quorvel_root_entry** g_root_doc_buckets = g_first_buckets;
+unsigned g_bucket_bits = 8;
+size_t g_entry_count = 0;
 void* g_entry_chunks = nullptr;  // chunks link through their first word; never freed
 quorvel_root_entry* g_entry_cursor = nullptr;
 quorvel_root_entry* g_entry_end = nullptr;
@@ -40,8 +45,33 @@ thread_local quorvel_document* g_memo_doc = nullptr;
 thread_local uint64_t g_memo_generation = 0;
 
 size_t bucket_of(const void* p) {
-    uintptr_t v = reinterpret_cast<uintptr_t>(p);
-    return (v ^ (v >> 8) ^ (v >> 16) ^ (v >> 24)) & 0xFF;
+    uint64_t v = reinterpret_cast<uintptr_t>(p) >> 2;
+    return static_cast<size_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - g_bucket_bits));
+}
+
+// Under the registry lock, after an entry was added: a table past four
+// entries a bucket takes four times the buckets. Without memory for that
+// it stays as it is, only slower.
+void grow_buckets_if_full() {
+    if (g_entry_count <= (size_t{4} << g_bucket_bits) || g_bucket_bits >= 28) return;
+    const unsigned bits = g_bucket_bits + 2;
+    // Not counted as a failed allocation when refused: nothing fails.
+    auto* fresh = static_cast<quorvel_root_entry**>(std::calloc(size_t{1} << bits, sizeof(quorvel_root_entry*)));
+    if (!fresh) return;
+    quorvel_root_entry** old = g_root_doc_buckets;
+    const size_t old_count = size_t{1} << g_bucket_bits;
+    g_root_doc_buckets = fresh;
+    g_bucket_bits = bits;
+    for (size_t b = 0; b < old_count; b++) {
+        for (quorvel_root_entry* e = old[b]; e;) {
+            quorvel_root_entry* next = e->next_in_bucket;
+            size_t to = bucket_of(e->root);
+            e->next_in_bucket = fresh[to];
+            fresh[to] = e;
+            e = next;
+        }
+    }
+    if (old != g_first_buckets) std::free(old);
 }
 
 struct registry_lock {
@@ -70,6 +100,7 @@ quorvel_root_entry* entry_new() {
 void unlink_from_bucket(quorvel_root_entry* entry) {
     for (quorvel_root_entry** link = &g_root_doc_buckets[bucket_of(entry->root)]; *link;
          link = &(*link)->next_in_bucket) {
+        dom_registry_steps++;
         if (*link == entry) {
             *link = entry->next_in_bucket;
             return;
@@ -89,8 +120,10 @@ void unlink_from_document(quorvel_root_entry* entry) {
 }
 
 quorvel_root_entry* find_entry(const quorvel_element* root) {
-    for (quorvel_root_entry* e = g_root_doc_buckets[bucket_of(root)]; e; e = e->next_in_bucket)
+    for (quorvel_root_entry* e = g_root_doc_buckets[bucket_of(root)]; e; e = e->next_in_bucket) {
+        dom_registry_steps++;
         if (e->root == root) return e;
+    }
     return nullptr;
 }
 
@@ -156,6 +189,8 @@ void quorvel_root_doc_register(quorvel_element* root, quorvel_document* doc) {
     e->next_of_document = doc->registry_entries;
     doc->registry_entries = e;
     root->eflags |= kElemRegistered;
+    g_entry_count++;
+    grow_buckets_if_full();
 }
 
 namespace {
@@ -174,6 +209,7 @@ quorvel_document* document_of_top(const quorvel_element* top) {
 }  // namespace
 
 thread_local uint64_t dom_climb_steps = 0;
+thread_local uint64_t dom_registry_steps = 0;
 
 quorvel_document* quorvel_element_get_document(const quorvel_element* n) {
     if (!n) return nullptr;
@@ -373,6 +409,7 @@ void document_release(quorvel_document* d) {
             unlink_from_document(e);
             e->next_in_bucket = g_free_list;
             g_free_list = e;
+            g_entry_count--;
         }
         root->eflags &= static_cast<uint8_t>(~kElemRegistered);
     }
@@ -385,6 +422,7 @@ void document_release(quorvel_document* d) {
             unlink_from_bucket(e);
             e->next_in_bucket = g_free_list;
             g_free_list = e;
+            g_entry_count--;
             e = next;
         }
         d->registry_entries = nullptr;

@@ -426,8 +426,9 @@ inline uint16_t quorvel_name_hash16(const char* name, size_t len) {
 // narrow counter has saturated.
 size_t quorvel_element_child_element_count(const quorvel_element* e);
 size_t quorvel_element_attribute_count(const quorvel_element* e);
-// Counter maintenance for creators and mutators: saturating increment, and a
-// decrement that recounts once the counter had saturated.
+// Counter maintenance for creators and mutators: saturating increment and
+// decrement; a saturated counter stays so (readers count the children)
+// until the children are all removed at once.
 void quorvel_element_child_count_inc(quorvel_element* e);
 void quorvel_element_child_count_dec(quorvel_element* e);
 void quorvel_element_attr_count_inc(quorvel_element* e);
@@ -634,6 +635,9 @@ quorvel_document* quorvel_element_get_document(const quorvel_element* e);
 // document, the cycle check before linking, namespace lookups), per thread:
 // the cost tests read it.
 extern thread_local uint64_t dom_climb_steps;
+// Entries looked at in the root registry's buckets (which hold detached
+// elements too), per thread: the cost tests read it.
+extern thread_local uint64_t dom_registry_steps;
 // The attributes of the start tag at byte offset of doc's retained input,
 // as written, pointing into the working copy where the document parser
 // NUL-terminated them. Fills up to capacity pairs and returns how many it

@@ -23,13 +23,10 @@ void quorvel_element_child_count_inc(quorvel_element* e) {
 }
 
 void quorvel_element_child_count_dec(quorvel_element* e) {
-    if (e->child_count < kChildCountCap) {
-        if (e->child_count) e->child_count--;
-        return;
-    }
-    // Saturated: the stored value says nothing; count what is left.
-    size_t n = quorvel_element_child_element_count(e);
-    e->child_count = n >= kChildCountCap ? kChildCountCap : static_cast<uint16_t>(n);
+    // A saturated counter says only "count them", which stays true: a
+    // recount here would make taking each of many children out of one
+    // parent cost a walk over all the others.
+    if (e->child_count < kChildCountCap && e->child_count) e->child_count--;
 }
 
 void quorvel_element_attr_count_inc(quorvel_element* e) {

@@ -112,16 +112,29 @@ TEST(ElementCopy, CarriesEverythingAndOutlivesItsSource) {
     quorvel_document_free(dst);
 }
 
-TEST(ElementCopy, DeclarationAttributesAreNotDoubled) {
+// "xmlns" attributes kept as ordinary attributes bind nothing (names resolve
+// through declaration lists): a copy keeps them as they are, neither doubled
+// nor turned into declarations, so it resolves its names as its source does.
+TEST(ElementCopy, DeclarationAttributesStayAttributes) {
     quorvel_document* doc = quorvel_document_create();
     tree_builder b(doc);
-    quorvel_element* e = b.root(b.element("p:e"));
+    quorvel_element* r = b.root(b.element("r"));
+    b.declare(r, "p", "urn:list");
+    b.declare(r, nullptr, "urn:list-default");
+    quorvel_element* e = b.append(r, b.element("p:e"));
     b.attribute(e, "xmlns:p", "urn:p");
     b.attribute(e, "xmlns", "urn:d");
     b.attribute(e, "xmlnsish", "kept");  // an ordinary attribute
+    quorvel_element* f = b.append(e, b.element("f"));
     quorvel_element* copy = quorvel_element_copy(e, doc);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(describe(N(copy)), "p:e xmlns:p=urn:p xmlns=urn:d xmlnsish=kept {}");
+    EXPECT_EQ(describe(N(copy)), "p:e xmlns:p=urn:list xmlns=urn:list-default xmlns:p=urn:p xmlns=urn:d "
+                                 "xmlns:p=urn:p[ns xmlns] xmlns=urn:d xmlnsish=kept {f {};}");
+    EXPECT_STREQ(quorvel_element_namespace(e), "urn:list");
+    EXPECT_STREQ(quorvel_element_namespace(copy), "urn:list");
+    EXPECT_STREQ(quorvel_element_namespace(f), "urn:list-default");
+    EXPECT_STREQ(quorvel_element_namespace(quorvel_node_as_element(quorvel_node_first_child(N(copy)))),
+                 "urn:list-default");
     quorvel_document_free(doc);
 }
 

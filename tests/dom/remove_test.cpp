@@ -239,6 +239,21 @@ TEST_F(RemoveTest, LeavingAParentKeepsItsNamespaces) {
     EXPECT_EQ(written(h), "<p:h xmlns:p=\"urn:own\"/>");
 }
 
+// Of two declarations of one prefix on an element the first binds: a move
+// below the same binding carries nothing, and leaving it carries the first.
+TEST_F(RemoveTest, TheFirstOfTwoDeclarationsIsTheOneCarried) {
+    b->declare(root, "p", "urn:first");
+    b->declare(root, "p", "urn:second");
+    quorvel_element* e = b->append(x, b->element("p:e"));
+    ASSERT_STREQ(quorvel_element_namespace(e), "urn:first");
+    ASSERT_EQ(quorvel_element_append_child(y, N(e)), 0);
+    EXPECT_EQ(quorvel_element_namespace_count(e), 0u);
+    EXPECT_STREQ(quorvel_element_namespace(e), "urn:first");
+    ASSERT_EQ(quorvel_node_unlink(N(e)), 0);
+    EXPECT_STREQ(quorvel_element_namespace(e), "urn:first");
+    EXPECT_STREQ(quorvel_element_namespace_decl_uri(e, 0), "urn:first");
+}
+
 // An element of an absorbed document joins the owner's tree as it is: the
 // owner, which declared nothing itself, must still read its declarations,
 // also ones made after the absorption.
@@ -295,6 +310,33 @@ TEST(RemoveAbsorbed, ALeavingElementCarriesWhatItsNamesResolveTo) {
     quorvel_document_free(owner);
 }
 
+// Taking many elements out of one parent, and moving them, costs work that
+// follows their number: every detached element is an entry of the root
+// registry, whose buckets grow with it.
+TEST(RemoveCounts, ManyDetachedElementsStayCheapToFind) {
+    constexpr int kCount = 100000;
+    std::string text = "<r><c/>";
+    for (int i = 0; i < kCount; i++) text += "<x><y/></x>";
+    text += "</r>";
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    ASSERT_NE(doc, nullptr);
+    quorvel_element* r = quorvel_document_root(doc);
+    quorvel_element* c = quorvel_node_as_element(quorvel_node_first_child(N(r)));
+    const uint64_t before = dom_registry_steps;
+    int moved = 0, unlinked = 0;
+    for (quorvel_node* m; (m = quorvel_node_next_sibling(N(c))); moved++) ASSERT_EQ(quorvel_element_append_child(c, m), 0);
+    for (quorvel_node* m; (m = quorvel_node_first_child(N(c))); unlinked++) {
+        ASSERT_EQ(quorvel_node_unlink(m), 0);
+        ASSERT_EQ(quorvel_element_get_document(quorvel_node_as_element(m)), doc);
+    }
+    EXPECT_EQ(moved, kCount);
+    EXPECT_EQ(unlinked, kCount);
+    // A fixed table of 256 buckets looks at about kCount * kCount / 512.
+    EXPECT_LT(dom_registry_steps - before, uint64_t{40} * kCount);
+    quorvel_document_free(doc);
+}
+
 TEST(RemoveCounts, ChildCountsPastSixteenBits) {
     quorvel_document* doc = quorvel_document_create();
     quorvel_element* root = quorvel_element_create(doc, "r");
@@ -305,7 +347,7 @@ TEST(RemoveCounts, ChildCountsPastSixteenBits) {
     ASSERT_EQ(quorvel_node_unlink(&first->head), 0);
     for (int i = 0; i < 9; i++) ASSERT_EQ(quorvel_node_unlink(quorvel_node_first_child(&root->head)), 0);
     EXPECT_EQ(quorvel_node_child_count(&root->head), 65530u);
-    EXPECT_EQ(root->child_count, 65530);  // recounted once below the cap
+    EXPECT_EQ(root->child_count, kChildCountCap);  // readers count; removals do not recount
     ASSERT_EQ(quorvel_element_remove_children(&root->head), 0);
     EXPECT_EQ(quorvel_node_child_count(&root->head), 0u);
     quorvel_document_free(doc);
