@@ -14,6 +14,11 @@
 
 namespace {
 
+// Outside the timing: every child must have moved and been detached.
+void check_counts(benchmark::State& state, int moved, int detached, int n) {
+    if (moved != n || detached != n) state.SkipWithError("not every child moved");
+}
+
 std::string children_text(int n) {
     std::string text = "<p:r xmlns:p='urn:p' xmlns:q='urn:q' xmlns='urn:d'><p:c/>";
     for (int i = 0; i < n; i++) text += "<p:x a='1'><y/></p:x>";
@@ -34,11 +39,11 @@ void BM_move_and_detach_quorvel(benchmark::State& state) {
             quorvel_element_append_child(quorvel_node_as_element(c), m);
         for (quorvel_node* m; (m = quorvel_node_first_child(c)); detached++) quorvel_node_unlink(m);
         state.PauseTiming();
-        if (moved != n || detached != n) state.SkipWithError("not every child moved");
+        check_counts(state, moved, detached, n);
         quorvel_document_free(doc);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * n * 2);
+    state.SetItemsProcessed(state.iterations() * n * 2);  // a move and a detach each
 }
 
 void BM_move_and_detach_libxml2(benchmark::State& state) {
@@ -63,7 +68,7 @@ void BM_move_and_detach_libxml2(benchmark::State& state) {
             aside->children = m;
         }
         state.PauseTiming();
-        if (moved != n || detached != n) state.SkipWithError("not every child moved");
+        check_counts(state, moved, detached, n);
         for (xmlNode* m = aside->children; m;) {
             xmlNode* next = m->next;
             m->next = nullptr;
@@ -75,7 +80,7 @@ void BM_move_and_detach_libxml2(benchmark::State& state) {
         xmlFreeDoc(doc);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * n * 2);
+    state.SetItemsProcessed(state.iterations() * n * 2);  // a move and a detach each
 }
 
 void BM_move_and_detach_pugixml(benchmark::State& state) {
@@ -93,10 +98,10 @@ void BM_move_and_detach_pugixml(benchmark::State& state) {
         // pugixml has no detached nodes: a move to another parent stands in.
         for (pugi::xml_node m; (m = c.first_child()); detached++) aside.append_move(m);
         state.PauseTiming();
-        if (moved != n || detached != n) state.SkipWithError("not every child moved");
+        check_counts(state, moved, detached, n);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * n * 2);
+    state.SetItemsProcessed(state.iterations() * n * 2);  // a move and a detach each
 }
 
 BENCHMARK(BM_move_and_detach_quorvel)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
