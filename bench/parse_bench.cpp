@@ -238,6 +238,25 @@ const bench::input& non_ascii_document() {
     return text;
 }
 
+// Parses text with quorvel_parse_string, its element count checked first.
+// False (the run skipped) when the count differs.
+bool run_quorvel_string(benchmark::State& state, const std::string& text, long elements) {
+    int status = 0;
+    quorvel_document* check = quorvel_parse_string(text.data(), text.size(), &status);
+    bool counted = check && count_quorvel(check) == elements;
+    quorvel_document_free(check);
+    if (!counted) {
+        state.SkipWithError("quorvel result differs");
+        return false;
+    }
+    for (auto _ : state) {
+        quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+        benchmark::DoNotOptimize(doc);
+        quorvel_document_free(doc);
+    }
+    return true;
+}
+
 // Parses the input with pugixml, its element count checked first.
 void run_pugixml(benchmark::State& state, const bench::input& in) {
     {
@@ -268,25 +287,11 @@ void run_pugixml(benchmark::State& state, const bench::input& in) {
 
 void BM_non_ascii(benchmark::State& state, int library) {
     const bench::input& in = non_ascii_document();
-    if (library == 0) {
-        int status = 0;
-        quorvel_document* check = quorvel_parse_string(in.text.data(), in.text.size(), &status);
-        bool counted = check && count_quorvel(check) == in.elements;
-        quorvel_document_free(check);
-        if (!counted) {
-            state.SkipWithError("quorvel result differs");
-            return;
-        }
-        for (auto _ : state) {
-            quorvel_document* doc = quorvel_parse_string(in.text.data(), in.text.size(), &status);
-            benchmark::DoNotOptimize(doc);
-            quorvel_document_free(doc);
-        }
-    } else {
+    if (library != 0) {
         run_pugixml(state, in);
         return;
     }
-    setup_counters(state, in);
+    if (run_quorvel_string(state, in.text, in.elements)) setup_counters(state, in);
 }
 BENCHMARK_CAPTURE(BM_non_ascii, quorvel_copy, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_non_ascii, pugixml, 1)->Unit(benchmark::kMillisecond);
@@ -310,19 +315,7 @@ void BM_entity_heavy(benchmark::State& state, entity_peer peer) {
         return;
     }
     if (peer == ent_quorvel) {
-        int status = 0;
-        quorvel_document* check = quorvel_parse_string(in.text.data(), in.text.size(), &status);
-        bool counted = check && count_quorvel(check) == in.elements;
-        quorvel_document_free(check);
-        if (!counted) {
-            state.SkipWithError("quorvel result differs");
-            return;
-        }
-        for (auto _ : state) {
-            quorvel_document* doc = quorvel_parse_string(in.text.data(), in.text.size(), &status);
-            benchmark::DoNotOptimize(doc);
-            quorvel_document_free(doc);
-        }
+        if (!run_quorvel_string(state, in.text, in.elements)) return;
     } else {
         const int size = static_cast<int>(in.text.size());
         xmlDoc* check = xmlReadMemory(in.text.data(), size, nullptr, nullptr, XML_PARSE_NOENT);
