@@ -355,8 +355,10 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
     if (!doc || !doc->pool || !quorvel_link_get(e, &e->parent)) return true;
     // Where neither e's document nor its parent's declares anything, no
     // name has a binding to carry.
-    const quorvel_document* home = quorvel_element_get_document(e);
-    if (!doc->namespaces_in_use && !(home && home->namespaces_in_use)) return true;
+    if (!doc->namespaces_in_use) {
+        const quorvel_document* home = quorvel_element_get_document(e);
+        if (!home || !home->namespaces_in_use) return true;
+    }
     auto carrying = [e] { e->eflags |= kElemCarriedBindings; };
     // The nearest binding of each prefix above e that e does not make itself.
     inherited_binding candidates[kCarryCandidates];

@@ -45,10 +45,10 @@ void left_parent(quorvel_node* n, quorvel_document* doc) {
     }
     auto* e = reinterpret_cast<quorvel_element*>(n);
     if (!(e->eflags & kElemDocAddress) && doc) quorvel_root_doc_register(e, doc);
-    // Detached, e answers to the document its name records, which may not
-    // be its old parent's (an element of an absorbed document): that one
-    // must look for the declarations e made or carries there.
-    if (doc && doc->namespaces_in_use)
+    // Detached, an element whose name records its document answers to that
+    // one, which may not be its old parent's (an element of an absorbed
+    // document): that one must look for the declarations e made or carries.
+    if ((e->eflags & kElemDocAddress) && doc && doc->namespaces_in_use)
         if (quorvel_document* home = quorvel_element_get_document(e)) home->namespaces_in_use = 1;
     // Only documents that ever held a declaration can have cached URIs.
     if (!doc || doc->namespaces_in_use) quorvel_namespace_cache_clear_subtree(e);
