@@ -229,15 +229,6 @@ inline bool cm_is(const cm_name& n, const char* name) {
 
 inline bool cm_repeats(const cm_node& n) { return n.sign == '*' || n.sign == '+'; }
 
-inline uint32_t cm_hash(const char* s, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; i++) {
-        h ^= static_cast<unsigned char>(s[i]);
-        h *= 16777619u;
-    }
-    return h;
-}
-
 // The model's index of the name, -1 when it has no such name. steps counts
 // the names compared.
 int cm_lookup(const cm_model& m, const char* name, uint64_t& steps) {
@@ -249,7 +240,7 @@ int cm_lookup(const cm_model& m, const char* name, uint64_t& steps) {
         return -1;
     }
     size_t length = std::strlen(name);
-    for (size_t slot = cm_hash(name, length) & m.slot_mask;; slot = (slot + 1) & m.slot_mask) {
+    for (size_t slot = quorvel_fnv1a(name, length) & m.slot_mask;; slot = (slot + 1) & m.slot_mask) {
         steps++;
         int entry = m.slots[slot];
         if (!entry) return -1;
@@ -288,7 +279,7 @@ size_t cm_intern(cm_model& model, const char* text, size_t length) {
         if (id == model.name_count) model.names[model.name_count++] = cm_name{text, length};
         return id;
     }
-    size_t slot = cm_hash(text, length) & model.slot_mask;
+    size_t slot = quorvel_fnv1a(text, length) & model.slot_mask;
     for (; model.slots[slot]; slot = (slot + 1) & model.slot_mask) {
         auto id = static_cast<size_t>(model.slots[slot] - 1);
         if (model.names[id].length == length && std::memcmp(model.names[id].text, text, length) == 0) return id;

@@ -20,6 +20,7 @@
 #include "quorvel.h"
 #include "conformance/catalogue_nodes.h"
 #include "conformance/suite_lists.h"
+#include "support/file_text.h"
 #include "support/testdata.h"
 
 namespace {
@@ -66,12 +67,7 @@ std::string canonical(const std::string& text, const std::string& url, bool with
     return s;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 struct suite_case {
     std::string id;

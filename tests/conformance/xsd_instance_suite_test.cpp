@@ -26,6 +26,7 @@
 #include "conformance/suite_lists.h"
 #include "conformance/xsd_catalogue.h"
 #include "quorvel.h"
+#include "support/file_text.h"
 #include "support/testdata.h"
 
 namespace {
@@ -38,12 +39,7 @@ using xsd_catalogue::expected_validity;
 using xsd_catalogue::section_of;
 using xsd_catalogue::xlink_href;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 // The rule behind a message: what the validator checks differently.
 std::string rule_of(const std::string& message) {

@@ -18,6 +18,7 @@
 #include "dom/dom.h"
 #include "parser/parser.h"
 #include "quorvel.h"
+#include "support/file_text.h"
 #include "support/peers.h"
 #include "support/sanitizers.h"
 
@@ -30,12 +31,7 @@ struct doc_deleter {
 };
 using doc_ptr = std::unique_ptr<quorvel_document, doc_deleter>;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 // Modules by their system identifier: relative ones from the DTD's folder.
 struct docbook_loader {

@@ -22,6 +22,7 @@
 
 #include "output/output.h"
 #include "quorvel.h"
+#include "support/file_text.h"
 #include "support/testdata.h"
 
 namespace {
@@ -340,12 +341,7 @@ TEST(C14n, SubtreesMatchTheOracle) {
 
 // ---- Published test vectors ---------------------------------------------------------------
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 bool exists(const std::string& path) {
     struct stat st;

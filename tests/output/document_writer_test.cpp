@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "output/output.h"
 #include "support/failing_realloc.h"
+#include "support/file_text.h"
 #include "support/tree_builder.h"
 #include "support/scratch_dir.h"
 
@@ -24,16 +25,7 @@ std::string take(char* s) {
     return r;
 }
 
-std::string read_file(const std::string& path) {
-    std::string r;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.append(buf, n);
-        std::fclose(f);
-    }
-    return r;
-}
+using test_support::read_file;
 
 struct DocumentWriterTest : ::testing::Test {
     void SetUp() override {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "support/file_text.h"
 #include "support/peers.h"
 #include "xslt_output_check.h"
 
@@ -222,14 +223,9 @@ std::string man_wrapper(const std::string& manpages) {
            "<xsl:value-of select='$content'/></xsl:template></xsl:stylesheet>";
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
+using test_support::write_file;
 
-void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 bool have_tool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "support/file_text.h"
 #include "support/peers.h"
 #include "support/sanitizers.h"
 
@@ -192,14 +193,9 @@ std::string generate_document(rng& r) {
     return out + "</r>\n";
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
+using test_support::write_file;
 
-void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // The modules of a stylesheet as one text, for a failure's message.
 std::string modules_text(const fs::path& folder) {
