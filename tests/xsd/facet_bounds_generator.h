@@ -20,11 +20,9 @@
 
 namespace xsdgen {
 
-struct bounds_generated {
-    std::string schema;
-    std::vector<std::string> instances;
-    std::vector<trust> trusted;
-};
+// A schema, its instances and which peers may judge each: as the rule
+// generator's.
+using bounds_generated = rules_generated;
 
 class bounds_generator {
 public:
