@@ -61,6 +61,13 @@ FIXED_WIDTH = {"int8_t", "int16_t", "int32_t", "int64_t", "uint8_t", "uint16_t",
 PLAIN_ENUM = re.compile(r"^\s*(?:typedef\s+)?enum(?!\s+(?:class|struct)\b)\b")
 FORWARD = re.compile(r"^(?:struct|class|union)\s+\w+\s*;")
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# A call by an unqualified name: in a group, a file-scope helper of another
+# file with that name (a write() of its own) would take the call meant for
+# the C library's function.
+CALL = re.compile(r"(?<![\w.:>~])([A-Za-z_]\w*)\s*\(")
+NOT_CALLED = {"if", "for", "while", "switch", "return", "sizeof", "alignof", "decltype", "catch", "static_assert",
+              "noexcept", "defined", "throw", "delete", "new", "co_return", "co_await", "co_yield", "requires",
+              "alignas", "typeid", "static_cast", "const_cast", "reinterpret_cast", "dynamic_cast", "operator"}
 
 
 def scan(path, root, library):
@@ -113,11 +120,18 @@ def scan(path, root, library):
                 steps.append(("discard", (m.group(1).split("=")[0].strip(), path)))
             for m in TEST.finditer(line):
                 steps.append(("add", ("%s:%s.%s" % (m.group(1), m.group(2), m.group(3)), path)))
+            if not library:
+                code = re.sub(r'//.*|"(?:[^"\\]|\\.)*"', "", line)
+                for m in CALL.finditer(code):
+                    if m.group(1) not in NOT_CALLED:
+                        steps.append(("call", m.group(1)))
     SCANS[key] = steps
     return steps
 
 
 SCANS = {}
+# The origin of a name a file calls without declaring it.
+CALLED = "<called>"
 
 
 def names(path, root, seen=None, library=False):
@@ -125,6 +139,7 @@ def names(path, root, seen=None, library=False):
     helper of a header can clash with a file's own helper of that name),
     each as (name, file that declares it): a header's names are declared
     once in a group however many of its files include it."""
+    seen_before = seen is not None
     seen = set() if seen is None else seen
     found = set()
     for step in scan(path, root, library):
@@ -140,8 +155,15 @@ def names(path, root, seen=None, library=False):
             if not any(name == step[1] for name, _ in found):
                 # (one of a header this file includes is that header's name)
                 found.add((step[1], "using " + step[2]))
+        elif kind == "call":
+            found.add((step[1], CALLED))
         else:
             found.discard(step[1])
+    if not seen_before:
+        # A name the file (or a header it includes) declares is its own when
+        # called; only a call to a name it does not declare stays a call.
+        declared = {name for name, origin in found if origin != CALLED}
+        found = {(name, origin) for name, origin in found if origin != CALLED or name not in declared}
     if library:
         # A function a header declares and this file defines is the header's.
         from_headers = {name for name, origin in found if origin != path}
