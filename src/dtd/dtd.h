@@ -33,7 +33,7 @@ struct quorvel_dtd_entity {
     size_t replacement_length;
     // Whether the replacement text, parsed as content, holds markup ('<'
     // itself or through an entity it references): 0 not yet known, 1 no,
-    // 2 yes, 3 being worked out; known for generation markup_generation.
+    // 2 yes, 3 + i while pending in a walk; known for generation markup_generation.
     int markup;
     uint32_t markup_generation;
     // A parameter entity whose text is being parsed between declarations,
@@ -299,14 +299,14 @@ inline bool dtd_replacement_holds_white(quorvel_dtd_entity* e) {
 
 // True when the replacement text of internal entity e holds markup when
 // parsed as content: a '<', or a reference to an internal entity that does.
-// A name on a reference cycle counts as holding none (the expansion refuses
-// the cycle itself).
+// Entities on a reference cycle share one answer: whether any of them, or an
+// entity outside the cycle that one refers to, holds it (the expansion
+// refuses the cycle itself).
 bool dtd_entity_holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e);
 
 // True when the replacement text of internal entity e holds a character
 // reference when parsed as content ("&#32;" from a value "&#38;#32;"), or
-// a reference to an internal entity that does. A name on a reference
-// cycle counts as holding none.
+// a reference to an internal entity that does (cycles as above).
 bool dtd_entity_holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e);
 // Whether any internal general entity of dtd does, remembered until an
 // entity is added.

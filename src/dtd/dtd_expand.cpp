@@ -9,8 +9,10 @@
 // from adding up. The measuring pass remembers each entity's size per
 // nesting depth, so a "billion laughs" subset is refused after a few dozen
 // lookups instead of gigabytes of work.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "dtd/dtd.h"
 
@@ -253,51 +255,133 @@ void report(const expansion& x, size_t total) {
 }
 
 // Whether e's replacement text holds what in_text finds there, or refers
-// to an internal entity whose replacement text does (followed through its
-// references). The answer is kept in e's State for the DTD's entity
-// generation (Generation): 1 no, 2 yes, 3 being worked out (a cycle).
+// to an internal entity whose replacement text does, followed through its
+// references however deep. The answer is kept in e's State for the DTD's
+// entity generation (Generation): 1 no, 2 yes; 3 + i while e is the i-th
+// entity of the walk's pending list. Entities that refer to each other in
+// a cycle share one answer, so a "no" is kept only once the whole cycle is
+// looked at (Tarjan's strongly connected components): an entity whose walk
+// met one still pending answers only as part of that one. The walk keeps
+// its own stack, so a long chain cannot exhaust the thread's.
 template <int quorvel_dtd_entity::*State, uint32_t quorvel_dtd_entity::*Generation, class InText>
-bool holds_through_references(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth, InText in_text) {
-    int& state = e->*State;
-    uint32_t& generation = e->*Generation;
-    if (generation == dtd->entity_generation && (state == 1 || state == 2)) return state == 2;
-    if (state == 3 && generation == dtd->entity_generation) return false;  // a cycle
-    size_t n = 0;
-    const char* s = dtd_replacement_text(dtd, e, &n);
-    if (!s) return false;
-    state = 3;
-    generation = dtd->entity_generation;
-    bool found = in_text(s, n);
-    const char* end = s + n;
-    for (const char* p = s; !found && p < end;) {
-        const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p)));
-        if (!amp) break;
-        const char* name = amp + 1;
-        const char* q = name;
-        while (q < end && *q != ';' && !ends_reference_name(static_cast<unsigned char>(*q))) q++;
-        p = q < end && *q == ';' ? q + 1 : amp + 1;
-        if (q >= end || *q != ';' || q == name || *name == '#' || *name == '%') continue;
-        auto* ref = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, static_cast<size_t>(q - name)));
-        // Past ten levels the expansion refuses the nesting anyway.
-        if (ref && !ref->is_external && ref->value && depth < 64)
-            found = holds_through_references<State, Generation>(dtd, ref, depth + 1, in_text);
+bool holds_through_references(quorvel_dtd* dtd, quorvel_dtd_entity* e, InText in_text) {
+    const uint32_t generation = dtd->entity_generation;
+    auto settled = [&](quorvel_dtd_entity* x) {
+        return x->*Generation == generation && (x->*State == 1 || x->*State == 2);
+    };
+    if (settled(e)) return e->*State == 2;
+    struct frame {
+        quorvel_dtd_entity* entity;
+        const char* next;  // where the search for the next reference goes on
+        const char* end;
+        size_t index, low;  // the entity's place in pending, the lowest place it reaches
+        bool found;
+    };
+    frame frames_inline[16];
+    quorvel_dtd_entity* pending_inline[16];
+    frame* frames = frames_inline;
+    quorvel_dtd_entity** pending = pending_inline;
+    size_t frame_count = 0, frame_capacity = 16, pending_count = 0, pending_capacity = 16;
+    bool out_of_memory = false;
+    auto grow = [&out_of_memory](auto** items, auto* inline_items, size_t* capacity) {
+        using item = std::remove_pointer_t<std::remove_pointer_t<decltype(items)>>;
+        size_t bigger = *capacity * 2;
+        auto* grown = static_cast<item*>(std::malloc(bigger * sizeof(item)));
+        if (!grown) {
+            out_of_memory = true;
+            return false;
+        }
+        std::memcpy(grown, *items, *capacity * sizeof(item));
+        if (*items != inline_items) std::free(*items);
+        *items = grown;
+        *capacity = bigger;
+        return true;
+    };
+    // Starts the walk of x; false when memory ran out.
+    auto enter = [&](quorvel_dtd_entity* x) {
+        if (frame_count == frame_capacity && !grow(&frames, frames_inline, &frame_capacity)) return false;
+        if (pending_count == pending_capacity && !grow(&pending, pending_inline, &pending_capacity)) return false;
+        size_t n = 0;
+        const char* text = dtd_replacement_text(dtd, x, &n);
+        x->*Generation = generation;
+        x->*State = static_cast<int>(3 + pending_count);
+        pending[pending_count] = x;
+        frames[frame_count++] = frame{x, text, text ? text + n : nullptr, pending_count, pending_count,
+                                      text && in_text(text, n)};
+        pending_count++;
+        return true;
+    };
+    bool answer = false;
+    if (enter(e)) {
+        while (frame_count) {
+            frame& f = frames[frame_count - 1];
+            quorvel_dtd_entity* ref = nullptr;
+            while (!f.found && f.next && f.next < f.end) {
+                const char* amp = static_cast<const char*>(std::memchr(f.next, '&', static_cast<size_t>(f.end - f.next)));
+                if (!amp) break;
+                const char* name = amp + 1;
+                const char* q = name;
+                while (q < f.end && *q != ';' && !ends_reference_name(static_cast<unsigned char>(*q))) q++;
+                f.next = q < f.end && *q == ';' ? q + 1 : amp + 1;
+                if (q >= f.end || *q != ';' || q == name || *name == '#' || *name == '%') continue;
+                auto* r = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, static_cast<size_t>(q - name)));
+                if (!r || r->is_external || !r->value) continue;
+                if (settled(r)) {
+                    f.found = r->*State == 2;
+                } else if (r->*Generation == generation && r->*State >= 3) {
+                    // Pending: r and every entity on the walk since it are one cycle.
+                    f.low = std::min(f.low, static_cast<size_t>(r->*State - 3));
+                } else {
+                    ref = r;
+                    break;
+                }
+            }
+            if (ref) {
+                if (!enter(ref)) break;
+                continue;
+            }
+            frame done = f;
+            frame_count--;
+            // Any entity reaching one that holds it holds it too.
+            if (done.found) done.entity->*State = 2;
+            if (done.low == done.index) {
+                // The first entity of its cycle: the answer is the cycle's.
+                for (size_t i = done.index; i < pending_count; i++) pending[i]->*State = done.found ? 2 : 1;
+                pending_count = done.index;
+            }
+            if (frame_count) {
+                frame& parent = frames[frame_count - 1];
+                parent.found = parent.found || done.found;
+                parent.low = std::min(parent.low, done.low);
+            } else {
+                answer = done.found;
+            }
+        }
     }
-    state = found ? 2 : 1;
-    return found;
+    if (out_of_memory) {
+        // Entities left pending would read as a cycle to the next question:
+        // forget every kept answer instead (a safe, rare slowdown). Assuming
+        // markup sends the text through the full parse.
+        dtd->entity_generation++;
+        answer = true;
+    }
+    if (frames != frames_inline) std::free(frames);
+    if (pending != pending_inline) std::free(pending);
+    return answer;
 }
 
 // Whether e's replacement text holds '<' or a reference to an internal
 // entity holding markup.
-bool holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth) {
+bool holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
     return holds_through_references<&quorvel_dtd_entity::markup, &quorvel_dtd_entity::markup_generation>(
-        dtd, e, depth, [](const char* s, size_t n) { return std::memchr(s, '<', n) != nullptr; });
+        dtd, e, [](const char* s, size_t n) { return std::memchr(s, '<', n) != nullptr; });
 }
 
 // Whether e's replacement text holds "&#" or a reference to an internal
 // entity whose replacement text does.
-bool holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth) {
+bool holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
     return holds_through_references<&quorvel_dtd_entity::char_ref, &quorvel_dtd_entity::char_ref_generation>(
-        dtd, e, depth, [](const char* s, size_t n) { return memmem(s, n, "&#", 2) != nullptr; });
+        dtd, e, [](const char* s, size_t n) { return memmem(s, n, "&#", 2) != nullptr; });
 }
 
 }  // namespace
@@ -338,11 +422,11 @@ const char* dtd_replacement_text(quorvel_dtd* dtd, quorvel_dtd_entity* e, size_t
 }
 
 bool dtd_entity_holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
-    return dtd && e && !e->is_external && e->value && holds_markup(dtd, e, 0);
+    return dtd && e && !e->is_external && e->value && holds_markup(dtd, e);
 }
 
 bool dtd_entity_holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
-    return dtd && e && !e->is_external && e->value && holds_char_ref(dtd, e, 0);
+    return dtd && e && !e->is_external && e->value && holds_char_ref(dtd, e);
 }
 
 bool dtd_any_entity_holds_char_ref(quorvel_dtd* dtd) {
