@@ -10,7 +10,7 @@ namespace quorvel_dp {
 
 // A declaration's URI is read as a plain string, so its references are
 // decoded now, with or without a DTD. False when the parse is to end.
-bool dp_declaration_uri(dp_state* s, char* value, size_t value_len, char** uri) {
+bool dp_declaration_uri(dp_state* s, char* value, size_t value_len, char* written, char** uri) {
     if (char* bad = dp_first_bad_char_ref(value, value + value_len)) return dp_refuse_char_ref(s, bad);
     quorvel_string_view view{value, value_len};
     char* decoded = s->dtd ? quorvel_decode_attribute_view_with_dtd(&view, s->dtd, s->pool)
@@ -18,7 +18,7 @@ bool dp_declaration_uri(dp_state* s, char* value, size_t value_len, char** uri) 
     if (decoded)
         *uri = decoded;
     else if (s->dtd && expansion_refused(s))
-        DP_FAIL(s, value);
+        DP_FAIL(s, written);
     return true;
 }
 

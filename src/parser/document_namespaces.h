@@ -56,7 +56,9 @@ __attribute__((always_inline)) inline bool dp_attribute_namespace(dp_state* s, t
 
 // A declaration's URI written with references, decoded into the pool
 // (document_namespaces.cpp). False when the parse is to end.
-bool dp_declaration_uri(dp_state* s, char* value, size_t value_len, char** uri);
+// written: where the value is written in the working copy (a failure is
+// placed there when value is a normalised copy).
+bool dp_declaration_uri(dp_state* s, char* value, size_t value_len, char* written, char** uri);
 
 // name is "xmlns", or "xmlns:" and a prefix, NUL-terminated in the working
 // copy: the prefix is a view of its tail, which nothing writes over.
@@ -69,7 +71,13 @@ inline bool dp_namespace_declaration(dp_state* s, tag_scan& t, char* name, size_
     if (!d) return false;
     d->carried = false;
     d->prefix = name_len > 6 ? name + 6 : nullptr;
+    char* written = value;
     if (seen & kScanBreak) [[unlikely]] {
+        // A malformed reference is refused where it is written, in the
+        // working copy (the position reported is an offset into it), not in
+        // the normalised copy; normalising makes none and mends none.
+        if (seen & kScanAmp)
+            if (char* bad = dp_first_bad_char_ref(value, value + value_len)) return dp_refuse_char_ref(s, bad);
         size_t n = 0;
         char* normalised = dp_normalise_value(s->pool, value, value_len, &n);
         if (!normalised) DP_FAIL_WHY(s, value, quorvel_dp_why::kMemory);
@@ -78,7 +86,7 @@ inline bool dp_namespace_declaration(dp_state* s, tag_scan& t, char* name, size_
     }
     d->uri = value;
     if (seen & kScanAmp) [[unlikely]]
-        DP_TRY(dp_declaration_uri(s, value, value_len, &d->uri));
+        DP_TRY(dp_declaration_uri(s, value, value_len, written, &d->uri));
     d->next = nullptr;
     quorvel_element_ext* ext = tag_ext(s, t);
     if (!ext) return false;

@@ -3,6 +3,7 @@
 // report; the parse itself is document_parser.cpp's.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -37,6 +38,9 @@ size_t attributes_taken(const dp_state* s) {
 
 void report_failure(dp_state* s, const char* input) {
     long at = static_cast<long>(s->fail_at ? s->fail_at - s->start : 0);
+    // Every failure is placed in the working copy; should one not be, the
+    // position is the nearest end of it, never a read outside the input.
+    at = std::clamp(at, 0L, static_cast<long>(s->end - s->start));
     // Lines count LF only; the column counts bytes from the last LF.
     int line = 1;
     const char* line_start = input;

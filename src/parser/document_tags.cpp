@@ -497,7 +497,11 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
                 strict_note_prefixed(s->watch, an, static_cast<size_t>(an_colon - an), alen);
         }
         if (declaration) {
-            if (!dp_namespace_declaration(s, t, an, alen, v, vlen, seen)) DP_FAIL(s, an);
+            if (!dp_namespace_declaration(s, t, an, alen, v, vlen, seen)) {
+                // A malformed reference in the value is placed at its '&'.
+                if (!s->fail_at) s->fail_at = an;
+                return false;
+            }
             // A URI written with references: the one the parse decoded.
             if (Strict && s->watch && (seen & (kScanAmp | kScanBreak)) == kScanAmp &&
                 !strict_declare_decoded(s->watch, t.element, s->depth, an, alen, v, vlen, t.last_decl->uri))
