@@ -40,9 +40,15 @@ quorvel_root_entry* g_free_list = nullptr;
 pthread_mutex_t g_root_doc_lock = PTHREAD_MUTEX_INITIALIZER;
 std::atomic<uint64_t> g_rootmap_generation{0};
 
-thread_local const quorvel_element* g_memo_root = nullptr;
-thread_local quorvel_document* g_memo_doc = nullptr;
-thread_local uint64_t g_memo_generation = 0;
+// The last root the climb found, with its document, for the registry
+// generation it was found in. One structure, so that a climb finds it with
+// one thread-local lookup (each is a call in a shared library).
+struct document_memo {
+    const quorvel_element* root = nullptr;
+    quorvel_document* doc = nullptr;
+    uint64_t generation = 0;
+};
+constinit thread_local document_memo g_memo;
 
 size_t bucket_of(const void* p) {
     uint64_t v = reinterpret_cast<uintptr_t>(p) >> 2;
@@ -120,17 +126,21 @@ void unlink_from_document(quorvel_root_entry* entry) {
 }
 
 quorvel_root_entry* find_entry(const quorvel_element* root) {
-    for (quorvel_root_entry* e = g_root_doc_buckets[bucket_of(root)]; e; e = e->next_in_bucket) {
-        dom_registry_steps++;
-        if (e->root == root) return e;
+    uint64_t steps = 0;
+    quorvel_root_entry* e = g_root_doc_buckets[bucket_of(root)];
+    for (; e; e = e->next_in_bucket) {
+        steps++;
+        if (e->root == root) break;
     }
-    return nullptr;
+    dom_registry_steps += steps;
+    return e;
 }
 
 void memo_forget_root(const quorvel_element* root) {
-    if (g_memo_root == root) {
-        g_memo_root = nullptr;
-        g_memo_doc = nullptr;
+    document_memo& memo = g_memo;
+    if (memo.root == root) {
+        memo.root = nullptr;
+        memo.doc = nullptr;
     }
 }
 
@@ -149,9 +159,7 @@ void quorvel_rootmap_bump() { g_rootmap_generation.fetch_add(1, std::memory_orde
 uint64_t quorvel_rootmap_generation() { return g_rootmap_generation.load(std::memory_order_acquire); }
 
 void quorvel_memo_reset() {
-    g_memo_root = nullptr;
-    g_memo_doc = nullptr;
-    g_memo_generation = quorvel_rootmap_generation();
+    g_memo = document_memo{nullptr, nullptr, quorvel_rootmap_generation()};
 }
 
 namespace {
@@ -219,16 +227,20 @@ quorvel_document* quorvel_element_get_document(const quorvel_element* n) {
         quorvel_document* stored = stored_document_address(n);
         if (!stored || !stored->owner) return stored;
     }
+    document_memo& memo = g_memo;
     const quorvel_element* top = n;
+    uint64_t steps = 0;
     for (;;) {
-        dom_climb_steps++;
-        if (top == g_memo_root && !(top->eflags & kElemDocAddress) &&
-            g_memo_generation == quorvel_rootmap_generation())
-            return g_memo_doc;
+        steps++;
+        if (top == memo.root && !(top->eflags & kElemDocAddress) && memo.generation == quorvel_rootmap_generation()) {
+            dom_climb_steps += steps;
+            return memo.doc;
+        }
         auto* parent = static_cast<const quorvel_element*>(quorvel_link_get(top, &top->parent));
         if (!parent) break;
         top = parent;
     }
+    dom_climb_steps += steps;
     if (top->eflags & kElemDocAddress) return document_of_top(top);
     quorvel_document* doc = nullptr;
     uint64_t generation;
@@ -237,11 +249,7 @@ quorvel_document* quorvel_element_get_document(const quorvel_element* n) {
         if (quorvel_root_entry* e = find_entry(top)) doc = e->document;
         generation = quorvel_rootmap_generation();
     }
-    if (doc) {
-        g_memo_root = top;
-        g_memo_doc = doc;
-        g_memo_generation = generation;
-    }
+    if (doc) memo = document_memo{top, doc, generation};
     return doc;
 }
 
@@ -345,10 +353,11 @@ void release_child(quorvel_document* child) {
 }
 
 void document_release(quorvel_document* d) {
-    if (d == g_memo_doc) {
+    document_memo& memo = g_memo;
+    if (d == memo.doc) {
         quorvel_rootmap_bump();
-        g_memo_root = nullptr;
-        g_memo_doc = nullptr;
+        memo.root = nullptr;
+        memo.doc = nullptr;
     }
     if (!d) return;
     if (d->owner && !d->owner_released) {
