@@ -349,10 +349,27 @@ size_t mark_used(inherited_binding* c, size_t count, const char* prefix, size_t 
     return marked;
 }
 
+// Whether destination sees every binding that parent does: parent is
+// destination or an ancestor of it, and nothing between them declares a
+// namespace. (A few levels are looked at; farther means the full answer.)
+bool within_scope(const quorvel_element* parent, const quorvel_element* destination) {
+    const quorvel_element* n = destination;
+    for (int level = 0; n && level < 16; level++) {
+        if (n == parent) return true;
+        const quorvel_element_ext* ext = quorvel_elem_ext(n);
+        if (ext && quorvel_ext_decls(ext)) return false;
+        n = static_cast<const quorvel_element*>(quorvel_link_get(n, &n->parent));
+    }
+    return false;
+}
+
 }  // namespace
 
 bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorvel_element* destination) {
-    if (!doc || !doc->pool || !quorvel_link_get(e, &e->parent)) return true;
+    const auto* parent = static_cast<const quorvel_element*>(quorvel_link_get(e, &e->parent));
+    if (!doc || !doc->pool || !parent) return true;
+    // A move within one scope (into a sibling, say) keeps every binding.
+    if (destination && within_scope(parent, destination)) return true;
     // Where neither e's document nor its parent's declares anything, no
     // name has a binding to carry.
     if (!doc->namespaces_in_use) {

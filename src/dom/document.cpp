@@ -227,7 +227,8 @@ quorvel_document* quorvel_element_get_document(const quorvel_element* n) {
         quorvel_document* stored = stored_document_address(n);
         if (!stored || !stored->owner) return stored;
     }
-    document_memo& memo = g_memo;
+    // Read once: the compiler would look the thread-local up on every step.
+    const document_memo memo = g_memo;
     const quorvel_element* top = n;
     uint64_t steps = 0;
     for (;;) {
@@ -249,7 +250,7 @@ quorvel_document* quorvel_element_get_document(const quorvel_element* n) {
         if (quorvel_root_entry* e = find_entry(top)) doc = e->document;
         generation = quorvel_rootmap_generation();
     }
-    if (doc) memo = document_memo{top, doc, generation};
+    if (doc) g_memo = document_memo{top, doc, generation};
     return doc;
 }
 

@@ -177,6 +177,11 @@ TEST_F(RemoveTest, LeavingAParentKeepsItsNamespaces) {
     quorvel_element* e = b->append(x, b->element("p:e"));
     quorvel_element* f = b->append(e, b->element("f"));
     quorvel_element* g = b->append(e, b->element("p:g"));
+    // Elements beside e: one whose child declares nothing between it and
+    // x, one that will bind p again above its child.
+    quorvel_element* plain_child = b->append(b->append(x, b->element("s")), b->element("t"));
+    quorvel_element* rebinding = b->append(x, b->element("u"));
+    quorvel_element* rebound_child = b->append(rebinding, b->element("v"));
     // The declarations e makes itself, and the subtree as written (an
     // attached element is written with the bindings it has from above).
     auto own = [](quorvel_element* el) {
@@ -219,6 +224,14 @@ TEST_F(RemoveTest, LeavingAParentKeepsItsNamespaces) {
          },
          " p=urn:first"},
         {"back again", [&] { return quorvel_element_append_child(x, N(e)); }, ""},
+        {"into a sibling's child, nothing declared between",
+         [&] { return quorvel_element_append_child(plain_child, N(e)); }, ""},
+        {"into the child of a sibling binding p again", [&] {
+             b->declare(rebinding, "p", "urn:third");
+             return quorvel_element_append_child(rebound_child, N(e));
+         },
+         " p=urn:first"},
+        {"back to x", [&] { return quorvel_element_append_child(x, N(e)); }, ""},
         {"remove children", [&] { return quorvel_element_remove_children(N(x)); },
          " p=urn:first =urn:default"},
     };
