@@ -144,7 +144,11 @@ bool dtd_add_attribute(quorvel_dtd* dtd, quorvel_dtd_attribute_decl* attribute) 
     }
     dtd->attribute_decl_count++;
     bool has_default = attribute->default_kind == kDefaultFixed || attribute->default_kind == kDefaultLiteral;
-    if (has_default && attribute->default_value && attribute->default_value[0]) {
+    // An empty default is a default too (a="" on every element without
+    // one), except a namespace declaration's: the parser binds those itself.
+    const char* name = attribute->attribute_name;
+    bool declaration = name && std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+    if (has_default && attribute->default_value && (attribute->default_value[0] || !declaration)) {
         if (dtd->defaulted_count == dtd->defaulted_capacity) {
             size_t cap = dtd->defaulted_capacity ? dtd->defaulted_capacity * 2 : 8;
             void* grown = quorvel_plain_realloc(dtd->defaulted, cap * sizeof *dtd->defaulted);

@@ -150,7 +150,7 @@ enum ser_escape_mode {
     SER_ESCAPE_ATTR_XML,  // TAB LF CR " & < >
     SER_ESCAPE_ATTR_HTML, // CR " & < >
     SER_ESCAPE_URI_HTML,  // " & < >, and every byte outside '!'..'~' as %XX
-    SER_ESCAPE_NS_URI,    // " & < >
+    SER_ESCAPE_NS_URI,    // as ATTR_XML: a namespace name is an attribute value when read back
     SER_ESCAPE_TEXT_HTML, // as TEXT, every character taken (HTML reads them all)
 };
 
@@ -679,7 +679,7 @@ constexpr tables make_tables() {
     set('>', "&gt;", kTexts | kMaskAttrXml | kMaskAttrHtml | kMaskUriHtml | kMaskNsUri);
     set('"', "&quot;", kMaskAttrXml | kMaskAttrHtml | kMaskUriHtml | kMaskNsUri);
     // A raw CR would come back as LF: always a character reference.
-    set('\r', "&#13;", kTexts | kMaskAttrXml | kMaskAttrHtml);
+    set('\r', "&#13;", kTexts | kMaskAttrXml | kMaskAttrHtml | kMaskNsUri);
     // Controls XML cannot hold stop the XML modes (no replacement text).
     for (int c = 0; c < 0x20; c++)
         if (c != '\t' && c != '\n' && c != '\r') t.cls[c] |= kBadChar | kMaskText | kMaskAttrXml | kMaskNsUri;
@@ -687,8 +687,8 @@ constexpr tables make_tables() {
     // and write the byte itself when it begins any other character.
     set(0xEF, "\xEF", kMaskText | kMaskAttrXml | kMaskNsUri);
     // Attribute value normalisation would turn raw TAB and LF into spaces.
-    set('\t', "&#9;", kMaskAttrXml);
-    set('\n', "&#10;", kMaskAttrXml);
+    set('\t', "&#9;", kMaskAttrXml | kMaskNsUri);
+    set('\n', "&#10;", kMaskAttrXml | kMaskNsUri);
     // URI attributes of HTML: every byte outside '!'..'~' is percent-encoded.
     for (int c = 0; c < 256; c++)
         if (c < '!' || c > '~') t.cls[c] |= kMaskUriHtml;
@@ -725,14 +725,11 @@ inline unsigned special_lanes(__m128i v) {
         m = _mm_or_si128(_mm_or_si128(m, c), eq(static_cast<char>(0xEF)));
     } else if constexpr (M == SER_ESCAPE_TEXT_HTML) {
         m = _mm_or_si128(m, eq('\r'));
-    } else if constexpr (M == SER_ESCAPE_ATTR_XML) {
+    } else if constexpr (M == SER_ESCAPE_ATTR_XML || M == SER_ESCAPE_NS_URI) {
         // TAB, LF and CR have references; the other controls are refused.
         m = _mm_or_si128(_mm_or_si128(m, eq('"')), _mm_or_si128(controls(), eq(static_cast<char>(0xEF))));
     } else if constexpr (M == SER_ESCAPE_ATTR_HTML) {
         m = _mm_or_si128(m, _mm_or_si128(eq('"'), eq('\r')));
-    } else if constexpr (M == SER_ESCAPE_NS_URI) {
-        __m128i c = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(eq('\t'), eq('\n')), eq('\r')), controls());
-        m = _mm_or_si128(_mm_or_si128(m, eq('"')), _mm_or_si128(c, eq(static_cast<char>(0xEF))));
     } else {
         // Outside '!'..'~': at most 0x20 or at least 0x7F, compared unsigned.
         __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v);

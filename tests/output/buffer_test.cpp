@@ -98,7 +98,9 @@ TEST_F(BufferTest, EscapingByMode) {
         {SER_ESCAPE_ATTR_XML, "a<b\"c&d\te\nf\rg'h>", "a&lt;b&quot;c&amp;d&#9;e&#10;f&#13;g'h&gt;"},
         {SER_ESCAPE_ATTR_HTML, "a<b\"c&d\te\nf\rg'h>", "a&lt;b&quot;c&amp;d\te\nf&#13;g'h&gt;"},
         {SER_ESCAPE_URI_HTML, "/a b\xC3\xA9?x=1&y=\"2\"<>\x7F\t", "/a%20b%C3%A9?x=1&amp;y=&quot;2&quot;&lt;&gt;%7F%09"},
-        {SER_ESCAPE_NS_URI, "u\"&<>'\t", "u&quot;&amp;&lt;&gt;'\t"},
+        // A namespace name is read back as an attribute value: TAB, LF and
+        // CR written raw would come back as spaces.
+        {SER_ESCAPE_NS_URI, "u\"&<>'\t\n\r", "u&quot;&amp;&lt;&gt;'&#9;&#10;&#13;"},
         // Characters beginning with 0xEF other than U+FFFE and U+FFFF are written as they are.
         {SER_ESCAPE_TEXT, "\xEF\xBC\xA1\xEF\xBF\xBD&", "\xEF\xBC\xA1\xEF\xBF\xBD&amp;"},
         {SER_ESCAPE_ATTR_XML, "\xEF\xBF\xBD\xEF\xA4\x80", "\xEF\xBF\xBD\xEF\xA4\x80"},
@@ -193,11 +195,11 @@ std::string reference_escape(const std::string& in, ser_escape_mode mode) {
             out += "&gt;";
         } else if (c == '"' && quote_mode) {
             out += "&quot;";
-        } else if (c == '\r' && mode != SER_ESCAPE_NS_URI) {
+        } else if (c == '\r') {
             out += "&#13;";
-        } else if (c == '\t' && mode == SER_ESCAPE_ATTR_XML) {
+        } else if (c == '\t' && (mode == SER_ESCAPE_ATTR_XML || mode == SER_ESCAPE_NS_URI)) {
             out += "&#9;";
-        } else if (c == '\n' && mode == SER_ESCAPE_ATTR_XML) {
+        } else if (c == '\n' && (mode == SER_ESCAPE_ATTR_XML || mode == SER_ESCAPE_NS_URI)) {
             out += "&#10;";
         } else {
             out += static_cast<char>(c);

@@ -102,6 +102,18 @@ TEST(AttributeTypes, AppliedDefaultsAreNormalisedToo) {
     EXPECT_EQ(our_view(d.doc), "t=[x y] c=[ z ] ");
 }
 
+// An empty default is a default: every element without the attribute gets
+// it, empty, whatever its type (one that does not fit makes the document
+// invalid, not the default absent), as libxml2 applies them.
+TEST(AttributeTypes, EmptyDefaultsAreApplied) {
+    const std::string input =
+        "<!DOCTYPE a [<!ATTLIST a c CDATA '' t NMTOKEN '' e (x|y) '' f CDATA #FIXED '' k CDATA 'kept'>]><a k='own'/>";
+    int status = 0;
+    doc_holder d(quorvel_parse_string_flags(input.data(), input.size(), QUORVEL_PARSE_DTD_DEFAULTS, &status));
+    ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+    EXPECT_EQ(our_view(d.doc), "k=[own] c=[] t=[] e=[] f=[] ");
+}
+
 // Tags below the root, where the parser's quick reading of plain
 // attributes would otherwise take them: every one is normalised, in either
 // mode, in a long run of alike tags and in a prefixed one.
@@ -139,6 +151,7 @@ TEST(AttributeTypes, NamespaceNamesWrittenWithLineEndsAndTabs) {
         "<a xmlns='urn:x\r\n\ty'><b/></a>",
         "<a xmlns:p='urn:x&#13;\ry'><p:b/></a>",
         "<a><c xmlns:q='urn:\ry' q:k='1'><q:b/></c><q:b xmlns:q='urn:\ty'/></a>",
+        "<a xmlns='urn:&#9;x&#10;y&#13;z'><b xmlns:p='&#13;&#10;'/></a>",
     };
     for (const char* text : documents) {
         SCOPED_TRACE(text);
@@ -151,8 +164,21 @@ TEST(AttributeTypes, NamespaceNamesWrittenWithLineEndsAndTabs) {
             quorvel_set_strict_mode(0);
             ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
             EXPECT_EQ(our_view(d.doc), libxml2);
-            // Every element's namespace name, below the root too.
-            EXPECT_EQ(eval(d.doc, "string-join(//* ! namespace-uri(), '|')").find_first_of("\t\n"), std::string::npos);
+            // Every element's namespace name, below the root too: no TAB or
+            // LF written as such, only characters given by references.
+            std::string names = eval(d.doc, "string-join(//* ! namespace-uri(), '|')");
+            if (!std::strstr(text, "&#")) {
+                EXPECT_EQ(names.find_first_of("\t\n"), std::string::npos);
+            }
+            // Written out and read again, every namespace name is the same:
+            // a TAB, LF or CR it holds is written as a reference.
+            char* written = quorvel_serialize_document(d.doc);
+            ASSERT_NE(written, nullptr);
+            doc_holder again(quorvel_parse_string(written, std::strlen(written), &status));
+            std::free(written);
+            ASSERT_NE(again.doc, nullptr) << quorvel_last_error();
+            EXPECT_EQ(our_view(again.doc), our_view(d.doc));
+            EXPECT_EQ(eval(again.doc, "string-join(//* ! namespace-uri(), '|')"), names);
         }
     }
 }

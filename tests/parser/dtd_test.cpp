@@ -134,11 +134,12 @@ TEST(DtdParse, AttributeLists) {
         else
             EXPECT_EQ(a->default_value, nullptr);
     }
-    // Only non-empty #FIXED and literal defaults are listed, in order.
-    ASSERT_EQ(d->defaulted_count, 3u);
+    // #FIXED and literal defaults are listed, in order, an empty one too.
+    ASSERT_EQ(d->defaulted_count, 4u);
     EXPECT_STREQ(d->defaulted[0]->attribute_name, "yn");
     EXPECT_STREQ(d->defaulted[1]->attribute_name, "fixed");
-    EXPECT_STREQ(d->defaulted[2]->attribute_name, "after");
+    EXPECT_STREQ(d->defaulted[2]->attribute_name, "empty");
+    EXPECT_STREQ(d->defaulted[3]->attribute_name, "after");
 }
 
 TEST(DtdParse, MalformedDeclarations) {
