@@ -145,9 +145,10 @@ bool dtd_add_attribute(quorvel_dtd* dtd, quorvel_dtd_attribute_decl* attribute) 
     dtd->attribute_decl_count++;
     bool has_default = attribute->default_kind == kDefaultFixed || attribute->default_kind == kDefaultLiteral;
     // An empty default is a default too (a="" on every element without
-    // one), except a namespace declaration's: the parser binds those itself.
+    // one), except a namespace declaration's ("xmlns", "xmlns:p"): the
+    // parser binds those itself, by the same reading of the name.
     const char* name = attribute->attribute_name;
-    bool declaration = name && std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+    bool declaration = name && std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || (name[5] == ':' && name[6]));
     if (has_default && attribute->default_value && (attribute->default_value[0] || !declaration)) {
         if (dtd->defaulted_count == dtd->defaulted_capacity) {
             size_t cap = dtd->defaulted_capacity ? dtd->defaulted_capacity * 2 : 8;
