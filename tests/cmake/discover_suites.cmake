@@ -45,7 +45,9 @@ macro(add_entry name filter label)
   if("${label}" STREQUAL "conformance")
     set(cost " COST 60")
   endif()
-  string(APPEND text "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${label}${cost} "
+  # A run whose every test skipped (a suite without its data) exits with 77:
+  # listed as skipped, not as passed (support/test_main.cpp).
+  string(APPEND text "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${label}${cost} SKIP_RETURN_CODE 77 "
                      "ENVIRONMENT QUORVEL_TEST_LABEL=${label} WORKING_DIRECTORY [=[${WORKDIR}]=])\n")
 endmacro()
 set(run_names "")
