@@ -2808,10 +2808,13 @@ quorvel_xpath_ast_node* xpath_parse(quorvel_xpath_parser* p) {
 
 quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size) {
     if (message && message_size) message[0] = '\0';
+    // A parse that lost an allocation fails for that, whatever the parser
+    // made of the missing piece: an empty message says so to the caller.
+    const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_xpath_parser* p = xpath_parser_new(text, length);
     if (!p) return nullptr;
     node* tree = xpath_parse(p);
-    if (!tree && message && message_size)
+    if (!tree && message && message_size && quorvel_hooked_alloc_failures() == failures)
         std::snprintf(message, message_size, "%s", p->error[0] ? p->error : "XPath syntax error");
     xpath_parser_free(p);
     return tree;

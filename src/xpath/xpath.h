@@ -618,7 +618,8 @@ struct xpath_literal_references_scope {
     xpath_literal_references_scope& operator=(const xpath_literal_references_scope&) = delete;
 };
 // Parses a text into a tree. On failure NULL, with the message (or "XPath
-// syntax error") in message when it is not NULL.
+// syntax error") in message when it is not NULL; the message is left empty
+// when the parse failed for want of memory.
 quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size);
 
 struct quorvel_xpath_compiled {

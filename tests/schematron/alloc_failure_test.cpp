@@ -8,6 +8,7 @@
 
 #include "schematron/sch_support.h"
 #include "support/failing_alloc.h"
+#include "support/single_failure.h"
 
 namespace {
 
@@ -71,6 +72,37 @@ TEST(SchAllocationFailure, CompileFailsOrGivesTheSameSchema) {
             ASSERT_NE(report, nullptr);
             EXPECT_EQ(serialize(report.get()), expected) << "compiled with allocation " << n << " failing";
         });
+}
+
+// A compile that lost an allocation, through the hooks or the C library's
+// own allocator, says so: its message names memory, never a syntax error,
+// an unknown function or another refusal the schema does not earn.
+TEST(SchAllocationFailure, CompileLosingMemorySaysSo) {
+    const std::string schemas[] = {
+        kSchema,
+        schema("<sch:ns prefix='q' uri='urn:q'/><sch:key name='k' match='item' use='@id'/>" +
+               rule("q:item[@n &gt; 1]", assert_that("string-length(normalize-space(@id)) &gt; 0 and q:c", "id") +
+                                              report_if("sum(q:c/@v) div count(q:c) &lt; 2", "mean")) +
+               rule("doc", assert_that("count(item[not(@id)]) = 0 or key('k', 'x')", "ids"))),
+    };
+    for (const std::string& text : schemas) {
+        SCOPED_TRACE(text);
+        auto run = [&] {
+            single_failure::outcome o;
+            int status = 0;
+            quorvel_schematron* s = quorvel_schematron_parse(text.data(), text.size(), &status);
+            if (s) {
+                o.answer = "compiled";
+                quorvel_schematron_free(s);
+            } else {
+                const char* message = quorvel_last_error();
+                o.no_memory = single_failure::names_memory(message);
+                o.answer = "refused " + std::to_string(status) + ": " + (message ? message : "");
+            }
+            return o;
+        };
+        if (!single_failure::sweep_each_allocator(run)) return;
+    }
 }
 
 TEST(SchAllocationFailure, ValidateGivesNoReportOrTheWholeReport) {
