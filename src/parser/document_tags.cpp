@@ -394,11 +394,19 @@ __attribute__((noinline, cold)) bool normalise_by_type(dp_state* s, tag_scan& t,
 // the DTD's, in the document's pool. False when memory ran out.
 __attribute__((noinline, cold)) bool default_declarations(dp_state* s, tag_scan& t, const char* qname, size_t length) {
     bool ok = true;
+    // Only the tag's own declarations can hold a defaulted prefix: the DTD
+    // keeps one default per prefix and element type, so the defaults added
+    // below are never compared with each other (with many defaults that
+    // cost the square of their number on every element).
+    const quorvel_ns_decl* own = t.ext ? quorvel_ext_decls(t.ext) : nullptr;
+    size_t own_count = 0;
+    for (const quorvel_ns_decl* d = own; d; d = d->next) own_count++;
     dtd_each_ns_default(s->ns_defaults, s->ns_default_count, qname, length, [&](const dtd_ns_default& nd) {
         const char* prefix = nd.prefix;
         if (!ok) return;
-        for (const quorvel_ns_decl* d = t.ext ? quorvel_ext_decls(t.ext) : nullptr; d; d = d->next) {
-            bool same = prefix ? d->prefix && std::strcmp(d->prefix, prefix) == 0 : !d->prefix || !*d->prefix;
+        const quorvel_ns_decl* o = own;
+        for (size_t i = 0; i < own_count; i++, o = o->next) {
+            bool same = prefix ? o->prefix && std::strcmp(o->prefix, prefix) == 0 : !o->prefix || !*o->prefix;
             if (same) return;
         }
         auto* d = static_cast<quorvel_ns_decl*>(small_alloc(s, sizeof(quorvel_ns_decl), &t.near));

@@ -170,6 +170,10 @@ const row kRows[] = {
     {"an inner element type undeclares the default",
      "<!DOCTYPE r [<!ATTLIST r xmlns CDATA 'urn:d'><!ATTLIST s xmlns CDATA ''>]><r><s><t/></s></r>",
      "r{urn:d} s{} t{} ", "<r xmlns=\"urn:d\"><s xmlns=\"\"><t/></s></r>"},
+    {"a prefix declared twice keeps its first default; the tag's own of another prefix stays",
+     "<!DOCTYPE r [<!ATTLIST r xmlns:a CDATA 'urn:a1' xmlns:b CDATA 'urn:b'><!ATTLIST r xmlns:a CDATA 'urn:a2'>]>"
+     "<r xmlns:b='urn:mine'><a:z/><b:z/></r>",
+     "r{} a:z{urn:a1} b:z{urn:mine} ", "<r xmlns:b=\"urn:mine\" xmlns:a=\"urn:a1\"><a:z/><b:z/></r>"},
     {"an element type the document does not use", "<!DOCTYPE r [<!ATTLIST other xmlns:q CDATA 'urn:q'>]><r/>", "r{} ",
      "<r/>"},
     {"a tokenized type normalises the value", "<!DOCTYPE r [<!ATTLIST r xmlns:q NMTOKEN '  urn:q  '>]><r><q:z/></r>",

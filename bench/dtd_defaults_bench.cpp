@@ -1,0 +1,68 @@
+// Namespace declarations that the internal subset defaults on an element
+// type (<!ATTLIST c xmlns:pN CDATA 'urn:N' ...>), each element of the type
+// taking every one of them, beside libxml2 applying the same defaults
+// (XML_PARSE_DTDATTR): declarations x elements of 100 x 100, 300 x 300 and
+// 1,000 x 1,000. Before timing, both trees must give the last element the
+// last declaration.
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <string>
+
+#include "quorvel.h"
+
+namespace {
+
+std::string defaulted_document(int declarations, int elements) {
+    std::string text = "<!DOCTYPE r [<!ATTLIST c";
+    for (int i = 0; i < declarations; i++)
+        text += " xmlns:p" + std::to_string(i) + " CDATA 'urn:" + std::to_string(i) + "'";
+    text += ">]><r>";
+    for (int i = 0; i < elements; i++) text += "<c/>";
+    return text + "</r>";
+}
+
+void BM_dtd_namespace_defaults(benchmark::State& state, bool libxml2) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = defaulted_document(n, n);
+    const std::string last_uri = "urn:" + std::to_string(n - 1);
+    const int size = static_cast<int>(text.size());
+    if (libxml2) {
+        xmlDoc* doc = xmlReadMemory(text.data(), size, nullptr, nullptr, XML_PARSE_DTDATTR);
+        xmlNode* last = doc ? xmlGetLastChild(xmlDocGetRootElement(doc)) : nullptr;
+        xmlNs* ns = last ? xmlSearchNs(doc, last, reinterpret_cast<const xmlChar*>(("p" + std::to_string(n - 1)).c_str()))
+                         : nullptr;
+        const bool bound = ns && last_uri == reinterpret_cast<const char*>(ns->href);
+        xmlFreeDoc(doc);
+        if (!bound) {
+            state.SkipWithError("libxml2 did not bind the defaulted prefix");
+            return;
+        }
+        for (auto _ : state) {
+            xmlDoc* d = xmlReadMemory(text.data(), size, nullptr, nullptr, XML_PARSE_DTDATTR);
+            benchmark::DoNotOptimize(d);
+            xmlFreeDoc(d);
+        }
+    } else {
+        quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+        quorvel_element* last = doc ? quorvel_element_last_child_any(quorvel_document_root(doc)) : nullptr;
+        const char* uri = last ? quorvel_element_namespace_for_prefix(last, ("p" + std::to_string(n - 1)).c_str()) : nullptr;
+        const bool bound = uri && last_uri == uri;
+        quorvel_document_free(doc);
+        if (!bound) {
+            state.SkipWithError("quorvel did not bind the defaulted prefix");
+            return;
+        }
+        for (auto _ : state) {
+            quorvel_document* d = quorvel_parse_string(text.data(), text.size(), nullptr);
+            benchmark::DoNotOptimize(d);
+            quorvel_document_free(d);
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(BM_dtd_namespace_defaults, quorvel, false)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_dtd_namespace_defaults, libxml2, true)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
