@@ -114,15 +114,18 @@ void BM_serialize_libxml2(benchmark::State& state, shape s, int indent) {
 }
 
 // One element declaring n prefixes: the check for a prefix declared twice
-// on the tag stays linear in n (it compared every pair once).
-std::string one_tag_declaring(long n) {
+// on the tag stays linear in n (it compared every pair once). With a child
+// (second argument 1), the writer's memory for that check comes and goes
+// between other work: it is sized once, not doubled from small (each
+// doubling of a large table cost fresh pages: 1,000 page faults a write).
+std::string one_tag_declaring(long n, bool child = false) {
     std::string xml = "<r";
     for (long i = 0; i < n; i++) xml += " xmlns:p" + std::to_string(i) + "=\"urn:n" + std::to_string(i) + "\"";
-    return xml + "/>";
+    return xml + (child ? "><c/></r>" : "/>");
 }
 
 void BM_serialize_quorvel_declarations(benchmark::State& state) {
-    const std::string xml = one_tag_declaring(state.range(0));
+    const std::string xml = one_tag_declaring(state.range(0), state.range(1) != 0);
     int status = 0;
     quorvel_document* doc = quorvel_parse_string(xml.data(), xml.size(), &status);
     if (!doc) {
@@ -140,7 +143,7 @@ void BM_serialize_quorvel_declarations(benchmark::State& state) {
 }
 
 void BM_serialize_libxml2_declarations(benchmark::State& state) {
-    const std::string xml = one_tag_declaring(state.range(0));
+    const std::string xml = one_tag_declaring(state.range(0), state.range(1) != 0);
     xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_HUGE);
     if (!doc) {
         state.SkipWithError("parse failed");
@@ -157,8 +160,8 @@ void BM_serialize_libxml2_declarations(benchmark::State& state) {
     xmlFreeDoc(doc);
 }
 
-BENCHMARK(BM_serialize_quorvel_declarations)->Arg(40000)->Arg(250000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_serialize_libxml2_declarations)->Arg(40000)->Arg(250000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_serialize_quorvel_declarations)->ArgsProduct({{40000, 250000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_serialize_libxml2_declarations)->ArgsProduct({{40000, 250000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 #define SERIALIZE_BENCH(shape_name)                                                                             \
     BENCHMARK_CAPTURE(BM_serialize_quorvel, shape_name, shape::shape_name, 0)->Unit(benchmark::kMillisecond);  \

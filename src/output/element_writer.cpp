@@ -892,6 +892,10 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
     // The prefixes the tag declares, to find one declared twice and the
     // chain's declarations that repeat one.
     ser_prefix_set declared;
+    if (!declared.reserve_for(decls)) {
+        b->out_of_memory = 1;
+        return false;
+    }
     for (quorvel_ns_decl* d = decls; d; d = d->next) {
         const size_t pl = d->prefix ? std::strlen(d->prefix) : 0;
         if (!b->html && pl && !ser_ncname(d->prefix, pl)) {

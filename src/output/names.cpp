@@ -248,6 +248,24 @@ ser_prefix_set::~ser_prefix_set() {
     if (table) quorvel_work_free(table);
 }
 
+bool ser_prefix_set::reserve(size_t n) {
+    if (n <= kInline || n * 2 <= capacity) return true;
+    size_t grown = capacity ? capacity : 4 * kInline;
+    while (grown < (n + 1) * 2) grown *= 2;
+    auto* fresh = static_cast<entry*>(quorvel_work_calloc(grown * sizeof(entry)));
+    if (!fresh) return false;
+    if (table)
+        for (size_t i = 0; i < capacity; i++) {
+            if (table[i].p) table_put(fresh, grown, table[i]);
+        }
+    else
+        for (size_t i = 0; i < count; i++) table_put(fresh, grown, small[i]);
+    quorvel_work_free(table);
+    table = fresh;
+    capacity = grown;
+    return true;
+}
+
 int ser_prefix_set::add(const char* p, size_t n) {
     if (!p) p = "", n = 0;
     if (!table) {
@@ -262,20 +280,7 @@ int ser_prefix_set::add(const char* p, size_t n) {
             if (same_prefix(table[i], p, n)) return 0;
     }
     // Room for one more at most half full: the table doubles.
-    if ((count + 1) * 2 > capacity) {
-        size_t grown = capacity ? capacity * 2 : 4 * kInline;
-        auto* fresh = static_cast<entry*>(quorvel_work_calloc(grown * sizeof(entry)));
-        if (!fresh) return -1;
-        if (table)
-            for (size_t i = 0; i < capacity; i++) {
-                if (table[i].p) table_put(fresh, grown, table[i]);
-            }
-        else
-            for (size_t i = 0; i < count; i++) table_put(fresh, grown, small[i]);
-        quorvel_work_free(table);
-        table = fresh;
-        capacity = grown;
-    }
+    if ((count + 1) * 2 > capacity && !reserve(capacity ? capacity : 2 * kInline)) return -1;
     table_put(table, capacity, {p, n});
     count++;
     return 1;

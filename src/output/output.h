@@ -358,6 +358,17 @@ struct ser_prefix_set {
     // 1 when p (NULL for none) is new, 0 when it was added before, -1 when
     // memory ran out.
     int add(const char* p, size_t n);
+    // Makes room for n prefixes in all, so that a tag with many declarations
+    // sizes its table once instead of doubling it (each doubling clears and
+    // refills a larger table); false when memory ran out.
+    bool reserve(size_t n);
+    // reserve() for the prefixes of a declaration list.
+    template <typename Decl>
+    bool reserve_for(const Decl* decls) {
+        size_t n = 0;
+        for (const Decl* d = decls; d; d = d->next) n++;
+        return reserve(n);
+    }
 };
 // Whether s[0, n) is an XML name (colons allowed anywhere), as an entity
 // reference names its entity.

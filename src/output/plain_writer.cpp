@@ -467,6 +467,8 @@ char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorve
     // The prefixes the tag declares, to find one declared twice and the
     // chain's declarations that repeat one.
     ser_prefix_set declared;
+    if (!declared.reserve_for(decls)) [[unlikely]]
+        return fail(out);
     for (const quorvel_ns_decl* d = decls; d; d = d->next) {
         const size_t pl = d->prefix ? ser_short_strlen(d->prefix) : 0;
         if (pl && !parsed_.has(d->prefix) && !ser_ncname(d->prefix, pl)) [[unlikely]]
