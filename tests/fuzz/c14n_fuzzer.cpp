@@ -1,7 +1,9 @@
 // Fuzz target for canonical XML in every mode, and for DTD validation with
 // the document's own DTD and with one parsed from a segment of the input.
 // The canonical form of a whole document must parse back, and the canonical
-// form of that must be the same text.
+// form of that must be the same text. For a document without a DTD read
+// with the default flags, it must be libxml2's (a test oracle) in the same
+// mode, where libxml2 reads the document and gives one.
 //
 // Input: parse-flags byte, mode byte, element-index byte, prefix segment
 // (prefixes separated by spaces), DTD segment, then the document.
@@ -9,6 +11,11 @@
 //   element-index-th element in document order) instead of the document;
 //   bit 3: pass the prefix list; bit 4: validate against the document's DTD;
 //   bit 5: validate against the DTD segment.
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +30,47 @@ void validate(quorvel_document* doc, quorvel_dtd* dtd) {
     if (valid == 0 && !error.message) fuzz::fail("invalid without a message");
     if (valid != 0 && (error.message || error.detail)) fuzz::fail("message left for a valid document");
     quorvel_dtd_error_free(&error);
+}
+
+void ignore_error(void*, xmlError*) {}
+
+// libxml2's canonical form of text in the given mode; empty when libxml2
+// does not read the text cleanly or gives no canonical form (it refuses a
+// relative namespace name, for one).
+std::string libxml2_canonical(const std::string& text, bool exclusive, const std::vector<std::string>* prefixes,
+                              bool comments) {
+    xmlSetStructuredErrorFunc(nullptr, ignore_error);
+    xmlParserCtxt* ctxt = xmlNewParserCtxt();
+    xmlDoc* doc = ctxt ? xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)
+                       : nullptr;
+    std::string out;
+    if (doc && ctxt->wellFormed && ctxt->nsWellFormed) {
+        // libxml2 names the default namespace "#default" only.
+        std::vector<std::string> names;
+        std::vector<xmlChar*> list;
+        if (prefixes) {
+            for (const std::string& p : *prefixes) names.push_back(p.empty() ? "#default" : p);
+            for (std::string& p : names) list.push_back(reinterpret_cast<xmlChar*>(p.data()));
+            list.push_back(nullptr);
+        }
+        xmlChar* form = nullptr;
+        if (xmlC14NDocDumpMemory(doc, nullptr, exclusive ? XML_C14N_EXCLUSIVE_1_0 : XML_C14N_1_0,
+                                 prefixes ? list.data() : nullptr, comments ? 1 : 0, &form) >= 0 &&
+            form)
+            out = reinterpret_cast<const char*>(form);
+        xmlFree(form);
+    }
+    xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    return out;
+}
+
+bool has_doctype(const std::string& text) {
+    std::string low = text;
+    std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return std::tolower(c); });
+    return low.find("<!doctype") != std::string::npos;
 }
 
 }  // namespace
@@ -80,6 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 fuzz::fail("canonical form of the canonical form differs\n--- first\n%s\n--- second\n%s",
                            first.c_str(), second.c_str());
             quorvel_document_free(again);
+            // Entities and declared defaults aside (the strict target
+            // compares those), the canonical form is libxml2's.
+            if (flags == 0 && status == 0 && !has_doctype(text)) {
+                std::string theirs = libxml2_canonical(text, exclusive == QUORVEL_C14N_EXCLUSIVE,
+                                                       list ? &prefixes : nullptr, comments != 0);
+                if (!theirs.empty() && theirs != first)
+                    fuzz::fail("canonical form differs from libxml2's (%s%s)\n%s\n--- ours\n%s\n--- libxml2\n%s",
+                               exclusive == QUORVEL_C14N_EXCLUSIVE ? "exclusive" : "inclusive",
+                               comments ? ", comments" : "", text.c_str(), first.c_str(), theirs.c_str());
+            }
         }
         quorvel_free_string(quorvel_c14n_canonicalize(doc));
     }
