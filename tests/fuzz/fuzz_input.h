@@ -82,7 +82,32 @@ struct lcg {
     std::abort();
 }
 
-// Fresh text from the library into a std::string, freeing the original.
+// A seed that states its own answer: a query or expression text that opens
+// with "(:expect HHHHHHHH ANSWER:)", where HHHHHHHH is the FNV-1a hash (32
+// bits, hexadecimal) of ANSWER, a line feed and the rest of the text. The
+// hash keeps a mutated seed (whose answer may rightly change) from being
+// checked: only the seed as written names what it must give. Returns true
+// with the answer when text is such a seed.
+inline uint32_t fnv1a(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+inline bool expected_answer(const std::string& text, std::string* answer) {
+    static const char kOpen[] = "(:expect ";
+    if (text.compare(0, sizeof kOpen - 1, kOpen) != 0 || text.size() < sizeof kOpen + 8) return false;
+    const size_t close = text.find(":)", sizeof kOpen - 1 + 8);
+    if (close == std::string::npos || text[sizeof kOpen - 1 + 8] != ' ') return false;
+    const std::string hash = text.substr(sizeof kOpen - 1, 8);
+    const std::string stated = text.substr(sizeof kOpen - 1 + 9, close - (sizeof kOpen - 1 + 9));
+    char written[9];
+    std::snprintf(written, sizeof written, "%08x", fnv1a(stated + "\n" + text.substr(close + 2)));
+    if (hash != written) return false;
+    *answer = stated;
+    return true;
+}
+
+// Fresh text from the library into a std::string, freeing the original.// Fresh text from the library into a std::string, freeing the original.
 inline std::string take_string(char* text) {
     std::string s = text ? std::string(text) : std::string();
     quorvel_free_string(text);

@@ -21,6 +21,9 @@
 // library more). Numbers in strings are compared as numbers: libxml2 writes
 // 15 significant digits and takes an exponent outside 1e-5 to 1e9.
 //
+// A seed that states its answer (see fuzz::expected_answer) must give it as
+// the string value of its result.
+//
 // Input: one option byte (bits 0-1: the context node, the document node or
 // one of the elements; bit 4: a second document with nested names and
 // attribute values that are empty or hold references), then the expression
@@ -142,6 +145,11 @@ void run_one(const uint8_t* data, size_t size) {
         const std::time_t started = std::time(nullptr);
         quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns_vars(c, doc, node, ns, vars);
         if (!r && !quorvel_document_last_error(doc)[0]) fuzz::fail("failure without a message");
+        if (std::string expected; fuzz::expected_answer(text, &expected)) {
+            const std::string got = r ? fuzz::take_string(quorvel_xpath_result_string(r))
+                                      : std::string("error: ") + quorvel_document_last_error(doc);
+            if (got != expected) fuzz::fail("answer %s, the seed states %s\n%s", got.c_str(), expected.c_str(), text.c_str());
+        }
         if (r) {
             const std::string first = describe(r, doc);
             if (quorvel_xpath_result_type(r) == 0 && quorvel_xpath_result_count(r) > 1 &&

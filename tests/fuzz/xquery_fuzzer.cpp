@@ -3,7 +3,9 @@
 // message, and a second evaluation of the same handle succeeds or fails
 // alike, with a result of the same type and length (clocks, random numbers
 // and the identities of constructed nodes may differ between the two); a
-// third with the join tables off, as the nested loop, gives the same.
+// third with the join tables off, as the nested loop, gives the same. A seed
+// that states its answer (see fuzz::expected_answer) must give it as the
+// string value of its result.
 //
 // Input: one option byte (bits 0-1: the context element, the root or one of
 // the elements below it; bit 2: evaluate with values for the external
@@ -75,6 +77,13 @@ void run_one(const uint8_t* data, size_t size) {
         bool params = options & 4;
         const std::string first = answer(q, doc, context, params);
         if (answer(q, doc, context, params) != first) fuzz::fail("second evaluation differs");
+        if (std::string expected; fuzz::expected_answer(text, &expected)) {
+            quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, context);
+            const std::string got = r ? fuzz::take_string(quorvel_xpath_result_string(r))
+                                      : std::string("error: ") + quorvel_last_error();
+            quorvel_xpath_result_free(r);
+            if (got != expected) fuzz::fail("answer %s, the seed states %s\n%s", got.c_str(), expected.c_str(), text.c_str());
+        }
         // Join tables only pick the items the nested loop would meet: an
         // answer the loop gives (it may fail where the tables skip an
         // item that meets nothing) is the one the tables gave.
