@@ -841,6 +841,8 @@ void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_eleme
     }
 }
 
+void xslt_copy_item(quorvel_xslt_transform* t, quorvel_node* item) { copy_item(t, t->out.output_parent, item); }
+
 void xslt_copy_result(quorvel_xslt_transform* t, const quorvel_xpath_result* r, quorvel_element* parent) {
     const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
     if (!set) {

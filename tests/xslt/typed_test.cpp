@@ -492,6 +492,14 @@ TEST(XsltTyped, CalledTemplatesAndTheirParameters) {
          "<xsl:with-param name='q' select='1'/></xsl:call-template></o></xsl:template><xsl:template name='t'>t"
          "</xsl:template>",
          "<r/>", "<o>t</o>"},
+        {"a call under xsl:version='1.0' in a later stylesheet keeps the 1.0 rule for parameters", "3.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:call-template name='t'><xsl:with-param name='q' select='1'/>"
+         "</xsl:call-template></o></xsl:template><xsl:template name='t'>t</xsl:template>",
+         "<r/>", "<o>t</o>"},
+        {"a call under version='2.0' in a 1.0 stylesheet follows the 2.0 rule", "1.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t' version='2.0'><xsl:with-param name='q' select='1'/>"
+         "</xsl:call-template></o></xsl:template><xsl:template name='t'>t</xsl:template>",
+         "<r/>", "ERROR: XTSE0680: the template t declares no parameter q (line 1)"},
         {"a tunnel parameter needs no declaration", "2.0",
          "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='q' select='1' tunnel='yes'/>"
          "</xsl:call-template></o></xsl:template><xsl:template name='t'>t</xsl:template>",
