@@ -176,6 +176,9 @@ bool enter(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, int64_t*
     if (too_many)
         xslt_fail(t, "template recursion too deep: %d nested template invocations hold more than %d variables%s",
                   static_cast<int>(t->template_depth), static_cast<int>(kXsltMaxHeldVariables), where);
+    else if (t->template_depth < kXsltMaxTemplateDepth)
+        xslt_fail(t, "template recursion too deep: the thread's stack runs low after %d nested template invocations%s",
+                  static_cast<int>(t->template_depth), where);
     else
         xslt_fail(t, "template recursion too deep: more than %d nested template invocations%s",
                   static_cast<int>(kXsltMaxTemplateDepth), where);

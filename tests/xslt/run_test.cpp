@@ -879,6 +879,8 @@ TEST(XsltRunFailure, RunawayRecursionFailsWithinASmallStack) {
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
     EXPECT_TRUE(starts_with(out, "ERROR: template recursion too deep")) << out;
+    // Far below the count limit: the message says the stack stopped it.
+    EXPECT_NE(out.find("the thread's stack runs low after"), std::string::npos) << out;
 }
 
 struct deep_source_run {

@@ -459,9 +459,12 @@ TEST(XsltTyped, AnAttributeAfterTheChildrenOfItsElementFailsTheRun) {
          "<xsl:template match='/'><o><xsl:copy-of select='r/@a'/><xsl:attribute name='b'>2</xsl:attribute><c/>"
          "</o></xsl:template>",
          "<r a='1'/>", "<o a=\"1\" b=\"2\"><c/></o>"},
-        {"an XSLT 1.0 stylesheet keeps adding the late attribute", "1.0",
-         "<xsl:template match='/'><o><c/><xsl:attribute name='a'>1</xsl:attribute></o></xsl:template>", "<r/>",
-         "<o a=\"1\"><c/></o>"},
+        {"an XSLT 1.0 stylesheet ignores a late xsl:attribute, a late copy and a late xsl:copy", "1.0",
+         "<xsl:template match='/'><r><o><c/><xsl:attribute name='a'>1</xsl:attribute></o>"
+         "<o>t<xsl:copy-of select='r/@a'/></o><o><c/><xsl:apply-templates select='r/@a'/></o>"
+         "<o><xsl:attribute name='x'>1</xsl:attribute><c/><xsl:attribute name='x'>2</xsl:attribute></o></r>"
+         "</xsl:template><xsl:template match='@a'><xsl:copy/></xsl:template>",
+         "<r a='1'/>", "<r><o><c/></o><o>t</o><o><c/></o><o x=\"1\"><c/></o></r>"},
     };
     check_rows(rows, sizeof rows / sizeof *rows);
 }
