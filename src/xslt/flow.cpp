@@ -378,6 +378,12 @@ int32_t op_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
     return write_sequence(t, instr, r, node);
 }
 
+int32_t op_map_entry(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    quorvel_xpath_result* r = xslt_build_map_entry(t, instr, node);
+    if (!r) return -1;
+    return write_sequence(t, instr, r, node);
+}
+
 int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     // Without select, the content is the sequence (for xsl:perform-sort,
     // the sequence to sort).

@@ -10,6 +10,7 @@
 #include "dom/dom.h"
 #include "xpath/text_runs.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
 namespace {
@@ -175,6 +176,9 @@ bool enter(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, int64_t*
     if (too_many)
         xslt_fail(t, "template recursion too deep: %d nested template invocations hold more than %d variables%s",
                   static_cast<int>(t->template_depth), static_cast<int>(kXsltMaxHeldVariables), where);
+    else if (t->template_depth < kXsltMaxTemplateDepth)
+        xslt_fail(t, "template recursion too deep: the thread's stack runs low after %d nested template invocations%s",
+                  static_cast<int>(t->template_depth), where);
     else
         xslt_fail(t, "template recursion too deep: more than %d nested template invocations%s",
                   static_cast<int>(kXsltMaxTemplateDepth), where);
@@ -328,7 +332,9 @@ int32_t apply_children(quorvel_xslt_transform* t, const char* mode, quorvel_node
                 result = invoke_rule(t, tpl, mode, n, nullptr, t_builtin_params);
             else if (t->failed)
                 result = -1;
-            else if (n->kind != QUORVEL_NODE_COMMENT && n->kind != QUORVEL_NODE_PI) {
+            else if (n->kind == QUORVEL_NODE_COMMENT || n->kind == QUORVEL_NODE_PI)
+                result = process_unmatched(t, mode, n);
+            else {
                 // The built-in rule recurses into the children: it counts as a
                 // nested invocation like a template does.
                 int64_t held = 0;
@@ -374,17 +380,26 @@ int32_t apply_to_attributes(quorvel_xslt_transform* t, const char* mode, quorvel
     if (!r) return -1;
     int32_t result = 0;
     const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+    // The attributes are applied as one selection, the parameters the
+    // built-in rule was given passed on.
+    size_t saved_position = t->position, saved_size = t->size;
+    t->size = set ? set->count : 0;
     for (size_t i = 0; set && i < set->count && !result; i++) {
         quorvel_node* a = set->items[i];
         if (reinterpret_cast<uintptr_t>(a) <= kXpathLowestItem || a->kind != kXpathAttributeNode) continue;
+        t->position = i + 1;
         if (quorvel_xslt_template* tpl = xslt_select_template(t, a, mode, 0)) {
-            result = invoke_rule(t, tpl, mode, a, nullptr, nullptr);
+            result = invoke_rule(t, tpl, mode, a, nullptr, t_builtin_params);
+        } else if (t->failed) {
+            result = -1;
         } else if (target) {
             auto* attr = reinterpret_cast<quorvel_xpath_attribute_node*>(a);
             if (quorvel_element_set_attribute(target, attr->name, attr->value ? attr->value : "") != QUORVEL_OK)
                 result = -1;
         }
     }
+    t->position = saved_position;
+    t->size = saved_size;
     quorvel_xpath_result_free(r);
     return result;
 }
@@ -442,6 +457,43 @@ int32_t deep_copy(quorvel_xslt_transform* t, quorvel_node* node) {
     return t->failed ? -1 : 0;
 }
 
+// The copying rules for a node that is no element: the node copied as
+// xsl:copy-of copies it (an attribute or namespace onto the element being
+// made, a comment or processing instruction where output goes, a document
+// node with its children).
+int32_t copy_unmatched(quorvel_xslt_transform* t, quorvel_node* node) {
+    if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
+    xslt_copy_item(t, node);
+    return t->failed ? -1 : 0;
+}
+
+// Shallow copy of a document node: in a sequence being captured it is a
+// new document node of its own holding what its children make; elsewhere
+// its children are processed in place (-1: the built-in apply does it).
+int32_t shallow_copy_document(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
+    if (!t->out.seq_items || t->out.output_parent) return -1;
+    struct content {
+        const char* mode;
+        quorvel_node* node;
+        int32_t result;
+    } c{mode, node, 0};
+    quorvel_xpath_result* tree = xslt_capture_tree(
+        t,
+        [](quorvel_xslt_transform* t, quorvel_document*, const void* arg) {
+            auto* c = static_cast<content*>(const_cast<void*>(arg));
+            c->result = builtin_apply(t, c->mode, c->node);
+        },
+        &c);
+    if (!tree) {
+        if (!t->failed) xslt_fail(t, "out of memory copying a document node");
+        return -1;
+    }
+    if (!fn_copy_unparsed_entities(tree->documents, xslt_node_document(node, nullptr)))
+        xslt_fail(t, "out of memory copying unparsed entities");
+    xslt_sequence_add(t, tree->value.nodeset->items[0], tree);
+    return t->failed ? -1 : c.result;
+}
+
 int32_t shallow_skip(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
     // Every child is offered to the templates: a text() rule sees the text;
     // unmatched text, comments and instructions then write nothing.
@@ -488,23 +540,34 @@ bool xslt_fails_on_multiple_match(const quorvel_xslt_transform* t, const char* m
 }
 
 int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
-    bool element = node && node->kind == QUORVEL_NODE_ELEMENT;
-    int32_t rule = xslt_no_match_rule(t, mode);
-    switch (rule) {
-    case XSLT_NO_MATCH_DEEP_COPY: return element ? deep_copy(t, node) : -1;
-    case XSLT_NO_MATCH_SHALLOW_COPY: return element ? shallow_copy(t, mode, node) : -1;
+    if (!node) return -1;
+    const bool element = node->kind == QUORVEL_NODE_ELEMENT;
+    const bool document = node->kind == QUORVEL_NODE_DOCUMENT;
+    // Atomic values keep the rule process_unmatched gives them; a map or
+    // function item is copied like any other item.
+    const bool atomic =
+        node->kind == kXpathCarrierNode && !xpath_carrier_referenced_node(node) && !xpath_item_is_function(node);
+    switch (xslt_no_match_rule(t, mode)) {
+    case XSLT_NO_MATCH_DEEP_COPY:
+        if (element) return deep_copy(t, node);
+        return atomic || is_text(node) ? -1 : copy_unmatched(t, node);
+    case XSLT_NO_MATCH_SHALLOW_COPY:
+        if (element) return shallow_copy(t, mode, node);
+        if (document) return shallow_copy_document(t, mode, node);
+        return atomic || is_text(node) ? -1 : copy_unmatched(t, node);
     case XSLT_NO_MATCH_SHALLOW_SKIP:
         if (element) return shallow_skip(t, mode, node);
-        return node && node->kind != QUORVEL_NODE_DOCUMENT ? 0 : -1;
-    case XSLT_NO_MATCH_DEEP_SKIP: return 0;
+        return document ? -1 : 0;
+    case XSLT_NO_MATCH_DEEP_SKIP:
+        // A document node still has its children processed.
+        return document ? -1 : 0;
     case XSLT_NO_MATCH_FAIL: {
         const char* name = element ? quorvel_element_get_name(reinterpret_cast<quorvel_element*>(node)) : nullptr;
+        const char* what = name ? name : document ? "a document node" : "node";
         if (mode && mode[0])
-            xslt_fail(t, "XTDE0555: no template rule matches %s in mode %s (on-no-match=fail)", name ? name : "node",
-                      mode);
+            xslt_fail(t, "XTDE0555: no template rule matches %s in mode %s (on-no-match=fail)", what, mode);
         else
-            xslt_fail(t, "XTDE0555: no template rule matches %s in the unnamed mode (on-no-match=fail)",
-                      name ? name : "node");
+            xslt_fail(t, "XTDE0555: no template rule matches %s in the unnamed mode (on-no-match=fail)", what);
         return 1;
     }
     default: return -1;
@@ -665,7 +728,12 @@ int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
         xslt_fail(t, "XTSE0650: no template is named %s", instr->name);
         return -1;
     }
-    for (const quorvel_xslt_instr* w = instr->children; strict && w; w = w->next)
+    // Parameters follow the version in effect where the call stands (its
+    // nearest version attribute): under 1.0 (a 1.0 module imported by a
+    // later stylesheet, an xsl:version="1.0" ancestor) one the template
+    // does not declare is ignored.
+    const bool strict_params = instr->xpath_rules ? instr->xpath_rules == 2 : strict;
+    for (const quorvel_xslt_instr* w = instr->children; strict_params && w; w = w->next)
         if (w->kind == XSLT_OP_WITH_PARAM && w->name && !w->tunnel && !declares_param(tpl, w->name)) {
             xslt_fail(t, "XTSE0680: the template %s declares no parameter %s", instr->name, w->name);
             return -1;

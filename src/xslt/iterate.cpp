@@ -221,74 +221,176 @@ int32_t op_break(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
     return 0;
 }
 
-quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* map, quorvel_node* node) {
-    // Keys and values keep their types: the key 2 is the integer 2, not
-    // the string "2", and a value is the sequence its entry gives.
-    size_t count = 0;
-    for (const quorvel_xslt_instr* c = map->children; c; c = c->next)
-        if (c->kind == XSLT_OP_MAP_ENTRY && c->test) count++;
-    quorvel_xpath_map_value* value = xpath_map_value_new(count, 0);
-    if (!value) {
-        xslt_fail(t, "out of memory building a map");
+namespace {
+
+// Adds the entry xsl:map-entry c makes to map (room for it reserved); the
+// trees its value's nodes stand in go to trees. False with the run failed.
+bool add_map_entry(quorvel_xslt_transform* t, quorvel_xpath_context* context, const quorvel_xslt_instr* c,
+                   quorvel_node* node, quorvel_xpath_map_value* map, quorvel_xpath_result* trees) {
+    quorvel_xpath_result* k = xslt_eval(t, c->test, node);
+    if (!k) {
+        if (!t->failed) xslt_fail(t, "out of memory building a map");
+        return false;
+    }
+    char* item = nullptr;
+    char* key = xpath_map_key_text(context, k, &item);
+    quorvel_xpath_result_free(k);
+    if (!key) {
+        xslt_fail(t, "XTTE3375: the key of xsl:map-entry is not one atomic value%s%s", context->error[0] ? ": " : "",
+                  context->error);
+        std::free(item);
+        return false;
+    }
+    // The entry's content is a sequence of items, not a tree.
+    quorvel_xpath_result* v = c->select     ? xslt_eval(t, c->select, node)
+                              : c->children ? xslt_capture_sequence(t, c->children, node)
+                                            : nullptr;
+    if (t->failed) {
+        if (v) quorvel_xpath_result_free(v);
+        std::free(key);
+        std::free(item);
+        return false;
+    }
+    quorvel_xpath_node_set* items = v ? xpath_value_sequence(v) : xpath_nodeset_new();
+    if (v) {
+        xpath_result_take_documents(trees, v);
+        quorvel_xpath_result_free(v);
+    }
+    if (!items) {
+        std::free(key);
+        std::free(item);
+        if (!t->failed) xslt_fail(t, "out of memory building a map");
+        return false;
+    }
+    items->is_sequence = 1;
+    map->entries[map->count++] = {key, std::strlen(key), items, item};
+    return true;
+}
+
+// The map of entries (sealed: equal keys fail with XTDE3365), with trees
+// going with it; NULL with the run failed. Both are taken over.
+quorvel_xpath_result* finish_map(quorvel_xslt_transform* t, quorvel_xpath_map_value* map,
+                                 quorvel_xpath_result* trees) {
+    if (!t->failed && !xpath_map_value_seal(map, false))
+        xslt_fail(t, "XTDE3365: xsl:map has two entries with the same key");
+    if (t->failed) {
+        xpath_map_value_release(map);
+        quorvel_xpath_result_free(trees);
         return nullptr;
     }
+    quorvel_xpath_result* r = xpath_map_result(map);
+    if (r) xpath_result_take_documents(r, trees);
+    else xslt_fail(t, "out of memory building a map");
+    quorvel_xpath_result_free(trees);
+    return r;
+}
+
+// A map of the entries the xsl:map-entry instructions in list make, count
+// of them; NULL with the run failed.
+quorvel_xpath_result* map_of_entries(quorvel_xslt_transform* t, const quorvel_xslt_instr* list, size_t count,
+                                     quorvel_node* node) {
+    // Keys and values keep their types: the key 2 is the integer 2, not
+    // the string "2", and a value is the sequence its entry gives.
+    quorvel_xpath_map_value* value = xpath_map_value_new(count, 0);
     // The trees the values' nodes stand in go with the map.
-    quorvel_xpath_result* trees = xslt_empty_sequence();
+    quorvel_xpath_result* trees = value ? xslt_empty_sequence() : nullptr;
     if (!trees) {
-        xpath_map_value_release(value);
+        if (value) xpath_map_value_release(value);
         xslt_fail(t, "out of memory building a map");
         return nullptr;
     }
     quorvel_xpath_context context;
     xpath_context_init(&context, t->source_doc, node);
-    for (const quorvel_xslt_instr* c = map->children; c && !t->failed; c = c->next) {
+    for (const quorvel_xslt_instr* c = list; c && count && !t->failed; c = c->next) {
         if (c->kind != XSLT_OP_MAP_ENTRY || !c->test) continue;
-        quorvel_xpath_result* k = xslt_eval(t, c->test, node);
-        if (!k) break;
-        char* item = nullptr;
-        char* key = xpath_map_key_text(&context, k, &item);
-        quorvel_xpath_result_free(k);
-        if (!key) {
-            xslt_fail(t, "XTTE3375: the key of xsl:map-entry is not one atomic value%s%s", context.error[0] ? ": " : "",
-                      context.error);
-            std::free(item);
-            break;
-        }
-        // The entry's content is a sequence of items, not a tree.
-        quorvel_xpath_result* v = c->select     ? xslt_eval(t, c->select, node)
-                                  : c->children ? xslt_capture_sequence(t, c->children, node)
-                                                : nullptr;
-        quorvel_xpath_node_set* items = v ? xpath_value_sequence(v) : xpath_nodeset_new();
-        if (v) {
-            xpath_result_take_documents(trees, v);
-            quorvel_xpath_result_free(v);
-        }
-        if (!items) {
-            std::free(key);
-            std::free(item);
-            if (!t->failed) xslt_fail(t, "out of memory building a map");
-            break;
-        }
-        items->is_sequence = 1;
-        quorvel_xpath_map_entry& e = value->entries[value->count++];
-        e.key = key;
-        e.key_length = std::strlen(key);
-        e.key_item = item;
-        e.value = items;
+        if (!add_map_entry(t, &context, c, node, value, trees)) break;
+        count--;
     }
     xpath_context_cleanup(&context);
-    if (!t->failed && !xpath_map_value_seal(value, false))
-        xslt_fail(t, "XTDE3365: xsl:map has two entries with the same key");
-    if (t->failed) {
-        xpath_map_value_release(value);
-        quorvel_xpath_result_free(trees);
+    return finish_map(t, value, trees);
+}
+
+// Whether the content is only xsl:map-entry instructions, each a map of
+// one entry: then the map is made from them directly.
+bool only_map_entries(const quorvel_xslt_instr* list, size_t* count) {
+    *count = 0;
+    for (const quorvel_xslt_instr* c = list; c; c = c->next) {
+        if (c->kind != XSLT_OP_MAP_ENTRY) return false;
+        *count += c->test != nullptr;
+    }
+    return true;
+}
+
+}  // namespace
+
+quorvel_xpath_result* xslt_build_map_entry(quorvel_xslt_transform* t, const quorvel_xslt_instr* entry,
+                                           quorvel_node* node) {
+    return map_of_entries(t, entry, entry->test ? 1 : 0, node);
+}
+
+quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* map, quorvel_node* node) {
+    size_t count = 0;
+    if (only_map_entries(map->children, &count)) return map_of_entries(t, map->children, count, node);
+    // Any other content is a sequence constructor: every item it makes must
+    // be a map, and the maps are merged.
+    quorvel_xpath_result* made = xslt_capture_sequence(t, map->children, node);
+    if (!made || t->failed) {
+        if (made) quorvel_xpath_result_free(made);
+        if (!t->failed) xslt_fail(t, "out of memory building a map");
         return nullptr;
     }
-    quorvel_xpath_result* r = xpath_map_result(value);
-    if (r) xpath_result_take_documents(r, trees);
-    else xslt_fail(t, "out of memory building a map");
-    quorvel_xpath_result_free(trees);
-    return r;
+    const quorvel_xpath_node_set* items = made->kind == XPATH_NODESET ? made->value.nodeset : nullptr;
+    size_t n = items ? items->count : 0;
+    // Every item's map, held while the merged one is made.
+    auto** maps = static_cast<quorvel_xpath_map_value**>(quorvel_work_calloc((n ? n : 1) * sizeof(void*)));
+    size_t total = 0, held = 0;
+    bool ok = maps != nullptr;
+    if (!ok) xslt_fail(t, "out of memory building a map");
+    for (size_t i = 0; ok && i < n; i++) {
+        quorvel_node* item = items->items[i];
+        if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
+        quorvel_xpath_map_value* m = xpath_item_is_function(item) ? xpath_map_of_item(item) : nullptr;
+        if (!m || m->is_array) {
+            if (m) xpath_map_value_release(m);
+            xslt_fail(t, "XTTE3375: the content of xsl:map makes an item that is not a map");
+            ok = false;
+            break;
+        }
+        maps[held++] = m;
+        total += m->count;
+    }
+    quorvel_xpath_map_value* value = ok ? xpath_map_value_new(total, 0) : nullptr;
+    quorvel_xpath_result* trees = value ? xslt_empty_sequence() : nullptr;
+    if (ok && !trees) {
+        if (value) xpath_map_value_release(value);
+        value = nullptr;
+        xslt_fail(t, "out of memory building a map");
+        ok = false;
+    }
+    for (size_t i = 0; ok && i < held; i++)
+        for (size_t j = 0; ok && j < maps[i]->count; j++) {
+            const quorvel_xpath_map_entry& e = maps[i]->entries[j];
+            char* key = static_cast<char*>(std::malloc(e.key_length + 1));
+            char* key_item = key && e.key_item ? strdup(e.key_item) : nullptr;
+            quorvel_xpath_node_set* v = key && (key_item || !e.key_item) ? xpath_nodeset_deep_copy(e.value) : nullptr;
+            if (!v) {
+                std::free(key);
+                std::free(key_item);
+                xslt_fail(t, "out of memory building a map");
+                ok = false;
+                break;
+            }
+            std::memcpy(key, e.key, e.key_length);
+            key[e.key_length] = '\0';
+            value->entries[value->count++] = {key, e.key_length, v, key_item};
+        }
+    for (size_t i = 0; i < held; i++) xpath_map_value_release(maps[i]);
+    quorvel_work_free(maps);
+    // The trees the captured values' nodes stand in go with the map.
+    if (trees) xpath_result_take_documents(trees, made);
+    quorvel_xpath_result_free(made);
+    if (!value) return nullptr;
+    return finish_map(t, value, trees);
 }
 
 int32_t op_func_result(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {

@@ -85,13 +85,13 @@ bool in_simple_content(const quorvel_xslt_transform* t, const quorvel_element* p
            t->stylesheet->version >= 2;
 }
 
-// An attribute comes before the children of its element. XSLT 1.0 left
-// the late one to the processor; later versions make it an error, which
-// fails the run (true) instead of quietly adding it.
+// An attribute comes before the children of its element: a late one is
+// never added (true). XSLT 1.0 lets the processor ignore it, which a 1.0
+// stylesheet does; later versions make it an error, which fails the run.
 bool attribute_too_late(quorvel_xslt_transform* t, quorvel_element* parent) {
     if (no_element_made(t, parent, "an attribute")) return true;
-    if (!parent || !t->stylesheet || t->stylesheet->version < 2 || !quorvel_node_first_child(reinterpret_cast<quorvel_node*>(parent)))
-        return false;
+    if (!parent || !quorvel_node_first_child(reinterpret_cast<quorvel_node*>(parent))) return false;
+    if (!t->stylesheet || t->stylesheet->version < 2) return true;
     xslt_fail(t, "XTDE0410: an attribute is added to the element %s after its children",
               quorvel_element_name(parent));
     return true;
@@ -840,6 +840,8 @@ void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_eleme
         copy_leaf(t, parent, node);
     }
 }
+
+void xslt_copy_item(quorvel_xslt_transform* t, quorvel_node* item) { copy_item(t, t->out.output_parent, item); }
 
 void xslt_copy_result(quorvel_xslt_transform* t, const quorvel_xpath_result* r, quorvel_element* parent) {
     const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;

@@ -14,6 +14,7 @@
 #include "dom/parentless_holder.h"
 #include "output/output.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
 namespace {
@@ -292,66 +293,81 @@ struct number_format {
     int count;
 };
 
-// Where a token starts at p, with its kind; 0 when none does.
-char token_start(const char* p, const char* end, uint32_t* zero) {
-    char c = *p;
-    if ((c >= '0' && c <= '9')) return '1';
-    if (c == 'A' || c == 'a' || c == 'I' || c == 'i') return c;
-    // The word tokens w, W and Ww, standing alone (not the start of a
-    // longer word such as "Week").
-    auto alone = [&](const char* after) {
-        return after >= end || !((*after >= 'a' && *after <= 'z') || (*after >= 'A' && *after <= 'Z') ||
-                                 (*after >= '0' && *after <= '9'));
-    };
-    if (c == 'w' && alone(p + 1)) return 'w';
-    if (c == 'W' && alone(p + 1)) return 'W';
-    if (c == 'W' && p + 1 < end && p[1] == 'w' && alone(p + 2)) return 'T';
-    if (static_cast<unsigned char>(c) < 0x80) return 0;
+// Whether a character belongs to a format token: letters and numbers of
+// any script (the characters that start a numbering sequence among them).
+bool token_char(uint32_t cp) {
+    if (cp < 0x80) return (cp >= '0' && cp <= '9') || ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z');
+    if (script_zero(cp) || sequence_of(cp)) return true;
+    const xre_category_range* r = xre_category_range_of(cp);
+    // Lu, Ll, Lt, Lm, Lo, Nd, Nl, No.
+    return r && (r->category <= 4 || (r->category >= 8 && r->category <= 10));
+}
+
+// A byte of a cut or ill-formed sequence is punctuation.
+bool token_char_at(const char* p, const char* end) {
     const char* q = p;
-    uint32_t cp = utf8_next(&q, end);
-    if (uint32_t z = script_zero(cp)) {
-        *zero = z;
-        return 'D';
+    const uint32_t cp = utf8_next(&q, end);
+    return (cp < 0x80 || q - p > 1) && token_char(cp);
+}
+
+// The kind of the token [p, end): one of the numberings this library has,
+// else decimal ('1'), as for a numbering sequence it does not have (Greek,
+// Cyrillic or kana letters, Roman numeral characters, any other word).
+void classify_token(const char* p, const char* end, format_token* tk) {
+    tk->kind = '1';
+    tk->zero = 0;
+    tk->width = 1;
+    const size_t length = static_cast<size_t>(end - p);
+    if (length == 1 && (*p == 'A' || *p == 'a' || *p == 'I' || *p == 'i' || *p == 'w' || *p == 'W')) {
+        tk->kind = *p;
+        return;
     }
-    if (uint32_t sequence = sequence_of(cp)) {
-        *zero = sequence;
-        return 'S';
+    if (length == 2 && p[0] == 'W' && p[1] == 'w') {
+        tk->kind = 'T';
+        return;
     }
-    return 0;
+    // Digits of one family: decimal, at least as many digits as written.
+    const char* q = p;
+    uint32_t first = utf8_next(&q, end);
+    const uint32_t zero = first >= '0' && first <= '9' ? '0' : script_zero(first);
+    if (zero) {
+        size_t digits = 1;
+        while (q < end) {
+            uint32_t cp = utf8_next(&q, end);
+            const uint32_t z = cp >= '0' && cp <= '9' ? '0' : script_zero(cp);
+            if (z != zero) return;
+            digits++;
+        }
+        tk->kind = zero == '0' ? '1' : 'D';
+        tk->zero = zero == '0' ? 0 : zero;
+        tk->width = digits;
+        return;
+    }
+    if (q == end)
+        if (uint32_t sequence = sequence_of(first)) {
+            tk->kind = 'S';
+            tk->zero = sequence;
+        }
 }
 
 void skip_char(const char** p, const char* end) { utf8_next(p, end); }
 
+// Splits a format into its prefix, its tokens (each a run of letters and
+// numbers) with the separator after each.
 void parse_format(const char* text, size_t n, number_format* f) {
     const char* p = text;
     const char* end = text + n;
     f->count = 0;
     f->prefix = text;
-    uint32_t zero = 0;
-    while (p < end && !token_start(p, end, &zero)) skip_char(&p, end);
+    while (p < end && !token_char_at(p, end)) skip_char(&p, end);
     f->prefix_length = static_cast<size_t>(p - text);
     while (p < end && f->count < kMaxTokens) {
         format_token& tk = f->tokens[f->count++];
-        tk.kind = token_start(p, end, &zero);
-        tk.zero = zero;
-        tk.width = 0;
-        if (tk.kind == '1') {
-            while (p < end && *p >= '0' && *p <= '9') p++, tk.width++;
-        } else if (tk.kind == 'D') {
-            const char* q = p;
-            while (q < end && script_zero(utf8_next(&q, end)) == tk.zero) p = q, tk.width++;
-        } else if (tk.kind == 'S') {
-            utf8_next(&p, end);
-            tk.width = 1;
-        } else if (tk.kind == 'T') {
-            p += 2;
-            tk.width = 1;
-        } else {
-            p++;
-            tk.width = 1;
-        }
+        const char* start = p;
+        while (p < end && token_char_at(p, end)) skip_char(&p, end);
+        classify_token(start, p, &tk);
         tk.sep = p;
-        while (p < end && !token_start(p, end, &zero)) skip_char(&p, end);
+        while (p < end && !token_char_at(p, end)) skip_char(&p, end);
         tk.sep_length = static_cast<size_t>(p - tk.sep);
     }
     if (!f->count) {

@@ -464,7 +464,7 @@ const xslt_op_handler g_ops[] = {
     nullptr,             // xsl:merge-key (read by xsl:merge)
     nullptr,             // xsl:merge-action (read by xsl:merge)
     op_map,              // xsl:map
-    nullptr,             // xsl:map-entry
+    op_map_entry,        // xsl:map-entry
     op_result_document,  // xsl:result-document
     op_on_empty,         // xsl:on-empty (read by the element makers)
     op_unknown_xsl,      // unknown XSLT elements, xsl:fallback, xsl:sort in content

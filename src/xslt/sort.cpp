@@ -2,13 +2,14 @@
 // xsl:sort children) process: every key is evaluated once per item into a
 // key table, then a stable merge sort orders the item indexes, so equal
 // items keep their input order and large selections sort in O(n log n).
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/merge_sort.h"
+#include "core/utf8.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
 namespace {
@@ -61,21 +62,65 @@ char xslt_typed_number(const quorvel_xpath_result* r, double* out) {
     return 0;
 }
 
+namespace {
+
+// The code point at *p (a byte of ill-formed UTF-8 stands for itself),
+// *p moved past it.
+uint32_t next_code_point(const unsigned char** p) {
+    size_t bad = 0;
+    const size_t n = quorvel_utf8_sequence(*p, 4, &bad);
+    if (!n) return *(*p)++;
+    uint32_t cp = quorvel_utf8_decode(*p, n);
+    *p += n;
+    return cp;
+}
+
+// The simple lower-case partner of a code point (itself where it has none).
+uint32_t lower_of(uint32_t cp) {
+    if (cp < 0x80) return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+    size_t lo = 0, hi = kXpathCaseMappingCount;
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (kXpathCaseMappings[mid].code_point < cp) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < kXpathCaseMappingCount && kXpathCaseMappings[lo].code_point == cp ? kXpathCaseMappings[lo].lower : cp;
+}
+
+}  // namespace
+
 int xslt_compare_sort_texts(const char* a, const char* b, int32_t case_order) {
     auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
-    int bytes = sign(std::strcmp(a, b));
-    if (case_order < 0) return bytes;
-    // A total order: the texts without case first, and only texts equal
-    // but for case in the order case-order asks.
+    if (case_order < 0) return sign(std::strcmp(a, b));
+    // A total order: the texts without case first, letters of every script
+    // folded by their lower-case partners, and only texts equal but for
+    // case in the order case-order asks.
     const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-    while (*p && *q && std::tolower(*p) == std::tolower(*q)) {
-        p++;
-        q++;
+    const unsigned char* first_p = nullptr;  // where the texts first differ in case
+    const unsigned char* first_q = nullptr;
+    while (*p && *q) {
+        const unsigned char* at_p = p;
+        const unsigned char* at_q = q;
+        uint32_t x = *p < 0x80 ? *p++ : next_code_point(&p);
+        uint32_t y = *q < 0x80 ? *q++ : next_code_point(&q);
+        if (x == y) continue;
+        uint32_t fx = lower_of(x), fy = lower_of(y);
+        if (fx != fy) return fx < fy ? -1 : 1;
+        if (!first_p) {
+            first_p = at_p;
+            first_q = at_q;
+        }
     }
-    if (*p || *q) return sign(std::tolower(*p) - std::tolower(*q));
-    // Upper case has the lower code: first for upper-first.
-    return case_order ? bytes : -bytes;
+    if (*p || *q) return *p ? 1 : -1;
+    if (!first_p) return 0;
+    // The first letter that differs in case decides: an upper-case one (a
+    // letter with a lower-case partner other than itself) comes first for
+    // upper-first, last for lower-first.
+    const uint32_t x = next_code_point(&first_p), y = next_code_point(&first_q);
+    const bool upper_x = lower_of(x) != x, upper_y = lower_of(y) != y;
+    if (upper_x == upper_y) return x < y ? -1 : 1;  // title and upper case forms: by code point
+    return (upper_x ? -1 : 1) * (case_order ? 1 : -1);
 }
 
 namespace {

@@ -1395,6 +1395,10 @@ void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* source, quorvel_
 // A copy of any item: deep for elements, every child for a document node,
 // the string value for an atomic value.
 void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_element* parent);
+// Copies one item where output goes now, as xsl:copy-of copies it: an
+// attribute or namespace onto the element being made, a document node with
+// its children (in a sequence being captured, as a document of its own).
+void xslt_copy_item(quorvel_xslt_transform* t, quorvel_node* item);
 // Copies every item of a result (xsl:copy-of); a value that is no sequence
 // becomes text. Adjacent atomic values are parted by a space.
 void xslt_copy_result(quorvel_xslt_transform* t, const quorvel_xpath_result* r, quorvel_element* parent);
@@ -1419,6 +1423,7 @@ int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
 int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 // xsl:map: the map its entries make, written as xsl:sequence writes it.
 int32_t op_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_map_entry(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_assert(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
@@ -1429,10 +1434,13 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
 int32_t op_next_iteration(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_break(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_func_result(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
-// The map an xsl:map builds: one map item of string keys and string values
-// in the order of its xsl:map-entry children. NULL (the run failed) when
-// memory runs out.
+// The map an xsl:map builds: the maps its content makes merged into one
+// (an item that is no map fails with XTTE3375, a key made twice with
+// XTDE3365). NULL with the run failed.
 quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* map, quorvel_node* node);
+// The map of one entry an xsl:map-entry makes; NULL with the run failed.
+quorvel_xpath_result* xslt_build_map_entry(quorvel_xslt_transform* t, const quorvel_xslt_instr* entry,
+                                           quorvel_node* node);
 
 // ---- XSLT functions, keys, the function bridge ---------------------------------------------------
 

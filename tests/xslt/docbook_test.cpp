@@ -495,6 +495,76 @@ TEST_F(DocbookXsl, ManpagesWithCharactersBeyondAscii) {
     EXPECT_EQ(got, expected);
 }
 
+// A customization layer written as version 2.0 over the chunking
+// stylesheets, which are version 1.0 modules, writing each chunk with
+// xsl:result-document. Calls in the 1.0 modules keep the 1.0 rules (a
+// parameter the called template does not declare is ignored, as
+// simple.xlink's callers pass one), and every chunk is the one xsltproc
+// writes with the stock chunker.
+const char* const kChunkLayer = R"xsl(<xsl:stylesheet version="2.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:import href="../html/chunk.xsl"/>
+<xsl:param name="chunk.quietly" select="1"/>
+<xsl:template name="make-relative-filename">
+  <xsl:param name="base.dir" select="'./'"/>
+  <xsl:param name="base.name" select="''"/>
+  <xsl:value-of select="concat($base.dir, $base.name)"/>
+</xsl:template>
+<xsl:template name="write.chunk">
+  <xsl:param name="filename" select="''"/>
+  <xsl:param name="quiet" select="0"/>
+  <xsl:param name="method" select="'html'"/>
+  <xsl:param name="encoding" select="'UTF-8'"/>
+  <xsl:param name="indent" select="'no'"/>
+  <xsl:param name="omit-xml-declaration" select="'no'"/>
+  <xsl:param name="standalone" select="'no'"/>
+  <xsl:param name="doctype-public" select="''"/>
+  <xsl:param name="doctype-system" select="''"/>
+  <xsl:param name="media-type" select="''"/>
+  <xsl:param name="cdata-section-elements" select="''"/>
+  <xsl:param name="content"/>
+  <xsl:result-document href="{$filename}" method="html" encoding="UTF-8">
+    <xsl:copy-of select="$content"/>
+  </xsl:result-document>
+</xsl:template>
+</xsl:stylesheet>
+)xsl";
+
+TEST_F(DocbookXsl, HtmlChunksThroughAVersion2CustomizationLayer) {
+    const fs::path theirs = work_ / "chunks-xsltproc", mine = work_ / "chunks";
+    fs::remove_all(theirs);
+    fs::remove_all(mine);
+    fs::create_directories(theirs);
+    fs::create_directories(mine);
+    const std::string command = "xsltproc --nonet --stringparam chunk.quietly 1 --stringparam chunker.output.encoding "
+                                "UTF-8 --stringparam base.dir \"" + theirs.string() + "/\" \"" + kDocbook +
+                                "/html/chunk.xsl\" \"" + (work_ / "article.xml").string() + "\" >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    write_file(work_ / "chunk-layer.xsl", kChunkLayer);
+    quorvel_xslt* x = quorvel_xslt_parse_file((work_ / "chunk-layer.xsl").string().c_str());
+    ASSERT_NE(x, nullptr) << quorvel_last_error();
+    ASSERT_EQ(quorvel_xslt_set_output_base(x, mine.string().c_str()), QUORVEL_OK);
+    int status = 0;
+    quorvel_document* src = quorvel_parse_file((work_ / "article.xml").string().c_str(), &status);
+    ASSERT_NE(src, nullptr);
+    char* text = quorvel_xslt_apply_string(x, src);
+    EXPECT_NE(text, nullptr) << quorvel_last_error();
+    quorvel_free_string(text);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+    auto norm = [](const std::string& s) { return trim_end(renumber_ids(same_meta(s))); };
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(theirs)) names.push_back(entry.path().filename().string());
+    EXPECT_GE(names.size(), 5u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(mine / name));
+        EXPECT_EQ(norm(read_file(mine / name)), norm(read_file(theirs / name)));
+    }
+    size_t written = 0;
+    for (const auto& entry : fs::directory_iterator(mine)) written += entry.is_regular_file();
+    EXPECT_EQ(written, names.size());
+}
+
 // A DocBook 5 page through the namespaced stylesheets, imported by a
 // customization layer that does not declare the DocBook prefix: the
 // stock modules' strip-space names use their own "d" prefix.

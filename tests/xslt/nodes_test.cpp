@@ -204,9 +204,9 @@ TEST(XsltNodesConstructors, ElementAndAttribute) {
         {"an attribute at the top level makes nothing", "1.0",
          "<xsl:template match='/'><xsl:attribute name='a'>v</xsl:attribute><o/></xsl:template>", "<r/>",
          "<o/>"},
-        {"an attribute after a child still goes on the element", "1.0",
+        {"an attribute after a child is ignored under 1.0", "1.0",
          "<xsl:template match='/'><o><c/><xsl:attribute name='a'>v</xsl:attribute></o></xsl:template>", "<r/>",
-         "<o a=\"v\"><c/></o>"},
+         "<o><c/></o>"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -71,8 +71,35 @@ TEST(XsltNumber, ValuesAndFormats) {
         {"value='18446744073709551615' format='1'", "[18446744073709551616]"},
         {"value='1e30'", "[1000000000000000019884624838656]"},
         {"value='1e30' format='a' grouping-size='3' grouping-separator=','", "[1,000,000,000,000,000,019,884,624,838,656]"},
-        {"value='42' format='No. 1.'", "[No. 42.]"},
+        // "No" is a token of its own (a numbering this library lacks, so
+        // decimal): xsltproc and Saxon-HE write 42. too.
+        {"value='42' format='No. 1.'", "[42.]"},
         {"value='6' format='{concat(\"(\", \"a\", \")\")}'", "[(f)]"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.attributes);
+        EXPECT_EQ(number_of(r.attributes), r.expected);
+    }
+}
+
+// A format token is a run of letters and numbers of any script. One that
+// starts a numbering this library lacks (Greek, Cyrillic, katakana, Roman
+// numeral characters, other words) numbers as 1 does; the punctuation
+// around it stays. Saxon-HE writes the same for the tokens it lacks too.
+TEST(XsltNumber, TokensOfNumberingsNotProvidedAreDecimal) {
+    const row rows[] = {
+        {"value='12' format='\xCE\xB1'", "[12]"},                       // Greek alpha
+        {"value='12' format='\xD0\xB0'", "[12]"},                       // Cyrillic a
+        {"value='12' format='\xE3\x82\xA2'", "[12]"},                   // katakana a
+        {"value='12' format='\xE2\x85\xA0'", "[12]"},                   // Roman numeral one
+        {"value='(3, 4)' format='\xCE\xB1'", "[3.4]"},
+        {"value='(3, 4)' format='(\xCE\xB1)'", "[(3.4)]"},
+        {"value='(3, 4)' format='\xCE\xB2-1'", "[3-4]"},
+        {"value='12' format='x'", "[12]"},
+        {"value='12' format='ii'", "[12]"},
+        {"value='12' format='Week'", "[12]"},
+        {"value='(3, 4)' format='ab'", "[3.4]"},
+        {"value='(3, 4)' format='1.a'", "[3.d]"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.attributes);

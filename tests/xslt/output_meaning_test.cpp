@@ -153,6 +153,27 @@ TEST(OutputMeaning, CaseOrderIsATotalOrder) {
     check_texts(rows, sizeof rows / sizeof rows[0], source);
 }
 
+// Case order holds for letters of every script: a text folds by the
+// lower-case partners of its letters, and only texts equal but for case
+// are ordered by it.
+TEST(OutputMeaning, CaseOrderHoldsBeyondAscii) {
+    const char* source = "<d><k>\xC3\x89mile</k><k>\xC3\xA9mile</k><k>\xC3\xA9mila</k><k>\xCE\x91\xCE\xB2</k>"
+                         "<k>\xCE\xB1\xCE\xB2</k><k>\xCE\xB1\xCE\x92</k><k>emile</k><k>\xD0\x96</k><k>\xD0\xB6</k></d>";
+    const text_row rows[] = {
+        {"lower-first", "2.0",
+         "<xsl:output method='text'/><xsl:template match='/'><xsl:for-each select='d/k'>"
+         "<xsl:sort case-order='lower-first'/><xsl:value-of select='.'/>,</xsl:for-each></xsl:template>",
+         "emile,\xC3\xA9mila,\xC3\xA9mile,\xC3\x89mile,\xCE\xB1\xCE\xB2,\xCE\xB1\xCE\x92,\xCE\x91\xCE\xB2,"
+         "\xD0\xB6,\xD0\x96,"},
+        {"upper-first", "1.0",
+         "<xsl:output method='text'/><xsl:template match='/'><xsl:for-each select='d/k'>"
+         "<xsl:sort case-order='upper-first'/><xsl:value-of select='.'/>,</xsl:for-each></xsl:template>",
+         "emile,\xC3\xA9mila,\xC3\x89mile,\xC3\xA9mile,\xCE\x91\xCE\xB2,\xCE\xB1\xCE\x92,\xCE\xB1\xCE\xB2,"
+         "\xD0\x96,\xD0\xB6,"},
+    };
+    check_texts(rows, sizeof rows / sizeof rows[0], source);
+}
+
 TEST(OutputMeaning, PointsInTimeSortByInstant) {
     const text_row rows[] = {
         {"dates in zones", "2.0",

@@ -173,6 +173,33 @@ TEST_F(XsltRunImports, PrecedenceBeatsPriorityAndApplyImportsFallsBack) {
     EXPECT_EQ(run(main_text, "<r><item/><other/><b c='1'>x</b></r>"), "<r>MIO[<b c=\"1\">x</b>]</r>");
 }
 
+// A call in a module follows the version of that module: a 1.0 module
+// imported by a 3.0 stylesheet passes over a parameter the template does
+// not declare (as DocBook XSL's modules do under a 2.0 customization
+// layer), a 2.0 module imported by a 1.0 stylesheet refuses it.
+TEST_F(XsltRunImports, CallTemplateParametersFollowTheModulesVersion) {
+    const std::string call = "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='q' "
+                             "select='1'/><xsl:with-param name='p' select='2'/></xsl:call-template></o>"
+                             "</xsl:template>";
+    const std::string callee = "<xsl:template name='t'><xsl:param name='p'/>t<xsl:value-of select='$p'/></xsl:template>";
+    const struct {
+        const char* module_version;
+        const char* principal_version;
+        const char* expected;
+    } cases[] = {
+        {"1.0", "3.0", "<o>t2</o>"},
+        {"1.0", "2.0", "<o>t2</o>"},
+        {"2.0", "1.0", "ERROR: XTSE0680: the template t declares no parameter q"},
+        {"3.0", "3.0", "ERROR: XTSE0680: the template t declares no parameter q"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.module_version) + " under " + c.principal_version);
+        std::string module = write("calls.xsl", sheet(call, c.module_version));
+        std::string got = run(sheet("<xsl:import href='" + module + "'/>" + callee, c.principal_version), "<r/>");
+        EXPECT_EQ(got.substr(0, std::strlen(c.expected)), c.expected) << got;
+    }
+}
+
 // apply-imports in a module looks at what that module imports: not at a
 // module a sibling import brings in, however deep, nor at its includes.
 TEST_F(XsltRunImports, ApplyImportsStaysWithinTheModulesImports) {
@@ -230,6 +257,83 @@ TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
          "<xsl:template match='/'><xsl:apply-templates select='a/@k'/></xsl:template>", "<a k='v'/>", "v"},
         {"call-template of a missing name does nothing", "1.0",
          "<xsl:template match='/'>a<xsl:call-template name='none'/>b</xsl:template>", "<r/>", "ab"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// The built-in rule of each on-no-match value for every kind of node
+// applied to: the copying rules copy attributes (onto the element being
+// made), namespaces, comments, processing instructions and document nodes
+// (one document node in a sequence); the skipping rules drop them, a
+// document node's children still processed; text-only-copy writes text and
+// attribute values. Saxon-HE gives the same results.
+TEST(XsltRunBuiltins, OnNoMatchForEveryKindOfNode) {
+    const std::string kinds =
+        "<xsl:template match='/'><r><doc><xsl:apply-templates select='/' mode='m'/></doc><attr><xsl:apply-templates select='//@*' mode='m'/></attr><ns><xsl:apply-templates select='a/namespace::p' mode='m'/></ns><com><xsl:apply-templates select='//comment()' mode='m'/></com><pi><xsl:apply-templates select='//processing-instruction()' mode='m'/></pi><txt><xsl:apply-templates select='//text()' mode='m'/></txt><seq><xsl:variable name='v' as='item()*'><xsl:apply-templates select='/, //@k, //comment(), a/namespace::p' mode='m'/></xsl:variable><xsl:value-of select=\"$v ! (if (. instance of document-node()) then 'D' else name())\"/></seq></r></xsl:template>";
+    const char* source = "<?pi-top x?><!--top--><a xmlns:p='urn:p' k='v'><!--c--><?pi d?>t<b p:x='1'>u</b></a>";
+    const char* copied =
+        "<r><doc><?pi-top x?><!--top--><a xmlns:p=\"urn:p\" k=\"v\"><!--c--><?pi d?>t<b p:x=\"1\">u</b></a></doc>"
+        "<attr xmlns:p=\"urn:p\" k=\"v\" p:x=\"1\"/><ns xmlns:p=\"urn:p\"/><com><!--top--><!--c--></com>"
+        "<pi><?pi-top x?><?pi d?></pi><txt>tu</txt><seq>D k   p</seq></r>";
+    const char* skipped = "<r><doc/><attr/><ns/><com/><pi/><txt/><seq/></r>";
+    const struct {
+        const char* mode;
+        const char* expected;
+    } cases[] = {
+        {"shallow-copy", copied},
+        {"deep-copy", copied},
+        {"shallow-skip", skipped},
+        {"deep-skip", skipped},
+        {"text-only-copy", "<r><doc>tu</doc><attr>v1</attr><ns/><com/><pi/><txt>tu</txt><seq>  </seq></r>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(run(sheet(std::string("<xsl:mode name='m' on-no-match='") + c.mode + "'/>" + kinds, "3.0"), source),
+                  c.expected);
+    }
+}
+
+TEST(XsltRunBuiltins, OnNoMatchWithTemplateRules) {
+    const row rows[] = {
+        {"the identity with tweaks: attributes applied to are copied, by the rule or by next-match", "3.0",
+         "<xsl:mode on-no-match='shallow-copy'/>"
+         "<xsl:template match='item[3]'><xsl:copy><xsl:apply-templates select='@*, node()'/></xsl:copy></xsl:template>"
+         "<xsl:template match='item[1]/@sku'><xsl:attribute name='n'>1</xsl:attribute><xsl:next-match/></xsl:template>"
+         "<xsl:template match='/'><r><xsl:apply-templates/><direct><xsl:apply-templates select='//item[2]/@sku'/>"
+         "</direct></r></xsl:template>",
+         "<items><item sku='A'>a</item><item sku='B'>b</item><item sku='C'>c</item></items>",
+         "<r><items><item n=\"1\" sku=\"A\">a</item><item sku=\"B\">b</item><item sku=\"C\">c</item></items>"
+         "<direct sku=\"B\"/></r>"},
+        {"deep-copy copies an attribute applied to before the element's text", "3.0",
+         "<xsl:mode on-no-match='deep-copy'/><xsl:template match='/'><xsl:apply-templates select='a'/></xsl:template>"
+         "<xsl:template match='a'><xsl:copy><xsl:apply-templates select='@*'/>text</xsl:copy></xsl:template>",
+         "<a x='1' y='2'/>", "<a x=\"1\" y=\"2\">text</a>"},
+        {"shallow-copy passes its parameters to attribute and comment rules, position counting the attributes",
+         "3.0",
+         "<xsl:mode on-no-match='shallow-copy'/>"
+         "<xsl:template match='/'><xsl:apply-templates><xsl:with-param name='p' select=\"'P'\"/></xsl:apply-templates>"
+         "</xsl:template>"
+         "<xsl:template match='@k'><xsl:param name='p' select=\"'none'\"/>"
+         "<xsl:attribute name='k' select='$p || position() || last()'/></xsl:template>"
+         "<xsl:template match='comment()'><xsl:param name='p' select=\"'none'\"/><xsl:comment select='$p'/></xsl:template>",
+         "<a j='1' k='2'><b k='3'/><!--c--></a>", "<a j=\"1\" k=\"P22\"><b k=\"P11\"/><!--P--></a>"},
+        {"deep-skip still processes a document node's children", "3.0",
+         "<xsl:mode name='m' on-no-match='deep-skip'/>"
+         "<xsl:template match='/'><r><xsl:apply-templates select='/' mode='m'/></r></xsl:template>"
+         "<xsl:template match='a' mode='m'><xsl:apply-templates mode='m'/></xsl:template>"
+         "<xsl:template match='b' mode='m'>[B]</xsl:template>",
+         "<a><b/><c><b/></c>t</a>", "<r>[B]</r>"},
+        {"fail: a comment no rule matches fails the run", "3.0",
+         "<xsl:mode name='m' on-no-match='fail'/>"
+         "<xsl:template match='/'><xsl:apply-templates select='a' mode='m'/></xsl:template>"
+         "<xsl:template match='a|text()' mode='m'><xsl:apply-templates mode='m'/></xsl:template>",
+         "<a>t<!--c--></a>",
+         "ERROR: XTDE0555: no template rule matches node in mode m (on-no-match=fail) (line 1)"},
+        {"fail: a document node no rule matches fails the run", "3.0",
+         "<xsl:mode name='m' on-no-match='fail'/>"
+         "<xsl:template match='/'><xsl:apply-templates select='/' mode='m'/></xsl:template>",
+         "<a/>",
+         "ERROR: XTDE0555: no template rule matches a document node in mode m (on-no-match=fail) (line 1)"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
@@ -702,9 +806,9 @@ TEST(XsltRunFailure, RunErrorsGiveNullAndAMessage) {
     EXPECT_TRUE(starts_with(bad_xpath, "ERROR: XPath evaluation returned no result: $undefined")) << bad_xpath;
 }
 
-// Instructions the run does not perform yet stop it by name instead of
-// being passed over.
-TEST(XsltRunFailure, InstructionsNotRunYetFailByName) {
+// A map made where a tree is being built (by xsl:map or a lone
+// xsl:map-entry) fails the run by name instead of being passed over.
+TEST(XsltRunFailure, MapsWrittenIntoATreeFailByName) {
     const struct {
         const char* body;
         const char* message;
@@ -712,7 +816,7 @@ TEST(XsltRunFailure, InstructionsNotRunYetFailByName) {
         {"<xsl:template match='/'><out><xsl:map/></out></xsl:template>",
          "ERROR: XTDE0450: a function item or map cannot be added to a tree (line 1)"},
         {"<xsl:template match='/'>\n<xsl:map-entry key='1'/></xsl:template>",
-         "ERROR: xsl:map-entry is not supported yet (line 2)"},
+         "ERROR: XTDE0450: a function item or map cannot be added to a tree (line 2)"},
     };
     for (const auto& c : cases) {
         std::string out = run(sheet(c.body), "<r/>");
@@ -775,6 +879,8 @@ TEST(XsltRunFailure, RunawayRecursionFailsWithinASmallStack) {
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
     EXPECT_TRUE(starts_with(out, "ERROR: template recursion too deep")) << out;
+    // Far below the count limit: the message says the stack stopped it.
+    EXPECT_NE(out.find("the thread's stack runs low after"), std::string::npos) << out;
 }
 
 struct deep_source_run {

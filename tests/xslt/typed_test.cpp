@@ -459,9 +459,12 @@ TEST(XsltTyped, AnAttributeAfterTheChildrenOfItsElementFailsTheRun) {
          "<xsl:template match='/'><o><xsl:copy-of select='r/@a'/><xsl:attribute name='b'>2</xsl:attribute><c/>"
          "</o></xsl:template>",
          "<r a='1'/>", "<o a=\"1\" b=\"2\"><c/></o>"},
-        {"an XSLT 1.0 stylesheet keeps adding the late attribute", "1.0",
-         "<xsl:template match='/'><o><c/><xsl:attribute name='a'>1</xsl:attribute></o></xsl:template>", "<r/>",
-         "<o a=\"1\"><c/></o>"},
+        {"an XSLT 1.0 stylesheet ignores a late xsl:attribute, a late copy and a late xsl:copy", "1.0",
+         "<xsl:template match='/'><r><o><c/><xsl:attribute name='a'>1</xsl:attribute></o>"
+         "<o>t<xsl:copy-of select='r/@a'/></o><o><c/><xsl:apply-templates select='r/@a'/></o>"
+         "<o><xsl:attribute name='x'>1</xsl:attribute><c/><xsl:attribute name='x'>2</xsl:attribute></o></r>"
+         "</xsl:template><xsl:template match='@a'><xsl:copy/></xsl:template>",
+         "<r a='1'/>", "<r><o><c/></o><o>t</o><o><c/></o><o x=\"1\"><c/></o></r>"},
     };
     check_rows(rows, sizeof rows / sizeof *rows);
 }
@@ -492,6 +495,14 @@ TEST(XsltTyped, CalledTemplatesAndTheirParameters) {
          "<xsl:with-param name='q' select='1'/></xsl:call-template></o></xsl:template><xsl:template name='t'>t"
          "</xsl:template>",
          "<r/>", "<o>t</o>"},
+        {"a call under xsl:version='1.0' in a later stylesheet keeps the 1.0 rule for parameters", "3.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:call-template name='t'><xsl:with-param name='q' select='1'/>"
+         "</xsl:call-template></o></xsl:template><xsl:template name='t'>t</xsl:template>",
+         "<r/>", "<o>t</o>"},
+        {"a call under version='2.0' in a 1.0 stylesheet follows the 2.0 rule", "1.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t' version='2.0'><xsl:with-param name='q' select='1'/>"
+         "</xsl:call-template></o></xsl:template><xsl:template name='t'>t</xsl:template>",
+         "<r/>", "ERROR: XTSE0680: the template t declares no parameter q (line 1)"},
         {"a tunnel parameter needs no declaration", "2.0",
          "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='q' select='1' tunnel='yes'/>"
          "</xsl:call-template></o></xsl:template><xsl:template name='t'>t</xsl:template>",

@@ -865,6 +865,55 @@ TEST(XsltWrongValues, MapsKeepTheTypesOfTheirKeysAndValues) {
     xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// The content of xsl:map is a sequence constructor: the maps it makes, by
+// xsl:map-entry inside any instruction, by templates or by xsl:sequence,
+// are merged; a key made twice and an item that is no map fail the run.
+// xsl:map-entry on its own makes a map of one entry. Saxon-HE gives the
+// same results.
+TEST(XsltWrongValues, MapContentIsASequenceOfMapsMerged) {
+    const char* ns = " xmlns:map='http://www.w3.org/2005/xpath-functions/map'"
+                     " xmlns:err='http://www.w3.org/2005/xqt-errors' exclude-result-prefixes='#all'";
+    const char* items = "<items><item sku='A' g='p'>a</item><item sku='B' g='q'>b</item><item sku='C' g='p'>c</item></items>";
+    auto caught = [](const std::string& content) {
+        return "<xsl:template match='/'><o><xsl:try><xsl:map>" + content +
+               "</xsl:map><xsl:catch><xsl:value-of select='$err:code'/></xsl:catch></xsl:try></o></xsl:template>";
+    };
+    const std::string key_twice = caught("<xsl:map-entry key='1' select='1'/><xsl:sequence select='map{1:2}'/>");
+    const std::string not_a_map = caught("<xsl:map-entry key='1' select='1'/><xsl:sequence select='2'/>");
+    const std::string an_array = caught("<xsl:sequence select='[1]'/>");
+    const row rows[] = {
+        {"entries made in xsl:for-each", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='m' as='map(*)'><xsl:map><xsl:for-each select='//item'>"
+         "<xsl:map-entry key='string(@sku)' select='string(.)'/></xsl:for-each></xsl:map></xsl:variable>"
+         "<xsl:value-of select='map:size($m), sort(map:keys($m)) ! ($m(.))'/></o></xsl:template>",
+         items, "<o>3 a b c</o>", ns},
+        {"entries from xsl:if, xsl:sequence, templates and xsl:for-each-group", "3.0",
+         "<xsl:template match='item' mode='e'><xsl:map-entry key=\"'t' || @sku\" select='string(.)'/></xsl:template>"
+         "<xsl:template match='/'><o><xsl:variable name='m' as='map(*)'><xsl:map>"
+         "<xsl:if test='true()'><xsl:map-entry key='1' select=\"'one'\"/></xsl:if>"
+         "<xsl:sequence select=\"map{'x': 1, 'y': 2}\"/><xsl:apply-templates select='//item' mode='e'/>"
+         "<xsl:for-each-group select='//item' group-by='@g'>"
+         "<xsl:map-entry key='current-grouping-key()' select='count(current-group())'/></xsl:for-each-group>"
+         "</xsl:map></xsl:variable><xsl:value-of select='map:size($m), $m(1), $m?x, $m?tA, $m?p, $m?q'/></o>"
+         "</xsl:template>",
+         items, "<o>8 one 1 a 2 1</o>", ns},
+        {"entry values made of nodes in xsl:for-each", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='m' as='map(*)'><xsl:map><xsl:for-each select='//item'>"
+         "<xsl:map-entry key='position()'><v><xsl:value-of select='.'/></v></xsl:map-entry></xsl:for-each></xsl:map>"
+         "</xsl:variable><xsl:copy-of select='$m(2)'/><xsl:value-of select='map:size($m), $m(3)/string()'/></o>"
+         "</xsl:template>",
+         items, "<o><v>b</v>3 c</o>", ns},
+        {"xsl:map-entry on its own is a map of one entry", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='m' as='map(*)'><xsl:map-entry key=\"'solo'\" select='42'/>"
+         "</xsl:variable><xsl:value-of select='map:size($m), $m?solo'/></o></xsl:template>",
+         items, "<o>1 42</o>", ns},
+        {"a key made twice: XTDE3365", "3.0", key_twice.c_str(), items, "<o>err:XTDE3365</o>", ns},
+        {"an item that is no map: XTTE3375", "3.0", not_a_map.c_str(), items, "<o>err:XTTE3375</o>", ns},
+        {"an array is no map: XTTE3375", "3.0", an_array.c_str(), items, "<o>err:XTTE3375</o>", ns},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XsltWrongValues, NamespaceNodesMadeInASequenceAreItems) {
     const row rows[] = {
         {"xsl:namespace at the top of a node()* sequence", "3.0",
