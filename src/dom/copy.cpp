@@ -97,6 +97,14 @@ bool declares(const quorvel_element* e, const char* prefix) {
     return false;
 }
 
+// True when e's own declaration list binds the default namespace.
+bool declares_default(const quorvel_element* e) {
+    const quorvel_element_ext* ext = quorvel_elem_ext(e);
+    for (const quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d; d = d->next)
+        if (d->uri && (!d->prefix || !*d->prefix)) return true;
+    return false;
+}
+
 // Calls visit(prefix, uri) for each declaration above s that could give e a
 // binding: the nearest default namespace (unless it is undeclared or e
 // makes its own) and each prefixed one that e does not declare itself,
@@ -138,14 +146,21 @@ void for_each_binding_above(const quorvel_element* e, const quorvel_element* s, 
 int copy_inherited_bindings(quorvel_element* e, const quorvel_element* s, quorvel_pool* pool, quorvel_document* doc,
                             bool carried = false, bool* no_memory = nullptr) {
     int added = 0;
+    bool default_bound = false;
+    bool failed = false;
     for_each_binding_above(e, s, [&](const char* prefix, const char* uri) {
         if (!append_declaration(e, prefix, uri, pool, doc, carried)) {
-            if (no_memory) *no_memory = true;
+            failed = true;
             return false;
         }
+        if (!prefix) default_bound = true;
         added = 1;
         return true;
     });
+    if (failed && no_memory) *no_memory = true;
+    // Without a default namespace above, an unprefixed name is in none,
+    // and must stay so wherever e goes.
+    if (!failed && !default_bound && !declares_default(e)) e->eflags |= kElemOutsideDefault;
     return added;
 }
 
@@ -366,22 +381,28 @@ bool within_scope(const quorvel_element* parent, const quorvel_element* destinat
 }  // namespace
 
 bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorvel_element* destination) {
+    e->eflags &= static_cast<uint8_t>(~kElemOutsideDefault);
     const auto* parent = static_cast<const quorvel_element*>(quorvel_link_get(e, &e->parent));
     if (!doc || !doc->pool || !parent) return true;
     // A move within one scope (into a sibling, say) keeps every binding.
     if (destination && within_scope(parent, destination)) return true;
     // Where neither e's document nor its parent's declares anything, no
-    // name has a binding to carry.
+    // name has a binding to carry, and no default namespace is in scope.
     if (!doc->namespaces_in_use) {
         const quorvel_document* home = quorvel_element_get_document(e);
-        if (!home || !home->namespaces_in_use) return true;
+        if (!home || !home->namespaces_in_use) {
+            e->eflags |= kElemOutsideDefault;
+            return true;
+        }
     }
     auto carrying = [e] { e->eflags |= kElemCarriedBindings; };
     // The nearest binding of each prefix above e that e does not make itself.
     inherited_binding candidates[kCarryCandidates];
     size_t count = 0;
     bool every = false;
+    bool default_bound = false;
     for_each_binding_above(e, e, [&](const char* prefix, const char* uri) {
+        if (!prefix) default_bound = true;
         for (size_t k = 0; prefix && k < count; k++)
             if (candidates[k].prefix && !std::strcmp(candidates[k].prefix, prefix)) return true;  // a nearer one
         if (count == kCarryCandidates) {
@@ -397,6 +418,7 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
         if (copy_inherited_bindings(e, e, doc->pool, doc, true, &no_memory)) carrying();
         return !no_memory;
     }
+    if (!default_bound && !declares_default(e)) e->eflags |= kElemOutsideDefault;
     // Which of the others the names of e's subtree use; the walk ends once
     // all are. A move within one scope needs no walk.
     size_t unused = 0;
@@ -440,6 +462,44 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
     return true;
 }
 
+namespace {
+
+// True when an unprefixed element name in e's subtree takes the default
+// namespace in scope at e: one that no element between declares again.
+bool uses_default_at_top(const quorvel_element* e) {
+    for (const quorvel_node* n = &e->head; n;) {
+        if (n->kind == QUORVEL_NODE_ELEMENT) {
+            const auto* el = reinterpret_cast<const quorvel_element*>(n);
+            if (el == e || !declares_default(el)) {
+                const quorvel_element_ext* ext = quorvel_elem_ext(el);
+                if (!ext || !quorvel_ext_prefix(ext)) return true;
+                if (quorvel_node* down = quorvel_elem_first_child_raw(el)) {
+                    n = down;
+                    continue;
+                }
+            }
+        }
+        // Next in document order within e's subtree.
+        while (n && n != &e->head && !quorvel_node_next_raw(n)) n = quorvel_node_parent_raw(n);
+        n = n && n != &e->head ? quorvel_node_next_raw(n) : nullptr;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool tree_keep_outside_default(quorvel_element* e, const quorvel_element* parent, quorvel_document* doc) {
+    if (!(e->eflags & kElemOutsideDefault)) return true;
+    // Only documents that hold a declaration can have a default namespace.
+    const char* there = doc && !doc->namespaces_in_use ? nullptr : quorvel_element_lookup_namespace(parent, nullptr);
+    if (there && *there && !declares_default(e) && uses_default_at_top(e)) {
+        if (!doc || !doc->pool || !append_declaration(e, nullptr, "", doc->pool, doc, true)) return false;
+        e->eflags |= kElemCarriedBindings;
+    }
+    e->eflags &= static_cast<uint8_t>(~kElemOutsideDefault);
+    return true;
+}
+
 void tree_drop_carried_bindings(quorvel_element* e) {
     if (!(e->eflags & kElemCarriedBindings)) return;
     const auto* parent = static_cast<const quorvel_element*>(quorvel_link_get(e, &e->parent));
@@ -451,6 +511,8 @@ void tree_drop_carried_bindings(quorvel_element* e) {
     for (quorvel_ns_decl* d = quorvel_ext_decls(ext); d;) {
         quorvel_ns_decl* next = d->next;
         const char* above = d->carried ? quorvel_element_lookup_namespace(parent, d->prefix) : nullptr;
+        // No default namespace above is what an undeclaration gives.
+        if (d->carried && !above && (!d->prefix || !*d->prefix)) above = "";
         bool same = above && std::strcmp(above, d->uri) == 0;
         // Another declaration of the prefix on e would take over: keep it.
         for (const quorvel_ns_decl* o = quorvel_ext_decls(ext); same && o; o = o->next)

@@ -402,6 +402,7 @@ void document_release(quorvel_document* d) {
     d->element_index = nullptr;
     quorvel_element_name_lists_free(d->name_lists);
     d->name_lists = nullptr;
+    tree_sibling_tables_free(d);
 
     quorvel_dtd_release(d->dtd);
     d->dtd = nullptr;

@@ -51,6 +51,11 @@ constexpr uint8_t kElemNoNamespaceInherit = 0x02;
 constexpr uint8_t kElemParentlessHolder = 0x04;
 // Some of the element's declarations were carried from the parent it left.
 constexpr uint8_t kElemCarriedBindings = 0x08;
+// The element left a place where no default namespace was in scope, or is
+// a copy of an element that stood in one: linked below a default
+// namespace, it undeclares it (xmlns="") so its unprefixed names stay in
+// none. Cleared once it is linked.
+constexpr uint8_t kElemOutsideDefault = 0x10;
 constexpr uint8_t kElemAttrIndexed = 0x20;  // attributes entered in the attribute index
 constexpr uint8_t kElemDocAddress = 0x40;   // name bytes preceded by the owning document's address
 constexpr uint8_t kElemRegistered = 0x80;   // listed in the root registry
@@ -600,6 +605,9 @@ struct quorvel_document {
     // no parent, no siblings and no document node above them.
     int32_t parentless_top;
     char error_text[256];
+    // Predecessor tables of long child lists (see tree_find_previous); NULL
+    // until a list needs one.
+    struct quorvel_sibling_tables* sibling_tables;
 };
 
 static_assert(offsetof(quorvel_document, overflow_entries) == 0, "core reads the list head at the start");
@@ -635,6 +643,9 @@ quorvel_document* quorvel_element_get_document(const quorvel_element* e);
 // document, the cycle check before linking, namespace lookups), per thread:
 // the cost tests read it.
 extern thread_local uint64_t dom_climb_steps;
+// Children looked at, and table entries read or written, finding the node
+// before another in a child list, per thread: the cost tests read it.
+extern thread_local uint64_t dom_sibling_steps;
 // Entries looked at in the root registry's buckets (which hold detached
 // elements too), per thread: the cost tests read it.
 extern thread_local uint64_t dom_registry_steps;
@@ -912,7 +923,7 @@ char* mut_str_carve(quorvel_document* doc, const char* s, size_t n);
 
 // Detaches every child of an element, or every top-level node of the
 // document node (which also clears the document's root). Removed elements
-// are registered as roots of their document. keep_bindings: removed elements
+// still find their document (see quorvel_node_unlink). keep_bindings: removed elements
 // take along the bindings they had from above (tree_carry_bindings), for
 // callers that may link them again; -1 when memory runs out for that, with
 // nothing removed. 0, -4 for NULL.
@@ -930,6 +941,11 @@ quorvel_status quorvel_element_remove_all_children(quorvel_node* parent, bool ke
 // False when memory ran out (e may then hold some of them: each repeats a
 // binding it already has).
 bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorvel_element* destination = nullptr);
+// Before e is linked below parent: when e left a place without a default
+// namespace (kElemOutsideDefault) and parent has one that an unprefixed
+// name of e's subtree would take, declares xmlns="" on e, marked as
+// carried. False when memory ran out (e unchanged).
+bool tree_keep_outside_default(quorvel_element* e, const quorvel_element* parent, quorvel_document* doc);
 // After e was linked below a parent element: drops the carried
 // declarations that the new place binds the same way, so that a move within
 // one scope leaves the declarations as they were.
@@ -1139,6 +1155,22 @@ void tree_top_level_changed(quorvel_document* doc);
 // Records doc as the owner of a leaf placed at top level; false (owner
 // unchanged) when a text's owner link cannot be recorded.
 [[nodiscard]] bool tree_set_leaf_owner(quorvel_node* node, quorvel_document* doc);
+
+// The node before k in parent's child list: *prev receives it (NULL when k
+// is the first child); false when k is not a child of parent. Long lists
+// get a table of predecessors in doc (which may be NULL: then the list is
+// walked), so that taking children out from any place, or inserting in
+// front of any child, costs the same whatever the position.
+bool tree_find_previous(const quorvel_element* parent, const quorvel_node* k, quorvel_document* doc,
+                        quorvel_node** prev);
+// What keeps those tables true: k was just linked into parent's list behind
+// prev (NULL: first); k, which followed prev and preceded next, was just
+// taken out; every child left at once.
+void tree_note_linked(quorvel_document* doc, const quorvel_element* parent, quorvel_node* prev, quorvel_node* k);
+void tree_note_unlinked(quorvel_document* doc, const quorvel_element* parent, quorvel_node* prev,
+                        const quorvel_node* k, quorvel_node* next);
+void tree_forget_children(quorvel_document* doc, const quorvel_element* parent);
+void tree_sibling_tables_free(quorvel_document* doc);
 
 // A copy of one leaf (text, comment, CDATA, PI, entity reference) in pool,
 // detached and without owner; NULL for other kinds or no memory.

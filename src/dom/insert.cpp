@@ -66,6 +66,7 @@ quorvel_node* last_child_of(quorvel_element* p, quorvel_document* doc, quorvel_n
 // Links a detached node k as p's last child. False (k still detached, p
 // unchanged) when a link cannot be recorded.
 bool link_last(quorvel_element* p, quorvel_node* k, quorvel_document* doc, quorvel_node* hint) {
+    if (is_element(k) && !tree_keep_outside_default(as_element(k), p, doc)) return false;
     quorvel_node* last = last_child_of(p, doc, hint);
     int32_t* parent_field = quorvel_node_parent_field(k);
     if (!tree_link_write(k, parent_field, p, doc)) return false;
@@ -76,6 +77,7 @@ bool link_last(quorvel_element* p, quorvel_node* k, quorvel_document* doc, quorv
         return false;
     }
     *quorvel_node_sibling_field(k) = 0;
+    tree_note_linked(doc, p, last, k);
     if (k->kind == QUORVEL_NODE_ELEMENT) {
         quorvel_element_child_count_inc(p);
         tree_drop_carried_bindings(as_element(k));
@@ -88,6 +90,7 @@ bool link_last(quorvel_element* p, quorvel_node* k, quorvel_document* doc, quorv
 // Links a detached node k into p's list right behind prev (at the front when
 // prev is NULL). False, with nothing changed, when a link cannot be recorded.
 bool link_after(quorvel_element* p, quorvel_node* prev, quorvel_node* k, quorvel_document* doc) {
+    if (is_element(k) && !tree_keep_outside_default(as_element(k), p, doc)) return false;
     int32_t* parent_field = quorvel_node_parent_field(k);
     int32_t* sibling_field = quorvel_node_sibling_field(k);
     quorvel_node* next = prev ? quorvel_node_next_raw(prev) : quorvel_elem_first_child_raw(p);
@@ -103,6 +106,7 @@ bool link_after(quorvel_element* p, quorvel_node* prev, quorvel_node* k, quorvel
         *sibling_field = 0;
         return false;
     }
+    tree_note_linked(doc, p, prev, k);
     if (k->kind == QUORVEL_NODE_ELEMENT) {
         quorvel_element_child_count_inc(p);
         tree_drop_carried_bindings(as_element(k));
@@ -165,29 +169,14 @@ quorvel_status insert_near(quorvel_node* r, quorvel_node* n, bool after, bool ad
         // Inserting after r needs no walk: every operation keeps parent links
         // true, so r is in p's list. Before r, its predecessor is needed.
         quorvel_node* prev = nullptr;
-        if (!after) {
-            bool found = false;
-            for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c);
-                 c = quorvel_node_next_raw(c)) {
-                if (c == r) {
-                    found = true;
-                    break;
-                }
-                prev = c;
-            }
-            if (!found) return QUORVEL_ERR_INVALID_ARGUMENT;
-        }
+        if (!after && !tree_find_previous(parent, r, doc, &prev)) return QUORVEL_ERR_INVALID_ARGUMENT;
         quorvel_node* m = adopt ? adopt_for_splice(n, doc) : n;
         if (!m) return QUORVEL_ERR_MEMORY;
         if (m == n) {
             bool sibling = quorvel_node_parent_raw(n) == p;
             if (quorvel_status st = tree_detach(n, false, parent); st != QUORVEL_OK) return st;
-            if (sibling && !after) {
-                // n left the same list: r's predecessor may have changed.
-                prev = nullptr;
-                for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && c != r; c = quorvel_node_next_raw(c))
-                    prev = c;
-            }
+            // n left the same list: r's predecessor may have changed.
+            if (sibling && !after && !tree_find_previous(parent, r, doc, &prev)) return QUORVEL_ERR_INVALID_ARGUMENT;
         }
         return link_after(parent, after ? r : prev, m, doc) ? QUORVEL_OK : QUORVEL_ERR_MEMORY;
     }

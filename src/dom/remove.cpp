@@ -1,9 +1,12 @@
 // Taking nodes out of trees: unlink from the parent, remove a given child of
 // an element or of the document node, remove all children. Nothing is freed:
 // a removed node keeps its subtree and can be linked again. A removed element
-// is registered as a root, so it still finds its document, and the namespace
+// still finds its document (its name goes behind the document's address, or
+// it is registered as a root), and the namespace
 // URIs cached in its subtree are dropped, since they may have come from the
 // parent it left.
+#include <cstring>
+
 #include "dom/dom.h"
 
 namespace {
@@ -31,8 +34,23 @@ bool leaf_without_owner(const quorvel_node* n) {
     }
 }
 
+// Gives a parsed element its name again behind doc's address (flag 0x40),
+// so that it finds its document by itself. Cheaper than an entry of the
+// process-wide root registry, which takes a lock and makes every thread's
+// memo of it stale. False when the name cannot be read or memory ran out.
+bool name_behind_document(quorvel_element* e, quorvel_document* doc) {
+    const char* name = quorvel_elem_name_raw(e);
+    if (!name) return false;
+    size_t length = e->name_length < 255 ? e->name_length : std::strlen(name);
+    char* entry = tree_name_entry(doc, name, length);
+    if (!entry || !tree_link_write(e, &e->name, entry, doc)) return false;
+    e->eflags |= kElemDocAddress;
+    return true;
+}
+
 // What a node needs once it has left its parent element, of document doc:
-// it must still know its document (an element registers as a root, a leaf
+// it must still know its document (an element keeps its name behind the
+// document's address, or else registers as a root; a leaf
 // records its owner), or linking it elsewhere could not tell it apart from
 // a node of another document. An element also drops the namespace URIs
 // its subtree may have cached from the ancestors it left.
@@ -44,7 +62,8 @@ void left_parent(quorvel_node* n, quorvel_document* doc) {
         return;
     }
     auto* e = reinterpret_cast<quorvel_element*>(n);
-    if (!(e->eflags & kElemDocAddress) && doc) quorvel_root_doc_register(e, doc);
+    if (!(e->eflags & kElemDocAddress) && doc && (doc->owner || !name_behind_document(e, doc)))
+        quorvel_root_doc_register(e, doc);
     // Detached, an element whose name records its document answers to that
     // one, which may not be its old parent's (an element of an absorbed
     // document): that one must look for the declarations e made or carries.
@@ -60,20 +79,6 @@ void forget_last_child(quorvel_document* doc, const quorvel_element* parent) {
     if (slot.parent == parent) slot = quorvel_last_child_slot{};
 }
 
-// Finds k among p's children. not_found is the status for a miss.
-quorvel_status find_child(const quorvel_element* p, const quorvel_node* k, quorvel_node** prev) {
-    quorvel_node* before = nullptr;
-    for (quorvel_node* c = quorvel_elem_first_child_raw(p); c; c = quorvel_node_next_raw(c)) {
-        if (!tree_linkable(c)) break;
-        if (c == k) {
-            *prev = before;
-            return QUORVEL_OK;
-        }
-        before = c;
-    }
-    return QUORVEL_ERR_NOT_FOUND;
-}
-
 // Takes k, found behind prev, out of element p's list. An element takes
 // along the bindings it had from above.
 quorvel_status detach_child(quorvel_element* p, quorvel_node* k, quorvel_node* prev, quorvel_document* doc,
@@ -86,6 +91,7 @@ quorvel_status detach_child(quorvel_element* p, quorvel_node* k, quorvel_node* p
                    : tree_link_write(p, &p->first_child, next, doc);
     if (!ok) return QUORVEL_ERR_MEMORY;
     clear_links(k);
+    tree_note_unlinked(doc, p, prev, k, next);
     if (k->kind == QUORVEL_NODE_ELEMENT) quorvel_element_child_count_dec(p);
     left_parent(k, doc);
     if (!next) forget_last_child(doc, p);
@@ -117,6 +123,8 @@ quorvel_status detach_top_level(quorvel_document* doc, quorvel_node* k, quorvel_
         if (doc->last_top == k) doc->last_top = prev;
     }
     clear_links(k);
+    // No default namespace is in scope at top level.
+    if (k->kind == QUORVEL_NODE_ELEMENT) reinterpret_cast<quorvel_element*>(k)->eflags |= kElemOutsideDefault;
     if (!keep_root) forget_root(doc, k);
     tree_top_level_changed(doc);
     return QUORVEL_OK;
@@ -191,9 +199,10 @@ quorvel_status tree_unlink(quorvel_node* k, const quorvel_element* destination) 
     quorvel_node* p = quorvel_node_parent_raw(k);
     if (!p || p->kind != QUORVEL_NODE_ELEMENT) return QUORVEL_ERR_NOT_FOUND;
     auto* parent = reinterpret_cast<quorvel_element*>(p);
+    quorvel_document* doc = quorvel_element_get_document(parent);
     quorvel_node* prev;
-    if (find_child(parent, k, &prev) != QUORVEL_OK) return QUORVEL_ERR_NOT_FOUND;
-    return detach_child(parent, k, prev, quorvel_element_get_document(parent), destination);
+    if (!tree_find_previous(parent, k, doc, &prev)) return QUORVEL_ERR_NOT_FOUND;
+    return detach_child(parent, k, prev, doc, destination);
 }
 
 quorvel_status tree_detach(quorvel_node* node, bool keep_root, const quorvel_element* destination) {
@@ -222,6 +231,7 @@ quorvel_status quorvel_element_remove_all_children(quorvel_node* parent, bool ke
         p->first_child = 0;
         p->child_count = 0;
         forget_last_child(doc, p);
+        tree_forget_children(doc, p);
         p->head.flags += kModStep;
         tree_structure_changed(p, doc);
         return QUORVEL_OK;
@@ -232,6 +242,7 @@ quorvel_status quorvel_element_remove_all_children(quorvel_node* parent, bool ke
         for (quorvel_node* n = top_level_first(doc); n && tree_linkable(n);) {
             quorvel_node* next = doc->first_top ? quorvel_node_next_raw(n) : nullptr;
             clear_links(n);
+            if (n->kind == QUORVEL_NODE_ELEMENT) reinterpret_cast<quorvel_element*>(n)->eflags |= kElemOutsideDefault;
             n = next;
         }
         doc->first_top = doc->last_top = nullptr;
@@ -251,9 +262,10 @@ QUORVEL_API quorvel_status quorvel_element_remove_child(quorvel_node* parent, qu
     if (!parent || !child) return QUORVEL_ERR_NULL_ARGUMENT;
     if (parent->kind == QUORVEL_NODE_ELEMENT) {
         auto* p = reinterpret_cast<quorvel_element*>(parent);
+        quorvel_document* doc = quorvel_element_get_document(p);
         quorvel_node* prev;
-        if (find_child(p, child, &prev) != QUORVEL_OK) return QUORVEL_ERR_INVALID_ARGUMENT;
-        return detach_child(p, child, prev, quorvel_element_get_document(p));
+        if (!tree_find_previous(p, child, doc, &prev)) return QUORVEL_ERR_INVALID_ARGUMENT;
+        return detach_child(p, child, prev, doc);
     }
     if (parent->kind == QUORVEL_NODE_DOCUMENT) {
         quorvel_document* doc = doc_node_document(parent);

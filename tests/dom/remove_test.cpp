@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dom/dom.h"
 #include "support/tree_builder.h"
@@ -348,6 +349,84 @@ TEST(RemoveCounts, ManyDetachedElementsStayCheapToFind) {
     // A fixed table of 256 buckets looks at about kCount * kCount / 512.
     EXPECT_LT(dom_registry_steps - before, uint64_t{40} * kCount);
     quorvel_document_free(doc);
+}
+
+// Finding the node before another costs the same from any place in a long
+// list: removals from the end, scattered or from the front, by the parent
+// or by the node alone, and insertions in front of any child, each look
+// at a bounded number of children or table entries.
+TEST(RemoveCounts, NeighboursAreFoundInBoundedStepsFromAnyPlace) {
+    constexpr size_t kCount = 20000;
+    std::string text = "<r>";
+    for (size_t i = 0; i < kCount; i++) text += i % 3 ? "<x/>" : "t<x/>";
+    text += "</r><!--after-->";
+    std::vector<size_t> scattered(kCount);
+    for (size_t i = 0; i < kCount; i++) scattered[i] = i;
+    uint64_t state = 88172645463325252ull;
+    for (size_t i = kCount; i > 1; i--) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::swap(scattered[i - 1], scattered[state % i]);
+    }
+    auto at_end = [](size_t i) { return kCount - 1 - i; };
+    auto from_front = [](size_t i) { return i; };
+    auto ends_inward = [](size_t i) { return i % 2 ? i / 2 : kCount - 1 - i / 2; };
+    auto shuffled = [&](size_t i) { return scattered[i]; };
+    struct order {
+        const char* name;
+        std::function<size_t(size_t)> position;
+    } orders[] = {{"from the end", at_end}, {"from the front", from_front}, {"ends inward", ends_inward},
+                  {"scattered", shuffled}};
+    struct operation {
+        const char* name;
+        // Takes child k out of r (by moving it away, for the insertions).
+        std::function<int(quorvel_node* r, quorvel_node* k, quorvel_element* aside)> run;
+    } operations[] = {
+        {"remove child", [](quorvel_node* r, quorvel_node* k, quorvel_element*) { return quorvel_element_remove_child(r, k); }},
+        {"unlink", [](quorvel_node*, quorvel_node* k, quorvel_element*) { return quorvel_node_unlink(k); }},
+        {"moved in front of its next sibling's next",
+         [](quorvel_node*, quorvel_node* k, quorvel_element* aside) {
+             // A move within the list first (insert before a later child),
+             // then out of it.
+             quorvel_node* next = quorvel_node_next_sibling(k);
+             quorvel_node* after = next ? quorvel_node_next_sibling(next) : nullptr;
+             if (after && quorvel_element_insert_before(after, k) != 0) return -1;
+             return quorvel_element_insert_before(quorvel_node_first_child(N(aside)), k);
+         }},
+    };
+    for (const order& o : orders) {
+        for (const operation& op : operations) {
+            SCOPED_TRACE(std::string(o.name) + ", " + op.name);
+            int status = 0;
+            quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+            ASSERT_NE(doc, nullptr);
+            quorvel_node* r = N(quorvel_document_root(doc));
+            std::vector<quorvel_node*> children;
+            for (quorvel_node* c = quorvel_node_first_child(r); c; c = quorvel_node_next_sibling(c))
+                if (c->kind == QUORVEL_NODE_ELEMENT) children.push_back(c);
+            ASSERT_EQ(children.size(), kCount);
+            quorvel_element* aside = quorvel_element_create(doc, "aside");
+            ASSERT_EQ(quorvel_element_append_child(aside, N(quorvel_element_create(doc, "first"))), 0);
+            const uint64_t before = dom_sibling_steps;
+            for (size_t i = 0; i < kCount; i++) {
+                ASSERT_EQ(op.run(r, children[o.position(i)], aside), 0) << i;
+                // The list stays whole: the children left, in order.
+                if (i % 4999 == 0) {
+                    size_t elements = 0;
+                    for (quorvel_node* c = quorvel_node_first_child(r); c; c = quorvel_node_next_sibling(c)) {
+                        ASSERT_EQ(quorvel_node_parent(c), quorvel_node_as_element(r));
+                        elements += c->kind == QUORVEL_NODE_ELEMENT;
+                    }
+                    ASSERT_EQ(elements, kCount - 1 - i);
+                }
+            }
+            // A walk from the first child costs about kCount * kCount / 2.
+            EXPECT_LT(dom_sibling_steps - before, uint64_t{80} * kCount);
+            EXPECT_EQ(quorvel_node_child_count(r), 0u);
+            quorvel_document_free(doc);
+        }
+    }
 }
 
 TEST(RemoveCounts, ChildCountsPastSixteenBits) {

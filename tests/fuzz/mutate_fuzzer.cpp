@@ -210,38 +210,74 @@ struct state {
     }
 };
 
-// A move or removal keeps an element's namespace, and that of its first
-// child element: the bindings their names use go along. (An element in no
-// namespace may come into one where it lands: its name resolves there.)
-class namespaces_kept {
+// A move or removal keeps the expanded name of every element and
+// attribute of the subtree it takes along, the absence of a namespace
+// included (a default namespace where it lands is undeclared for it), and
+// a copy has the expanded names its source has. Left aside: a name whose
+// prefix nothing binds (it names no namespace anywhere, and a new element
+// made so takes the binding of the place it is linked into, as does an
+// unprefixed element made detached, which the program may move in before
+// it ever stood in a tree), and the "xmlns" attributes, which are
+// declarations to some readers.
+class names_kept {
 public:
-    explicit namespaces_kept(quorvel_node* n) {
-        if (quorvel_node_get_type(n) != QUORVEL_NODE_ELEMENT) return;
-        note(quorvel_node_as_element(n));
-        for (quorvel_node* c = quorvel_node_first_child(n); c; c = quorvel_node_next_sibling(c))
-            if (quorvel_node_get_type(c) == QUORVEL_NODE_ELEMENT) {
-                note(quorvel_node_as_element(c));
-                break;
-            }
+    // moved: n is about to be moved or taken out; its names count only
+    // when it stands in a tree now.
+    names_kept(quorvel_node* n, bool moved) {
+        if (!n || quorvel_node_get_type(n) != QUORVEL_NODE_ELEMENT) return;
+        if (moved && !quorvel_node_parent(n)) return;
+        source_ = n;
+        names_ = expanded_names(n);
     }
-    void check() const {
-        for (size_t i = 0; i < count_; i++) {
-            const char* now = quorvel_element_namespace(kept_[i].e);
-            if (!now || kept_[i].uri != now)
-                fuzz::fail("an element in %s is in %s after a move", kept_[i].uri.c_str(), now ? now : "no namespace");
+    // The same subtree after the operation, or the copy it made.
+    void check(quorvel_node* now) const {
+        if (!source_ || !now || quorvel_node_get_type(now) != QUORVEL_NODE_ELEMENT) return;
+        std::vector<name> after = expanded_names(now);
+        if (after.size() != names_.size()) fuzz::fail("%zu names before, %zu after", names_.size(), after.size());
+        for (size_t i = 0; i < after.size(); i++) {
+            const name &a = names_[i], &b = after[i];
+            if (a.local != b.local || a.attribute != b.attribute) fuzz::fail("name %zu differs", i);
+            if (!a.unbound && !b.unbound && a.uri != b.uri)
+                fuzz::fail("%s %s in {%s} is in {%s} after a move or copy", a.attribute ? "attribute" : "element",
+                           a.local.c_str(), a.uri.c_str(), b.uri.c_str());
         }
     }
+    void check() const { check(source_); }
 
 private:
-    void note(quorvel_element* e) {
-        if (const char* uri = quorvel_element_namespace(e)) kept_[count_++] = {e, uri};
-    }
-    struct entry {
-        quorvel_element* e;
-        std::string uri;
+    struct name {
+        std::string local;
+        std::string uri;  // "" for none
+        bool attribute;
+        bool unbound;  // a prefix without a binding
     };
-    entry kept_[2];
-    size_t count_ = 0;
+    static std::vector<name> expanded_names(quorvel_node* top) {
+        std::vector<name> out;
+        std::vector<quorvel_node*> stack{top};
+        size_t budget = 64;
+        while (!stack.empty() && budget--) {
+            quorvel_node* n = stack.back();
+            stack.pop_back();
+            quorvel_element* e = quorvel_node_as_element(n);
+            const char* uri = quorvel_element_namespace(e);
+            out.push_back({quorvel_element_name(e), uri ? uri : "", false, quorvel_element_prefix(e) && !uri});
+            for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+                std::string qname = quorvel_attribute_get_name(a);
+                if (qname.rfind("xmlns", 0) == 0) continue;
+                const char* auri = quorvel_attribute_namespace_uri(a);
+                bool prefixed = quorvel_attribute_prefix(a) != nullptr;
+                out.push_back({qname.substr(qname.find(':') == std::string::npos ? 0 : qname.find(':') + 1),
+                               auri ? auri : "", true, prefixed && (!auri || !*auri)});
+            }
+            std::vector<quorvel_node*> children;
+            for (quorvel_node* c = quorvel_node_first_child(n); c; c = quorvel_node_next_sibling(c))
+                if (quorvel_node_get_type(c) == QUORVEL_NODE_ELEMENT) children.push_back(c);
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        }
+        return out;
+    }
+    quorvel_node* source_ = nullptr;
+    std::vector<name> names_;
 };
 
 // The tree checks. Walks with explicit stacks and a set of seen nodes, so a
@@ -364,7 +400,7 @@ void step(state& st) {
             quorvel_node* n = st.pick_node();
             quorvel_element* p = quorvel_node_get_type(target) == QUORVEL_NODE_ELEMENT ? quorvel_node_as_element(target)
                                                                                         : nullptr;
-            namespaces_kept kept(n);
+            names_kept kept(n, true);
             if (op == 8) quorvel_element_append_child(p, n);
             if (op == 9) quorvel_element_prepend_child(p, n);
             if (op == 10) quorvel_element_insert_before(target, n);
@@ -376,13 +412,16 @@ void step(state& st) {
             quorvel_node* installed = nullptr;
             quorvel_element* p = st.pick_element();
             quorvel_node* n = st.pick_node();
-            if (quorvel_element_add_child_addr_installed(p, n, &installed) == 0)
+            names_kept moved(n, true), copied(n, false);
+            if (quorvel_element_add_child_addr_installed(p, n, &installed) == 0) {
                 st.keep_with(quorvel_element_as_node(p), installed);
+                if (installed == n) moved.check(); else copied.check(installed);
+            }
             break;
         }
         case 13: {
             quorvel_node* n = st.pick_node();
-            namespaces_kept kept(n);
+            names_kept kept(n, true);
             quorvel_node_unlink(n);
             kept.check();
             break;
@@ -391,7 +430,7 @@ void step(state& st) {
             slot& s = st.pick_slot();
             quorvel_node* parent = in.flag() && s.doc ? quorvel_document_node(s.doc) : st.pick_node();
             quorvel_node* child = st.pick_node();
-            namespaces_kept kept(child);
+            names_kept kept(child, true);
             quorvel_element_remove_child(parent, child);
             kept.check();
             break;
@@ -399,9 +438,10 @@ void step(state& st) {
         case 15: {
             slot& s = st.pick_slot();
             quorvel_node* parent = in.flag() && s.doc ? quorvel_document_node(s.doc) : st.pick_node();
-            namespaces_kept kept(parent && quorvel_node_get_type(parent) == QUORVEL_NODE_ELEMENT
-                                     ? quorvel_node_first_child(parent)
-                                     : nullptr);
+            names_kept kept(parent && quorvel_node_get_type(parent) == QUORVEL_NODE_ELEMENT
+                                ? quorvel_node_first_child(parent)
+                                : nullptr,
+                            true);
             quorvel_element_remove_children(parent);
             kept.check();
             break;
@@ -411,18 +451,26 @@ void step(state& st) {
             quorvel_element* p = st.pick_element();
             quorvel_node* reference = st.pick_node();
             quorvel_element* source = st.pick_element();
+            names_kept copied(quorvel_element_as_node(source), false);
+            quorvel_element* copy = nullptr;
             switch (in.pick(4)) {
-                case 0: st.keep_with(quorvel_element_as_node(p), quorvel_element_append_copy(p, source)); break;
-                case 1: st.keep_with(quorvel_element_as_node(p), quorvel_element_prepend_copy(p, source)); break;
-                case 2: st.keep_with(reference, quorvel_element_insert_copy_after(reference, source)); break;
-                case 3: st.keep_with(reference, quorvel_element_insert_copy_before(reference, source)); break;
+                case 0: st.keep_with(quorvel_element_as_node(p), copy = quorvel_element_append_copy(p, source)); break;
+                case 1: st.keep_with(quorvel_element_as_node(p), copy = quorvel_element_prepend_copy(p, source)); break;
+                case 2: st.keep_with(reference, copy = quorvel_element_insert_copy_after(reference, source)); break;
+                case 3: st.keep_with(reference, copy = quorvel_element_insert_copy_before(reference, source)); break;
             }
+            copied.check(quorvel_element_as_node(copy));
             break;
         }
         case 17: {
             size_t index = st.pick_index();
             quorvel_element* source = st.pick_element();
-            if (quorvel_document* doc = st.slots[index].doc) st.keep(index, quorvel_element_copy(source, doc));
+            names_kept copied(quorvel_element_as_node(source), false);
+            if (quorvel_document* doc = st.slots[index].doc) {
+                quorvel_element* copy = quorvel_element_copy(source, doc);
+                st.keep(index, copy);
+                copied.check(quorvel_element_as_node(copy));
+            }
             break;
         }
         case 18: {
@@ -565,8 +613,11 @@ void step(state& st) {
             quorvel_element* p = st.pick_element();
             quorvel_node* n = st.pick_node();
             quorvel_node* installed = nullptr;
-            if (quorvel_element_add_child_addr_installed(p, n, &installed) == 0)
+            names_kept moved(n, true), copied(n, false);
+            if (quorvel_element_add_child_addr_installed(p, n, &installed) == 0) {
                 st.keep_with(quorvel_element_as_node(p), installed);
+                if (installed == n) moved.check(); else copied.check(installed);
+            }
             break;
         }
     }
