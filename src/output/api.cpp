@@ -290,11 +290,15 @@ ser_buffer element_settings(const quorvel_serialize_options* options, const quor
 
 char* ser_element_as_written(quorvel_element* element, const quorvel_serialize_options* options,
                              const quorvel_serialize_ext_options* ext) {
-    return serialize_element(element, element_settings(options, ext, ext ? kExtFullSize : 0), false);
+    ser_buffer settings = element_settings(options, ext, ext ? kExtFullSize : 0);
+    settings.keep_preserved_space = 1;
+    settings.html_uri_printable = 1;
+    return serialize_element(element, settings, false);
 }
 
 char* ser_element_as_xhtml(quorvel_element* element, const quorvel_serialize_options* options, int xhtml_rules) {
     ser_buffer settings = element_settings(options, nullptr, 0);
+    settings.keep_preserved_space = 1;
     settings.xhtml = 1;
     settings.xhtml_rules = xhtml_rules;
     return serialize_element(element, settings, false);

@@ -410,6 +410,8 @@ public:
         } else {
             unit_length_ = indenting_ ? static_cast<size_t>(b->indent) : 0;
         }
+        space_rule_ = indenting_ && b->keep_preserved_space;
+        if (space_rule_) top_space_preserved_ = ser_space_preserved_above(element);
     }
 
     void run();
@@ -423,6 +425,7 @@ private:
     bool write_start_tag(quorvel_element* e, const qname& q, quorvel_element_ext* ext, size_t indent, bool xmlns_empty,
                          bool xhtml_ns);
     void write_attribute(const qname& q, quorvel_element* e, quorvel_attribute* a);
+    char* write_printable_uri(char* out, const char* v, size_t n);
     bool gather_cdata(ser_frame* f, const char* s, size_t n);
     void abort_walk() {
         b_->out_of_memory = 1;
@@ -510,6 +513,8 @@ private:
     bool top_;
     bool indenting_;
     bool indent_allowed_;        // indenting, and not HTML without html_indent
+    bool space_rule_ = false;    // indenting, and xml:space="preserve" stops the layout
+    bool top_space_preserved_ = false;  // xml:space="preserve" in effect above element_
     const char* unit_ = nullptr;  // indentation unit, NULL for spaces
     size_t unit_length_ = 0;
     bool failed_ = false;
@@ -570,8 +575,10 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     ser_buffer* b = b_;
     ser_frame* parent = frames_.top();
     const bool parent_inline = parent && parent->inline_content;
-    // Inside an element of suppress-indentation: no line breaks at all.
-    const bool quiet = parent && parent->suppressed;
+    // Inside an element of suppress-indentation, or where xml:space keeps
+    // the white space: no line breaks at all.
+    const bool parent_suppressed = parent && parent->suppressed;
+    const bool quiet = parent_suppressed || (parent && parent->space_preserved);
     const bool top = is_top(e);
     flush(parent);
 
@@ -796,16 +803,27 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         return false;
     };
 
-    bool inline_content = parent_inline;
+    // The layout below follows the parent's as it is without xml:space, so
+    // that xml:space="default" inside a preserved element lays out again.
+    const bool parent_base = parent && parent->inline_base;
+    bool inline_content = parent_base;
     bool lf_after_start = false;
     // suppress-indentation: nothing inside the element is laid out.
-    f->suppressed = quiet || (indenting && b->suppress_count &&
-                              ser_element_listed(b->suppress_names, b->suppress_count, e));
+    f->suppressed = parent_suppressed || (indenting && b->suppress_count &&
+                                          ser_element_listed(b->suppress_names, b->suppress_count, e));
+    // xml:space: set on the element, else as its parent has it.
+    bool space_preserved = false;
+    if (space_rule_) {
+        const int own = e->first_attr ? ser_xml_space(e, document()) : kSerSpaceNone;
+        space_preserved = own == kSerSpacePreserve ||
+                          (own == kSerSpaceNone && (parent ? parent->space_preserved != 0 : top_space_preserved_));
+    }
+    f->space_preserved = space_preserved;
     if (f->suppressed) {
         inline_content = true;
     } else if (!b->html) {
         if (indenting) {
-            if (!b->indent_text && !parent_inline) {
+            if (!b->indent_text && !parent_base) {
                 bool has_text = has_text_content();
                 inline_content = has_text;
                 // The scan saw every text child blank: the walk skips them unread.
@@ -827,7 +845,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
                 if ((pn || child->kind == QUORVEL_NODE_TEXT || count == 1) && !needs_lines) {
                     inline_content = true;
                 } else {
-                    inline_content = has_text_content() || parent_inline;
+                    inline_content = has_text_content() || parent_base;
                     lf_after_start = true;
                 }
                 if (pn || count == 1 || last->kind == QUORVEL_NODE_TEXT)
@@ -844,6 +862,13 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
                 f->end_tag_own_line = count >= 2 && last->kind != QUORVEL_NODE_TEXT;
             }
         }
+    }
+    f->inline_base = inline_content;
+    if (space_preserved) {
+        // Every character of the content is significant: nothing added.
+        inline_content = true;
+        lf_after_start = false;
+        f->end_tag_own_line = 0;
     }
     f->inline_content = inline_content;
     // ">" and the line feed after it in one store.
@@ -1044,7 +1069,10 @@ void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel
     out = ser_copy_name(out, name, name_length);
     *out++ = '=';
     *out++ = '"';
-    if (vlen) {
+    if (vlen && mode == SER_ESCAPE_URI_HTML && b->html_uri_printable) {
+        out = write_printable_uri(out, value, vlen);
+        if (!out) return;
+    } else if (vlen) {
         out = mode == SER_ESCAPE_ATTR_XML ? ser_escape::escape_into<SER_ESCAPE_ATTR_XML>(b, out, value, vlen, 1)
                                           : ser_escape_into(b, out, value, vlen, mode, 1);
         if (!out) {
@@ -1055,6 +1083,39 @@ void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel
     *out++ = '"';
     *out = '\0';
     b->length = static_cast<size_t>(out - b->data);
+}
+
+// A URI attribute value at out (with n + kSerEscapeSlack + 1 bytes free
+// there) by html_uri_printable: runs of printable ASCII escaped as any HTML
+// attribute value, every other byte as %XX. Returns the end, with a byte
+// free behind it, or NULL when the buffer could not grow.
+char* element_writer::write_printable_uri(char* out, const char* v, size_t n) {
+    ser_buffer* b = b_;
+    auto printable = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F; };
+    const char* end = v + n;
+    while (v < end) {
+        const char* run = v;
+        while (v < end && printable(*v)) v++;
+        // Room for the rest, each byte escaped at worst, and the slack.
+        const size_t rest = static_cast<size_t>(end - run);
+        b->length = static_cast<size_t>(out - b->data);
+        if (rest > SIZE_MAX / 8 || !buffer_ensure_capacity(b, 6 * rest + kSerEscapeSlack + 2)) {
+            b->out_of_memory = 1;
+            return nullptr;
+        }
+        out = b->data + b->length;
+        // Behind the run, room stays for the bytes after it as %XX.
+        if (v > run && !(out = ser_escape_into(b, out, run, static_cast<size_t>(v - run), SER_ESCAPE_ATTR_HTML,
+                                               3 * static_cast<size_t>(end - v) + 1)))
+            return nullptr;
+        for (; v < end && !printable(*v); v++) {
+            const auto c = static_cast<unsigned char>(*v);
+            *out++ = '%';
+            *out++ = "0123456789ABCDEF"[c >> 4];
+            *out++ = "0123456789ABCDEF"[c & 15];
+        }
+    }
+    return out;
 }
 
 // Children other than elements, inside frame f.
@@ -1198,7 +1259,8 @@ void element_writer::close_frame(ser_frame* f) {
     put_end_tag(q);
     quorvel_element* e = f->element;
     ser_frame* parent = frames_.below_top();
-    if (indenting_ && !is_top(e) && !(parent && parent->suppressed) && html_break_after_elem(e, f->html_class))
+    if (indenting_ && !is_top(e) && !(parent && (parent->suppressed || parent->space_preserved)) &&
+        html_break_after_elem(e, f->html_class))
         buffer_append_newline(b);
 }
 
@@ -1247,6 +1309,34 @@ int ser_element_listed(const char* const* names, size_t count, const quorvel_ele
         }
     }
     return 0;
+}
+
+int ser_xml_space(quorvel_element* e, quorvel_document* doc) {
+    for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
+        // The xml prefix is bound to its namespace alone, and no other prefix is.
+        if (a->name_length != 9 || !a->name || std::memcmp(a->name, "xml:space", 9) != 0) continue;
+        size_t n;
+        const char* v = quorvel_attribute_pending(a) ? ser_pending_value(a, doc, &n) : ser_attr_value(a, &n);
+        // Blanks around the value apart, as a reader of the attribute's
+        // enumerated type takes it.
+        while (n && (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r')) v++, n--;
+        while (n && (v[n - 1] == ' ' || v[n - 1] == '\t' || v[n - 1] == '\n' || v[n - 1] == '\r')) n--;
+        if (bytes_equal(v, n, "preserve")) return kSerSpacePreserve;
+        if (bytes_equal(v, n, "default")) return kSerSpaceDefault;
+        return kSerSpaceNone;
+    }
+    return kSerSpaceNone;
+}
+
+bool ser_space_preserved_above(quorvel_element* e) {
+    quorvel_document* doc = nullptr;
+    for (quorvel_element* a = e ? quorvel_element_parent(e) : nullptr; a; a = quorvel_element_parent(a)) {
+        if (!a->first_attr) continue;
+        if (!doc) doc = quorvel_element_get_document(a);
+        const int space = ser_xml_space(a, doc);
+        if (space != kSerSpaceNone) return space == kSerSpacePreserve;
+    }
+    return false;
 }
 
 const char* ser_pending_value(quorvel_attribute* a, quorvel_document* doc, size_t* n) {

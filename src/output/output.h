@@ -84,9 +84,18 @@ struct ser_buffer {
     // ser_write_xml_doctype).
     int xml_from_html;
     int html_uri_as_is;      // HTML: URI attributes (href, src, name of a) are not %-escaped
+    // HTML: URI attributes escape only the bytes outside printable ASCII
+    // (0x20..0x7E), as escape-uri-attributes of the serialization methods
+    // does: a space stays a space. Off: every byte outside '!'..'~'.
+    int html_uri_printable;
     // Declarations the top element's start tag carries besides its own: an
     // element written alone keeps the bindings its ancestors gave. Not owned.
     const char* top_declarations;
+    // Indentation adds no white space inside an element where xml:space is
+    // "preserve" (set on it or inherited; "default" on a descendant lays
+    // that one out again): the serialization methods of XSLT and
+    // fn:serialize. The C API's pretty printer leaves it off.
+    int keep_preserved_space;
     // How data goes back (see the working memory above): NULL for a malloc block, grown
     // with realloc. Last, so that a caller that zeroes the fields it does
     // not set gets a malloc buffer.
@@ -134,7 +143,10 @@ void ser_buffer_free(ser_buffer* b);
 
 // An element's XML (or HTML, by ext) as quorvel_element_serialize_ext
 // writes it, but without the declarations of what its ancestors bind: for
-// callers that put their own on its start tag. Freed with quorvel_free_string.
+// callers that put their own on its start tag. Unlike that function, its
+// indentation adds nothing where xml:space="preserve" is in effect and
+// HTML URI attributes escape only what lies outside printable ASCII (the
+// serialization methods' rules). Freed with quorvel_free_string.
 char* ser_element_as_written(quorvel_element* element, const quorvel_serialize_options* options,
                              const quorvel_serialize_ext_options* ext);
 
@@ -558,7 +570,24 @@ struct ser_frame {
     unsigned char is_cdata;  // named in cdata_names
     unsigned char texts_blank;  // every text child is known to be whitespace only
     unsigned char suppressed;   // no layout inside: named in suppress_names, or inside one that is
+    // xml:space="preserve" is in effect (keep_preserved_space): no layout
+    // inside, though an xml:space="default" descendant is laid out again.
+    unsigned char space_preserved;
+    // inline_content as it would be without xml:space: what a descendant
+    // that sets xml:space="default" goes back to.
+    unsigned char inline_base;
 };
+
+// The xml:space attribute of e: kSerSpacePreserve, kSerSpaceDefault, or
+// kSerSpaceNone when it has none (or another value).
+constexpr int kSerSpaceNone = 0;
+constexpr int kSerSpacePreserve = 1;
+constexpr int kSerSpaceDefault = 2;
+int ser_xml_space(quorvel_element* e, quorvel_document* doc);
+// Whether xml:space="preserve" is in effect on e's parent, from its
+// nearest ancestor that sets xml:space (an element written alone keeps
+// the white space its ancestors make significant).
+bool ser_space_preserved_above(quorvel_element* e);
 
 // Writes the element and its subtree; top 1: no indentation before it and
 // no line feed after it. depth is back to its starting value afterwards.
@@ -615,6 +644,7 @@ struct serialize_ex_options {
     size_t suppress_count;
     int html_method_rules;    // as ser_buffer::html_method_rules
     const char* meta_media_type;  // as ser_buffer::meta_media_type
+    int keep_preserved_space;     // as ser_buffer::keep_preserved_space
 };
 
 // ---- Output encodings ----------------------------------------------------------------

@@ -31,6 +31,10 @@ struct plain_frame {
     size_t qname_at;         // offset of the qualified name in the start tag
     uint32_t qname_length;
     uint32_t inline_content;  // indented: the content is written as it is
+    // Indented: inline_content as it is without xml:space, and whether
+    // xml:space="preserve" is in effect (keep_preserved_space).
+    uint8_t inline_base;
+    uint8_t space_preserved;
 };
 
 constexpr size_t kInlineFrames = 64;
@@ -89,6 +93,8 @@ public:
             } else {
                 unit_length_ = static_cast<size_t>(b->indent);
             }
+            space_rule_ = b->keep_preserved_space != 0;
+            if (space_rule_) top_space_preserved_ = ser_space_preserved_above(element);
         }
     }
     plain_writer(const plain_writer&) = delete;
@@ -192,6 +198,8 @@ private:
     ser_kept_raw kept_raw_;
     quorvel_element* element_;
     bool top_;                    // element_ gets no indentation nor line feed
+    bool space_rule_ = false;     // indented, and xml:space="preserve" stops the layout
+    bool top_space_preserved_ = false;  // xml:space="preserve" in effect above element_
     const char* unit_ = nullptr;  // indentation unit, NULL for spaces
     size_t unit_length_ = 0;
     quorvel_document* doc_ = nullptr;
@@ -341,9 +349,18 @@ void plain_writer::run() {
                 *out++ = '>';
                 // Indented: content with text in it is kept as it is, inside
                 // such content too; any other gets a line per child.
-                bool inline_content = false;
+                bool inline_content = false, inline_base = false, space_preserved = false;
                 if constexpr (kIndent) {
-                    inline_content = (depth && frames[depth - 1].inline_content) || ser_children_have_text(child);
+                    // xml:space="default" below a preserved element goes
+                    // back to the layout the content has without it.
+                    inline_base = (depth && frames[depth - 1].inline_base) || ser_children_have_text(child);
+                    if (space_rule_) [[unlikely]] {
+                        const int own = e->first_attr ? ser_xml_space(e, document()) : kSerSpaceNone;
+                        space_preserved =
+                            own == kSerSpacePreserve ||
+                            (own == kSerSpaceNone && (depth ? frames[depth - 1].space_preserved : top_space_preserved_));
+                    }
+                    inline_content = inline_base || space_preserved;
                     if (!inline_content) *out++ = '\n';
                 }
                 if (depth == capacity_ && !(frames = grow_frames())) {
@@ -357,6 +374,8 @@ void plain_writer::run() {
                 f->qname_at = qname_at;
                 f->qname_length = static_cast<uint32_t>(qlen);
                 f->inline_content = inline_content;
+                f->inline_base = inline_base;
+                f->space_preserved = space_preserved;
                 in_scope = scope;
                 f->default_ns = scope;
                 node = child;

@@ -310,19 +310,43 @@ struct traversal {
         size_t start, end, next;
         int depth;
         bool indented;
+        bool space_preserved;  // xml:space="preserve" in effect on the content
     };
+
+    // The xml:space attribute among v's attributes: 1 "preserve", 2
+    // "default", 0 none (blanks around the value apart).
+    static int xml_space(const quorvel_plan_value* v) {
+        for (size_t i = 0; i < v->branch.attr_count; i++) {
+            if (std::strcmp(plan_attr_names(v)[i], "xml:space") != 0) continue;
+            const char* s = plan_attr_values(v)[i];
+            s += std::strspn(s, " \t\r\n");
+            size_t n = std::strlen(s);
+            while (n && std::strchr(" \t\r\n", s[n - 1])) n--;
+            if (n == 8 && std::memcmp(s, "preserve", 8) == 0) return 1;
+            return n == 7 && std::memcmp(s, "default", 7) == 0 ? 2 : 0;
+        }
+        return 0;
+    }
     plan_vec<level> stack;
 
     // Opens element value v (parent's children entry: parent).
-    int open(const quorvel_plan_value* v, const quorvel_plan_entry* parent, int depth, bool top) {
+    // parent_preserved: xml:space="preserve" is in effect on the parent.
+    int open(const quorvel_plan_value* v, const quorvel_plan_entry* parent, int depth, bool top,
+             bool parent_preserved) {
         plan_name name = plan_value_output_name(plan, v, true);
         if (int st = check_name(name)) return st;
         if (int st = check_attributes(v)) return st;
-        level lv{v, plan_children_entry(plan, parent, v), name, items.size, 0, 0, depth, false};
+        level lv{v, plan_children_entry(plan, parent, v), name, items.size, 0, 0, depth, false, false};
+        // Where xml:space="preserve" is in effect every character of the
+        // content counts: no layout is added ("default" below lays out again).
+        if (indent) {
+            const int space = xml_space(v);
+            lv.space_preserved = space == 1 || (space == 0 && parent_preserved);
+        }
         if (!plan_collect_items(v, &items)) return QUORVEL_ERR_MEMORY;
         lv.end = items.size;
         lv.next = lv.start;
-        if (indent && lv.end > lv.start) {
+        if (indent && lv.end > lv.start && !lv.space_preserved) {
             lv.indented = true;
             for (size_t i = lv.start; i < lv.end; i++)
                 if (items.data[i]->kind == kValueRaw) lv.indented = false;
@@ -347,7 +371,7 @@ struct traversal {
             return writer->raw(plan_value_text(value) ? plan_value_text(value) : "",
                                plan_value_length(value));
         if (value->kind != kValueElement) return text_of(value);
-        if (int st = open(value, nullptr, 0, true)) return st;
+        if (int st = open(value, nullptr, 0, true, false)) return st;
         while (stack.size) {
             level& lv = stack.data[stack.size - 1];
             if (lv.next >= lv.end) {
@@ -375,7 +399,7 @@ struct traversal {
                     break;
                 case kFormElement:
                     if (item->kind == kValueElement) {
-                        if (int st = open(item, entry, depth, false)) return st;
+                        if (int st = open(item, entry, depth, false, lv.space_preserved)) return st;
                     } else {
                         plan_name name = plan_value_output_name(plan, item, false);
                         if (int st = check_name(name)) return st;

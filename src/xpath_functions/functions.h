@@ -863,9 +863,11 @@ bool fn_optional_string(quorvel_xpath_context* context, const quorvel_xpath_ast_
 // files, decoded from its byte-order mark, its declared encoding or
 // encoding_name (UTF-8 when NULL) into UTF-8 (malloc'd). NULL with FOUT1170
 // (cannot be read) or FOUT1190 (not characters of its encoding) reported in
-// the name of function, or with memory running out.
+// the name of function, or with memory running out. any_char: characters
+// XML cannot hold (U+FFFF, controls) are kept rather than refused, for a
+// reader that handles them itself.
 char* fn_load_text_resource(quorvel_xpath_context* context, const char* function, const char* reference,
-                            const char* encoding_name);
+                            const char* encoding_name, bool any_char = false);
 // Keeps a document the evaluation made among the context's documents
 // (freed with the context unless the result refers to it). False when
 // memory runs out: the document is then freed.

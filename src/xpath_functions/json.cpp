@@ -965,7 +965,9 @@ quorvel_xpath_result* fn_json_doc(quorvel_xpath_context* c, quorvel_xpath_ast_no
     json_arguments a(c, args, count, "json-doc", false);
     if (!a.ok) return nullptr;
     if (!a.present) return fn_sequence_result(c, fn_owning_set());
-    char* text = fn_load_text_resource(c, "json-doc", a.input, nullptr);
+    // Characters XML cannot hold are the JSON reader's to handle, as in a
+    // string given to parse-json: replaced, escaped or handed to fallback.
+    char* text = fn_load_text_resource(c, "json-doc", a.input, nullptr, true);
     if (!text) return nullptr;
     quorvel_xpath_result* r = parse_to_value(c, text, std::strlen(text), &a.options, "json-doc");
     std::free(text);

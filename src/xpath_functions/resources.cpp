@@ -335,9 +335,11 @@ int declared_encoding(const char* bytes, size_t n) {
     return encoding_of_name(name);
 }
 
-// Decodes file bytes into checked UTF-8 (every character an XML character).
-text_status decode_text(const char* bytes, size_t n, const char* encoding_name, char** out) {
+// Decodes file bytes into checked UTF-8 (every character an XML character,
+// unless any_char: then only characters of the encoding are asked for).
+text_status decode_text(const char* bytes, size_t n, const char* encoding_name, char** out, bool any_char) {
     *out = nullptr;
+    auto allowed = [any_char](uint32_t cp) { return any_char || xml_char(cp); };
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     int enc;
     size_t start = 0;
@@ -368,13 +370,13 @@ text_status decode_text(const char* bytes, size_t n, const char* encoding_name, 
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                 i += 2;
             }
-            if (!xml_char(cp)) return text_status::bad_char;
+            if (!allowed(cp)) return text_status::bad_char;
             t.append(u, quorvel_utf8_encode(cp, u));
         }
     } else if (enc == kLatin1 || enc == kAscii) {
         for (size_t i = start; i < n; i++) {
             if (enc == kAscii && b[i] >= 0x80) return text_status::bad_char;
-            if (!xml_char(b[i])) return text_status::bad_char;
+            if (!allowed(b[i])) return text_status::bad_char;
             t.append(u, quorvel_utf8_encode(b[i], u));
         }
     } else {
@@ -382,7 +384,7 @@ text_status decode_text(const char* bytes, size_t n, const char* encoding_name, 
         const unsigned char* end = b + n;
         while (p < end) {
             int64_t cp = next_utf8(p, end);
-            if (cp < 0 || !xml_char(static_cast<uint32_t>(cp))) return text_status::bad_char;
+            if (cp < 0 || !allowed(static_cast<uint32_t>(cp))) return text_status::bad_char;
         }
         t.append(bytes + start, n - start);
     }
@@ -507,7 +509,8 @@ struct error_guard {
 
 // Reads a text resource: decoded UTF-8 (malloc'd), or NULL with FOUT1170
 // (cannot read) or FOUT1190 (encoding) set.
-char* load_text(quorvel_xpath_context* c, const char* function, const char* reference, const char* encoding_name) {
+char* load_text(quorvel_xpath_context* c, const char* function, const char* reference, const char* encoding_name,
+                bool any_char = false) {
     char *path = nullptr, *uri = nullptr;
     if (!resolve_or_fail(c, function, reference, true, &path, &uri)) return nullptr;
     std::free(uri);
@@ -521,7 +524,7 @@ char* load_text(quorvel_xpath_context* c, const char* function, const char* refe
         return nullptr;
     }
     char* text = nullptr;
-    switch (decode_text(bytes, length, encoding_name, &text)) {
+    switch (decode_text(bytes, length, encoding_name, &text, any_char)) {
     case text_status::ok: break;
     case text_status::bad_encoding:
         xpath_context_fail_code(c, "FOUT1190", "%s(): unsupported encoding %.60s", function, encoding_name);
@@ -590,8 +593,8 @@ quorvel_document* parse_kept(quorvel_xpath_context* c, const char* function, con
 }  // namespace
 
 char* fn_load_text_resource(quorvel_xpath_context* c, const char* function, const char* reference,
-                            const char* encoding_name) {
-    return load_text(c, function, reference, encoding_name);
+                            const char* encoding_name, bool any_char) {
+    return load_text(c, function, reference, encoding_name, any_char);
 }
 
 // ---- Shared helpers ----------------------------------------------------------------------------

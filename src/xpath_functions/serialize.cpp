@@ -107,6 +107,7 @@ struct params {
     bool xhtml = false;                 // the xhtml method: XML under the XHTML rules
     bool include_content_type = true;   // the html and xhtml methods: a Content-Type meta in head
     bool escape_uri_attributes = true;  // the html and xhtml methods: URI attributes %-escaped
+    bool byte_order_mark = false;       // U+FEFF before the output (UTF-8 and UTF-16 only)
     char html_version[16] = "";         // as given; "5" or "5.0" asks for <!DOCTYPE html>
     // Parameters the writers here do not apply, given with a value that
     // would change the output: the first one's name, refused (SEPM0016)
@@ -205,6 +206,7 @@ bool set_param(quorvel_xpath_context* c, params* p, const char* name, const char
         p->xhtml = !std::strcmp(value, "xhtml");
     } else if (!std::strcmp(name, "include-content-type")) ok = yes_no(value, &p->include_content_type);
     else if (!std::strcmp(name, "escape-uri-attributes")) ok = yes_no(value, &p->escape_uri_attributes);
+    else if (!std::strcmp(name, "byte-order-mark")) ok = yes_no(value, &p->byte_order_mark);
     else if (!std::strcmp(name, "html-version")) std::snprintf(p->html_version, sizeof p->html_version, "%s", value);
     else if (!std::strcmp(name, "json-node-output-method")) ok = method_of(value, &p->node_method);
     else if (!std::strcmp(name, "indent")) ok = yes_no(value, &p->indent);
@@ -247,6 +249,7 @@ bool params_from_map(quorvel_xpath_context* c, const map_value* m, params* p) {
         else if (!std::strcmp(name, "omit-xml-declaration")) p->omit_declaration = v;
         else if (!std::strcmp(name, "include-content-type")) p->include_content_type = v;
         else if (!std::strcmp(name, "escape-uri-attributes")) p->escape_uri_attributes = v;
+        else if (!std::strcmp(name, "byte-order-mark")) p->byte_order_mark = v;
     }
     // The parameters not applied here: a value that would change the
     // output (a non-empty list or map, a text other than the default) is
@@ -389,26 +392,126 @@ bool indents_suppressed(const nodeset* items, const params* p) {
 }
 
 // The element form: <output:serialization-parameters> with one child per
-// parameter holding its value in a value attribute.
+// parameter holding its value in a value attribute (use-character-maps:
+// character-map children instead). An element the form does not allow
+// (an unknown parameter, one in no namespace, a stray attribute or text,
+// a malformed character map) is SEPM0017, a parameter given twice
+// SEPM0019, a character mapped twice SEPM0018; children in other
+// namespaces are left to their owners.
 bool params_from_element(quorvel_xpath_context* c, quorvel_element* e, params* p) {
+    static const char* const kParameters[] = {
+        "allow-duplicate-names", "byte-order-mark", "cdata-section-elements", "doctype-public", "doctype-system",
+        "encoding", "escape-uri-attributes", "html-version", "include-content-type", "indent", "item-separator",
+        "json-node-output-method", "media-type", "method", "normalization-form", "omit-xml-declaration",
+        "standalone", "suppress-indentation", "undeclare-prefixes", "use-character-maps", "version"};
+    auto invalid = [&](const char* what, const char* name) {
+        xpath_context_fail_code(c, "SEPM0017", "SEPM0017: serialize: %s%s", what, name ? name : "");
+        return false;
+    };
+    // Attributes in no namespace other than those allowed (declarations are
+    // no attributes here).
+    auto stray_attribute = [](quorvel_element* x, const char* allowed1, const char* allowed2) -> const char* {
+        for (size_t i = 0, n = quorvel_element_attribute_count(x); i < n; i++) {
+            const char* name = quorvel_element_attribute_name_at(x, i);
+            if (!name || std::strchr(name, ':') || !std::strcmp(name, "xmlns")) continue;
+            if ((allowed1 && !std::strcmp(name, allowed1)) || (allowed2 && !std::strcmp(name, allowed2))) continue;
+            return name;
+        }
+        return nullptr;
+    };
+    auto blank_text = [](quorvel_node* k) {
+        if (k->kind == QUORVEL_NODE_CDATA) return false;
+        if (k->kind != QUORVEL_NODE_TEXT) return true;
+        for (const char* t = quorvel_text_node_get_content(k); t && *t; t++)
+            if (!(*t == ' ' || *t == '\t' || *t == '\n' || *t == '\r')) return false;
+        return true;
+    };
+    if (const char* a = stray_attribute(e, nullptr, nullptr)) return invalid("attribute not allowed here: ", a);
+    // Expanded names of the children seen, for the repeat check.
+    text seen;
     for (quorvel_node* n = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(e)); n;
          n = quorvel_node_next_sibling(n)) {
         quorvel_element* x = quorvel_node_as_element(n);
-        if (!x) continue;
-        const char* uri = quorvel_element_namespace(x);
-        if (!uri || std::strcmp(uri, kSerializationNamespace)) continue;
-        const char* local = nullptr;
-        quorvel_element_expanded_name(x, &local, nullptr, nullptr);
-        if (local && !std::strcmp(local, "use-character-maps")) {
-            // A character map is not applied here: one that maps anything
-            // is refused, not passed over.
-            for (quorvel_node* k = quorvel_node_first_child(n); k; k = quorvel_node_next_sibling(k))
-                if (k->kind == QUORVEL_NODE_ELEMENT && !p->unapplied) p->unapplied = "use-character-maps";
+        if (!x) {
+            if (!blank_text(n)) return invalid("text among the parameters", nullptr);
             continue;
         }
+        const char* uri = quorvel_element_namespace(x);
+        const char* local = nullptr;
+        quorvel_element_expanded_name(x, &local, nullptr, nullptr);
+        if (!local) local = "";
+        if (!uri || !uri[0]) return invalid("a parameter element in no namespace: ", local);
+        const bool ours = !std::strcmp(uri, kSerializationNamespace);
+        if (ours) {
+            bool known = false;
+            for (const char* k : kParameters) known = known || !std::strcmp(k, local);
+            if (!known) return invalid("unknown parameter ", local);
+        }
+        {
+            const size_t ul = std::strlen(uri), ll = std::strlen(local);
+            for (const char* at = seen.data; at && at < seen.data + seen.length; at += std::strlen(at) + 1)
+                if (!std::strncmp(at, uri, ul) && at[ul] == '\x01' && !std::strcmp(at + ul + 1, local)) {
+                    xpath_context_fail_code(c, "SEPM0019", "SEPM0019: serialize: the parameter %s is given twice",
+                                            local);
+                    return false;
+                }
+            seen.append(uri, ul);
+            seen.append('\x01');
+            seen.append(local, ll);
+            seen.append('\0');
+            if (seen.failed) return oom(c) != nullptr;
+        }
+        if (!ours) continue;
+        if (!std::strcmp(local, "use-character-maps")) {
+            if (const char* a = stray_attribute(x, nullptr, nullptr))
+                return invalid("attribute not allowed on use-character-maps: ", a);
+            // Characters mapped so far (UTF-8, NUL after each).
+            text mapped;
+            for (quorvel_node* k = quorvel_node_first_child(n); k; k = quorvel_node_next_sibling(k)) {
+                quorvel_element* m = quorvel_node_as_element(k);
+                if (!m) {
+                    if (!blank_text(k)) return invalid("text in use-character-maps", nullptr);
+                    continue;
+                }
+                const char* m_uri = quorvel_element_namespace(m);
+                const char* m_local = nullptr;
+                quorvel_element_expanded_name(m, &m_local, nullptr, nullptr);
+                if (!m_uri || std::strcmp(m_uri, kSerializationNamespace) || !m_local ||
+                    std::strcmp(m_local, "character-map"))
+                    return invalid("use-character-maps holds only character-map elements, not ",
+                                   m_local ? m_local : "");
+                if (const char* a = stray_attribute(m, "character", "map-string"))
+                    return invalid("attribute not allowed on character-map: ", a);
+                const char* ch = quorvel_element_attribute(m, "character");
+                if (!ch || !quorvel_element_attribute(m, "map-string"))
+                    return invalid("a character-map needs character and map-string", nullptr);
+                // One character: its UTF-8 sequence is the whole value.
+                const auto lead = static_cast<unsigned char>(ch[0]);
+                const size_t ch_length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+                if (!lead || std::strlen(ch) != ch_length)
+                    return invalid("a character-map maps one character, not ", ch);
+                for (const char* at = mapped.data; at && at < mapped.data + mapped.length; at += std::strlen(at) + 1)
+                    if (!std::strcmp(at, ch)) {
+                        xpath_context_fail_code(c, "SEPM0018", "SEPM0018: serialize: the character %s is mapped twice",
+                                                ch);
+                        return false;
+                    }
+                mapped.append(ch, ch_length);
+                mapped.append('\0');
+                if (mapped.failed) return oom(c) != nullptr;
+                // A character map is not applied here: one that maps
+                // anything is refused, not passed over.
+                if (!p->unapplied) p->unapplied = "use-character-maps";
+            }
+            continue;
+        }
+        if (const char* a = stray_attribute(x, "value", nullptr)) return invalid("attribute not allowed here: ", a);
+        for (quorvel_node* k = quorvel_node_first_child(n); k; k = quorvel_node_next_sibling(k))
+            if (k->kind == QUORVEL_NODE_ELEMENT || !blank_text(k))
+                return invalid("a parameter element holds no content: ", local);
         const char* value = quorvel_element_attribute(x, "value");
-        if (!value) continue;
-        if (!set_param(c, p, quorvel_element_name(x), value)) return false;
+        if (!value) return invalid("a parameter element needs a value attribute: ", local);
+        if (!set_param(c, p, local, value)) return false;
     }
     return true;
 }
@@ -818,15 +921,33 @@ struct writer {
         default:
             break;
         }
-        // Other typed values: their constructor.
+        // A QName as an expanded name, Q{uri}local: the carrier holds the
+        // namespace URI and 0x01 before the lexical form (no mark for none).
+        if (t[1] == 'Z') {
+            const char* uri = t + 2;
+            const char* mark = std::strchr(uri, kXpathQNameUriMark);
+            const char* lexical = mark ? mark + 1 : uri;
+            const char* colon = std::strchr(lexical, ':');
+            out.append("Q{");
+            if (mark) out.append(uri, static_cast<size_t>(mark - uri));
+            out.append('}');
+            out.append(colon ? colon + 1 : lexical);
+            return true;
+        }
+        // Other typed values: their constructor, named by the value's own type.
         const char* type = nullptr;
+        if (k->type_label) type = xpath_type_label_name(k->type_label);
+        if (!type && t[1] == 'd') {
+            double unused;
+            type = quorvel_dur_try_months(t + 2, &unused)    ? "xs:yearMonthDuration"
+                   : quorvel_dur_try_seconds(t + 2, &unused) ? "xs:dayTimeDuration"
+                                                            : "xs:duration";
+        }
         for (const quorvel_xpath_family& f : xq_family_table)
-            if (f.tag == t[1]) type = f.type_name;
+            if (!type && f.tag == t[1]) type = f.type_name;
         char* s = get_node_text(item);
         if (!s) return fail("SERE0020", "out of memory");
-        if (t[1] == 'Z') {
-            out.append(s);
-        } else {
+        {
             out.append(type ? type : "xs:anyAtomicType");
             out.append("(\"");
             out.append(s);
@@ -1017,8 +1138,17 @@ quorvel_xpath_result* fn_serialize(quorvel_xpath_context* c, quorvel_xpath_ast_n
         xpath_context_fail_code(c, "SEPM0016", "SEPM0016: serialize: escape-uri-attributes=no is not supported");
         return nullptr;
     }
+    // A byte-order mark is written for the Unicode encodings; the others
+    // have none to write.
+    if (p.byte_order_mark && p.encoding_limit < 0x10FFFF) {
+        xpath_nodeset_free(items);
+        xpath_context_fail_code(c, "SEPM0016", "SEPM0016: serialize: byte-order-mark=yes with the encoding %s",
+                                p.encoding);
+        return nullptr;
+    }
     writer w{c, &p, {}, false};
     bool ok = true;
+    if (p.byte_order_mark) w.out.append("\xEF\xBB\xBF", 3);
     if (p.method == METHOD_XML && !p.omit_declaration) {
         w.out.append("<?xml version=\"1.0\" encoding=\"");
         w.out.append(p.encoding);
@@ -1318,8 +1448,10 @@ struct j_writer {
             ok = ok && !std::isinf(d);
             std::free(v);
             if (!ok) return invalid("a number element must hold a finite number");
+            // The number as xs:string(xs:double(.)) writes it ("1.0E6",
+            // "0.001"): always a JSON number once NaN and INF are refused.
             char buf[64];
-            xpath_format_number(d, buf);
+            xpath_format_double_typed(d, 0, buf);
             out.append(buf);
         } else if (!std::strcmp(name, "boolean")) {
             bool v = false;

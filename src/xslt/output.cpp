@@ -1010,6 +1010,8 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
     ex.suppress_count = s->suppress_count;
     options.encoding = s->encoding;
     ex.keep_utf8 = 1;
+    // Indentation never adds white space where xml:space="preserve" makes it significant.
+    ex.keep_preserved_space = 1;
     if (html) {
         // cdata-section-elements does not apply to HTML elements.
         ex.cdata_names = nullptr;

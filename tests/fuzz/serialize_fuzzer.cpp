@@ -5,6 +5,11 @@
 // indented). Whatever is written must also parse back in strict mode: the
 // writers refuse what no parser reads back.
 //
+// The serialization methods' writer (no layout where xml:space="preserve"
+// is in effect) is run on the root too: both element walks must give the
+// same text, and a root that keeps its white space throughout must come
+// out indented as it does unindented.
+//
 // Input: parse-flags byte, four option bytes, element-index byte, then the
 // document.
 //   option byte 0: form (see write()); byte 1: indent (low 3 bits),
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "output/output.h"
 
 namespace {
 
@@ -115,6 +121,41 @@ static bool names_beyond_ascii(quorvel_document* doc) {
     return false;
 }
 
+// Whether xml:space="preserve" holds on every element below root and on
+// root itself: set on root, and no "default" below it.
+static bool preserved_throughout(quorvel_element* root) {
+    quorvel_document* doc = quorvel_element_get_document(root);
+    if (ser_xml_space(root, doc) != kSerSpacePreserve) return false;
+    std::vector<quorvel_element*> pending{root};
+    while (!pending.empty()) {
+        quorvel_element* e = pending.back();
+        pending.pop_back();
+        if (ser_xml_space(e, doc) == kSerSpaceDefault) return false;
+        for (quorvel_element* c = quorvel_element_first_child(e, nullptr); c; c = quorvel_element_next_sibling(c, nullptr))
+            pending.push_back(c);
+    }
+    return true;
+}
+
+// The serialization methods' form of the root, indented, under both walks.
+static void check_method_form(quorvel_document* doc, int indent) {
+    quorvel_element* root = quorvel_document_root(doc);
+    if (!root || indent <= 0) return;
+    quorvel_serialize_options indented{indent, 0, nullptr};
+    g_ser_plain_walk = false;
+    std::string general = fuzz::take_string(ser_element_as_written(root, &indented, nullptr));
+    g_ser_plain_walk = true;
+    std::string plain = fuzz::take_string(ser_element_as_written(root, &indented, nullptr));
+    if (general != plain)
+        fuzz::fail("the walks differ\n--- general\n%s\n--- plain\n%s", general.c_str(), plain.c_str());
+    if (!plain.empty() && preserved_throughout(root)) {
+        std::string flat = fuzz::take_string(ser_element_as_written(root, nullptr, nullptr));
+        if (flat != plain)
+            fuzz::fail("layout added under xml:space=\"preserve\"\n--- indented\n%s\n--- as is\n%s", plain.c_str(),
+                       flat.c_str());
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::warm_thread();
     fuzz::input in(data, size);
@@ -144,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool html = false;
     std::string first = write(doc, o, html);
     const bool read_names = names_beyond_ascii(doc);
+    check_method_form(doc, o.basic.indent);
     quorvel_document_free(doc);
     if (first.empty() || html) return 0;
 

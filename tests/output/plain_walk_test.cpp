@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,12 +55,16 @@ void compare_forms(quorvel_document* doc) {
     both_walks([&] { return take(quorvel_document_serialize_ext(doc, &indent, &tab)); });
     quorvel_element* root = doc->root ? doc->root : doc->secondary_root;
     if (!root) return;
+    // The serialization methods' form: no layout where xml:space keeps the
+    // white space (some of these documents set it).
+    both_walks([&] { return take(ser_element_as_written(root, &indent, nullptr)); });
     int n = 0;
     for (quorvel_node* c = quorvel_node_first_child(&root->head); c && n < 8; c = quorvel_node_next_sibling(c)) {
         if (quorvel_node_get_type(c) != QUORVEL_NODE_ELEMENT) continue;
         auto* e = reinterpret_cast<quorvel_element*>(c);
         both_walks([&] { return take(quorvel_element_serialize(e, nullptr)); });
         both_walks([&] { return take(quorvel_element_serialize(e, &indent)); });
+        both_walks([&] { return take(ser_element_as_written(e, &indent, nullptr)); });
         n++;
     }
 }
@@ -306,6 +311,46 @@ TEST_F(PlainWalkTree, IndentedLayout) {
             write(lines, 0, 1, top, depth);
             write(mixed, 1, 4, top, depth);
         }
+}
+
+// With keep_preserved_space (the serialization methods), both walks add no
+// layout where xml:space="preserve" is in effect, on the element or above
+// the one written, and lay out again below xml:space="default". The C
+// API's pretty printer lays out there too, as libxml2's does.
+TEST(PlainWalk, PreservedSpaceGetsNoLayout) {
+    const char* xml =
+        "<r><p xml:space='preserve'><a> <b/> </a><d xml:space='default'><e/> <f><g/></f></d></p>"
+        "<q xml:space='default'><h/></q><s xml:space='&#x70;reserve'><i/></s></r>";
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(xml, std::strlen(xml), &status);
+    ASSERT_NE(doc, nullptr);
+    quorvel_element* r = quorvel_document_root(doc);
+    quorvel_element* p = quorvel_element_first_child_any(r);
+    quorvel_element* a = quorvel_element_first_child_any(p);
+    auto method = [](quorvel_element* e, int top, int depth) {
+        return both_walks([&] {
+            ser_buffer b;
+            EXPECT_TRUE(ser_buffer_init(&b));
+            b.indent = 2;
+            b.depth = depth;
+            b.keep_preserved_space = 1;
+            serialize_element_internal(e, &b, top);
+            std::string out(b.data, b.length);
+            ser_buffer_free(&b);
+            return out;
+        });
+    };
+    EXPECT_EQ(method(r, 1, 0),
+              "<r>\n  <p xml:space=\"preserve\"><a> <b/> </a><d xml:space=\"default\">\n      <e/>\n      <f>\n"
+              "        <g/>\n      </f>\n    </d></p>\n  <q xml:space=\"default\">\n    <h/>\n  </q>\n"
+              "  <s xml:space=\"preserve\"><i/></s>\n</r>");
+    // Below the top or not, at any depth: the ancestor's xml:space counts.
+    EXPECT_EQ(method(a, 1, 0), "<a> <b/> </a>");
+    EXPECT_EQ(method(a, 0, 3), "      <a> <b/> </a>\n");
+    // Without the switch, and through the C API: laid out everywhere.
+    quorvel_serialize_options indent{2, 0, nullptr};
+    EXPECT_EQ(take(quorvel_element_serialize(a, &indent)), "<a>\n  <b/>\n</a>");
+    quorvel_document_free(doc);
 }
 
 TEST_F(PlainWalkTree, RunningOutOfMemoryGivesNoText) {

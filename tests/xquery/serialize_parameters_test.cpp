@@ -48,8 +48,9 @@ TEST(XquerySerializeParameters, MethodsAndParameters) {
          "<!DOCTYPE html><html xmlns=\"http://www.w3.org/1999/xhtml\"></html>"},
         {"serialize(<p/>, map {'method': 'html', 'html-version': 5})", "<p></p>"},
         {"serialize(document {<html/>}, map {'method': 'html', 'html-version': 5})", "<!DOCTYPE html><html></html>"},
-        // URI attributes are escaped; leaving them as they are is refused.
-        {"serialize(<a href='\u00e4 b'/>, map {'method': 'html'})", "<a href=\"%C3%A4%20b\"></a>"},
+        // URI attributes have their non-ASCII characters escaped (a space
+        // stays); leaving them as they are is refused.
+        {"serialize(<a href='\u00e4 b'/>, map {'method': 'html'})", "<a href=\"%C3%A4 b\"></a>"},
         {"serialize(<a/>, map {'method': 'html', 'escape-uri-attributes': false()})", "ERROR SEPM0016"},
         {"serialize(<a/>, map {'method': 'xhtml', 'escape-uri-attributes': false()})", "ERROR SEPM0016"},
         {"serialize(<a/>, map {'method': 'xml', 'escape-uri-attributes': false()})", "<a/>"},

@@ -595,6 +595,51 @@ TEST(XsltOutput, SuppressIndentation) {
     }
 }
 
+// indent="yes" adds no white space where xml:space="preserve" makes it
+// significant (on the element or an ancestor); a nearer
+// xml:space="default" lays out again. An identity over an SVG drawing
+// keeps its text as drawn.
+TEST(XsltOutput, IndentationKeepsPreservedWhiteSpace) {
+    const char* identity =
+        "<xsl:template match='@*|node()'><xsl:copy><xsl:apply-templates select='@*|node()'/></xsl:copy>"
+        "</xsl:template>";
+    const std::string xml = std::string("<xsl:output indent='yes' omit-xml-declaration='yes'/>") + identity;
+    const std::string html = std::string("<xsl:output method='html'/>") + identity;
+    const std::string xhtml = std::string("<xsl:output method='xhtml' indent='yes' omit-xml-declaration='yes'/>") +
+                              identity;
+    const struct {
+        const char* name;
+        std::string body;
+        const char* source;
+        const char* expected;
+    } rows[] = {
+        {"SVG text", xml,
+         "<svg xmlns='http://www.w3.org/2000/svg'><g><text xml:space='preserve' x='1'><tspan>Hello</tspan>"
+         "<tspan>world</tspan></text><rect/></g></svg>",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <g>\n    <text xml:space=\"preserve\" x=\"1\"><tspan>Hello</tspan>"
+         "<tspan>world</tspan></text>\n    <rect/>\n  </g>\n</svg>\n"},
+        {"blank text kept, inherited by descendants", xml,
+         "<t><a xml:space='preserve'> <x><y/></x> </a><b><c/></b></t>",
+         "<t>\n  <a xml:space=\"preserve\"> <x><y/></x> </a>\n  <b>\n    <c/>\n  </b>\n</t>\n"},
+        {"default lays out again", xml,
+         "<t xml:space='preserve'><a><b xml:space='default'><c/><d/></b></a></t>",
+         "<t xml:space=\"preserve\"><a><b xml:space=\"default\">\n      <c/>\n      <d/>\n    </b></a></t>\n"},
+        {"html", html,
+         "<html><body><div xml:space='preserve'><p>1</p><p>2</p></div><div><p>1</p><p>2</p></div></body></html>",
+         "<html><body>\n<div xml:space=\"preserve\"><p>1</p><p>2</p></div>\n<div>\n<p>1</p>\n<p>2</p>\n</div>\n"
+         "</body></html>\n"},
+        {"xhtml", xhtml,
+         "<html xmlns='http://www.w3.org/1999/xhtml'><body><div xml:space='preserve'><p>1</p><p>2</p></div>"
+         "</body></html>",
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n  <body>\n    <div xml:space=\"preserve\"><p>1</p><p>2</p>"
+         "</div>\n  </body>\n</html>\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(apply_string(sheet(r.body, "3.0"), r.source), r.expected);
+    }
+}
+
 // The html method writes a boolean attribute whose value is its own name
 // (in any case) minimized, on the elements HTML gives it to; other values,
 // other attributes and other elements are written in full.
