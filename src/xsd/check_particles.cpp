@@ -1375,16 +1375,27 @@ int check_deterministic(ctx* c, quorvel_element* type) {
         if (!g.gave_up) competes = set_competes(c, &g, root.first.data, root.first.count, &names);
         if (!competes && !g.gave_up) {
             std::sort(g.follows.data, g.follows.data + g.follows.count);
+            // The positions of a repeated choice share one set of
+            // followers: a set met just before has been judged already.
+            quorvel_grow_array<uint32_t> judged;
+            bool have_judged = false;
             for (size_t i = 0; i < g.follows.count && !competes && c->steps <= kMaxSteps;) {
                 size_t j = i;
                 set.count = 0;
                 for (; j < g.follows.count && g.follows.data[j] >> 32 == g.follows.data[i] >> 32; j++)
                     if (!set.push(static_cast<uint32_t>(g.follows.data[j]))) c->steps = kMaxSteps + 1;
+                bool again = have_judged && judged.count == set.count &&
+                             std::memcmp(judged.data, set.data, set.count * sizeof(uint32_t)) == 0;
                 c->steps += j - i;
-                if (c->steps <= kMaxSteps)
+                if (c->steps <= kMaxSteps && !again) {
                     competes = set_competes(c, &g, set.data, set.count, &names);
+                    judged.count = 0;
+                    have_judged = true;
+                    for (size_t k = 0; k < set.count && have_judged; k++) have_judged = judged.push(set.data[k]);
+                }
                 i = j;
             }
+            judged.release();
         }
         if (competes && c->steps <= kMaxSteps)
             result = fail(c, "upa: the content model of complex type '%.200s' is not deterministic: %s",
