@@ -1286,12 +1286,29 @@ struct taken_name {
     const char* local;
     const pnode* origin;
     quorvel_element* member;  // the member of the origin's head it stands for, NULL for the origin itself
+    uint64_t key;             // a hash of the namespace and local name: equal names have equal keys
 };
 
+// The key of a name, read once: sorting then compares numbers, and the
+// texts only where two keys are equal.
+uint64_t name_key(const char* ns, const char* local) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const char* p = ns; *p; p++) h = (h ^ uint8_t(*p)) * 0x100000001b3ull;
+    h = (h ^ 0xff) * 0x100000001b3ull;
+    for (const char* p = local; *p; p++) h = (h ^ uint8_t(*p)) * 0x100000001b3ull;
+    return h;
+}
+
+bool same_name(const taken_name& a, const taken_name& b) {
+    return a.key == b.key && (a.ns == b.ns || !std::strcmp(a.ns, b.ns)) &&
+           (a.local == b.local || !std::strcmp(a.local, b.local));
+}
+
 bool name_before(const taken_name& a, const taken_name& b) {
-    int k = std::strcmp(a.ns, b.ns);
+    if (a.key != b.key) return a.key < b.key;
+    int k = a.ns == b.ns ? 0 : std::strcmp(a.ns, b.ns);
     if (k) return k < 0;
-    k = std::strcmp(a.local, b.local);
+    k = a.local == b.local ? 0 : std::strcmp(a.local, b.local);
     if (k) return k < 0;
     return a.origin < b.origin;
 }
@@ -1312,20 +1329,21 @@ bool set_competes(ctx* c, positions* g, const uint32_t* set, size_t n, quorvel_g
     for (size_t i = 0; i < n; i++) {
         const pnode* p = g->origin.data[set[i]];
         if (p->kind != P_ELEMENT) continue;
-        if (!names->push({p->ns, p->local, p, nullptr})) return false;
+        if (!names->push({p->ns, p->local, p, nullptr, name_key(p->ns, p->local)})) return false;
         if (!is_head(c, p->decl)) continue;
         size_t member_count = 0;
         const sg_member* lo = members_of(c, p->decl, &member_count);
         for (const sg_member* end = lo + member_count; lo < end; lo++) {
             const char* l = attr(lo->member, "name");
-            if (l && !names->push({element_ns(c, lo->member, true), l, p, lo->member})) return false;
+            const char* mns = l ? element_ns(c, lo->member, true) : nullptr;
+            if (l && !names->push({mns, l, p, lo->member, name_key(mns, l)})) return false;
         }
     }
     std::sort(names->data, names->data + names->count, name_before);
     for (size_t i = 1; i < names->count; i++) {
         const taken_name& a = names->data[i - 1];
         const taken_name& b = names->data[i];
-        if (a.origin != b.origin && !std::strcmp(a.ns, b.ns) && !std::strcmp(a.local, b.local)) {
+        if (a.origin != b.origin && same_name(a, b)) {
             note(c, "two particles can take element '%.80s'", a.local);
             return true;
         }
@@ -1410,7 +1428,7 @@ int check_deterministic(ctx* c, quorvel_element* type) {
             for (size_t i = 1; i < names.count && !result; i++) {
                 const taken_name& x = names.data[i - 1];
                 const taken_name& y = names.data[i];
-                if (std::strcmp(x.ns, y.ns) != 0 || std::strcmp(x.local, y.local) != 0) continue;
+                if (!same_name(x, y)) continue;
                 tref xt = element_type(c, x.member ? x.member : x.origin->decl, 0);
                 tref yt = element_type(c, y.member ? y.member : y.origin->decl, 0);
                 // Declarations of one name from an extension and its base's

@@ -1064,7 +1064,8 @@ TEST(XsdValidate, AssertionsCompareNodeValuesAsTheirTypes) {
 TEST(XsdValidate, AssertionsRunWhereverTheyStand) {
     const std::string schema = "<xs:schema " XS R"x( version="1.1">
       <xs:complexType name="sc"><xs:simpleContent><xs:extension base="xs:int">
-        <xs:attribute name="min" type="xs:int"/><xs:assert test="$value ge @min"/></xs:extension></xs:simpleContent></xs:complexType>
+        <xs:attribute name="min" type="xs:int"/><xs:assert test="$value ge @min"/>
+        <xs:assert test="empty(@min) or @min instance of attribute(*, xs:integer)"/></xs:extension></xs:simpleContent></xs:complexType>
       <xs:complexType name="sr"><xs:simpleContent><xs:restriction base="sc">
         <xs:maxInclusive value="100"/><xs:assert test="$value mod 2 eq 0"/></xs:restriction></xs:simpleContent></xs:complexType>
       <xs:simpleType name="even"><xs:restriction base="xs:int"><xs:assertion test="$value mod 2 eq 0"/></xs:restriction></xs:simpleType>
@@ -1086,6 +1087,7 @@ TEST(XsdValidate, AssertionsRunWhereverTheyStand) {
           <xs:assert test="empty(../x)"/>
           <xs:assert test="empty(preceding-sibling::*) and empty(following-sibling::*)"/>
           <xs:assert test="count(descendant-or-self::*/@a) le 1"/>
+          <xs:assert test="count(y | z) eq 0"/>
         </xs:complexType></xs:element>
         <xs:element name="g" minOccurs="0"><xs:complexType><xs:sequence>
           <xs:element name="x" minOccurs="0" maxOccurs="unbounded"/></xs:sequence>
