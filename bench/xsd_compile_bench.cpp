@@ -10,7 +10,7 @@
 // compile linear in the chain takes about four times as long for the
 // longer one, a quadratic one sixteen times. A third table validates an
 // element of the chain's last type holding every child, at the same two
-// lengths.
+// lengths. A fourth compiles DocBook 5's schema beside libxml2.
 // Run: ./build/bench/quorvel_xsd_compile_bench [rounds]
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
@@ -177,6 +177,38 @@ int main(int argc, char** argv) {
     std::printf("  libxml2    xmlSchemaParse            %8.3f ms\n", b);
     std::printf("  ratio (libxml2 / libquorvel)         %8.2f\n", b / a);
     fs::remove_all(dir);
+
+    // DocBook 5's schema (Debian docbook5-xml): three documents, large
+    // repeated choices whose particle attribution dominates the compile.
+    const char* docbook = "/usr/share/xml/docbook/schema/xsd/5.0/docbook.xsd";
+    if (fs::exists(docbook)) {
+        std::vector<double> db_ours, db_theirs;
+        for (int r = 0; r < rounds; r++) {
+            auto t0 = std::chrono::steady_clock::now();
+            quorvel_xsd* x = quorvel_xsd_compile_file(docbook, &status);
+            auto t1 = std::chrono::steady_clock::now();
+            if (!x || status != 0) {
+                std::fprintf(stderr, "libquorvel refuses DocBook 5: %s\n", x ? quorvel_xsd_error(x) : "no handle");
+                return 1;
+            }
+            quorvel_xsd_free(x);
+            auto t2 = std::chrono::steady_clock::now();
+            xmlSchemaParserCtxtPtr ctxt = xmlSchemaNewParserCtxt(docbook);
+            xmlSchemaPtr s = xmlSchemaParse(ctxt);
+            auto t3 = std::chrono::steady_clock::now();
+            xmlSchemaFree(s);
+            xmlSchemaFreeParserCtxt(ctxt);
+            db_ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            db_theirs.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+        }
+        double da = median(db_ours), dbt = median(db_theirs);
+        std::printf("DocBook 5 schema compilation, median of %d rounds\n", rounds);
+        std::printf("  libquorvel quorvel_xsd_compile_file  %8.3f ms\n", da);
+        std::printf("  libxml2    xmlSchemaParse            %8.3f ms\n", dbt);
+        std::printf("  ratio (libxml2 / libquorvel)         %8.2f\n", dbt / da);
+    } else {
+        std::printf("DocBook 5 row skipped: %s is not installed (docbook5-xml)\n", docbook);
+    }
 
     // The chain rows: fewer rounds, each compile is larger.
     const int chain_rounds = std::max(3, rounds / 5);

@@ -443,6 +443,17 @@ bool xpath_registry_is_standard(const quorvel_xpath_function_registry* registry)
 
 bool xpath_thread_xpath10() { return t_compare.node_values_as_numbers; }
 
+const char* xpath_thread_node_type(const quorvel_node* n) {
+    if (!t_compare.node_type || !n) return nullptr;
+    if (n->kind == QUORVEL_NODE_ELEMENT)
+        return t_compare.node_type(t_compare.node_type_data, reinterpret_cast<const quorvel_element*>(n), nullptr);
+    if (n->kind != kXpathAttributeNode) return nullptr;
+    auto* at = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
+    if (!at->owner || !at->name) return nullptr;
+    const char* colon = std::strchr(at->name, ':');
+    return t_compare.node_type(t_compare.node_type_data, at->owner, colon ? colon + 1 : at->name);
+}
+
 xpath_compare_scope::~xpath_compare_scope() {
     t_compare = compare_settings{saved_numbers_, saved_type_, saved_data_};
     if (host_) t_host_scopes--;

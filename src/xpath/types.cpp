@@ -208,23 +208,31 @@ bool kind_test_text(const char* t) {
 bool function_item_passes(const char* t, const quorvel_node* n);
 
 // A named element or attribute test: element(N), element(*), attribute(N).
-bool named_test(const char* t, const char* prefix, const char* local) {
+bool named_test(const char* t, const char* prefix, const char* local, const quorvel_node* node) {
     size_t p = std::strlen(prefix), n = std::strlen(t);
     if (n < p + 2 || t[n - 1] != ')') return false;
     const char* name = t + p;
     size_t length = n - p - 1;
     if (const char* comma = static_cast<const char*>(std::memchr(name, ',', length))) {
-        // element(N, T) and attribute(N, T): nodes here carry no schema
-        // type, so an element is of xs:untyped (and xs:anyType), an
-        // attribute of xs:untypedAtomic (and xs:anyAtomicType), and of no other.
+        // element(N, T) and attribute(N, T): a node without a schema type
+        // is an element of xs:untyped (and xs:anyType), an attribute of
+        // xs:untypedAtomic (and xs:anyAtomicType), and of no other; one a
+        // schema validation gave a built-in type is of that type and those
+        // it derives from.
         const char* type = comma + 1;
         size_t type_length = length - static_cast<size_t>(type - name);
         while (type_length && *type == ' ') type++, type_length--;
         while (type_length && (type[type_length - 1] == ' ' || type[type_length - 1] == '?')) type_length--;
         auto is = [&](const char* want) { return std::strlen(want) == type_length && !std::memcmp(type, want, type_length); };
         const bool element = prefix[0] == 'e';
-        if (!(element ? is("xs:untyped") || is("xs:anyType") : is("xs:untypedAtomic") || is("xs:anyAtomicType")))
-            return false;
+        if (!(element ? is("xs:untyped") || is("xs:anyType") : is("xs:untypedAtomic") || is("xs:anyAtomicType"))) {
+            const char* actual = xpath_thread_node_type(node);
+            char target[64];
+            if (!actual || type_length >= sizeof target) return false;
+            std::memcpy(target, type, type_length);
+            target[type_length] = '\0';
+            if (!derives_from(actual, target)) return false;
+        }
         length = static_cast<size_t>(comma - name);
         while (length && name[length - 1] == ' ') length--;
     }
@@ -266,7 +274,7 @@ bool item_passes_kind(const char* t, const quorvel_node* n) {
     }
     if (starts_with(t, "element(")) {
         if (n->kind != QUORVEL_NODE_ELEMENT) return false;
-        return named_test(t, "element(", quorvel_element_name(reinterpret_cast<const quorvel_element*>(n)));
+        return named_test(t, "element(", quorvel_element_name(reinterpret_cast<const quorvel_element*>(n)), n);
     }
     if (starts_with(t, "map(") || starts_with(t, "array(") || starts_with(t, "function("))
         return function_item_passes(t, n);
@@ -274,7 +282,7 @@ bool item_passes_kind(const char* t, const quorvel_node* n) {
         if (n->kind != kXpathAttributeNode) return false;
         const char* name = reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->name;
         const char* colon = std::strchr(name, ':');
-        return named_test(t, "attribute(", colon ? colon + 1 : name);
+        return named_test(t, "attribute(", colon ? colon + 1 : name, n);
     }
     return false;
 }

@@ -1600,6 +1600,9 @@ bool merge_in_order(nodeset** sets, size_t count, quorvel_node* top, nodeset* ou
     size_t heads[255] = {};
     size_t left = 0;
     for (size_t i = 0; i < count; i++) left += sets[i]->count;
+    // No tree to walk: the root of a node standing alone is no document,
+    // and empty sets have no node to start from.
+    if (!top) return left == 0;
     auto take = [&](size_t i, bool keep) {
         quorvel_node* n = sets[i]->items[heads[i]];
         sets[i]->items[heads[i]++] = nullptr;

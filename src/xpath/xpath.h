@@ -312,6 +312,9 @@ void xpath_format_double_typed(double value, int as_float, char* out);
 // innermost xpath_compare_scope orders node values as numbers: XPath 1.0
 // mode, XSLT 1.0 stylesheets, Schematron's xslt binding).
 bool xpath_thread_xpath10();
+// The built-in type the thread's schema validation gave an element's text
+// or an attribute (see xpath_compare_scope), or NULL for an untyped node.
+const char* xpath_thread_node_type(const quorvel_node* n);
 // An untyped value cast to xs:double as a comparison outside XPath 1.0
 // rules casts it: blanks around, a sign, digits with a point and an
 // exponent, INF, -INF or NaN; false for any other text (FORG0001 there).

@@ -916,6 +916,44 @@ int union_equal(checker* c, const type_info& t, const char* a, const char* b, qu
     return same;
 }
 
+// The white space the member of union t that reads value applies to it
+// (a list collapses, a union asks its own member); -1 when no member reads
+// it or one on the way cannot be followed.
+int member_white_space(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
+    if (depth > kMaxChain || !t.variety) return -1;
+    int mode = -1;
+    each_member(c, t.variety, depth, [&](type_info& m, bool known) {
+        if (!known) return true;
+        if (misfit(c, m, value, e, depth + 1) != nullptr) return false;
+        if (m.k == kind::list)
+            mode = kCollapse;
+        else if (m.k == kind::union_)
+            mode = member_white_space(c, m, value, e, depth + 1);
+        else if (m.white_space >= 0)
+            mode = m.white_space;
+        else
+            mode = !std::strcmp(m.builtin, "xs:string") ? kPreserve
+                   : !std::strcmp(m.builtin, "xs:normalizedString") ? kReplace
+                                                                   : kCollapse;
+        return true;
+    });
+    return mode;
+}
+
+// A union value against the patterns of its type: as written, or as the
+// member type that reads it normalises its white space (" true " is the
+// boolean true, which a pattern [a-z]+ admits).
+bool union_patterns_match(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
+    if (patterns_match(c, t, value)) return true;
+    int mode = member_white_space(c, t, value, e, depth);
+    if (mode <= kPreserve) return false;
+    char* v = normalised(value, mode);
+    if (!v) return true;
+    bool ok = patterns_match(c, t, v);
+    quorvel_work_free(v);
+    return ok;
+}
+
 // A union value against the enumeration of its type (when it has one),
 // each compared as a value of the union (see union_equal).
 bool union_enumerated(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
@@ -944,7 +982,7 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
             if (const char* why = misfit_variety(c, t, value, e, depth)) return why;
             if (t.k == kind::union_ && !union_enumerated(c, t, value, e, depth))
                 return "it is not one of the type's enumeration values";
-            if (t.k == kind::union_) return patterns_match(c, t, value) ? nullptr : "it does not match the pattern";
+            if (t.k == kind::union_) return union_patterns_match(c, t, value, e, depth) ? nullptr : "it does not match the pattern";
             break;
         default:
             break;

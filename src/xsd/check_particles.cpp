@@ -1286,12 +1286,29 @@ struct taken_name {
     const char* local;
     const pnode* origin;
     quorvel_element* member;  // the member of the origin's head it stands for, NULL for the origin itself
+    uint64_t key;             // a hash of the namespace and local name: equal names have equal keys
 };
 
+// The key of a name, read once: sorting then compares numbers, and the
+// texts only where two keys are equal.
+uint64_t name_key(const char* ns, const char* local) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const char* p = ns; *p; p++) h = (h ^ uint8_t(*p)) * 0x100000001b3ull;
+    h = (h ^ 0xff) * 0x100000001b3ull;
+    for (const char* p = local; *p; p++) h = (h ^ uint8_t(*p)) * 0x100000001b3ull;
+    return h;
+}
+
+bool same_name(const taken_name& a, const taken_name& b) {
+    return a.key == b.key && (a.ns == b.ns || !std::strcmp(a.ns, b.ns)) &&
+           (a.local == b.local || !std::strcmp(a.local, b.local));
+}
+
 bool name_before(const taken_name& a, const taken_name& b) {
-    int k = std::strcmp(a.ns, b.ns);
+    if (a.key != b.key) return a.key < b.key;
+    int k = a.ns == b.ns ? 0 : std::strcmp(a.ns, b.ns);
     if (k) return k < 0;
-    k = std::strcmp(a.local, b.local);
+    k = a.local == b.local ? 0 : std::strcmp(a.local, b.local);
     if (k) return k < 0;
     return a.origin < b.origin;
 }
@@ -1312,20 +1329,21 @@ bool set_competes(ctx* c, positions* g, const uint32_t* set, size_t n, quorvel_g
     for (size_t i = 0; i < n; i++) {
         const pnode* p = g->origin.data[set[i]];
         if (p->kind != P_ELEMENT) continue;
-        if (!names->push({p->ns, p->local, p, nullptr})) return false;
+        if (!names->push({p->ns, p->local, p, nullptr, name_key(p->ns, p->local)})) return false;
         if (!is_head(c, p->decl)) continue;
         size_t member_count = 0;
         const sg_member* lo = members_of(c, p->decl, &member_count);
         for (const sg_member* end = lo + member_count; lo < end; lo++) {
             const char* l = attr(lo->member, "name");
-            if (l && !names->push({element_ns(c, lo->member, true), l, p, lo->member})) return false;
+            const char* mns = l ? element_ns(c, lo->member, true) : nullptr;
+            if (l && !names->push({mns, l, p, lo->member, name_key(mns, l)})) return false;
         }
     }
     std::sort(names->data, names->data + names->count, name_before);
     for (size_t i = 1; i < names->count; i++) {
         const taken_name& a = names->data[i - 1];
         const taken_name& b = names->data[i];
-        if (a.origin != b.origin && !std::strcmp(a.ns, b.ns) && !std::strcmp(a.local, b.local)) {
+        if (a.origin != b.origin && same_name(a, b)) {
             note(c, "two particles can take element '%.80s'", a.local);
             return true;
         }
@@ -1375,16 +1393,27 @@ int check_deterministic(ctx* c, quorvel_element* type) {
         if (!g.gave_up) competes = set_competes(c, &g, root.first.data, root.first.count, &names);
         if (!competes && !g.gave_up) {
             std::sort(g.follows.data, g.follows.data + g.follows.count);
+            // The positions of a repeated choice share one set of
+            // followers: a set met just before has been judged already.
+            quorvel_grow_array<uint32_t> judged;
+            bool have_judged = false;
             for (size_t i = 0; i < g.follows.count && !competes && c->steps <= kMaxSteps;) {
                 size_t j = i;
                 set.count = 0;
                 for (; j < g.follows.count && g.follows.data[j] >> 32 == g.follows.data[i] >> 32; j++)
                     if (!set.push(static_cast<uint32_t>(g.follows.data[j]))) c->steps = kMaxSteps + 1;
+                bool again = have_judged && judged.count == set.count &&
+                             std::memcmp(judged.data, set.data, set.count * sizeof(uint32_t)) == 0;
                 c->steps += j - i;
-                if (c->steps <= kMaxSteps)
+                if (c->steps <= kMaxSteps && !again) {
                     competes = set_competes(c, &g, set.data, set.count, &names);
+                    judged.count = 0;
+                    have_judged = true;
+                    for (size_t k = 0; k < set.count && have_judged; k++) have_judged = judged.push(set.data[k]);
+                }
                 i = j;
             }
+            judged.release();
         }
         if (competes && c->steps <= kMaxSteps)
             result = fail(c, "upa: the content model of complex type '%.200s' is not deterministic: %s",
@@ -1399,7 +1428,7 @@ int check_deterministic(ctx* c, quorvel_element* type) {
             for (size_t i = 1; i < names.count && !result; i++) {
                 const taken_name& x = names.data[i - 1];
                 const taken_name& y = names.data[i];
-                if (std::strcmp(x.ns, y.ns) != 0 || std::strcmp(x.local, y.local) != 0) continue;
+                if (!same_name(x, y)) continue;
                 tref xt = element_type(c, x.member ? x.member : x.origin->decl, 0);
                 tref yt = element_type(c, y.member ? y.member : y.origin->decl, 0);
                 // Declarations of one name from an extension and its base's

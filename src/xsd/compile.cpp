@@ -292,7 +292,22 @@ void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) 
         } else if (std::strcmp(l, "whiteSpace") == 0) {
             replace(&t->white_space, dup_attr(f, "value"));
         } else if (std::strcmp(l, "assertion") == 0) {
-            replace(&t->assertion_test, dup_attr(f, "test"));
+            // Every assertion of a restriction must hold: several are
+            // kept as one test that is true when each of theirs is.
+            char* test = dup_attr(f, "test");
+            if (test && t->assertion_test) {
+                char* both = join("(", t->assertion_test);
+                char* left = both ? join(both, ") and (") : nullptr;
+                quorvel_work_free(both);
+                char* all = left ? join(left, test) : nullptr;
+                quorvel_work_free(left);
+                char* closed = all ? join(all, ")") : nullptr;
+                quorvel_work_free(all);
+                quorvel_work_free(test);
+                test = closed;
+                if (!test) fail(c, "out of memory while compiling the schema");
+            }
+            replace(&t->assertion_test, test);
         }
     }
 }
@@ -859,7 +874,8 @@ const char* xpath_default_ns(quorvel_element* at, quorvel_element* context_root)
 // to); unprefixed element names are in the namespace xpathDefaultNamespace
 // gives (none without it). NULL when the test does not compile or memory
 // runs out (the compile's failure count says which).
-quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test, quorvel_element* context_root) {
+quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test, quorvel_element* context_root,
+                               bool value_variable = false) {
     quorvel_grow_array<const char*> seen;
     quorvel_grow_array<char> text;
     bool ok = true;
@@ -899,6 +915,9 @@ quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test, quorvel_el
             append("; ");
         }
     }
+    // An assertion of a complex type reads the element's typed value (the
+    // empty sequence without simple content) as $value.
+    if (value_variable) append("declare variable $value external; ");
     append(test);
     quorvel_xquery* q = nullptr;
     if (ok && text.push('\0')) q = quorvel_xquery_parse(text.data, text.count - 1);
@@ -918,7 +937,7 @@ void capture_assert_children(compiler* c, quorvel_element* e, xsd_cm_node* type)
         auto* a = static_cast<xsd_assertion*>(quorvel_work_calloc(sizeof(xsd_assertion)));
         if (!a) continue;
         a->test = dup(test);
-        if (x->is_1_1) a->query = parse_in_scope(k, test, c->context_root);
+        if (x->is_1_1) a->query = parse_in_scope(k, test, c->context_root, true);
         *tail = a;
         tail = &a->next;
     }
@@ -1471,7 +1490,43 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                         has_content = !local_is(k, "simpleType") && !local_is(k, "annotation") &&
                                       !local_is(k, "attribute") && !local_is(k, "attributeGroup") &&
                                       !local_is(k, "anyAttribute");
-                    if (std::strncmp(b, "xs:", 3) == 0 || !has_content) {
+                    // A simple type written in the restriction is what the
+                    // text is read as (the restriction's facets on top),
+                    // whatever the base's own content: a type of its own
+                    // under a name no QName can write.
+                    char* own = nullptr;
+                    for (quorvel_element* k = local_is(d, "restriction") ? xsd_first_child_element(d) : nullptr; k && !own;
+                         k = xsd_next_element(k)) {
+                        if (!local_is(k, "simpleType") || !in_schema_ns(k)) continue;
+                        xsd_simple_type* st = capture_simple(c, k);
+                        if (!st) break;
+                        replace(&st->name, anonymous_name(c, "content:", type_name ? type_name : ""));
+                        st->target_namespace = dup(x->target_namespace);
+                        if (!st->name) {
+                            xsd_free_simple_one(st);
+                            fail(c, "out of memory while compiling the schema");
+                            break;
+                        }
+                        push_simple(x, st);
+                        own = st->name;
+                    }
+                    if (own && !has_content) {
+                        replace(&rec->simple_content, dup(own));
+                    } else if (own) {
+                        xsd_simple_type* t = new_simple();
+                        if (t) {
+                            t->name = join("complex:", type_name);
+                            t->target_namespace = dup(x->target_namespace);
+                            t->base = dup(own);
+                            t->base_ns = dup(x->target_namespace);
+                            t->base_ns_known = 1;
+                            read_facets(c, t, d);
+                            push_simple(x, t);
+                            replace(&rec->simple_content, dup(t->name));
+                        } else {
+                            replace(&rec->simple_content, dup(own));
+                        }
+                    } else if (std::strncmp(b, "xs:", 3) == 0 || !has_content) {
                         replace(&rec->simple_content, dup(b));
                     } else {
                         // The text is checked against a type of its own that
@@ -1496,6 +1551,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                 // wildcard) join once every type is read (a simple base has
                 // none to give).
                 if (b && local_is(d, "extension") && std::strncmp(b, "xs:", 3) != 0) replace(&rec->base, dup(b));
+                if (x->is_1_1) capture_assert_children(c, d, rec);
                 if (!w.any.ns && any_attr_wild(c, d, &w.any) && !w.unit_ns) w.unit_ns = unit_tns(d);
                 w.holder = d;
             }

@@ -508,9 +508,26 @@ const char* member_builtin(const xsd_simple_type* types, const union_member& m, 
 bool union_pattern_matches(const xsd_simple_type* types, const xsd_simple_type* type, const xsd_simple_type* u,
                            const char* value) {
     union_member m = first_member(types, u, value, 0);
-    if (!m.found) return false;
     ws_mode mode = ws_mode::preserve;
-    if (!member_builtin(types, m, &mode) || mode == ws_mode::preserve) return false;
+    // A member that is a union itself hands the value to its own member; a
+    // list member collapses.
+    for (int depth = 0; m.found && !member_builtin(types, m, &mode); depth++) {
+        const xsd_simple_type* t = m.inline_type;
+        char buffer[256];
+        if (m.name) t = xsd_find_simple(types, normal_name(m.name, buffer, sizeof buffer));
+        const xsd_simple_type* root = t;
+        for (circle_guard guard; root && guard.step(root) && root->variety == XSD_VARIETY_ATOMIC && root->base &&
+                                 !builtin_name(root->base);)
+            root = xsd_simple_base(types, root);
+        if (!root || depth > kMaxDepth) return false;
+        if (root->variety == XSD_VARIETY_LIST) {
+            mode = ws_mode::collapse;
+            break;
+        }
+        if (root->variety != XSD_VARIETY_UNION) return false;
+        m = first_member(types, root, value, depth + 1);
+    }
+    if (!m.found || mode == ws_mode::preserve) return false;
     scratch normal;
     const char* v = normalise(value, mode, normal);
     return v && pattern_matches(type, v);

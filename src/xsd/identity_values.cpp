@@ -231,8 +231,10 @@ const char* xsd_builtin_interned(const char* name) {
     return nullptr;
 }
 
-const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* t, const char* value, bool* list) {
+const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* t, const char* value, bool* list,
+                             const xsd_simple_type** list_type) {
     *list = false;
+    if (list_type) *list_type = nullptr;
     // Up the chain in a loop, however long; a circle (refused by the
     // compile) ends it when a type comes round again (Brent's check).
     const xsd_simple_type* mark = nullptr;
@@ -268,6 +270,7 @@ const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* t
         }
         if (t->variety == XSD_VARIETY_LIST && !*list) {
             *list = true;
+            if (list_type) *list_type = t;
             if (t->item_inline) {
                 t = t->item_inline;
                 continue;
@@ -350,6 +353,67 @@ bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, con
     return out.push('x') && put(out, value, std::strlen(value));
 }
 
+bool xsd_put_list_value(quorvel_grow_array<char>& out, const quorvel_xsd* schema, const xsd_simple_type* list,
+                        const char* value) {
+    if (!value) value = "";
+    // The item type: a built-in by name, else its record (a union's items
+    // are each read by the member that takes them).
+    const char* item_builtin = nullptr;
+    const xsd_simple_type* item = list->item_inline;
+    if (!item && list->item_type) {
+        const char* name = xsd_local_name(list->item_type);
+        if (name && starts_xs(name)) {
+            item_builtin = xsd_builtin_interned(name);
+        } else if (name) {
+            item = xsd_simple_named(schema->simple_types, list, name, -1);
+            if (!item && xsd_builtin_known(name)) {
+                char full[64];
+                std::snprintf(full, sizeof full, "xs:%s", name);
+                item_builtin = xsd_builtin_interned(full);
+            }
+        }
+    }
+    size_t start = out.count;
+    if (!out.push('L')) return false;
+    quorvel_grow_array<char> token;
+    bool ok = true;
+    size_t items = 0;
+    for (const char* p = value; *p && ok;) {
+        while (is_ws(*p)) p++;
+        if (!*p) break;
+        const char* s = p;
+        while (*p && !is_ws(*p)) p++;
+        // The item as a string of its own: on the stack when it is short.
+        size_t n = size_t(p - s);
+        char small[128];
+        const char* text = small;
+        if (n < sizeof small) {
+            std::memcpy(small, s, n);
+            small[n] = 0;
+        } else {
+            token.count = 0;
+            ok = put(token, s, n) && token.push('\0');
+            if (!ok) break;
+            text = token.data;
+        }
+        const char* builtin = item_builtin;
+        if (!builtin && item) {
+            bool inner = false;
+            builtin = xsd_builtin_root(schema, item, text, &inner);
+            if (inner) builtin = nullptr;
+        }
+        ok = out.push('\x02') && xsd_put_typed_value(out, builtin, text);
+        items++;
+    }
+    token.release();
+    // A list of one item is equal to that item as an atomic value.
+    if (ok && items == 1) {
+        std::memmove(out.data + start, out.data + start + 2, out.count - start - 2);
+        out.count -= 2;
+    }
+    return ok;
+}
+
 // ---- node types ----------------------------------------------------------------
 
 uint64_t xsd_node_types::hash(const quorvel_element* owner, const char* attr) {
@@ -364,7 +428,8 @@ uint64_t xsd_node_types::hash(const quorvel_element* owner, const char* attr) {
     return h ^ (h >> 33);
 }
 
-bool xsd_node_types::put(quorvel_element* owner, const char* attr, const char* builtin, const char* fallback) {
+bool xsd_node_types::put(quorvel_element* owner, const char* attr, const char* builtin, const char* fallback,
+                         const xsd_simple_type* list) {
     if ((count + 1) * 4 > cap * 3) {
         size_t ncap = cap ? cap * 2 : 64;
         auto* fresh = static_cast<xsd_node_type*>(quorvel_work_calloc(ncap * sizeof(xsd_node_type)));
@@ -384,11 +449,12 @@ bool xsd_node_types::put(quorvel_element* owner, const char* attr, const char* b
         if (slots[s].owner == owner && (attr ? slots[s].attr && std::strcmp(slots[s].attr, attr) == 0 : !slots[s].attr)) {
             slots[s].builtin = builtin;
             slots[s].fallback = fallback;
+            slots[s].list = list;
             return true;
         }
         s = (s + 1) & (cap - 1);
     }
-    slots[s] = xsd_node_type{owner, attr, builtin, fallback};
+    slots[s] = xsd_node_type{owner, attr, builtin, fallback, list};
     count++;
     return true;
 }

@@ -10,6 +10,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -209,6 +210,9 @@ struct vctx {
     quorvel_grow_array<uint32_t> ic_name_lengths;
     bool ic_any_name;
     xsd_node_types types;
+    // Whether a simple type of the schema has assertions (checked on every
+    // value of it, its restrictions, unions and lists).
+    bool simple_assertions;
     // Elements no declaration governs (inside content a skip wildcard
     // admits, or taken laxly with no declaration found): the identity
     // constraints select no such element.
@@ -344,6 +348,13 @@ void shown_type(const char* name, const char* ns, char* out, size_t size) {
         return;
     }
     if (std::strncmp(name, "complex:", 8) == 0) name += 8;
+    // The simple type written in a simpleContent restriction is named for
+    // its complex type, with a "#n" suffix that is no part of the name.
+    int cut = -1;
+    if (std::strncmp(name, "content:", 8) == 0) {
+        name += 8;
+        if (const char* hash = std::strrchr(name, '#')) cut = int(hash - name);
+    }
     const char* anonymous_of = std::strncmp(name, "element:", 8) == 0     ? "element"
                                : std::strncmp(name, "attribute:", 10) == 0 ? "attribute"
                                                                            : nullptr;
@@ -355,9 +366,9 @@ void shown_type(const char* name, const char* ns, char* out, size_t size) {
         int len = int(hash ? size_t(hash - own) : std::strlen(own));
         fmt(out, size, "the anonymous type of %s '%.*s'", anonymous_of, len > 200 ? 200 : len, own);
     } else if (!empty(ns) && !starts_xs(name)) {
-        fmt(out, size, "type '{%.200s}%.200s'", ns, name);
+        fmt(out, size, "type '{%.200s}%.*s'", ns, cut >= 0 && cut < 200 ? cut : 200, name);
     } else {
-        fmt(out, size, "type '%.200s'", name);
+        fmt(out, size, "type '%.*s'", cut >= 0 && cut < 200 ? cut : 200, name);
     }
 }
 
@@ -554,15 +565,14 @@ void list_item(const quorvel_xsd* schema, const xsd_simple_type* list, const xsd
         *record = xsd_simple_named(schema->simple_types, list, name, -1);
 }
 
-void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, const char* kind, const char* item,
-                            quorvel_element* e) {
-    const quorvel_xquery* q = simple_assertion_query(c, t);
-    if (!q) return;
-    // $value is the typed value: an atomic value of the built-in its type
-    // (or, for a union, the member that takes it) derives from; a list's
-    // value is the sequence of its items, each typed so.
-    const xsd_simple_type* list_type = list_of(c.schema, t);
-    quorvel_grow_array<char> text;
+// Writes the expression of $value for a value of simple type t (of the
+// built-in `builtin` when t is NULL) into text, NUL-terminated: the typed
+// value, an atomic value of the built-in its type (or, for a union, the
+// member that takes it) derives from; a list's value is the sequence of
+// its items, each typed so. False when memory runs out.
+bool value_expression(vctx& c, const xsd_simple_type* t, const char* builtin_type, const char* value,
+                      quorvel_grow_array<char>& text) {
+    const xsd_simple_type* list_type = t ? list_of(c.schema, t) : nullptr;
     bool ok = true;
     auto put = [&](const char* s, size_t n) {
         for (size_t i = 0; i < n && ok; i++) ok = text.push(s[i]);
@@ -618,24 +628,101 @@ void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, cons
             put_atomic(builtin, s, n);
         }
         put(")", 1);
+    } else if (!t) {
+        put_atomic(builtin_type, value, std::strlen(value));
     } else {
         bool list = false;
         const char* builtin = xsd_builtin_root(c.schema, t, value, &list);
         put_atomic(list ? nullptr : builtin, value, std::strlen(value));
     }
-    if (!ok || !text.push('\0')) {
+    return ok && text.push('\0');
+}
+
+// Whether the assertion facet of simple type t holds for value (evaluated
+// with e as the context item).
+bool simple_assertion_holds(vctx& c, xsd_simple_type* t, const char* value, quorvel_element* e) {
+    const quorvel_xquery* q = simple_assertion_query(c, t);
+    if (!q) return true;
+    quorvel_grow_array<char> text;
+    if (!value_expression(c, t, nullptr, value, text)) {
         text.release();
         c.oom = true;
-        return;
+        return true;
     }
-    char* expr = text.data;
     const char* names[1] = {"value"};
-    const char* values[1] = {expr};
+    const char* values[1] = {text.data};
     quorvel_xpath_result* r = quorvel_xquery_eval_params(q, c.doc, e, names, values, 1);
     bool holds = r && quorvel_xpath_result_boolean(r);
     quorvel_xpath_result_free(r);
     text.release();
-    if (!holds) verrf_at(c, e, kind, item, "assertion failed");
+    return holds;
+}
+
+// Whether every assertion a simple value answers to holds: those of its
+// type and of each type the type restricts, those of a list's item type on
+// each item, and for a union those of the first member type that takes the
+// value with its assertions holding (a member whose assertions fail does
+// not take it, and the next one is tried).
+bool simple_assertions_hold(vctx& c, const xsd_simple_type* t, const char* value, quorvel_element* e, int depth) {
+    if (depth > 32) return true;
+    const xsd_simple_type* mark = nullptr;
+    size_t power = 1, length = 0;
+    while (t && t != mark && !c.oom) {
+        if (++length == power) {
+            mark = t;
+            power *= 2;
+            length = 0;
+        }
+        if (t->assertion_test && !simple_assertion_holds(c, const_cast<xsd_simple_type*>(t), value, e)) return false;
+        if (t->variety == XSD_VARIETY_LIST) {
+            const xsd_simple_type* record = nullptr;
+            const char* builtin = nullptr;
+            list_item(c.schema, t, &record, &builtin);
+            if (!record) return true;
+            quorvel_grow_array<char> token;
+            bool holds = true;
+            for (const char* p = value; *p && holds && !c.oom;) {
+                while (is_space(*p)) p++;
+                if (!*p) break;
+                const char* start = p;
+                while (*p && !is_space(*p)) p++;
+                token.count = 0;
+                for (const char* q = start; q < p && !c.oom; q++)
+                    if (!token.push(*q)) c.oom = true;
+                if (c.oom || !token.push('\0')) {
+                    c.oom = true;
+                    break;
+                }
+                holds = simple_assertions_hold(c, record, token.data, e, depth + 1);
+            }
+            token.release();
+            return holds;
+        }
+        if (t->variety == XSD_VARIETY_UNION) {
+            for (int64_t i = 0; i < t->member_count; i++) {
+                const char* name = t->member_names ? xsd_local_name(t->member_names[i]) : nullptr;
+                if (!name) return true;
+                if (starts_xs(name)) {
+                    if (xsd_builtin_valid(name, value) == 1) return true;
+                    continue;
+                }
+                const xsd_simple_type* m = xsd_simple_named(c.schema->simple_types, t, name, i);
+                if (m && xsd_valid_chain(c.schema->simple_types, m, value, 0) == 1 &&
+                    simple_assertions_hold(c, m, value, e, depth + 1))
+                    return true;
+            }
+            for (int64_t i = 0; i < t->member_inline_count; i++) {
+                const xsd_simple_type* m = t->member_inline ? t->member_inline[i] : nullptr;
+                if (m && xsd_valid_chain(c.schema->simple_types, m, value, 0) == 1 &&
+                    simple_assertions_hold(c, m, value, e, depth + 1))
+                    return true;
+            }
+            return false;
+        }
+        if (!t->base || starts_xs(t->base)) return true;
+        t = xsd_simple_base(c.schema->simple_types, t);
+    }
+    return true;
 }
 
 // Collects the names in the constraints' selectors and fields (every run
@@ -774,6 +861,16 @@ void note_value(vctx& c, const char* builtin, bool list, const char* value, cons
     }
 }
 
+// A value read as a list type: the identity constraints compare it item
+// by item, as values of the item type.
+void note_list_type(vctx& c, const xsd_simple_type* list, const char* kind, const char* item, quorvel_element* e) {
+    if (!c.track_types) return;
+    const char* key = kind[0] == 'a' && item ? item : nullptr;
+    if (key)
+        if (const char* colon = std::strchr(key, ':')) key = colon + 1;
+    if (ic_may_read(c, key ? key : quorvel_element_name(e)) && !c.types.put(e, key, nullptr, nullptr, list)) c.oom = true;
+}
+
 // The items of a list whose item type is no built-in's restriction (a
 // union): each item noted by the member type that takes it.
 void note_list_items(vctx& c, const xsd_simple_type* t, const char* value, const char* kind, const char* item,
@@ -866,18 +963,21 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
                                  return static_cast<const ns_scope*>(scope)->lookup(prefix, len);
                              }};
     bool list = false;
-    const char* builtin = xsd_builtin_root(c.schema, t, value, &list);
+    const xsd_simple_type* list_type = nullptr;
+    const char* builtin = xsd_builtin_root(c.schema, t, value, &list, &list_type);
     if (list && !builtin)
         note_list_items(c, t, value, kind, item, e);
     else
         note_value(c, builtin, list, value, kind, item, e);
+    if (list_type) note_list_type(c, list_type, kind, item, e);
     int ok = xsd_valid_chain_ns(c.schema->simple_types, t, value, 0, &resolver);
     if (ok != 0 && !qname_prefix_bound(c, builtin, list, value)) ok = 0;
     if (ok == 0) {
         value_error(c, e, kind, item, value, t->name ? t->name : type, t->target_namespace);
         return;
     }
-    if (t->assertion_test && c.doc) check_simple_assertion(c, t, value, kind, item, e);
+    if (c.simple_assertions && c.doc && !simple_assertions_hold(c, t, value, e, 0))
+        verrf_at(c, e, kind, item, "assertion failed");
 }
 
 // Whether two values of a type (named as the compiler stores it) are the
@@ -919,30 +1019,118 @@ void check_fixed(vctx& c, quorvel_element* e, const char* local, const char* fix
         fixed_error(c, e, "element", local, "content does not match the fixed value", text ? text : "", fixed);
 }
 
-// The built-in type the validation read a node's value as (an element's
-// text, attribute NULL, or one of its attributes), or NULL: what an
-// assertion compares the node's value as.
-const char* validated_type(void* data, const quorvel_element* owner, const char* attribute) {
-    const xsd_node_type* t = static_cast<const vctx*>(data)->types.get(owner, attribute);
+// An element's subtree copied as a tree of its own, and where each copied
+// element came from: an assertion's element is the parentless root of such
+// a copy (no parent, no siblings, no document above it), while its nodes
+// keep the types the validation gave the originals.
+struct isolated_subtree {
+    vctx* c = nullptr;
+    quorvel_document* doc = nullptr;
+    quorvel_element* root = nullptr;
+    struct pair {
+        const quorvel_element* copy;
+        const quorvel_element* original;
+    };
+    quorvel_grow_array<pair> pairs;  // sorted by the copy's address
+
+    bool make(vctx& v, quorvel_element* e) {
+        c = &v;
+        doc = quorvel_document_create();
+        // The copy stands alone: no document node above it, so a path
+        // from the root has nowhere to start (an error, and the assertion
+        // fails).
+        if (doc) doc->parentless_top = 1;
+        root = doc ? quorvel_element_copy(e, doc) : nullptr;
+        if (!root) return false;
+        if (!v.track_types) return true;
+        // The copy has the original's shape: its elements pair up in one
+        // walk of both trees.
+        const quorvel_element* from = e;
+        const quorvel_element* to = root;
+        while (from && to) {
+            if (!pairs.push(pair{to, from})) return false;
+            if (quorvel_element* fc = quorvel_element_first_child_any(from)) {
+                from = fc;
+                to = quorvel_element_first_child_any(to);
+                continue;
+            }
+            while (from && from != e && !quorvel_element_next_sibling_any(from)) {
+                from = quorvel_element_parent(from);
+                to = quorvel_element_parent(to);
+            }
+            if (!from || from == e) break;
+            from = quorvel_element_next_sibling_any(from);
+            to = to ? quorvel_element_next_sibling_any(to) : nullptr;
+        }
+        std::sort(pairs.data, pairs.data + pairs.count, [](const pair& a, const pair& b) {
+            return std::less<const void*>()(a.copy, b.copy);
+        });
+        return true;
+    }
+    const quorvel_element* original(const quorvel_element* copy) const {
+        size_t lo = 0, hi = pairs.count;
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (pairs.data[mid].copy == copy) return pairs.data[mid].original;
+            if (std::less<const void*>()(pairs.data[mid].copy, copy))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return nullptr;
+    }
+    ~isolated_subtree() {
+        pairs.release();
+        if (doc) quorvel_document_free(doc);
+    }
+};
+
+// The type the validation gave the original of a copied node.
+const char* isolated_type(void* data, const quorvel_element* owner, const char* attribute) {
+    const auto* tree = static_cast<const isolated_subtree*>(data);
+    const quorvel_element* original = tree->original(owner);
+    const xsd_node_type* t = original ? tree->c->types.get(original, attribute) : nullptr;
     return t ? t->builtin : nullptr;
 }
 
 void check_type_assertions(vctx& c, const xsd_cm_node* ct, quorvel_element* e, const char* local) {
+    // $value: the element's typed value when its type has simple content,
+    // else the empty sequence.
+    quorvel_grow_array<char> value;
+    bool ok = true;
+    if (ct->simple_content) {
+        const char* text = quorvel_element_text(quorvel_element_as_node(e));
+        const char* type = ct->simple_content;
+        const xsd_simple_type* st = starts_xs(type) ? nullptr : ladder_simple(c.schema, type, ct->target_namespace);
+        if (st || starts_xs(type)) ok = value_expression(c, st, st ? nullptr : type, text ? text : "", value);
+        else ok = value.push('(') && value.push(')') && value.push('\0');
+    } else {
+        ok = value.push('(') && value.push(')') && value.push('\0');
+    }
+    isolated_subtree tree;
+    if (!ok || !tree.make(c, e)) {
+        value.release();
+        c.oom = true;
+        return;
+    }
     // The element's attributes and descendants are checked by now: their
     // values compare as their types say (two xs:integer attributes as
     // numbers, two untyped ones as strings).
-    xpath_compare_scope typed(false, c.track_types ? validated_type : nullptr, &c);
+    xpath_compare_scope typed(false, c.track_types ? isolated_type : nullptr, &tree);
+    const char* names[1] = {"value"};
+    const char* values[1] = {value.data};
     // The type's own assertions, then those of the types it derives from.
     for (const xsd_cm_node* t = ct; t; t = t->assertion_base)
         for (const xsd_assertion* a = t->assertions; a; a = a->next) {
             bool holds = false;
-            if (a->query && c.doc) {
-                quorvel_xpath_result* r = quorvel_xquery_eval(a->query, c.doc, e);
+            if (a->query) {
+                quorvel_xpath_result* r = quorvel_xquery_eval_params(a->query, tree.doc, tree.root, names, values, 1);
                 holds = r && quorvel_xpath_result_boolean(r);
                 quorvel_xpath_result_free(r);
             }
             if (!holds) verrf_at(c, e, "assertion", local, a->test ? a->test : "(invalid)");
         }
+    value.release();
 }
 
 // ---- attributes -----------------------------------------------------------------
@@ -1169,14 +1357,16 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
             // value: an ID or IDREF counts, and identity constraints read it.
             const char* builtin = nullptr;
             bool list = false;
+            const xsd_simple_type* list_type = nullptr;
             if (r->type && std::strncmp(r->type, "xs:", 3) == 0)
                 builtin = r->type;
             else if (const xsd_simple_type* t = r->type ? ladder_simple(c.schema, r->type, row_type_ns(r, set)) : nullptr)
-                builtin = xsd_builtin_root(c.schema, t, given, &list);
+                builtin = xsd_builtin_root(c.schema, t, given, &list, &list_type);
             note_value(c, builtin, list, given, "attribute", r->name, e);
             const char* colon = std::strchr(r->name, ':');
             const char* key = colon ? colon + 1 : r->name;
-            if (c.track_types && ic_may_read(c, key) && !c.types.put(e, key, list ? nullptr : builtin, given))
+            if (c.track_types && ic_may_read(c, key) &&
+                !c.types.put(e, key, list ? nullptr : builtin, given, list_type))
                 c.oom = true;
         }
     }
@@ -1518,14 +1708,15 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
         }
         // Assertions read the types of the element's descendants: when the
         // walk will visit children, they run once it has checked them.
+        // An element of simple content has its own value checked first.
+        if (ct->simple_content) check_simple_text(c, e, local, ct->simple_content, ct->target_namespace, fixed, dflt);
         if ((ct->assertions || ct->assertion_base) && d.ct && quorvel_element_first_child_any(e)) {
             d.asserts = ct;
             d.element = e;
             d.local = local;
-        } else {
+        } else if (ct->assertions || ct->assertion_base) {
             check_type_assertions(c, ct, e, local);
         }
-        if (ct->simple_content) check_simple_text(c, e, local, ct->simple_content, ct->target_namespace, fixed, dflt);
         return d;
     }
     if (std::strncmp(type, "xs:", 3) == 0 ||
@@ -2146,7 +2337,7 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
         }
         // No node is a missing field; so is an empty text that no simple
         // type was read from (an empty string of a simple type is a value).
-        if (!value || (!*value && !(nt && nt->builtin))) {
+        if (!value || (!*value && !(nt && (nt->builtin || nt->list)))) {
             if (owned) quorvel_free_string(owned);
             return 0;
         }
@@ -2174,7 +2365,9 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
                 continue;
             }
         }
-        if (!xsd_put_typed_value(buf, builtin, value)) c.oom = true;
+        bool put_ok = nt && nt->list ? xsd_put_list_value(buf, c.schema, nt->list, value)
+                                     : xsd_put_typed_value(buf, builtin, value);
+        if (!put_ok) c.oom = true;
         if (owned) quorvel_free_string(owned);
     }
     return 1;
@@ -2490,6 +2683,9 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     // type is kept.
     for (const xsd_cm_node* ct = schema->complex_types; ct && !c.ic_any_name; ct = ct->next)
         if (ct->assertions) c.track_types = c.ic_any_name = true;
+    if (schema->is_1_1)
+        for (const xsd_simple_type* t = schema->simple_types; t && !c.simple_assertions; t = t->next)
+            c.simple_assertions = t->assertion_test != nullptr;
     quorvel_element* root = quorvel_document_root(doc);
     int result = -1;
     if (root) {

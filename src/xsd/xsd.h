@@ -1082,8 +1082,16 @@ const char* xsd_builtin_interned(const char* name);
 // The built-in a value of the simple type is read as (for a union, that of
 // the first member that accepts the value), or NULL (no member does, a name
 // resolves to nothing); *list is set when the type is a list, the answer
-// then being its item type's.
-const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* type, const char* value, bool* list);
+// then being its item type's, and *list_type (when given) to that list.
+const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* type, const char* value, bool* list,
+                             const xsd_simple_type** list_type = nullptr);
+// Appends a value of a list type item by item (each item's typed value,
+// the type of an item of a union item type being the member that reads
+// it), so that lists of equal items, however spaced, are equal bytes, a
+// list of one item is that item's value, and an empty list is a value of
+// its own. False when memory runs out.
+bool xsd_put_list_value(quorvel_grow_array<char>& out, const quorvel_xsd* schema, const xsd_simple_type* list,
+                        const char* value);
 // Appends the value in a form in which equal values of the built-in type
 // are equal bytes: a byte naming the type's primitive (text, decimal,
 // float, double, boolean, or another primitive by name), then the value in
@@ -1101,6 +1109,7 @@ struct xsd_node_type {
     const char* attr;
     const char* builtin;  // NULL: no built-in (read as text)
     const char* fallback;
+    const xsd_simple_type* list;  // a list type the value was read as, else NULL
 };
 
 struct xsd_node_types {
@@ -1109,7 +1118,8 @@ struct xsd_node_types {
     size_t count = 0;
     static uint64_t hash(const quorvel_element* owner, const char* attr);
     // Records (or replaces) the entry of a node; false when memory runs out.
-    bool put(quorvel_element* owner, const char* attr, const char* builtin, const char* fallback);
+    bool put(quorvel_element* owner, const char* attr, const char* builtin, const char* fallback,
+             const xsd_simple_type* list = nullptr);
     const xsd_node_type* get(const quorvel_element* owner, const char* attr) const;
     void release();
 };

@@ -325,6 +325,64 @@ TEST(XsdCheckFacets, UnionEnumerationsCompareValues) {
 #undef UNION_R
 #undef ENUM
 
+// A pattern on a restriction of a union reads a value as the member type
+// that takes it normalises it: " true " is the boolean true, which [a-z]+
+// admits; a string member keeps its blanks; a union member hands the value
+// to its own member, and a list member collapses. Defaults and fixed
+// values are judged so at compile time, as the same values are in a
+// document.
+#define PATTERNED(members, pattern) \
+    "<xs:simpleType name='u'><xs:union memberTypes='" members "'/></xs:simpleType>" \
+    "<xs:simpleType name='r'><xs:restriction base='t:u'><xs:pattern value='" pattern "'/></xs:restriction></xs:simpleType>"
+
+TEST(XsdCheckFacets, UnionPatternsReadTheMembersWhiteSpace) {
+    const facet_row rows[] = {
+        {"attribute default", PATTERNED("xs:integer xs:boolean", "[a-z]+") "<xs:attribute name='a' type='t:r' default=' true '/>",
+         nullptr},
+        {"element default", PATTERNED("xs:integer xs:boolean", "[a-z]+") "<xs:element name='e' type='t:r' default='\n true\t'/>",
+         nullptr},
+        {"fixed values", PATTERNED("xs:integer xs:boolean", "[a-z]+")
+             "<xs:attribute name='a' type='t:r' fixed='false '/><xs:element name='e' type='t:r' fixed=' true'/>",
+         nullptr},
+        {"a member union's member", PATTERNED("t:ib xs:string", "[a-z]+")
+             "<xs:simpleType name='ib'><xs:union memberTypes='xs:int xs:boolean'/></xs:simpleType>"
+             "<xs:element name='e' type='t:r' default=' true '/>",
+         nullptr},
+        {"a list member", PATTERNED("t:l xs:boolean", "\\d+( \\d+)*")
+             "<xs:simpleType name='l'><xs:list itemType='xs:int'/></xs:simpleType>"
+             "<xs:attribute name='a' type='t:r' default='  1   2 '/>",
+         nullptr},
+        {"a member's value the pattern refuses", PATTERNED("xs:integer xs:boolean", "[a-z]+")
+             "<xs:attribute name='a' type='t:r' default=' 12 '/>",
+         "default value ' 12 ' of attribute 'a' does not fit its type: it does not match the pattern"},
+        {"a string member keeps its blanks", PATTERNED("xs:string", "[a-z]+") "<xs:element name='e' type='t:r' default=' abc '/>",
+         "it does not match the pattern"},
+        {"a member whose white space is replaced", PATTERNED("xs:normalizedString", "[a-z ]+")
+             "<xs:element name='e' type='t:r' default='ab\tc'/>",
+         nullptr},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+    const std::string doc_schema = xsdtest::schema(R"(
+      <xs:simpleType name="ib"><xs:union memberTypes="xs:integer xs:boolean"/></xs:simpleType>
+      <xs:simpleType name="l"><xs:list itemType="xs:int"/></xs:simpleType>
+      <xs:simpleType name="nested"><xs:union memberTypes="ib xs:string"/></xs:simpleType>
+      <xs:simpleType name="listed"><xs:union memberTypes="l xs:boolean"/></xs:simpleType>
+      <xs:element name="r"><xs:complexType>
+        <xs:attribute name="a"><xs:simpleType><xs:restriction base="ib"><xs:pattern value="[a-z]+"/></xs:restriction></xs:simpleType></xs:attribute>
+        <xs:attribute name="n"><xs:simpleType><xs:restriction base="nested"><xs:pattern value="[a-z]+"/></xs:restriction></xs:simpleType></xs:attribute>
+        <xs:attribute name="l"><xs:simpleType><xs:restriction base="listed"><xs:pattern value="\d+( \d+)*"/></xs:restriction></xs:simpleType></xs:attribute>
+      </xs:complexType></xs:element>)");
+    xsdtest::run_cases(doc_schema,
+                       {
+                           {"a boolean with blanks", "<r a=' true ' n=' false'/>", 1, {}},
+                           {"a list with blanks", "<r l='  1   2 '/>", 1, {}},
+                           {"a number the pattern refuses", "<r a=' 1 '/>", 0, {"element 'r' @1:13: attribute 'a': lexical value does not match its type: ' 1 ' is not a value of the anonymous type of attribute 'a'"}},
+                           {"a string member reads what the nested union does not", "<r n=' abc '/>", 0, {"element 'r' @1:15: attribute 'n': lexical value does not match its type: ' abc ' is not a value of the anonymous type of attribute 'n'"}},
+                       });
+}
+
+#undef PATTERNED
+
 TEST(XsdCheckFacets, SimpleTypesHaveAVariety) {
     const facet_row rows[] = {
         {"no variety", "<xs:simpleType name='s'><xs:annotation/></xs:simpleType>", "s4s-elt-must-match: xs:simpleType must contain xs:list, xs:restriction or xs:union"},

@@ -184,4 +184,68 @@ TEST(XsdIdentityValues, IdsAreUniqueAndReferencesResolve) {
               });
 }
 
+// A field of a list type holds a list: equal when its items are, one by
+// one, equal values of the item type, however the list is spaced; an
+// empty list is a value (equal to another empty list, and present for a
+// key), and a list of one item is equal to that item. Lists restricted
+// from a list, lists of unions and lists of an inline item type alike.
+TEST(XsdIdentityValues, ListFieldsCompareItemByItem) {
+    const std::string schema = xsdtest::schema(R"(
+      <xs:simpleType name="il"><xs:list itemType="xs:int"/></xs:simpleType>
+      <xs:simpleType name="short"><xs:restriction base="il"><xs:maxLength value="3"/></xs:restriction></xs:simpleType>
+      <xs:simpleType name="ib"><xs:union memberTypes="xs:int xs:boolean"/></xs:simpleType>
+      <xs:simpleType name="ul"><xs:list itemType="ib"/></xs:simpleType>
+      <xs:simpleType name="dl"><xs:list><xs:simpleType><xs:restriction base="xs:decimal"/></xs:simpleType></xs:list></xs:simpleType>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="i" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
+          <xs:attribute name="k" type="il"/><xs:attribute name="m" type="short"/>
+          <xs:attribute name="u" type="ul"/><xs:attribute name="d" type="dl"/></xs:complexType></xs:element>
+        <xs:element name="j" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
+          <xs:attribute name="z" type="il" default=" 0  1"/></xs:complexType></xs:element>
+        <xs:element name="e" type="il" minOccurs="0" maxOccurs="unbounded"/>
+        <xs:element name="o" type="xs:int" minOccurs="0" maxOccurs="unbounded"/>
+        <xs:element name="key" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
+          <xs:attribute name="k" type="il"/></xs:complexType></xs:element>
+        <xs:element name="ref" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
+          <xs:attribute name="r" type="il"/></xs:complexType></xs:element>
+      </xs:sequence></xs:complexType>
+      <xs:unique name="byK"><xs:selector xpath="i"/><xs:field xpath="@k"/></xs:unique>
+      <xs:unique name="byM"><xs:selector xpath="i"/><xs:field xpath="@m"/></xs:unique>
+      <xs:unique name="byU"><xs:selector xpath="i"/><xs:field xpath="@u"/></xs:unique>
+      <xs:unique name="byD"><xs:selector xpath="i"/><xs:field xpath="@d"/></xs:unique>
+      <xs:unique name="byZ"><xs:selector xpath="j"/><xs:field xpath="@z"/></xs:unique>
+      <xs:unique name="byText"><xs:selector xpath="e|o"/><xs:field xpath="."/></xs:unique>
+      <xs:key name="keys"><xs:selector xpath="key"/><xs:field xpath="@k"/></xs:key>
+      <xs:keyref name="refs" refer="keys"><xs:selector xpath="ref"/><xs:field xpath="@r"/></xs:keyref>
+      </xs:element>)");
+    run_cases(schema,
+              {
+                  {"items spaced two ways", "<r><i k='1 2'/><i k='1  2'/></r>", 0,
+                   {"element 'i' @1:29: unique 'byK': duplicate key tuple"}},
+                  {"items spelled two ways", "<r><i k='01 2'/><i k=' 1 +2 '/></r>", 0,
+                   {"element 'i' @1:32: unique 'byK': duplicate key tuple"}},
+                  {"items in another order", "<r><i k='1 2'/><i k='2 1'/><i k='1 2 2'/></r>", 1, {}},
+                  {"two empty lists", "<r><i k=''/><i k='  '/></r>", 0,
+                   {"element 'i' @1:24: unique 'byK': duplicate key tuple"}},
+                  {"an empty list and a list of zero", "<r><i k=''/><i k='0'/></r>", 1, {}},
+                  {"a restriction of a list", "<r><i m='3 4'/><i m='+3 004'/></r>", 0,
+                   {"element 'i' @1:31: unique 'byM': duplicate key tuple"}},
+                  {"a list of unions, one member", "<r><i u='1 true'/><i u=' 01  true'/></r>", 0,
+                   {"element 'i' @1:37: unique 'byU': duplicate key tuple"}},
+                  {"a list of unions, two members", "<r><i u='1'/><i u='true'/><i u='1 1'/></r>", 1, {}},
+                  {"a list of an inline type", "<r><i d='1.0 2'/><i d='1 2.00'/></r>", 0,
+                   {"element 'i' @1:33: unique 'byD': duplicate key tuple"}},
+                  {"a default read as a list", "<r><j/><j z='0 01'/></r>", 0,
+                   {"element 'j' @1:21: unique 'byZ': duplicate key tuple"}},
+                  {"element content", "<r><e>5 6</e><e>\n05\t6\n</e></r>", 0,
+                   {"element 'e' @1:17: unique 'byText': duplicate key tuple"}},
+                  {"a list of one item is that item", "<r><e> 05 </e><o>5</o></r>", 0, {"element 'o' @1:18: unique 'byText': duplicate key tuple"}},
+                  {"a list of two items is no atomic value", "<r><e>5 5</e><o>5</o></r>", 1, {}},
+                  {"a key that is an empty list", "<r><key k=''/><key k='1'/></r>", 1, {}},
+                  {"a reference spaced otherwise", "<r><key k='1 2'/><ref r=' 1  02 '/></r>", 1, {}},
+                  {"a reference to a list not there", "<r><key k='1 2'/><ref r='1'/></r>", 0,
+                   {"element 'ref' @1:30: keyref 'keys': reference does not resolve to any key"}},
+              });
+}
+
 }  // namespace

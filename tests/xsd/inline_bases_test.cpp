@@ -133,4 +133,44 @@ TEST(XsdInlineBase, EnumerationsOfAUnionCompareValues) {
     }
 }
 
+// A simpleContent restriction that writes a simple type reads the text as
+// that type (with the restriction's facets on top), whatever its base
+// gives: a mixed base whose content may be empty, or a base of simple
+// content of its own.
+TEST(XsdInlineBase, SimpleContentRestrictionReadsItsSimpleType) {
+    const std::string schema = xsdtest::schema(R"(
+      <xs:complexType name="mixedBase" mixed="true"><xs:sequence><xs:element name="x" minOccurs="0"/></xs:sequence></xs:complexType>
+      <xs:complexType name="sb"><xs:simpleContent><xs:extension base="xs:string"><xs:attribute name="a"/></xs:extension></xs:simpleContent></xs:complexType>
+      <xs:complexType name="named"><xs:simpleContent><xs:restriction base="mixedBase">
+        <xs:simpleType><xs:restriction base="xs:decimal"/></xs:simpleType><xs:fractionDigits value="1"/>
+      </xs:restriction></xs:simpleContent></xs:complexType>
+      <xs:complexType name="further"><xs:simpleContent><xs:restriction base="named"><xs:maxExclusive value="5"/></xs:restriction></xs:simpleContent></xs:complexType>
+      <xs:element name="r"><xs:complexType><xs:choice maxOccurs="unbounded">
+        <xs:element name="d"><xs:complexType><xs:simpleContent><xs:restriction base="mixedBase">
+          <xs:simpleType><xs:restriction base="xs:date"/></xs:simpleType></xs:restriction></xs:simpleContent></xs:complexType></xs:element>
+        <xs:element name="s"><xs:complexType><xs:simpleContent><xs:restriction base="mixedBase">
+          <xs:simpleType><xs:restriction base="xs:int"/></xs:simpleType><xs:maxInclusive value="10"/></xs:restriction></xs:simpleContent></xs:complexType></xs:element>
+        <xs:element name="t"><xs:complexType><xs:simpleContent><xs:restriction base="sb">
+          <xs:simpleType><xs:restriction base="xs:string"><xs:maxLength value="3"/></xs:restriction></xs:simpleType></xs:restriction></xs:simpleContent></xs:complexType></xs:element>
+        <xs:element name="u"><xs:complexType><xs:simpleContent><xs:restriction base="sb">
+          <xs:simpleType><xs:restriction base="xs:token"><xs:enumeration value="ab"/></xs:restriction></xs:simpleType>
+          <xs:attribute name="a" type="xs:int"/></xs:restriction></xs:simpleContent></xs:complexType></xs:element>
+        <xs:element name="n" type="named"/>
+        <xs:element name="f" type="further"/>
+      </xs:choice></xs:complexType></xs:element>)");
+    xsdtest::run_cases(schema,
+                       {
+                           {"values of each type", "<r><d>2020-01-01</d><s> 5 </s><t>abc</t><u> ab </u><n>7.5</n><f>4.5</f></r>", 1, {}},
+                           {"a time for a date", "<r><d>12:20:00</d></r>", 0, {"element 'd' @1:7: element 'd': lexical value does not match its type: '12:20:00' is not a value of the anonymous type of element 'd'"}},
+                           {"text for an int", "<r><s>abc</s></r>", 0, {"element 's' @1:7: element 's': lexical value does not match its type: 'abc' is not a value of the anonymous type of element 's'"}},
+                           {"the facet beside the simple type", "<r><s>11</s></r>", 0, {"element 's' @1:7: element 's': lexical value does not match its type: '11' is not a value of the anonymous type of element 's'"}},
+                           {"a length of the simple type", "<r><t>abcd</t></r>", 0, {"element 't' @1:7: element 't': lexical value does not match its type: 'abcd' is not a value of the anonymous type of element 't'"}},
+                           {"an enumeration of the simple type", "<r><u>abc</u></r>", 0, {"element 'u' @1:7: element 'u': lexical value does not match its type: 'abc' is not a value of the anonymous type of element 'u'"}},
+                           {"a named type", "<r><n>x</n></r>", 0, {"element 'n' @1:7: element 'n': lexical value does not match its type: 'x' is not a value of type 'named'"}},
+                           {"a named type's facet", "<r><n>1.25</n></r>", 0, {"element 'n' @1:7: element 'n': lexical value does not match its type: '1.25' is not a value of type 'named'"}},
+                           {"a restriction of it", "<r><f>6</f></r>", 0, {"element 'f' @1:7: element 'f': lexical value does not match its type: '6' is not a value of type 'further'"}},
+                           {"no child where the text is simple", "<r><d><x/></d></r>", 0, {"element 'x' @1:11: element 'd': child elements are not allowed in simple content", "element 'd' @1:7: element 'd': lexical value does not match its type: '' is not a value of the anonymous type of element 'd'"}},
+                       });
+}
+
 }  // namespace

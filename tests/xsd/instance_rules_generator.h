@@ -99,6 +99,19 @@ public:
             kids += std::string("<xs:element name='c' minOccurs='0' maxOccurs='2'><xs:complexType>") + models[choice_kind_] +
                     "</xs:complexType></xs:element>";
         }
+        // A union of xs:integer and xs:boolean restricted by a pattern of
+        // letters, with a default or fixed value written with blanks around
+        // it: the member that reads the value collapses them.
+        union_pattern_ = d_.chance(25);
+        if (union_pattern_) {
+            top += "<xs:simpleType name='ib'><xs:union memberTypes='xs:integer xs:boolean'/></xs:simpleType>"
+                   "<xs:simpleType name='up'><xs:restriction base='" + p_ + "ib'><xs:pattern value='[a-z]+'/></xs:restriction>"
+                   "</xs:simpleType>";
+            static const char* const constraints[] = {" default=' true '", " default='false '", " fixed=' true'", " default=' 1 '", ""};
+            std::string vc = constraints[d_.below(5)];
+            attrs += "<xs:attribute name='ub' type='" + p_ + "up'" + vc + "/>";
+            kids += "<xs:element name='ue' type='" + p_ + "up' minOccurs='0'" + vc + "/>";
+        }
         std::string constraint;
         if (identity_) {
             field_type_ = d_.below(side_ == 1 ? 4 : 3);
@@ -108,12 +121,25 @@ public:
                 "><xs:complexType><xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent></xs:complexType></xs:element",
                 "><xs:complexType/></xs:element"};
             std::string t = types[field_type_];
+            // Now and then the field's value is a list of xs:int: equal
+            // lists are equal item by item, however spaced.
+            list_field_ = field_type_ != 3 && d_.chance(35);
+            if (list_field_) {
+                top += "<xs:simpleType name='il'><xs:list itemType='xs:int'/></xs:simpleType>";
+                static const char* const list_types[] = {" type='IL'", " type='IL' nillable='true'",
+                                                         "><xs:complexType><xs:simpleContent><xs:extension base='IL'/>"
+                                                         "</xs:simpleContent></xs:complexType></xs:element"};
+                t = list_types[field_type_];
+                t.replace(t.find("IL"), 2, p_ + "il");
+            }
             // The attribute a field may select, now and then with a
             // default or fixed value (a field sees it where the attribute
             // is left out), declared in k's type, in an attribute group or
             // in the base k's type extends.
             static const char* const values[] = {"", "", " default='1'", " default='01'", " default='2'", " fixed='1'", " fixed='+1'"};
-            std::string a = std::string("<xs:attribute name='a' type='xs:int'") + values[d_.below(7)] + "/>";
+            static const char* const list_values[] = {"", "", " default='1 2'", " default=' 1  2 '", " fixed='1 2'"};
+            std::string a = list_field_ ? "<xs:attribute name='a' type='" + p_ + "il'" + list_values[d_.below(5)] + "/>"
+                                        : std::string("<xs:attribute name='a' type='xs:int'") + values[d_.below(7)] + "/>";
             int where = d_.below(3);
             if (where == 1) {
                 top += "<xs:attributeGroup name='ag'>" + a + "</xs:attributeGroup>";
@@ -154,7 +180,8 @@ private:
     bool union_ids_ = false;
     bool entity_ = false, notation_ = false, nil_ = false, ids_ = false, choice_ = false, identity_ = false;
     int nil_type_ = 0, choice_kind_ = 0, field_type_ = 0;
-    bool nillable_ = false, field_optional_ = false, key_ = false, field_attr_ = false;
+    bool nillable_ = false, field_optional_ = false, key_ = false, field_attr_ = false, list_field_ = false;
+    bool union_pattern_ = false;
     bool xmllint_wrong_ = false, xerces_wrong_ = false;
 
     std::string pick(const std::vector<std::string>& pool) { return d_.pick(pool); }
@@ -195,6 +222,10 @@ private:
         std::string prefix_decls = " xmlns:p='urn:p'";
         if (entity_ && d_.chance(40)) attrs += " ea='" + entity_value(false) + "'";
         if (notation_ && d_.chance(50)) attrs += " fa='" + notation_value() + "'";
+        if (union_pattern_ && d_.chance(50)) {
+            static const std::vector<std::string> pool = {" true ", "false", "1", " 12 ", "true", "x"};
+            attrs += " ub='" + pick(pool) + "'";
+        }
         if (union_ids_ && d_.chance(35)) {
             static const std::vector<std::string> pool = {"x", "a 1", "b", "c 2 d", "5"};
             attrs += " ma='" + pick(pool) + "'";
@@ -250,12 +281,27 @@ private:
                 if (choice_kind_ != 1) xmllint_only();
             }
         }
+        if (union_pattern_ && d_.chance(50)) {
+            static const std::vector<std::string> pool = {"", " true", "false ", "7", "true"};
+            body += "<ue>" + pick(pool) + "</ue>";
+        }
         if (identity_) {
             int n = d_.below(4);
             for (int i = 0; i < n; i++) {
                 // (xmllint refuses an xs:int value with blanks around.)
-                static const std::vector<std::string> vals = {"1", "2", "01", "3", "x", "+2"};
-                std::string a = d_.chance(60) ? " a='" + pick(vals) + "'" : "";
+                static const std::vector<std::string> scalar_vals = {"1", "2", "01", "3", "x", "+2"};
+                // Lists: Xerces-C compares list items as written (01 is
+                // not 1), and xmllint has no value for an empty list.
+                static const std::vector<std::string> list_vals = {"1 2", "1  2", " 1 2 ", "2 1", "1", "2", "01 2", "", "x 1"};
+                const std::vector<std::string>& vals = list_field_ ? list_vals : scalar_vals;
+                auto note_list = [&](const std::string& v) {
+                    if (!list_field_) return;
+                    if (v.find("01") != std::string::npos) xmllint_only();
+                    if (v.find_first_not_of(' ') == std::string::npos) xerces_only();
+                };
+                std::string av = pick(vals);
+                std::string a = d_.chance(60) ? " a='" + av + "'" : "";
+                if (!a.empty()) note_list(av);
                 std::string v;
                 int w = d_.below(10);
                 if (w < 6 || (careful && w < 8) || !field_optional_) {
@@ -269,7 +315,9 @@ private:
                         xmllint_only();
                         xerces_only();
                     } else {
-                        v = "<v>" + pick(vals) + "</v>";
+                        std::string vv = pick(vals);
+                        note_list(vv);
+                        v = "<v>" + vv + "</v>";
                     }
                 }
                 body += "<k" + a + ">" + v + "</k>";

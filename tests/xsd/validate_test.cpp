@@ -1055,6 +1055,63 @@ TEST(XsdValidate, AssertionsCompareNodeValuesAsTheirTypes) {
                       });
 }
 
+// Every assertion runs: those of a complex type with simple content (with
+// $value its typed value), inherited by a restriction; the assertion
+// facets of a union's member that takes the value and of a list's item
+// type on each item, every facet of one restriction; and each is evaluated
+// on the element as the root of its own tree, with no parent, siblings or
+// document above it.
+TEST(XsdValidate, AssertionsRunWhereverTheyStand) {
+    const std::string schema = "<xs:schema " XS R"x( version="1.1">
+      <xs:complexType name="sc"><xs:simpleContent><xs:extension base="xs:int">
+        <xs:attribute name="min" type="xs:int"/><xs:assert test="$value ge @min"/>
+        <xs:assert test="empty(@min) or @min instance of attribute(*, xs:integer)"/></xs:extension></xs:simpleContent></xs:complexType>
+      <xs:complexType name="sr"><xs:simpleContent><xs:restriction base="sc">
+        <xs:maxInclusive value="100"/><xs:assert test="$value mod 2 eq 0"/></xs:restriction></xs:simpleContent></xs:complexType>
+      <xs:simpleType name="even"><xs:restriction base="xs:int"><xs:assertion test="$value mod 2 eq 0"/></xs:restriction></xs:simpleType>
+      <xs:simpleType name="past"><xs:restriction base="xs:date"><xs:assertion test="$value lt xs:date('2000-01-01')"/></xs:restriction></xs:simpleType>
+      <xs:simpleType name="either"><xs:union memberTypes="even past"/></xs:simpleType>
+      <xs:simpleType name="evens"><xs:list itemType="even"/></xs:simpleType>
+      <xs:simpleType name="small"><xs:restriction base="even"><xs:assertion test="$value lt 10"/>
+        <xs:assertion test="$value gt 0"/></xs:restriction></xs:simpleType>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="s" type="sc" minOccurs="0"/>
+        <xs:element name="t" type="sr" minOccurs="0"/>
+        <xs:element name="u" type="either" minOccurs="0"/>
+        <xs:element name="l" type="evens" minOccurs="0"/>
+        <xs:element name="m" type="small" minOccurs="0"/>
+        <xs:element name="x" minOccurs="0"/>
+        <xs:element name="k" minOccurs="0"><xs:complexType><xs:sequence>
+          <xs:element name="x" minOccurs="0" maxOccurs="unbounded"/></xs:sequence>
+          <xs:attribute name="a"/>
+          <xs:assert test="empty(../x)"/>
+          <xs:assert test="empty(preceding-sibling::*) and empty(following-sibling::*)"/>
+          <xs:assert test="count(descendant-or-self::*/@a) le 1"/>
+          <xs:assert test="count(y | z) eq 0"/>
+        </xs:complexType></xs:element>
+        <xs:element name="g" minOccurs="0"><xs:complexType><xs:sequence>
+          <xs:element name="x" minOccurs="0" maxOccurs="unbounded"/></xs:sequence>
+          <xs:assert test="count(//x) ge 0"/>
+        </xs:complexType></xs:element>
+      </xs:sequence><xs:attribute name="a"/></xs:complexType></xs:element>
+    </xs:schema>)x";
+    run_cases(schema, {
+                          {"every assertion holds",
+                           "<r a='1'><s min='3'>5</s><t min='2'>4</t><u>4</u><l>2 4</l><m>6</m><x/><k a='1'><x/></k></r>", 1, {}},
+                          {"simple content below its minimum", "<r><s min='6'>5</s></r>", 0, {"element 's' @1:15: assertion 's': $value ge @min"}},
+                          {"a restriction keeps its base's assertion", "<r><t min='6'>4</t></r>", 0, {"element 't' @1:15: assertion 't': $value ge @min"}},
+                          {"a restriction's own assertion", "<r><t min='1'>3</t></r>", 0, {"element 't' @1:15: assertion 't': $value mod 2 eq 0"}},
+                          {"an odd number of a union", "<r><u>3</u></r>", 0, {"element 'u' @1:7: element 'u': assertion failed"}},
+                          {"a recent date of a union", "<r><u>2020-01-01</u></r>", 0, {"element 'u' @1:7: element 'u': assertion failed"}},
+                          {"an old date of a union", "<r><u>1999-01-01</u></r>", 1, {}},
+                          {"an odd item of a list", "<r><l>2 3 4</l></r>", 0, {"element 'l' @1:7: element 'l': assertion failed"}},
+                          {"a restriction's first assertion", "<r><m>12</m></r>", 0, {"element 'm' @1:7: element 'm': assertion failed"}},
+                          {"a restriction's second assertion", "<r><m>-2</m></r>", 0, {"element 'm' @1:7: element 'm': assertion failed"}},
+                          {"the base's assertion under a restriction's", "<r><m>7</m></r>", 0, {"element 'm' @1:7: element 'm': assertion failed"}},
+                          {"a path from the root has no document to start at", "<r><g><x/></g></r>", 0, {"element 'g' @1:7: assertion 'g': count(//x) ge 0"}},
+                      });
+}
+
 // Prefixes in assertion and alternative tests mean what the schema document
 // binds them to (nearest binding first); the default namespace does not
 // reach unprefixed names there.
