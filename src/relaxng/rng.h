@@ -403,9 +403,15 @@ enum rng_fail_kind : int32_t {
 // the memory: a grammar and document that need them are far from real ones.
 constexpr uint32_t kRngMaxDerivNodes = 1u << 22;
 // The limit in force on this thread (kRngMaxDerivNodes unless a test sets
-// a smaller one): it counts every derivative pattern, choice member, memo
-// entry and name the validation makes. The members its unions go over are
-// bounded by this many times the limit.
+// a smaller one): it counts the derivative patterns, choice members, memo
+// entries and names kept, with the entries one event (a start tag, an
+// attribute, a piece of text...) makes. What is kept is dropped, all but
+// the patterns the state of the match and the converted grammar need,
+// when it passes a quarter of the limit, or when an event reaches the
+// limit (the event is then tried once more), so the limit follows the
+// grammar and the ways of matching open at once, never the length of the
+// document. The members one event's unions go over are bounded by
+// kRngWorkPerPattern times the limit.
 extern thread_local uint32_t rng_derive_limit;
 constexpr uint64_t kRngWorkPerPattern = 16;
 
@@ -430,6 +436,10 @@ bool rng_derive_names_attribute(const quorvel_rng* h, uint32_t pattern, const qu
 // failure's diagnosis looked at, so that tests can tell how the work grows
 // with the grammar and the document.
 extern thread_local uint64_t rng_derive_steps;
+// The most entries a validation on this thread has kept at once (patterns,
+// choice members, memo entries, names), so that tests can tell that memory
+// does not grow with the document.
+extern thread_local uint64_t rng_derive_kept_peak;
 
 // Diagnosis after a failed quiet pass (diagnose.cpp).
 void rng_diagnose_start(rng_validation* v, const quorvel_rng_pattern* start, quorvel_element* root);
