@@ -238,6 +238,75 @@ void BM_QuorvelRelaxngAttributes(benchmark::State& state) {
 }
 
 
+// ---- Long documents of a plain grammar ------------------------------------------------
+//
+// Elements whose one attribute is a choice of v values, n of them: the same
+// few patterns met again and again, so the time is linear in n and the
+// matcher's memory (validator_bytes) does not grow with it. With
+// QUORVEL_BENCH_WRITE_DIR set, the grammar and document of each size are
+// written there (enum-<v>-<n>.rng and .xml), for xmllint --relaxng and jing.
+
+std::string enumerated_grammar(int values) {
+    std::string out = std::string("<element name='r' xmlns='") + kRngNs +
+                      "'><zeroOrMore><element name='e'><attribute name='v'><choice>";
+    for (int i = 0; i < values; i++) out += "<value>v" + std::to_string(i) + "</value>";
+    return out + "</choice></attribute></element></zeroOrMore></element>";
+}
+
+std::string enumerated_document(int values, int elements) {
+    std::string out = "<r>";
+    for (int i = 0; i < elements; i++) out += "<e v='v" + std::to_string(i % values) + "'/>\n";
+    return out + "</r>\n";
+}
+
+void write_for_peer(const char* name, const std::string& text);
+
+void BM_QuorvelRelaxngEnumerated(benchmark::State& state) {
+    const int values = static_cast<int>(state.range(0)), elements = static_cast<int>(state.range(1));
+    const std::string schema = enumerated_grammar(values), text = enumerated_document(values, elements);
+    const std::string stem = "enum-" + std::to_string(values) + "-" + std::to_string(elements);
+    write_for_peer((stem + ".rng").c_str(), schema);
+    write_for_peer((stem + ".xml").c_str(), text);
+    quorvel_rng* rng = nullptr;
+    quorvel_document* doc = nullptr;
+    if (!load_grammar_and_document(state, schema, text, &rng, &doc)) return;
+    int valid = -1;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        quorvel_set_memory_management_functions(counting_alloc, counting_free);
+        g_live = g_peak = 0;
+        valid = quorvel_rng_validate(rng, doc);
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        peak = g_peak > peak ? g_peak : peak;
+    }
+    if (valid != 1) state.SkipWithError(quorvel_rng_error(rng) ? quorvel_rng_error(rng) : "invalid");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * elements);
+    state.counters["validator_bytes"] = static_cast<double>(peak);
+    quorvel_document_free(doc);
+    quorvel_rng_free(rng);
+}
+
+void BM_Libxml2RelaxngEnumerated(benchmark::State& state) {
+    const int values = static_cast<int>(state.range(0)), elements = static_cast<int>(state.range(1));
+    const std::string schema = enumerated_grammar(values), text = enumerated_document(values, elements);
+    xmlRelaxNGParserCtxtPtr pctx = xmlRelaxNGNewMemParserCtxt(schema.data(), static_cast<int>(schema.size()));
+    xmlRelaxNGPtr grammar = xmlRelaxNGParse(pctx);
+    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_HUGE);
+    if (!grammar || !doc) {
+        state.SkipWithError("grammar or document did not load");
+    } else {
+        xmlRelaxNGValidCtxtPtr vctx = xmlRelaxNGNewValidCtxt(grammar);
+        int result = -1;
+        for (auto _ : state) result = xmlRelaxNGValidateDoc(vctx, doc);
+        if (result != 0) state.SkipWithError("libxml2 found the document invalid");
+        state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * elements);
+        xmlRelaxNGFreeValidCtxt(vctx);
+    }
+    if (doc) xmlFreeDoc(doc);
+    if (grammar) xmlRelaxNGFree(grammar);
+    xmlRelaxNGFreeParserCtxt(pctx);
+}
+
 // ---- Real grammars: DocBook 5 and a Mallard-shaped one -------------------------------
 //
 // DocBook 5's own grammar (Debian's docbook5-xml) on a generated article of
@@ -446,6 +515,10 @@ BENCHMARK(BM_QuorvelRelaxngLoadDefines)->Arg(20000)->Arg(100000)->Unit(benchmark
 BENCHMARK(BM_QuorvelRelaxngInterleave)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuorvelRelaxngInterleaveInvalid)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuorvelRelaxngAttributes)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngEnumerated)->Args({200, 22000})->Args({5, 1000000})->Args({200, 1000000})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Libxml2RelaxngEnumerated)->Args({200, 22000})->Args({5, 1000000})->Args({200, 1000000})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuorvelRelaxngValidate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Libxml2RelaxngValidate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -13,9 +13,12 @@
 // nothing backtracks.
 //
 // Derivatives that do not depend on a text's characters are remembered per
-// (operation, pattern, name) for the handle's lifetime, so a document costs
-// time linear in its size once the patterns it meets are known; those that
-// do (data, value, list) are remembered within the one step only.
+// (operation, pattern, name), so a document costs time linear in its size
+// once the patterns it meets are known; those that do (data, value, list)
+// are remembered within the one step only. What is remembered is dropped
+// when it grows past a mark (all but the patterns the state of the match
+// and the converted grammar need, renumbered), so memory and the pattern
+// limit follow the grammar and the state, never the document's length.
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -26,6 +29,7 @@
 #include "relaxng/rng.h"
 
 thread_local uint64_t rng_derive_steps = 0;
+thread_local uint64_t rng_derive_kept_peak = 0;
 thread_local uint32_t rng_derive_limit = kRngMaxDerivNodes;
 
 namespace {
@@ -211,13 +215,21 @@ struct rng_deriv {
     // The patterns a failure's diagnosis has looked at for the attribute at
     // hand (shared patterns are looked at once, not once per path).
     scratch_memo walked;
-    // What the validation has made, against the limit: every node, choice
-    // member kept in the pool, memo entry (lasting or for one step) and
-    // interned name; and the members its unions have passed over, against
-    // kRngWorkPerPattern times the limit, so that unions that make little
-    // but go over large sets again and again are bounded too.
+    // What the match holds and makes, against the limit: every node,
+    // choice member kept in the pool, lasting memo entry and interned name
+    // (kept until the next compaction), and the entries of the one-step
+    // memos of the event at hand; and the members the unions of that event
+    // have passed over, against kRngWorkPerPattern times the limit, so that
+    // an event that makes little but goes over large sets again and again
+    // is bounded too. Both are counted per event: a long document of a
+    // plain grammar makes the same few patterns again, whatever its length.
     uint64_t made, work;
     uint64_t made_limit, work_limit;
+    // Lasting entries past this many are dropped at the next event (all
+    // but the patterns that the state of the match and the converted
+    // grammar need), so that memory follows the grammar and the state, not
+    // the length of the document.
+    uint64_t compact_at;
     // Per node, the last union that took it (so that a union of many
     // overlapping sets drops repeats in one pass), as many as nodes fit.
     uint32_t* seen;
@@ -688,6 +700,192 @@ struct deriver {
         d->memo[i] = memo_slot{o, a, b, result};
     }
 
+    // ---- Keeping memory bounded -----------------------------------------------------------
+
+    uint64_t lasting() const { return uint64_t{d->count} + d->pool_count + d->memo_count + d->names_count; }
+
+    // Starts an event (a start tag, an attribute, the end of the attributes,
+    // a piece of text, an end tag) from the pattern *p: what the event makes
+    // and goes over is counted from here. Memory that has grown past its
+    // mark is given back first (*p is then renumbered).
+    void begin_event(uint32_t* p) {
+        rng_derive_kept_peak = std::max(rng_derive_kept_peak, lasting());
+        if (lasting() > d->compact_at) compact(p);
+        d->made = lasting();
+        d->work = 0;
+    }
+
+    // After an event stopped at the pattern limit: the memo and the
+    // patterns that only it held are dropped and the event may be tried
+    // again from *p (renumbered), when what is left takes at most half the
+    // limit. False (the limit stands, or memory ran out) otherwise.
+    bool recover(uint32_t* p) {
+        if (!too_many || v->too_deep) return false;
+        failed = too_many = false;
+        if (!compact(p)) {
+            failed = true;
+            return false;
+        }
+        if (lasting() * 2 > d->made_limit) {
+            failed = too_many = true;
+            return false;
+        }
+        d->made = lasting();
+        d->work = 0;
+        return true;
+    }
+
+    // Keeps only the patterns reachable from *p, the start and the
+    // converted definitions (with the contents of their elements), under
+    // new numbers in the same order, so that the members of every choice
+    // stay sorted; every memo entry but the converted definitions and every
+    // interned name go. False, with nothing changed, when memory runs out.
+    bool compact(uint32_t* p) {
+        const uint32_t old_count = d->count;
+        auto* remap = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * old_count));
+        quorvel_grow_array<uint32_t> todo;
+        bool ok = remap != nullptr;
+        if (ok) std::memset(remap, 0xFF, sizeof(uint32_t) * old_count);
+        auto reach = [&](uint32_t id) {
+            if (id < old_count && remap[id] == kUnset) {
+                remap[id] = 0;
+                if (!todo.push(id)) ok = false;
+            }
+        };
+        if (ok) {
+            for (uint32_t id = 0; id < 3; id++) reach(id);
+            reach(*p);
+            if (d->start != kUnset) reach(d->start);
+            for (uint32_t k = 0; k <= d->memo_mask; k++)
+                if (d->memo[k].op == kOpDefine && d->memo[k].result < kInProgress) reach(d->memo[k].result);
+        }
+        uint32_t pool_kept = 0;
+        while (ok && todo.count) {
+            const dnode& x = d->nodes[todo.data[--todo.count]];
+            switch (x.kind) {
+                case kDChoice:
+                    pool_kept += x.b;
+                    for (uint32_t k = 0; k < x.b; k++) reach(d->pool[x.a + k]);
+                    break;
+                case kDGroup:
+                case kDInterleave:
+                case kDAfter:
+                    reach(x.a);
+                    reach(x.b);
+                    break;
+                case kDOneOrMore:
+                case kDList:
+                case kDAttribute:
+                case kDElement: reach(x.a); break;  // an element's content: kUnset until made
+                default: break;
+            }
+        }
+        todo.release();
+        uint32_t kept = 0;
+        if (ok)
+            for (uint32_t id = 0; id < old_count; id++)
+                if (remap[id] != kUnset) remap[id] = kept++;
+        uint32_t capacity = 256, cons_size = 512, memo_size = 512;
+        while (capacity < kept + kept / 2) capacity *= 2;
+        while (cons_size < capacity * 2) cons_size *= 2;
+        uint32_t defines = 0;
+        for (uint32_t k = 0; ok && k <= d->memo_mask; k++)
+            defines += d->memo[k].op == kOpDefine && d->memo[k].result < kInProgress;
+        while (memo_size < defines * 2 + 2) memo_size *= 2;
+        dnode* nodes = nullptr;
+        uint32_t *cons = nullptr, *pool = nullptr, *seen = nullptr;
+        memo_slot* memo = nullptr;
+        name_slot* names = nullptr;
+        if (ok) {
+            nodes = static_cast<dnode*>(quorvel_work_alloc(sizeof(dnode) * capacity));
+            cons = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * cons_size));
+            pool = pool_kept ? static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * pool_kept)) : nullptr;
+            seen = static_cast<uint32_t*>(quorvel_work_calloc(sizeof(uint32_t) * capacity));
+            memo = static_cast<memo_slot*>(quorvel_work_calloc(sizeof(memo_slot) * memo_size));
+            names = static_cast<name_slot*>(quorvel_work_calloc(sizeof(name_slot) * 64));
+            ok = nodes && cons && (pool || !pool_kept) && seen && memo && names;
+        }
+        if (!ok) {
+            quorvel_work_free(remap);
+            quorvel_work_free(nodes);
+            quorvel_work_free(cons);
+            quorvel_work_free(pool);
+            quorvel_work_free(seen);
+            quorvel_work_free(memo);
+            quorvel_work_free(names);
+            return false;
+        }
+        auto to = [&](uint32_t id) { return id == kUnset ? kUnset : remap[id]; };
+        uint32_t pool_at = 0;
+        for (uint32_t id = 0; id < old_count; id++) {
+            if (remap[id] == kUnset) continue;
+            dnode x = d->nodes[id];
+            switch (x.kind) {
+                case kDChoice:
+                    for (uint32_t k = 0; k < x.b; k++) pool[pool_at + k] = remap[d->pool[x.a + k]];
+                    x.a = pool_at;
+                    pool_at += x.b;
+                    break;
+                case kDGroup:
+                case kDInterleave:
+                case kDAfter:
+                    x.a = to(x.a);
+                    x.b = to(x.b);
+                    break;
+                case kDOneOrMore:
+                case kDList:
+                case kDAttribute:
+                case kDElement: x.a = to(x.a); break;
+                default: break;
+            }
+            nodes[remap[id]] = x;
+        }
+        for (uint32_t k = 0; k <= d->memo_mask; k++) {
+            const memo_slot& s = d->memo[k];
+            if (s.op != kOpDefine || s.result >= kInProgress) continue;
+            uint32_t i = memo_hash(s.op, s.a, s.b) & (memo_size - 1);
+            while (memo[i].op) i = (i + 1) & (memo_size - 1);
+            memo[i] = memo_slot{s.op, s.a, s.b, remap[s.result]};
+        }
+        *p = remap[*p];
+        if (d->start != kUnset) d->start = remap[d->start];
+        quorvel_work_free(remap);
+        quorvel_work_free(d->nodes);
+        quorvel_work_free(d->pool);
+        quorvel_work_free(d->seen);
+        quorvel_work_free(d->memo);
+        for (uint32_t k = 0; k <= d->names_mask; k++) quorvel_work_free(d->names[k].ns);
+        quorvel_work_free(d->names);
+        d->nodes = nodes;
+        d->count = kept;
+        d->capacity = capacity;
+        d->pool = pool;
+        d->pool_count = d->pool_capacity = pool_kept;
+        d->seen = seen;
+        d->seen_gen = 0;
+        d->memo = memo;
+        d->memo_mask = memo_size - 1;
+        d->memo_count = defines;
+        d->names = names;
+        d->names_mask = 63;
+        d->names_count = 0;
+        std::memset(cons, 0xFF, sizeof(uint32_t) * cons_size);
+        quorvel_work_free(d->cons);
+        d->cons = cons;
+        d->cons_mask = cons_size - 1;
+        for (uint32_t id = 0; id < kept; id++) {
+            uint32_t i = hash_of(id) & d->cons_mask;
+            while (d->cons[i] != kUnset) i = (i + 1) & d->cons_mask;
+            d->cons[i] = id;
+        }
+        d->text_memo.begin();
+        d->attr_memo.begin();
+        d->open_misses.begin();
+        d->walked.begin();
+        d->compact_at = std::max<uint64_t>(d->made_limit / 4, lasting() * 2);
+        return true;
+    }
+
     // ---- From the grammar ---------------------------------------------------------------
 
     uint32_t convert_chain(const quorvel_rng_pattern* chain, uint8_t join) {
@@ -1129,6 +1327,7 @@ rng_deriv* deriv_new() {
     d->start = kUnset;
     d->made_limit = rng_derive_limit;
     d->work_limit = uint64_t{rng_derive_limit} * kRngWorkPerPattern;
+    d->compact_at = d->made_limit / 4;
     // The three fixed nodes come first, so that their numbers are known.
     d->nodes[kEmpty] = dnode{kDEmpty, kFNullable, 0, 0, 0, 0, nullptr};
     d->nodes[kNotAllowed] = dnode{kDNotAllowed, 0, 0, 0, 0, 0, nullptr};
@@ -1191,11 +1390,23 @@ int rng_derive_document(rng_validation* v, quorvel_element* root, rng_failure* f
     }
     deriver dv{h->deriv, v};
     rng_deriv* d = h->deriv;
-    if (d->start == kUnset) {
-        uint32_t s = dv.convert_chain(v->grammar->start, kDGroup);
-        if (!dv.failed) d->start = s;
-    }
-    uint32_t p = dv.failed ? kNotAllowed : d->start;
+    uint32_t p = kNotAllowed;
+
+    // One event from p: its derivative. The limit counts what one event
+    // makes beside what is kept; an event that reaches it is tried once
+    // more after the memo is dropped (only a state that alone needs most
+    // of the limit is refused). p keeps the state before the event (under
+    // its new number after a compaction), for the failure record.
+    auto event = [&](auto&& derive) -> uint32_t {
+        if (dv.failed) return kNotAllowed;
+        dv.begin_event(&p);
+        uint32_t r = derive(p);
+        if (dv.too_many && dv.recover(&p)) r = derive(p);
+        return dv.failed ? kNotAllowed : r;
+    };
+    // The grammar's start, converted as the first event.
+    p = event([&](uint32_t) { return dv.convert_chain(v->grammar->start, kDGroup); });
+    d->start = p;
 
     struct frame {
         quorvel_element* element;
@@ -1205,11 +1416,11 @@ int rng_derive_document(rng_validation* v, quorvel_element* root, rng_failure* f
     quorvel_grow_array<char> buffer;
     bool oom = false;
     int verdict = 0;
-    auto stop = [&](quorvel_element* e, int kind, quorvel_attribute* a, uint32_t before) {
+    auto stop = [&](quorvel_element* e, int kind, quorvel_attribute* a) {
         failure->element = e;
         failure->kind = kind;
         failure->attribute = a;
-        failure->pattern = before;
+        failure->pattern = p;
     };
 
     quorvel_element* e = root;
@@ -1218,48 +1429,56 @@ int rng_derive_document(rng_validation* v, quorvel_element* root, rng_failure* f
         {
             const char* local = quorvel_element_get_name(e);
             const char* ns = quorvel_element_get_namespace_uri(e);
-            uint64_t bit = 0;
-            uint32_t name = intern_name(dv, ns ? ns : "", local ? local : "", &bit);
-            uint32_t before = p;
-            p = dv.open(p, name, bit, e);
-            if (p == kNotAllowed) {
-                stop(e, kRngFailOpen, nullptr, before);
+            uint32_t r = event([&](uint32_t q) {
+                uint64_t bit = 0;
+                uint32_t name = intern_name(dv, ns ? ns : "", local ? local : "", &bit);
+                return dv.failed ? kNotAllowed : dv.open(q, name, bit, e);
+            });
+            if (r == kNotAllowed) {
+                stop(e, kRngFailOpen, nullptr);
                 break;
             }
+            p = r;
             dv.context = e;
             bool bad = false;
             for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
                 if (rng_is_xmlns(a)) continue;
-                before = p;
-                d->attr_memo.begin();
-                p = dv.attr(p, a, rng_attr_value(e, a), name_bit(qname_hash(rng_attr_ns(a), rng_attr_local(a))));
-                if (p == kNotAllowed) {
-                    stop(e, kRngFailAttribute, a, before);
+                const char* value = rng_attr_value(e, a);
+                const uint64_t bit = name_bit(qname_hash(rng_attr_ns(a), rng_attr_local(a)));
+                r = event([&](uint32_t q) {
+                    d->attr_memo.begin();
+                    return dv.attr(q, a, value, bit);
+                });
+                if (r == kNotAllowed) {
+                    stop(e, kRngFailAttribute, a);
                     bad = true;
                     break;
                 }
+                p = r;
             }
             if (bad) break;
-            before = p;
-            p = dv.close(p);
-            if (p == kNotAllowed) {
-                stop(e, kRngFailClose, nullptr, before);
+            r = event([&](uint32_t q) { return dv.close(q); });
+            if (r == kNotAllowed) {
+                stop(e, kRngFailClose, nullptr);
                 break;
             }
+            p = r;
         }
         quorvel_element* child = rng_first_child_element(e);
         if (!child) {
             // Text only: the whole of it, or nothing at all.
             const char* s = "";
             text_run(quorvel_elem_first_child_raw(e), buffer, &s, &oom);
-            uint32_t before = p;
             dv.context = e;
-            uint32_t t = dv.text(p, s);
-            p = is_ws_text(s) ? dv.choice(p, t) : t;
-            if (p == kNotAllowed) {
-                stop(e, kRngFailText, nullptr, before);
+            uint32_t r = event([&](uint32_t q) {
+                uint32_t t = dv.text(q, s);
+                return is_ws_text(s) ? dv.choice(q, t) : t;
+            });
+            if (r == kNotAllowed) {
+                stop(e, kRngFailText, nullptr);
                 break;
             }
+            p = r;
         } else if (!stack.push(frame{e, quorvel_elem_first_child_raw(e)})) {
             oom = true;
             break;
@@ -1267,12 +1486,12 @@ int rng_derive_document(rng_validation* v, quorvel_element* root, rng_failure* f
         if (child) {
             // Descend to the first child below (the loop below finds it).
         } else {
-            uint32_t before = p;
-            p = dv.end(p);
-            if (p == kNotAllowed) {
-                stop(e, kRngFailEnd, nullptr, before);
+            uint32_t r = event([&](uint32_t q) { return dv.end(q); });
+            if (r == kNotAllowed) {
+                stop(e, kRngFailEnd, nullptr);
                 break;
             }
+            p = r;
         }
         // The next element to enter, ending the elements whose children are done.
         quorvel_element* next = nullptr;
@@ -1284,14 +1503,14 @@ int rng_derive_document(rng_validation* v, quorvel_element* root, rng_failure* f
                 const char* s = "";
                 n = text_run(n, buffer, &s, &oom);
                 if (!is_ws_text(s)) {
-                    uint32_t before = p;
                     dv.context = f.element;
-                    p = dv.text(p, s);
-                    if (p == kNotAllowed) {
-                        stop(f.element, kRngFailText, nullptr, before);
+                    uint32_t r = event([&](uint32_t q) { return dv.text(q, s); });
+                    if (r == kNotAllowed) {
+                        stop(f.element, kRngFailText, nullptr);
                         failed_here = true;
                         break;
                     }
+                    p = r;
                 }
             }
             if (failed_here) break;
@@ -1300,25 +1519,26 @@ int rng_derive_document(rng_validation* v, quorvel_element* root, rng_failure* f
                 next = reinterpret_cast<quorvel_element*>(n);
                 break;
             }
-            uint32_t before = p;
-            p = dv.end(p);
-            if (p == kNotAllowed) {
-                stop(f.element, kRngFailEnd, nullptr, before);
+            uint32_t r = event([&](uint32_t q) { return dv.end(q); });
+            if (r == kNotAllowed) {
+                stop(f.element, kRngFailEnd, nullptr);
                 failed_here = true;
                 break;
             }
+            p = r;
             stack.count--;
         }
         if (failed_here) break;
         if (!next) {
             verdict = dv.nullable(p) ? 1 : 0;
-            if (!verdict) stop(root, kRngFailEnd, nullptr, p);
+            if (!verdict) stop(root, kRngFailEnd, nullptr);
             break;
         }
         e = next;
     }
     stack.release();
     buffer.release();
+    rng_derive_kept_peak = std::max(rng_derive_kept_peak, dv.lasting());
     if (oom || dv.failed) {
         failure->out_of_memory = oom || (dv.failed && !v->too_deep && !dv.too_many);
         failure->too_many = dv.too_many;

@@ -484,6 +484,34 @@ bool check_params(quorvel_rng_pattern* data, char* err) {
     return true;
 }
 
+// A value must be one of its datatype's values: a value its type cannot
+// hold would match nothing, or (compared as written) the wrong texts. A
+// QName's prefix must be declared where the value stands.
+bool value_usable(const quorvel_rng_pattern* p, char* err) {
+    const char* library = p->datatype_library;
+    if (!p->datatype || !library) return true;
+    const bool xsd = !std::strcmp(library, kRngXsdLibrary);
+    if (!xsd && std::strcmp(library, kRngCompatibilityLibrary) != 0) return true;
+    if (xsd && !rng_datatype_known(library, p->datatype)) {
+        errf(err, "value: unknown datatype \"%s\" of the XML Schema library", p->datatype);
+        return false;
+    }
+    char name[128];
+    int n = std::snprintf(name, sizeof name, "xs:%s", p->datatype);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof name) return true;
+    const char* text = p->text ? p->text : "";
+    int valid = xsd_builtin_valid(name, text);
+    if (valid == 0) {
+        errf(err, "value: \"%s\" is not a value of datatype \"%s\"", text, p->datatype);
+        return false;
+    }
+    if (valid == 1 && xsd && !p->ns && (!std::strcmp(p->datatype, "QName") || !std::strcmp(p->datatype, "NOTATION"))) {
+        errf(err, "value: the prefix of \"%s\" is not declared", text);
+        return false;
+    }
+    return true;
+}
+
 quorvel_rng_pattern* parse_pattern(reader& R, quorvel_element* e, char* err) {
     const char* local = quorvel_element_get_name(e);
     if (!local) local = "";
@@ -559,6 +587,7 @@ quorvel_rng_pattern* parse_pattern(reader& R, quorvel_element* e, char* err) {
             parse_children_into(R, e, p, err);
             if (!err[0] && !library_usable(p, err)) return fail(p, err, nullptr);
             if (!err[0] && !check_params(p, err)) return fail(p, err, nullptr);
+            if (!err[0] && rng_check_xsd_params(p, err) != 1) return fail(p, err, nullptr);
             if (!rng_build_xsd_type(p)) return fail(p, err, "out of memory");
             break;
         case kRngValue:
@@ -569,6 +598,7 @@ quorvel_rng_pattern* parse_pattern(reader& R, quorvel_element* e, char* err) {
             if (!p->text) return fail(p, err, "out of memory");
             if (p->datatype && !library_usable(p, err)) return fail(p, err, nullptr);
             if (!resolve_qname_value(e, p)) return fail(p, err, "out of memory");
+            if (!value_usable(p, err)) return fail(p, err, nullptr);
             break;
         case kRngParam:
             p->name = dup_attr_trimmed(e, "name");
@@ -1375,8 +1405,15 @@ int finish_grammar(quorvel_rng_grammar* g, char* err) {
         return 0;
     }
     quorvel_grow_array<quorvel_rng_define*> order;
-    int checked = check_ref_graph(g, order, err) && rng_check_restrictions(g, order.data, order.count, err) &&
-                  rng_check_placement(g, order.data, order.count, err);
+    int checked = check_ref_graph(g, order, err);
+    bool* reached = checked ? static_cast<bool*>(quorvel_work_alloc(order.count ? order.count : 1)) : nullptr;
+    if (checked && !reached) {
+        errf(err, "out of memory");
+        checked = 0;
+    }
+    checked = checked && rng_check_restrictions(g, order.data, order.count, reached, err) &&
+              rng_check_placement(g, order.data, order.count, reached, err);
+    quorvel_work_free(reached);
     order.release();
     if (!checked) return 0;
     if (!rng_collect_id_attributes(g)) {

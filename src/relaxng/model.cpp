@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/core.h"
 #include "relaxng/rng.h"
@@ -512,8 +513,14 @@ void rng_free_xsd_type(xsd_simple_type* t) {
     std::free(t);
 }
 
-bool rng_build_xsd_type(quorvel_rng_pattern* p) {
-    p->xsd_type = nullptr;
+namespace {
+
+// The built-in type of a data pattern restricted by its params before
+// `upto` (all of them for NULL), pattern aside. *out NULL for a pattern that
+// is not of an XML Schema datatype the datatype code checks. False when
+// memory runs out.
+bool xsd_type_of(const quorvel_rng_pattern* p, const quorvel_rng_pattern* upto, xsd_simple_type** out) {
+    *out = nullptr;
     if (p->kind != kRngData || !p->datatype) return true;
     const char* library = p->datatype_library;
     bool xsd_library = library && (!std::strcmp(library, kRngXsdLibrary) || !std::strcmp(library, kRngCompatibilityLibrary));
@@ -535,7 +542,7 @@ bool rng_build_xsd_type(quorvel_rng_pattern* p) {
         rng_free_xsd_type(t);
         return true;
     }
-    for (const quorvel_rng_pattern* c = p->first_child; ok && c; c = c->next) {
+    for (const quorvel_rng_pattern* c = p->first_child; ok && c && c != upto; c = c->next) {
         if (c->kind != kRngParam || !c->name) continue;
         const char* v = c->text ? c->text : "";
         auto count = [&](int64_t* slot) {
@@ -562,8 +569,80 @@ bool rng_build_xsd_type(quorvel_rng_pattern* p) {
         rng_free_xsd_type(t);
         return false;
     }
-    p->xsd_type = t;
+    *out = t;
     return true;
+}
+
+bool one_of(const char* s, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (s && !std::strcmp(s, n)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool rng_build_xsd_type(quorvel_rng_pattern* p) { return xsd_type_of(p, nullptr, &p->xsd_type); }
+
+int rng_check_xsd_params(const quorvel_rng_pattern* p, char* err) {
+    const char* library = p->datatype_library;
+    if (p->kind != kRngData || !p->datatype || !library || std::strcmp(library, kRngXsdLibrary) != 0 ||
+        !xsd_builtin_known(p->datatype))
+        return 1;
+    char base[128];
+    int n = std::snprintf(base, sizeof base, "xs:%s", p->datatype);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof base || xsd_builtin_valid(base, "") < 0) return 1;
+    // Which facets the type has, by the primitive it derives from (the list
+    // types have the lengths).
+    const char* primitive = xsd_builtin_primitive(base);
+    const bool lists = one_of(p->datatype, {"NMTOKENS", "IDREFS", "ENTITIES"});
+    const bool lengths = lists || one_of(primitive, {"xs:string", "xs:anyURI", "xs:QName", "xs:NOTATION",
+                                                     "xs:hexBinary", "xs:base64Binary"});
+    const bool digits = one_of(primitive, {"xs:decimal"});
+    const bool bounds = one_of(primitive, {"xs:decimal", "xs:float", "xs:double", "xs:duration", "xs:dateTime",
+                                           "xs:time", "xs:date", "xs:gYearMonth", "xs:gYear", "xs:gMonthDay",
+                                           "xs:gDay", "xs:gMonth"});
+    for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next) {
+        if (c->kind != kRngParam || !c->name) continue;
+        const char* name = c->name;
+        const char* v = c->text ? c->text : "";
+        const bool is_length = one_of(name, {"length", "minLength", "maxLength"});
+        const bool is_digits = one_of(name, {"totalDigits", "fractionDigits"});
+        const bool is_bound = one_of(name, {"minInclusive", "minExclusive", "maxInclusive", "maxExclusive"});
+        if ((is_length && !lengths) || (is_digits && !digits) || (is_bound && !bounds)) {
+            std::snprintf(err, kRngErrorSize, "param %s: datatype \"%s\" has no such facet", name, p->datatype);
+            return 0;
+        }
+        if (is_length || is_digits) {
+            const char* counts = !std::strcmp(name, "totalDigits") ? "xs:positiveInteger" : "xs:nonNegativeInteger";
+            if (xsd_builtin_valid(counts, v) != 1) {
+                std::snprintf(err, kRngErrorSize, "param %s: \"%s\" is not a %s integer", name, v,
+                              counts[3] == 'p' ? "positive" : "non-negative");
+                return 0;
+            }
+        } else if (is_bound) {
+            // A bound is a value of the type as the params before it
+            // restrict it.
+            xsd_simple_type* before = nullptr;
+            if (!xsd_type_of(p, c, &before)) {
+                std::snprintf(err, kRngErrorSize, "out of memory");
+                return -1;
+            }
+            const bool of_type = xsd_builtin_valid(base, v) == 1;
+            const bool allowed = of_type && (!before || xsd_valid_chain(nullptr, before, v, 0) == 1);
+            rng_free_xsd_type(before);
+            if (!of_type) {
+                std::snprintf(err, kRngErrorSize, "param %s: \"%s\" is not a value of datatype \"%s\"", name, v,
+                              p->datatype);
+                return 0;
+            }
+            if (!allowed) {
+                std::snprintf(err, kRngErrorSize, "param %s: \"%s\" is outside what the params before it allow",
+                              name, v);
+                return 0;
+            }
+        }
+    }
+    return 1;
 }
 
 namespace {

@@ -491,7 +491,8 @@ void walk(walker& w, const pattern* p, uint32_t in, int depth) {
 
 }  // namespace
 
-int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, char* err) {
+int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, const bool* reached,
+                        char* err) {
     walker w;
     w.err = err;
     w.memo = static_cast<define_memo*>(quorvel_work_calloc(sizeof(define_memo) * (count ? count : 1)));
@@ -505,6 +506,8 @@ int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order
     for (size_t i = 0; i < count && !w.failed; i++) {
         const quorvel_rng_define* d = order[i];
         define_memo& m = w.memo[i];
+        // Only what the start reaches once notAllowed is taken away.
+        if (!reached[i]) continue;
         m.not_allowed = chain_not_allowed(w, d->pattern, 0);
         if (m.not_allowed) continue;
         m.empty = chain_empty(w, d->pattern, 0);

@@ -231,6 +231,13 @@ constexpr const char* kRngCompatibilityLibrary = "http://relaxng.org/ns/compatib
 // subsystem's datatype code. Leaves xsd_type NULL for other data patterns.
 // False when memory runs out.
 bool rng_build_xsd_type(quorvel_rng_pattern* p);
+// The params of a data pattern of an XML Schema datatype as that library
+// takes them, in the order written: each a facet the type has, a length or
+// digit count a non-negative integer (totalDigits a positive one), a bound
+// a value of the type as the params before it restrict it. 1 when they
+// hold (and for other patterns), 0 with a message in err, -1 when memory
+// runs out.
+int rng_check_xsd_params(const quorvel_rng_pattern* p, char* err);
 // Whether a data pattern of that library and type names a datatype this
 // library checks: string and token of the built-in library (also when no
 // library is in force), every XML Schema datatype.
@@ -251,8 +258,11 @@ extern thread_local uint64_t rng_compile_steps;
 // stands outside oneOrMore, or whose interleave has elements sharing a
 // name or text on two sides. `order` holds the definitions the start
 // reaches, each after those it refers to outside elements; their marks
-// are used and left 0.
-int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, char* err);
+// are used and left 0. The rules are judged once notAllowed has taken
+// away the patterns that hold it: reached[i] (count entries, filled here)
+// tells whether order[i] is still reached then.
+int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, bool* reached,
+                           char* err);
 
 // ---- Placement (placement.cpp) -----------------------------------------------------------
 
@@ -262,9 +272,10 @@ int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* or
 // list, element, attribute, text or interleave inside a list, anything but
 // data, value and choice inside the except of data, anything but
 // elements, choices and notAllowed in the start, and element content that
-// sets data, value or list beside other content. `order` as for
-// rng_check_restrictions.
-int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, char* err);
+// sets data, value or list beside other content. `order` and `reached` as
+// for rng_check_restrictions (definitions not reached are not judged).
+int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, const bool* reached,
+                        char* err);
 
 // ---- Syntax (syntax.cpp) ------------------------------------------------------------------
 
@@ -403,9 +414,15 @@ enum rng_fail_kind : int32_t {
 // the memory: a grammar and document that need them are far from real ones.
 constexpr uint32_t kRngMaxDerivNodes = 1u << 22;
 // The limit in force on this thread (kRngMaxDerivNodes unless a test sets
-// a smaller one): it counts every derivative pattern, choice member, memo
-// entry and name the validation makes. The members its unions go over are
-// bounded by this many times the limit.
+// a smaller one): it counts the derivative patterns, choice members, memo
+// entries and names kept, with the entries one event (a start tag, an
+// attribute, a piece of text...) makes. What is kept is dropped, all but
+// the patterns the state of the match and the converted grammar need,
+// when it passes a quarter of the limit, or when an event reaches the
+// limit (the event is then tried once more), so the limit follows the
+// grammar and the ways of matching open at once, never the length of the
+// document. The members one event's unions go over are bounded by
+// kRngWorkPerPattern times the limit.
 extern thread_local uint32_t rng_derive_limit;
 constexpr uint64_t kRngWorkPerPattern = 16;
 
@@ -430,6 +447,10 @@ bool rng_derive_names_attribute(const quorvel_rng* h, uint32_t pattern, const qu
 // failure's diagnosis looked at, so that tests can tell how the work grows
 // with the grammar and the document.
 extern thread_local uint64_t rng_derive_steps;
+// The most entries a validation on this thread has kept at once (patterns,
+// choice members, memo entries, names), so that tests can tell that memory
+// does not grow with the document.
+extern thread_local uint64_t rng_derive_kept_peak;
 
 // Diagnosis after a failed quiet pass (diagnose.cpp).
 void rng_diagnose_start(rng_validation* v, const quorvel_rng_pattern* start, quorvel_element* root);

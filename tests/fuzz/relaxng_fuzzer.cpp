@@ -1,7 +1,10 @@
 // Fuzz target for RELAX NG: a grammar and an instance, both from the
 // input. Loading either succeeds with a handle or fails with a status;
 // a validation answers the same twice, with the same records, and an
-// invalid document always leaves a message.
+// invalid document always leaves a message. Once more under a tiny
+// pattern limit, so that the matcher gives back its memory (renumbering
+// what it keeps) many times in one document: the answer and records are
+// the same, unless that validation names the limit.
 //
 // Input: grammar segment (one-byte length, or two bytes when the flag
 // byte's bit 0 is set), then the instance.
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "relaxng/rng.h"
 
 namespace {
 
@@ -55,6 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (records(rng) != seen) fuzz::fail("two validations give different records");
         std::string again = quorvel_rng_error(rng) ? quorvel_rng_error(rng) : "";
         if (again != message) fuzz::fail("two validations give different messages");
+        const uint32_t kept = rng_derive_limit;
+        rng_derive_limit = 512;
+        int small = quorvel_rng_validate(rng, doc);
+        rng_derive_limit = kept;
+        std::string said = quorvel_rng_error(rng) ? quorvel_rng_error(rng) : "";
+        if (said.find("the RELAX NG matcher's limit") == std::string::npos &&
+            message.find("the RELAX NG matcher's limit") == std::string::npos) {
+            if (small != first) fuzz::fail("a small pattern limit changes the verdict");
+            if (records(rng) != seen) fuzz::fail("a small pattern limit changes the records");
+        }
         quorvel_document_free(doc);
     }
     quorvel_rng_free(rng);

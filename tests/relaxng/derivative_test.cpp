@@ -398,3 +398,83 @@ TEST(RngDerivative, RecordsNameTheFailingNode) {
 }
 
 }  // namespace
+
+namespace {
+
+struct derive_limit_scope {
+    uint32_t kept = rng_derive_limit;
+    explicit derive_limit_scope(uint32_t limit) { rng_derive_limit = limit; }
+    ~derive_limit_scope() { rng_derive_limit = kept; }
+};
+
+// A long document of a plain grammar meets the same few patterns again and
+// again: whatever its length, the pattern limit does not stop it, and what
+// the matcher keeps stays under the limit. A small limit set here stands
+// for documents far longer than these; each grammar is also given the same
+// long document with one fault near its end, which is found at its line
+// (the patterns kept across the document still lead to the right record).
+TEST(RngDerivative, LongDocumentsOfPlainGrammarsPassThePatternLimit) {
+    const uint32_t limit = 1u << 14;
+    derive_limit_scope scope(limit);
+    std::string values;
+    for (int i = 0; i < 200; i++) values += "<value>v" + std::to_string(i) + "</value>";
+    std::string optional_attributes;
+    for (int i = 0; i < 300; i++) optional_attributes += opt("<attribute name='a" + std::to_string(i) + "'/>");
+    const std::string xsd = "datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'";
+    struct long_case {
+        const char* what;
+        std::string schema;
+        int count;                                  // items in the document
+        std::string (*item)(int i, bool faulty);    // one item (on a line of its own)
+        const char* says;                           // the record of the faulty one
+    };
+    const std::vector<long_case> cases = {
+        {"attribute of 200 values", element("r", many(el("e", "<attribute name='v'><choice>" + values + "</choice></attribute>"))),
+         3000, [](int i, bool bad) { return "<e v='" + std::string(bad ? "w" : "v") + std::to_string(i % 200) + "'/>"; },
+         "value of attribute \"v\" is invalid"},
+        {"list of 200-value tokens", element("r", many(el("e", "<list><oneOrMore><choice>" + values + "</choice></oneOrMore></list>"))),
+         2000, [](int i, bool bad) { return "<e>v" + std::to_string(i % 200) + (bad ? " x " : " ") + "v" + std::to_string((i * 7) % 200) + "</e>"; },
+         "element \"e\""},
+        {"integers", element("r", many(el("e", "<data type='integer' " + xsd + "/>"))),
+         20000, [](int i, bool bad) { return "<e>" + std::to_string(i) + (bad ? "x" : "") + "</e>"; },
+         "element \"e\""},
+        {"any names", element("r", many("<element><anyName/><text/></element>")),
+         20000, [](int i, bool bad) { return bad ? "<n" + std::to_string(i) + "><x/></n" + std::to_string(i) + ">" : "<n" + std::to_string(i) + "/>"; },
+         "not allowed"},
+        {"300 optional attributes in order", element("r", many(el("e", optional_attributes))),
+         20, [](int i, bool bad) {
+             std::string out = "<e";
+             for (int k = i % 2; k < 300; k++) out += " a" + std::to_string(k) + "=''";
+             return out + (bad ? " b=''/>" : "/>");
+         },
+         "attribute \"b\" not allowed"},
+    };
+    for (const long_case& c : cases) {
+        quorvel_rng* rng = rngtest::load(c.schema);
+        ASSERT_NE(rng, nullptr) << c.what;
+        for (int faulty_at : {-1, c.count - 2}) {
+            std::string text = "<r>\n";
+            for (int i = 0; i < c.count; i++) text += c.item(i, i == faulty_at) + "\n";
+            text += "</r>";
+            quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+            ASSERT_NE(doc, nullptr) << c.what;
+            rng_derive_kept_peak = 0;
+            const int verdict = quorvel_rng_validate(rng, doc);
+            const char* message = quorvel_rng_error(rng);
+            if (faulty_at < 0) {
+                EXPECT_EQ(verdict, 1) << c.what << ": " << (message ? message : "");
+            } else {
+                EXPECT_EQ(verdict, 0) << c.what;
+                ASSERT_GT(quorvel_rng_error_count(rng), 0) << c.what;
+                EXPECT_EQ(quorvel_rng_error_line(rng, 0), faulty_at + 2) << c.what;
+                const std::string said = quorvel_rng_error_message(rng, 0);
+                EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
+            }
+            EXPECT_LE(rng_derive_kept_peak, limit) << c.what;
+            quorvel_document_free(doc);
+        }
+        quorvel_rng_free(rng);
+    }
+}
+
+}  // namespace

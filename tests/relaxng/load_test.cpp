@@ -102,6 +102,58 @@ TEST(RngLoad, SchemaErrorsFromText) {
     for (const auto& c : cases) rngtest::expect_load_verdict(c.what, c.schema, c.message);
 }
 
+// A value must be a value of its datatype, and a param one its facet
+// takes for that datatype, as the params before it leave it; otherwise
+// the grammar is refused when it loads, as Jing and xmllint refuse it
+// (such a value was compared as written, so "x" matched an int).
+TEST(RngLoad, ValuesAndParamsFitTheirDatatypes) {
+    const std::string xsd = "datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'";
+    const std::string compat = "datatypeLibrary='http://relaxng.org/ns/compatibility/datatypes/1.0'";
+    auto value = [&](const std::string& type, const std::string& text) {
+        return element("r", "<value type='" + type + "' " + xsd + ">" + text + "</value>");
+    };
+    auto data = [&](const std::string& type, const std::string& params) {
+        return element("r", "<data type='" + type + "' " + xsd + ">" + params + "</data>");
+    };
+    auto param = [](const char* name, const char* text) {
+        return std::string("<param name='") + name + "'>" + text + "</param>";
+    };
+    const std::vector<refusal> cases = {
+        {"int value x", value("int", "x"), "value: \"x\" is not a value of datatype \"int\""},
+        {"date value 2020-02-30", value("date", "2020-02-30"), "value: \"2020-02-30\" is not a value of datatype \"date\""},
+        {"boolean value TRUE", value("boolean", "TRUE"), "value: \"TRUE\" is not a value of datatype \"boolean\""},
+        {"unsignedByte value 300", value("unsignedByte", "300"), "value: \"300\" is not a value of datatype \"unsignedByte\""},
+        {"value in except", element("r", "<data type='date' " + xsd + "><except><value type='date'>2020-02-30</value></except></data>"),
+         "value: \"2020-02-30\" is not a value of datatype \"date\""},
+        {"QName of an undeclared prefix", value("QName", "p:x"), "value: the prefix of \"p:x\" is not declared"},
+        {"unknown type of a value", value("integr", "1"), "value: unknown datatype \"integr\" of the XML Schema library"},
+        {"compatibility ID of two words", element("r", "<value type='ID' " + compat + ">a b</value>"), "value: \"a b\" is not a value of datatype \"ID\""},
+        {"int value with spaces", value("int", " 12 "), ""},
+        {"boolean value 1", value("boolean", "1"), ""},
+        {"valid value in except", element("r", "<data type='date' " + xsd + "><except><value type='date'>2020-02-28</value></except></data>"), ""},
+        {"QName of a declared prefix", element("r", "<value type='QName' " + xsd + " xmlns:p='urn:p'>p:x</value>"), ""},
+        {"token of the built-in library", element("r", "<value type='token' datatypeLibrary=''>any thing</value>"), ""},
+        {"maxLength -1", data("string", param("maxLength", "-1")), "param maxLength: \"-1\" is not a non-negative integer"},
+        {"fractionDigits x", data("decimal", param("fractionDigits", "x")), "param fractionDigits: \"x\" is not a non-negative integer"},
+        {"totalDigits 0", data("int", param("totalDigits", "0")), "param totalDigits: \"0\" is not a positive integer"},
+        {"minInclusive -5 on unsignedByte", data("unsignedByte", param("minInclusive", "-5")), "param minInclusive: \"-5\" is not a value of datatype \"unsignedByte\""},
+        {"maxExclusive 1.5 on int", data("int", param("maxExclusive", "1.5")), "param maxExclusive: \"1.5\" is not a value of datatype \"int\""},
+        {"maximum below the minimum before it", data("int", param("minInclusive", "5") + param("maxInclusive", "2")),
+         "param maxInclusive: \"2\" is outside what the params before it allow"},
+        {"length of an int", data("int", param("length", "3")), "param length: datatype \"int\" has no such facet"},
+        {"bounds of a string", data("string", param("minInclusive", "a")), "param minInclusive: datatype \"string\" has no such facet"},
+        {"digits of a date", data("date", param("totalDigits", "3")), "param totalDigits: datatype \"date\" has no such facet"},
+        {"minLength with spaces", data("string", param("minLength", " 2 ")), ""},
+        {"bounds within each other", data("int", param("minInclusive", "2") + param("maxInclusive", "5")), ""},
+        {"length of a list type", data("NMTOKENS", param("length", "2")), ""},
+        {"bounds of a date", data("date", param("minInclusive", "2020-01-01")), ""},
+    };
+    for (const auto& c : cases) rngtest::expect_load_verdict(c.what, c.schema, c.message);
+    // The refused schemas' instances are no longer taken as written.
+    EXPECT_EQ(rngtest::validate(value("int", " 12 "), "<r>012</r>"), 1);
+    EXPECT_EQ(rngtest::validate(data("int", param("minInclusive", "2") + param("maxInclusive", "5")), "<r>6</r>"), 0);
+}
+
 // Refs that go round outside an element refuse a grammar only where the
 // start reaches them: definitions nothing uses are not looked at.
 TEST(RngLoad, DefinitionsTheStartNeverReachesAreNotChecked) {

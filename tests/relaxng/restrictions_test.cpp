@@ -98,6 +98,42 @@ TEST(RngRestrictions, Verdicts) {
     for (const auto& c : cases) rngtest::expect_load_verdict(c.what, c.schema, c.message);
 }
 
+// A group, interleave, oneOrMore, mixed, list or attribute holding
+// notAllowed is taken away, with everything in it, before the rules are
+// judged: nothing inside it refuses the grammar, nor does a definition
+// only such patterns refer to, wherever the notAllowed stands among the
+// operands. A definition also reached another way is judged (verdicts
+// checked against Jing).
+TEST(RngRestrictions, NotAllowedTakesItsHoldersAwayFirst) {
+    const std::string u = "<element name='u'><empty/></element>", v = "<element name='v'><empty/></element>";
+    const std::string uu = "<interleave>" + u + u + "</interleave>";
+    auto in_r = [](const std::string& content, const std::string& defines = "") {
+        return grammar("<element name='r'>" + content + "</element>", defines);
+    };
+    const std::vector<restriction_case> cases = {
+        {"choice holding a clash, then notAllowed", in_r("<group><choice>" + uu + v + "</choice><notAllowed/></group>"), ""},
+        {"optional holding a clash", in_r("<group><optional>" + uu + "</optional><notAllowed/></group>"), ""},
+        {"inside interleave", in_r("<interleave><choice>" + uu + v + "</choice><notAllowed/></interleave>"), ""},
+        {"notAllowed first", in_r("<group><notAllowed/>" + uu + "</group>"), ""},
+        {"oneOrMore", in_r("<oneOrMore>" + uu + "<notAllowed/></oneOrMore>"), ""},
+        {"mixed", in_r("<mixed><interleave><text/>" + u + "</interleave><notAllowed/></mixed>"), ""},
+        {"nested groups", in_r("<group><group><choice>" + uu + v + "</choice>" + v + "</group><notAllowed/></group>"), ""},
+        {"a ref to notAllowed", in_r("<group>" + uu + "<ref name='n'/></group>", "<define name='n'><choice><notAllowed/><notAllowed/></choice></define>"), ""},
+        {"attributes", in_r("<group><attribute name='a'/><attribute name='a'/><notAllowed/></group>"), ""},
+        {"element content", in_r("<element name='q'><group>" + uu + "<notAllowed/></group></element>"), ""},
+        {"a definition only a notAllowed group reaches", in_r("<group><ref name='d'/><notAllowed/></group>", "<define name='d'>" + uu + "</define>"), ""},
+        {"an element only a notAllowed group reaches", in_r("<group><ref name='d'/><notAllowed/></group>", "<define name='d'><element name='x'>" + uu + "</element></define>"), ""},
+        {"an element in an attribute only a notAllowed group reaches", in_r("<group><ref name='d'/><notAllowed/></group>", "<define name='d'><attribute name='a'>" + u + "</attribute></define>"), ""},
+        {"a definition also reached another way", in_r("<choice><group><ref name='d'/><notAllowed/></group><ref name='d'/></choice>", "<define name='d'>" + uu + "</define>"),
+         "define d: duplicate element \"u\" in interleave"},
+        {"a notAllowed alternative leaves the clash", in_r("<group><attribute name='a'/><choice><attribute name='a'/><notAllowed/></choice></group>"),
+         "element r: duplicate attribute \"a\" in group"},
+        {"a clash beside a notAllowed alternative", in_r("<choice><group><notAllowed/>" + v + "</group><empty/></choice>" + uu),
+         "element r: duplicate element \"u\" in interleave"},
+    };
+    for (const auto& c : cases) rngtest::expect_load_verdict(c.what, c.schema, c.message);
+}
+
 // A chain of definitions thousands deep, each wrapping the next: the
 // attribute at its far end still meets the one beside the first ref.
 TEST(RngRestrictions, LongChainsOfRefs) {
