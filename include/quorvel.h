@@ -1151,7 +1151,12 @@ QUORVEL_API void quorvel_dtd_error_free(quorvel_dtd_error* error);
 
 /* Basic output options; a NULL pointer means all zero. */
 typedef struct quorvel_serialize_options {
-    int indent;          /* spaces per level; above 0 turns pretty-printing on */
+    /* Spaces per level; above 0 turns pretty-printing on. This pretty
+       printer lays out the content of an element with xml:space="preserve"
+       too (as libxml2's does), adding white space that attribute makes
+       significant; XSLT output and fn:serialize with indentation add none
+       there. */
+    int indent;
     int xml_declaration; /* non-zero: write an XML declaration even when the document had none */
     const char* encoding; /* named in the declaration and the XHTML meta line; NULL: the document's */
 } quorvel_serialize_options;
@@ -1599,7 +1604,8 @@ QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quor
    text of every text node of the result, in document order), indentation
    (indent="yes": line breaks and indentation only inside an element whose
    children are elements and whitespace text, never inside mixed content
-   or text, so string values stay as made),
+   or text, so string values stay as made, nor where xml:space="preserve"
+   is in effect),
    the XML declaration, standalone, the DOCTYPE (refused, failing the call,
    when an identifier holds both quote kinds), cdata-section-elements and
    character maps. encoding="US-ASCII", "ISO-8859-1" or "windows-1252" writes
@@ -2032,7 +2038,8 @@ typedef struct quorvel_plan_event {
 
 /* 16 bytes. */
 typedef struct quorvel_plan_serialize_options {
-    int32_t indent;            /* 0: above 0, line breaks and indentation */
+    int32_t indent;            /* 0: above 0, line breaks and indentation (none where
+                                  xml:space="preserve" is in effect) */
     uint8_t reserved[4];       /* 4 */
     const char* indent_string; /* 8: one copy per level; NULL: indent spaces */
 } quorvel_plan_serialize_options;

@@ -114,6 +114,35 @@ TEST(PlanOutput, EscapesSoTheTextReadsBackUnchanged) {
     quorvel_plan_result_free(r);
 }
 
+// Indentation adds no white space inside an element where
+// xml:space="preserve" is in effect; "default" or no such attribute is
+// laid out.
+TEST(PlanOutput, IndentationLeavesPreservedContent) {
+    output_fixture f("r", "p", "urn:p");
+    const struct {
+        const char* space;
+        const char* expected;
+    } cases[] = {
+        {"preserve", "<r xmlns:p=\"urn:p\" xml:space=\"preserve\"><a>1</a><p:b/></r>\n"},
+        {" preserve ", "<r xmlns:p=\"urn:p\" xml:space=\" preserve \"><a>1</a><p:b/></r>\n"},
+        {"default", "<r xmlns:p=\"urn:p\" xml:space=\"default\">\n  <a>1</a>\n  <p:b/>\n</r>\n"},
+        {nullptr, "<r xmlns:p=\"urn:p\">\n  <a>1</a>\n  <p:b/>\n</r>\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<quorvel_plan_event> events = {ev(1, 0, -1, 0, 0)};
+        if (c.space) events.push_back(ev(2, 0, 0, "xml:space", c.space));
+        for (const quorvel_plan_event& e : {ev(0, 0, 0, 0, "1"), ev(1, 0, 1, 0, 0), ev(3, 0, 0, 0, 0), ev(3, 0, 0, 0, 0)})
+            events.push_back(e);
+        int st = 0;
+        quorvel_plan_value* r = quorvel_plan_result_build(f.plan, events.data(), events.size(), &st);
+        ASSERT_NE(r, nullptr);
+        quorvel_plan_serialize_options indent{2, {}, nullptr};
+        EXPECT_EQ(take(quorvel_plan_serialize_ext(f.plan, r, &indent, sizeof indent, &st)), c.expected)
+            << (c.space ? c.space : "none");
+        quorvel_plan_result_free(r);
+    }
+}
+
 TEST(PlanOutput, IndentsUnlessRawXmlIsAmongTheChildren) {
     plan_builder b;
     b.element("r");
