@@ -1769,7 +1769,13 @@ QUORVEL_API quorvel_rng* quorvel_rng_parse_file(const char* path, int* status);
 QUORVEL_API void quorvel_rng_free(quorvel_rng* rng);
 /* Validates a document: 1 valid, 0 invalid (or a NULL argument). Replaces
    the records and message of the previous validation; the document is only
-   read. */
+   read. 0 is also the answer when a limit stops the match before it can
+   judge the document (the matcher's pattern limit, which follows the
+   grammar and the ways of matching open at once, never the document's
+   length; a nesting too deep for the thread's stack; no memory): the one
+   record then names the limit ("... (the RELAX NG matcher's limit)",
+   "patterns nested too deeply", "out of memory ..."), so a caller that
+   must tell a document at fault from one not judged reads the record. */
 QUORVEL_API int quorvel_rng_validate(quorvel_rng* rng, quorvel_document* doc);
 /* Summary of the last validation, "line:column: error: text" of the first
    record, owned by the handle; NULL after a valid document. */

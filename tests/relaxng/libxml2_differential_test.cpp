@@ -1,6 +1,7 @@
 // RELAX NG verdicts against libxml2's validator (a test oracle, linked into
 // the tests, so it is never missing): generated grammars with interleave,
-// mixed, choice, repetition, attributes among elements, values, data and
+// mixed, choice, repetition, attributes among elements, values, data (with
+// params and excepts of values and of data with params) and
 // lists, each with instances valid by construction and mutations of them.
 // Every pair both sides load must get the same verdict, outside the
 // exemptions, which are keyed on the shape of the grammar (rng_generator.h
@@ -81,7 +82,8 @@ TEST(RngLibxml2Differential, GeneratedGrammarsAndInstancesAgree) {
         }
         // libxml2 refuses valid documents on these shapes (see the generator):
         // a difference there is not counted, an agreement is.
-        bool exempted_schema = g.interleave_name_reused() || g.repeated_interleave() || g.nested_interleave();
+        bool exempted_schema = g.interleave_name_reused() || g.repeated_interleave() || g.nested_interleave() ||
+                               g.except_of_other_type();
         for (int i = 0; i < kInstances; i++) {
             std::string text = i < 2 ? g.instance() : g.mutant();
             int theirs = libxml2_verdict(schema, text);

@@ -2,7 +2,8 @@
 // libxml2: grammars of groups, choices, interleaves (also nested and
 // mixed), optional and repeated content, attributes among the elements,
 // values (token and string, of both libraries, written with and without
-// white space around and between their tokens), data and lists; for each,
+// white space around and between their tokens), data (also with params
+// and an except of values or of data with params) and lists; for each,
 // instances written from the grammar (valid by construction, interleaved
 // branches merged in random runs, token values given white space of their
 // own) and mutations of them that are mostly invalid. Grammars keep the schema
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,7 +40,11 @@ enum class kind { empty, text, element, attribute, group, choice, interleave, op
 struct node {
     kind k;
     std::string name;  // element, attribute; value's tokens (one space apart); data's type
-    std::vector<std::unique_ptr<node>> children;
+    std::vector<std::unique_ptr<node>> children;  // data: its except's patterns
+    // A data pattern's params as written, and values it takes (when not
+    // every value of its type does).
+    std::string params;
+    std::vector<std::string> samples;
     // A value: its text as the grammar writes it (white space around and
     // between the tokens), and its datatype (value_type).
     std::string written;
@@ -48,7 +54,7 @@ struct node {
 // The datatypes of values: token compares with white space normalized on
 // both sides (the built-in library's, also when no type is written, and
 // XML Schema's), string compares the characters as they are.
-enum value_type { builtin_token, untyped, builtin_string, xsd_token, xsd_string };
+enum value_type { builtin_token, untyped, builtin_string, xsd_token, xsd_string, xsd_integer };
 inline bool is_string(int type) { return type == builtin_string || type == xsd_string; }
 
 using node_ptr = std::unique_ptr<node>;
@@ -128,6 +134,11 @@ public:
             return false;
         });
     }
+    //  - except_of_other_type: a data pattern whose except holds a value of
+    //    another datatype. libxml2 refuses the texts that the value's type
+    //    cannot read instead of letting them pass the except: data decimal
+    //    except value integer 5 refuses <r>12.5</r> (Jing takes it).
+    bool except_of_other_type() const { return except_of_other_type_; }
     bool interleave_name_reused() const { return any_element(*root_, [&](const node& e) { return name_reused(e); }); }
     bool repeated_interleave() const {
         return any_element(*root_, [&](const node& e) {
@@ -143,6 +154,8 @@ private:
     bool nested_;
     int parent_defines_ = 0;
     node_ptr root_;
+    std::vector<std::string> wrong_;  // values near the edges of the data patterns' params and excepts
+    bool except_of_other_type_ = false;
 
     template <typename F>
     static bool any_element(const node& n, F&& test) {
@@ -236,7 +249,8 @@ private:
             c->children.push_back(value(r_.chance(30) ? "v2 w" : "v2", true));
             e->children.push_back(std::move(c));
         } else if (pick == 3) {
-            e->children.push_back(make(kind::data, r_.chance(50) ? "integer" : "NCName"));
+            e->children.push_back(r_.chance(50) ? constrained_data()
+                                                : make(kind::data, r_.chance(50) ? "integer" : "NCName"));
         } else if (pick == 4) {
             node_ptr l = make(kind::list);
             node_ptr m = make(kind::one_or_more);
@@ -279,6 +293,82 @@ private:
         return v;
     }
 
+    // A value of XML Schema's integer, as written.
+    static node_ptr integer_value(const std::string& written) {
+        node_ptr v = make(kind::value, written);
+        v->type = xsd_integer;
+        v->written = written;
+        return v;
+    }
+
+    // A data pattern with params, an except, or both: the values it takes
+    // are listed for the instances, and values near its edges (just
+    // outside a bound, the excepted value written another way, too long,
+    // outside the pattern) go to the mutations.
+    node_ptr constrained_data() {
+        node_ptr d;
+        auto add = [&](std::initializer_list<std::string> values, std::vector<std::string>& to) {
+            for (const std::string& v : values) to.push_back(v);
+        };
+        switch (r_.below(5)) {
+            case 0: {  // integer in a range, one value of it excepted
+                int lo = r_.below(20), hi = lo + 5 + r_.below(20);
+                d = make(kind::data, "integer");
+                d->params = "<param name='minInclusive'>" + std::to_string(lo) + "</param><param name='maxInclusive'>" +
+                            std::to_string(hi) + "</param>";
+                d->children.push_back(integer_value(std::to_string(lo + 2)));
+                add({std::to_string(lo), std::to_string(lo + 1), std::to_string(hi), std::to_string(lo + 3)}, d->samples);
+                add({std::to_string(lo - 1), std::to_string(hi + 1), std::to_string(lo + 2), "0" + std::to_string(lo + 2),
+                     "+" + std::to_string(lo + 2)},
+                    wrong_);
+                break;
+            }
+            case 1: {  // NCName of at most 4 characters, but not nm1
+                d = make(kind::data, "NCName");
+                d->params = "<param name='maxLength'>4</param>";
+                // Two values, the except's implicit choice (libxml2 misreads
+                // a choice element there in some contents: Jing takes
+                // group(choice(c, text), c, oneOrMore(e), attribute w {
+                // NCName except choice(nm1, zz) }) on <r w='ab'>t<c/><e/></r>,
+                // libxml2 refuses it).
+                d->children.push_back(value("nm1", false));
+                d->children.push_back(value("zz", false));
+                add({"nm2", "ab", "abcd"}, d->samples);
+                add({"nm1", "abcde", " nm1 ", "zz", "1a"}, wrong_);
+                break;
+            }
+            case 2: {  // tokens of a pattern, one excepted
+                d = make(kind::data, "token");
+                d->params = "<param name='pattern'>[a-c]{1,3}</param>";
+                d->children.push_back(value("abc", false));
+                add({"a", "cb", "bac"}, d->samples);
+                add({"abc", "abcd", "d", " ab ", ""}, wrong_);
+                break;
+            }
+            case 3: {  // integer, except those from 50 on
+                d = make(kind::data, "integer");
+                node_ptr x = make(kind::data, "integer");
+                x->params = "<param name='minInclusive'>50</param>";
+                d->children.push_back(std::move(x));
+                add({"0", "49", "-3", "007"}, d->samples);
+                add({"50", "77", "050", "x"}, wrong_);
+                break;
+            }
+            default: {  // decimal of 3 digits, one after the point
+                d = make(kind::data, "decimal");
+                d->params = "<param name='totalDigits'>3</param><param name='fractionDigits'>1</param>";
+                if (r_.chance(50)) {
+                    d->children.push_back(integer_value("5"));
+                    except_of_other_type_ = true;
+                }
+                add({"12.5", "3", "-99.9", "0.5"}, d->samples);
+                add({"1.25", "1234", "5", "5.0", "12.50", "99.99"}, wrong_);
+                break;
+            }
+        }
+        return d;
+    }
+
     node_ptr attribute(pools& p) {
         node_ptr a = make(kind::attribute, take(p.attributes));
         int pick = r_.below(3);
@@ -288,7 +378,7 @@ private:
             c->children.push_back(value(r_.chance(30) ? "v2 w" : "v2", true));
             a->children.push_back(std::move(c));
         } else if (pick == 1) {
-            a->children.push_back(make(kind::data, "integer"));
+            a->children.push_back(r_.chance(50) ? constrained_data() : make(kind::data, "integer"));
         } else {
             a->children.push_back(make(kind::text));
         }
@@ -403,7 +493,7 @@ private:
             return "<grammar><start><parentRef name='" + name + "'/></start>" + kDecoys + "</grammar>";
         }
         std::string inner;
-        for (const auto& c : n.children) inner += write_nested(*c, defines, level);
+        for (const auto& c : n.children) inner += n.k == kind::data ? write(*c) : write_nested(*c, defines, level);
         return wrap(n, inner);
     }
 
@@ -429,10 +519,12 @@ private:
             case kind::value: {
                 static const char* const kTypes[] = {" type='token' datatypeLibrary=''", "",
                                                      " type='string' datatypeLibrary=''", " type='token'",
-                                                     " type='string'"};
+                                                     " type='string'", " type='integer'"};
                 return std::string("<value") + kTypes[n.type] + ">" + n.written + "</value>";
             }
-            case kind::data: return "<data type='" + n.name + "'/>";
+            case kind::data:
+                return "<data type='" + n.name + "'>" + n.params + (inner.empty() ? "" : "<except>" + inner + "</except>") +
+                       "</data>";
             case kind::list: return "<list>" + inner + "</list>";
         }
         return "";
@@ -450,7 +542,9 @@ private:
         switch (n.k) {
             // A string as written; tokens with white space of their own.
             case kind::value: return is_string(n.type) ? n.written : r_.chance(50) ? n.name : spaced(n.name, false);
-            case kind::data: return n.name == "integer" ? std::to_string(r_.below(100)) : "nm" + std::to_string(r_.below(9));
+            case kind::data:
+                if (!n.samples.empty()) return n.samples[static_cast<size_t>(r_.below(static_cast<int>(n.samples.size())))];
+                return n.name == "integer" ? std::to_string(r_.below(100)) : "nm" + std::to_string(r_.below(9));
             case kind::text: return r_.chance(20) ? "" : "t" + std::to_string(r_.below(9));
             case kind::choice: return sample_value(*n.children[static_cast<size_t>(r_.below(static_cast<int>(n.children.size())))]);
             case kind::list: {
@@ -585,6 +679,18 @@ private:
                 size_t q1 = s.find('\'', a), q2 = s.find('\'', q1 + 1);
                 const char* values[] = {"v3", "x1", "", "12"};
                 return s.substr(0, q1 + 1) + values[r_.below(4)] + s.substr(q2);
+            }
+            case 7: {  // its text or an attribute's value replaced by one near a data pattern's edges
+                if (wrong_.empty()) return s;
+                const std::string& w = wrong_[static_cast<size_t>(r_.below(static_cast<int>(wrong_.size())))];
+                size_t a = s.find(' ', at);
+                if (a != std::string::npos && a < tag_end && r_.chance(50)) {
+                    size_t q1 = s.find('\'', a), q2 = s.find('\'', q1 + 1);
+                    return s.substr(0, q1 + 1) + w + s.substr(q2);
+                }
+                if (self_closing || tag_end + 1 >= s.size() || s[tag_end + 1] == '<') return s;
+                size_t text_end = s.find('<', tag_end + 1);
+                return s.substr(0, tag_end + 1) + w + s.substr(text_end);
             }
             case 8: {  // a space put before its text (a string value no longer matches, a token does)
                 if (self_closing || tag_end + 1 >= s.size() || s[tag_end + 1] == '<') return s;
