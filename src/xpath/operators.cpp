@@ -1752,7 +1752,9 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         if (holds_array(v) && !(v = fn_flatten_arrays(c, v))) return nullptr;
         if (unatomizable_operand(c, v, nullptr)) return nullptr;
         if (several_items(c, v)) return several_items_error(c, v, nullptr);
-        if (empty_operand(v)) return v;
+        // Under XPath 1.0 rules an operand is converted as number() converts
+        // it: an empty node set is NaN, so its negation is NaN too.
+        if (empty_operand(v) && !c->node_values_as_numbers) return v;
         if (!c->node_values_as_numbers && !strict_arithmetic_operand(c, OP_SUB, &v)) {
             xpath_result_free(v);
             return nullptr;
@@ -1848,9 +1850,12 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
     }
     result* r;
     // Arithmetic, value and node comparisons of an empty operand give the
-    // empty sequence; the general comparisons are false.
+    // empty sequence; the general comparisons are false. Under XPath 1.0
+    // rules arithmetic converts each operand as number() does, and an empty
+    // node set is NaN there.
     bool empty_yields_empty = (op >= OP_EQ && op <= OP_GE) ? e->text != nullptr
-                              : op == OP_IS || op == OP_PRECEDES || op == OP_FOLLOWS || (op >= OP_ADD && op <= OP_IDIV);
+                              : op == OP_IS || op == OP_PRECEDES || op == OP_FOLLOWS ||
+                                    (arithmetic && !c->node_values_as_numbers);
     if (empty_yields_empty && (empty_operand(a) || empty_operand(b))) {
         r = seq_new();
         if (!r) r = oom(c);
