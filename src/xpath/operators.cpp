@@ -1777,21 +1777,18 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         return with_numeric_type(number_result(c, -x), type, typed, false);
     }
     if (e->count < 2) return fail(c, "Malformed expression");
-    result* a = evaluate_expr(c, e->children[0]);
-    if (!a) return nullptr;
     if (op == OP_OR || op == OP_AND) {
-        int left = xpath_effective_boolean(c, a);
-        xpath_result_free(a);
+        // An operand's truth value: a path's from its first node.
+        int left = xpath_truth_of(c, e->children[0]);
         if (left < 0) return nullptr;
         if (op == OP_OR && left) return boolean_result(c, true);
         if (op == OP_AND && !left) return boolean_result(c, false);
-        result* b = evaluate_expr(c, e->children[1]);
-        if (!b) return nullptr;
-        int right = xpath_effective_boolean(c, b);
-        xpath_result_free(b);
+        int right = xpath_truth_of(c, e->children[1]);
         if (right < 0) return nullptr;
         return boolean_result(c, right > 0);
     }
+    result* a = evaluate_expr(c, e->children[0]);
+    if (!a) return nullptr;
     result* b = evaluate_expr(c, e->children[1]);
     if (!b) {
         xpath_result_free(a);
