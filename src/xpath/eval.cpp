@@ -1972,17 +1972,15 @@ quorvel_xpath_result* evaluate_filter_path(quorvel_xpath_context* c, const ast* 
 // whether there is one): steps from the context node, from the root, or
 // from the items of a head expression.
 constexpr size_t kMostExistenceSteps = 16;
-constexpr size_t kMostMergedSteps = 4;
 
 struct existence_path {
     const ast* head = nullptr;  // the head expression of a filter path
     bool absolute = false;
     const ast* steps[kMostExistenceSteps];
     size_t count = 0;
-    // "//" and a child step whose predicates ask nothing of positions,
-    // taken as one descendant step (the same nodes).
-    ast merged[kMostMergedSteps];
-    size_t merged_count = 0;
+    // Bit i: "//" and the child step steps[i], whose predicates ask nothing
+    // of positions, taken as one descendant step (the same nodes).
+    uint32_t descendant = 0;
 };
 
 // Whether a predicate keeps a node by its truth alone: it never selects by
@@ -2013,12 +2011,9 @@ bool existence_shape(const ast* e, existence_path* out) {
     for (size_t i = 0; i < count; i++) {
         const ast* s = steps[i];
         if (s->type != AST_STEP || s->count == 0) return false;
-        if (is_plain_descendant_step(s) && i + 1 < count && out->merged_count < kMostMergedSteps &&
-            child_step_without_positions(steps[i + 1])) {
-            ast& m = out->merged[out->merged_count++];
-            m = *steps[i + 1];
-            m.axis = AXIS_DESCENDANT;
-            out->steps[out->count++] = &m;
+        if (is_plain_descendant_step(s) && i + 1 < count && child_step_without_positions(steps[i + 1])) {
+            out->descendant |= 1u << out->count;
+            out->steps[out->count++] = steps[i + 1];
             i++;
             continue;
         }
@@ -2146,14 +2141,17 @@ int path_truth(quorvel_xpath_context* c, const ast* e);
 
 // 1 when the steps reach a node from n, 0 when they reach none, -1 when
 // an evaluation failed (the context holds the error).
-int reaches(quorvel_xpath_context* c, quorvel_node* n, const ast* const* steps, size_t count) {
+int reaches(quorvel_xpath_context* c, quorvel_node* n, const ast* const* steps, size_t count, uint32_t descendant) {
     if (!count) return 1;
     if (c->depth >= kXpathMaxEvalDepth || xpath_stack_low()) {
         xpath_context_fail(c, "Expression nested too deeply");
         return -1;
     }
     const ast* s = steps[0];
-    bool lazy = s->axis != AXIS_ATTRIBUTE && s->axis != AXIS_NAMESPACE;
+    // A merged "//" and child step walks the descendants; its predicates
+    // ask nothing of positions.
+    const int32_t axis = descendant & 1 ? AXIS_DESCENDANT : s->axis;
+    bool lazy = axis != AXIS_ATTRIBUTE && axis != AXIS_NAMESPACE;
     for (size_t i = 1; lazy && i < s->count; i++) lazy = truth_only_predicate(s->children[i]);
     int result = 0;
     c->depth++;
@@ -2164,7 +2162,7 @@ int reaches(quorvel_xpath_context* c, quorvel_node* n, const ast* const* steps, 
         nodeset* set = input ? evaluate_step(c, s, input, true, true) : nullptr;
         if (!set) result = -1;
         for (size_t k = 0; set && k < set->count && !result; k++)
-            if (is_item(set->items[k])) result = reaches(c, set->items[k], steps + 1, count - 1);
+            if (is_item(set->items[k])) result = reaches(c, set->items[k], steps + 1, count - 1, descendant >> 1);
         xpath_nodeset_free(set);
         c->depth--;
         return result;
@@ -2174,7 +2172,7 @@ int reaches(quorvel_xpath_context* c, quorvel_node* n, const ast* const* steps, 
     quorvel_node* saved_node = c->node;
     size_t saved_position = c->position, saved_size = c->size;
     size_t position = 0;
-    each_on_axis(t, s->axis, n, [&](quorvel_node* x) {
+    each_on_axis(t, axis, n, [&](quorvel_node* x) {
         if (!x) {
             result = -1;
             oom(c);
@@ -2199,7 +2197,7 @@ int reaches(quorvel_xpath_context* c, quorvel_node* n, const ast* const* steps, 
             }
             if (!truth) return true;
         }
-        result = reaches(c, x, steps + 1, count - 1);
+        result = reaches(c, x, steps + 1, count - 1, descendant >> 1);
         return result == 0;
     });
     c->depth--;
@@ -2228,7 +2226,7 @@ int path_truth(quorvel_xpath_context* c, const ast* e) {
         if (nodes) {
             quorvel_node* saved = c->node;
             for (size_t i = 0; s && i < s->count && !result; i++)
-                if (is_item(s->items[i])) result = reaches(c, s->items[i], shape.steps, shape.count);
+                if (is_item(s->items[i])) result = reaches(c, s->items[i], shape.steps, shape.count, shape.descendant);
             c->node = saved;
             xpath_result_free(head);
             return result;
@@ -2248,7 +2246,7 @@ int path_truth(quorvel_xpath_context* c, const ast* e) {
         start = c->node;
         if (!start || !is_item(start) || xpath_atomic_focus(c)) return -2;
     }
-    return reaches(c, start, shape.steps, shape.count);
+    return reaches(c, start, shape.steps, shape.count, shape.descendant);
 }
 
 // A call of the standard exists(), empty(), boolean() or not() whose

@@ -202,7 +202,13 @@ std::string libxml2_difference(const std::string& text, const char* source, size
                 double x = quorvel_xpath_result_number(ours), y = theirs->floatval;
                 a = quorvel_xpath_result_type(ours) == QUORVEL_XPATH_RESULT_NUMBER ? take_string(quorvel_xpath_result_string(ours)) : "not a number";
                 b = a;
-                if (!(x == y || (std::isnan(x) && std::isnan(y)))) {
+                // libxml2 reads a literal of many digits by adding them up
+                // one at a time, a few units in the last place away from
+                // the nearest double: numbers agree to 12 digits, as those
+                // inside strings do.
+                if (!(x == y || (std::isnan(x) && std::isnan(y)) ||
+                      (std::isfinite(x) && std::isfinite(y) &&
+                       std::fabs(x - y) <= 1e-12 * std::fmax(std::fabs(x), std::fabs(y))))) {
                     char t[64];
                     std::snprintf(t, sizeof t, "%.17g", y);
                     b = t;
