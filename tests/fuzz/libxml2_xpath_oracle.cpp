@@ -142,6 +142,17 @@ std::string libxml2_difference(const std::string& text, const char* source, size
     for (size_t i = 1; i + 1 < text.size(); i++)
         if ((text[i] == 'e' || text[i] == 'E') && (std::isdigit(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '.'))
             return difference;
+    // Bytes that are no UTF-8 are no characters: libxml2 stops a string
+    // function at the first of them, the library counts them one by one.
+    // Only expressions that are text are compared.
+    for (size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (!n || i + n > text.size()) return difference;
+        for (size_t k = 1; k < n; k++)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return difference;
+        i += n;
+    }
     xmlSetGenericErrorFunc(nullptr, quiet);
     xmlSetStructuredErrorFunc(nullptr, quiet_structured);
     xmlDoc* theirs_doc = xmlReadMemory(source, static_cast<int>(std::strlen(source)), nullptr, nullptr,
