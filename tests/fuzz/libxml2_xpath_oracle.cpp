@@ -142,6 +142,23 @@ std::string libxml2_difference(const std::string& text, const char* source, size
     for (size_t i = 1; i + 1 < text.size(); i++)
         if ((text[i] == 'e' || text[i] == 'E') && (std::isdigit(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '.'))
             return difference;
+    // libxml2 reads a number of more than 15 significant digits by adding
+    // them up one at a time, some units in the last place off the nearest
+    // double, and a later mod or subtraction can make that any difference:
+    // such numbers are not compared.
+    for (size_t i = 0; i < text.size();) {
+        size_t digits = 0;
+        bool leading = true;
+        size_t j = i;
+        for (; j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.'); j++) {
+            if (text[j] == '.') continue;
+            if (leading && text[j] == '0') continue;
+            leading = false;
+            digits++;
+        }
+        if (digits > 15) return difference;
+        i = j > i ? j : i + 1;
+    }
     // Bytes that are no UTF-8 are no characters: libxml2 stops a string
     // function at the first of them, the library counts them one by one.
     // Only expressions that are text are compared.
