@@ -271,6 +271,54 @@ void BM_namespace_axis(benchmark::State& state, int lib) {
 BENCHMARK_CAPTURE(BM_namespace_axis, quorvel, kQuorvel)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_namespace_axis, libxml2, kLibxml2)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// ---- Existence tests over a long run of siblings -----------------------------------------------------
+
+// A dictionary of 13,109 entries, all children of its root (the shape of
+// the real dictionary that showed whole-axis walks per node): predicates
+// that ask only whether a sibling (or a following or preceding node) is
+// there, beside libxml2 (answers checked equal first).
+const std::string& dictionary() {
+    static const std::string text = [] {
+        std::string s = "<dictionary>\n";
+        uint32_t r = 11;
+        for (int i = 0; i < 13109; i++) {
+            r = r * 1664525u + 1013904223u;
+            s += "  <entry id=\"e" + std::to_string(i) + "\"><form>w" + std::to_string(r % 100000) + "</form>";
+            if (i % 7 == 0) s += "<usage>rare</usage>";
+            s += "<sense n=\"1\">meaning " + std::to_string(r >> 20) + "</sense></entry>\n";
+        }
+        return s + "</dictionary>\n";
+    }();
+    return text;
+}
+
+const char* const kExistenceQueries[] = {
+    "count(//*[following-sibling::*])",
+    "count(/dictionary/entry[preceding-sibling::entry/usage])",
+    "count(//entry[not(following-sibling::entry)])",
+    "count(//form[following::usage])",
+};
+
+void BM_xpath_existence(benchmark::State& state, int lib, int query) {
+    static documents d(dictionary());
+    const char* q = kExistenceQueries[query];
+    std::string expected = run(kLibxml2, q, d);
+    std::string got = run(lib, q, d);
+    state.SetLabel(q);
+    if (got != expected) {
+        state.SkipWithError(("answer differs from libxml2's: " + got + " vs " + expected).c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(run(lib, q, d));
+}
+#define QUORVEL_EXISTENCE_ROW(i)                                                                              \
+    BENCHMARK_CAPTURE(BM_xpath_existence, quorvel_e##i, kQuorvel, i)->Unit(benchmark::kMillisecond);        \
+    BENCHMARK_CAPTURE(BM_xpath_existence, libxml2_e##i, kLibxml2, i)->Unit(benchmark::kMillisecond)
+QUORVEL_EXISTENCE_ROW(0);
+QUORVEL_EXISTENCE_ROW(1);
+QUORVEL_EXISTENCE_ROW(2);
+QUORVEL_EXISTENCE_ROW(3);
+
 // ---- Queries over inputs of a chosen size ------------------------------------------------------------
 
 // The documents of one sized input; one set is kept at a time (the largest

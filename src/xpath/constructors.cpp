@@ -367,6 +367,22 @@ struct content_builder {
         return true;
     }
 
+    // Declares on a copied element, linked below parent, the namespace its
+    // name had before (uri; NULL or "" for none) when the scope there reads
+    // it otherwise: xmlns="" for an unprefixed name in no namespace.
+    bool keep_namespace(quorvel_element* copy, const char* uri) {
+        const char* now = quorvel_element_namespace(copy);
+        if (!uri) uri = "";
+        if (!std::strcmp(uri, now ? now : "")) return true;
+        const char* prefix = quorvel_element_prefix(copy);
+        // The copy's own declaration of that prefix already decides.
+        for (size_t i = 0, count = quorvel_element_namespace_count(copy); i < count; i++) {
+            const char* own = quorvel_element_namespace_decl_prefix(copy, i);
+            if (prefix ? own && !std::strcmp(own, prefix) : !own || !own[0]) return true;
+        }
+        return quorvel_element_add_namespace_definition(copy, prefix, uri) == 0 || fail_oom(c) != nullptr;
+    }
+
     bool copy_node(const quorvel_node* n) {
         switch (n->kind) {
         case QUORVEL_NODE_ELEMENT: {
@@ -382,7 +398,12 @@ struct content_builder {
                 if (quorvel_document_set_root(doc, copy) != 0) return fail_oom(c) != nullptr;
                 return true;
             }
-            return append(reinterpret_cast<quorvel_node*>(copy));
+            // The copy keeps the expanded name it had: linked below a parent
+            // whose default namespace (or a binding of its prefix) differs
+            // from the one its name was read in, it declares its own.
+            const char* uri = quorvel_element_namespace(
+                const_cast<quorvel_element*>(reinterpret_cast<const quorvel_element*>(n)));
+            return append(reinterpret_cast<quorvel_node*>(copy)) && keep_namespace(copy, uri);
         }
         case QUORVEL_NODE_TEXT:
         case QUORVEL_NODE_CDATA:

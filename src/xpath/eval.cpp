@@ -856,6 +856,9 @@ bool has_plain_attribute(quorvel_element* e, const char* name) {
     return false;
 }
 
+int path_truth(quorvel_xpath_context* c, const ast* e);
+int existence_call_truth(quorvel_xpath_context* c, const ast* e);
+
 // Keeps the items of s from index begin on (in their current order, which
 // gives the positions) that pass every predicate; the items before begin
 // stay as they are. False on failure.
@@ -898,8 +901,13 @@ bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* pr
                 c->node = n;
                 c->position = i + 1;
                 c->size = size;
-                quorvel_xpath_result* r = evaluate_expr(c, predicates[p]);
-                if (!r) {
+                // A path asks whether it has a node: its first one tells.
+                int found = path_truth(c, predicates[p]);
+                quorvel_xpath_result* r = found == -2 ? evaluate_expr(c, predicates[p]) : nullptr;
+                if (found != -2) {
+                    ok = found >= 0;
+                    keep = found > 0;
+                } else if (!r) {
                     ok = false;
                 } else {
                     double n;
@@ -1958,6 +1966,308 @@ quorvel_xpath_result* evaluate_filter_path(quorvel_xpath_context* c, const ast* 
     return evaluate_relative(c, e->children + 1, e->count - 1, s, s->count < 2, s->count < 2);
 }
 
+// ---- Whether a path has a node --------------------------------------------------------------------
+
+// A path whose value is the nodes its steps reach (a truth value asks only
+// whether there is one): steps from the context node, from the root, or
+// from the items of a head expression.
+constexpr size_t kMostExistenceSteps = 16;
+
+struct existence_path {
+    const ast* head = nullptr;  // the head expression of a filter path
+    bool absolute = false;
+    const ast* steps[kMostExistenceSteps];
+    size_t count = 0;
+    // Bit i: "//" and the child step steps[i], whose predicates ask nothing
+    // of positions, taken as one descendant step (the same nodes).
+    uint32_t descendant = 0;
+};
+
+// Whether a predicate keeps a node by its truth alone: it never selects by
+// position and reads neither position() nor last().
+bool truth_only_predicate(const ast* p);
+
+bool existence_shape(const ast* e, existence_path* out) {
+    const ast* steps[kMostExistenceSteps];
+    size_t count = 0;
+    switch (e->type) {
+    case AST_STEP:
+    case AST_RELATIVE_PATH:
+        if (!flat_steps(e, steps, kMostExistenceSteps, &count)) return false;
+        break;
+    case AST_ABSOLUTE_PATH:
+        out->absolute = true;
+        if (!flat_steps(e, steps, kMostExistenceSteps, &count)) return false;
+        break;
+    case AST_FILTER_PATH:
+        if (e->count < 1) return false;
+        out->head = e->children[0];
+        for (size_t i = 1; i < e->count; i++)
+            if (!flat_steps(e->children[i], steps, kMostExistenceSteps, &count)) return false;
+        break;
+    default:
+        return false;
+    }
+    for (size_t i = 0; i < count; i++) {
+        const ast* s = steps[i];
+        if (s->type != AST_STEP || s->count == 0) return false;
+        if (is_plain_descendant_step(s) && i + 1 < count && child_step_without_positions(steps[i + 1])) {
+            out->descendant |= 1u << out->count;
+            out->steps[out->count++] = steps[i + 1];
+            i++;
+            continue;
+        }
+        out->steps[out->count++] = s;
+    }
+    return true;
+}
+
+// A union whose operands are all such paths (or unions of them).
+bool union_of_paths(const ast* e) {
+    if (e->type != AST_OPERATOR || static_cast<int32_t>(e->number) != OP_UNION || e->count != 2) return false;
+    for (size_t i = 0; i < 2; i++) {
+        existence_path shape;
+        if (!existence_shape(e->children[i], &shape) && !union_of_paths(e->children[i])) return false;
+    }
+    return true;
+}
+
+bool truth_only_predicate(const ast* p) {
+    if (xpath_boolean_predicate(p)) return true;
+    existence_path shape;
+    return (existence_shape(p, &shape) || union_of_paths(p)) && !xpath_mentions_position(p);
+}
+
+// Calls visit(x) for the nodes of the axis from n that pass the test until
+// it answers false: in axis order, but for preceding-sibling and preceding,
+// whose nodes come in document order. A whether-there-is-one question needs
+// no order, and stops the walk at the first node it keeps.
+template <typename Visit>
+void each_on_axis(const node_test& t, int32_t axis, quorvel_node* n, Visit&& visit) {
+    quorvel_node* before = nullptr;
+    bool going = true;
+    auto take = [&](quorvel_node* x) {
+        t_axis_nodes++;
+        bool continues = xpath_text_continues(before, x);
+        before = x;
+        if (!continues && test_matches(t, x, axis)) going = visit(x);
+        return going;
+    };
+    switch (axis) {
+    case AXIS_SELF:
+        take(n);
+        return;
+    case AXIS_CHILD:
+        for (quorvel_node* c = first_child(n); c && take(c); c = quorvel_node_next_sibling(c)) {
+        }
+        return;
+    case AXIS_DESCENDANT_OR_SELF:
+        if (!take(n)) return;
+        [[fallthrough]];
+    case AXIS_DESCENDANT:
+        for (quorvel_node* c = first_child(n); c && take(c); c = next_in_subtree(c, n)) {
+        }
+        return;
+    case AXIS_PARENT:
+        if (quorvel_node* p = parent_of(n)) take(p);
+        return;
+    case AXIS_ANCESTOR_OR_SELF:
+        if (!take(n)) return;
+        [[fallthrough]];
+    case AXIS_ANCESTOR:
+        for (quorvel_node* p = parent_of(n); p && take(p); p = parent_of(p)) {
+        }
+        return;
+    case AXIS_FOLLOWING_SIBLING:
+        if (is_synthetic(n) || n->kind == QUORVEL_NODE_DOCUMENT || !parent_of(n)) return;
+        before = n;
+        for (quorvel_node* s = quorvel_node_next_sibling(n); s && take(s); s = quorvel_node_next_sibling(s)) {
+        }
+        return;
+    case AXIS_PRECEDING_SIBLING: {
+        if (is_synthetic(n) || n->kind == QUORVEL_NODE_DOCUMENT) return;
+        quorvel_node* p = parent_of(n);
+        if (!p) return;
+        for (quorvel_node* s = first_child(p); s && s != n && take(s); s = quorvel_node_next_sibling(s)) {
+        }
+        return;
+    }
+    case AXIS_FOLLOWING: {
+        if (n->kind == kXpathCarrierNode || n->kind == QUORVEL_NODE_DOCUMENT) return;
+        quorvel_node* from = n;
+        if (n->kind == kXpathAttributeNode || n->kind == kXpathNamespaceNode) {
+            from = parent_of(n);
+            if (!from) return;
+            for (quorvel_node* c = first_child(from); c; c = next_in_subtree(c, from))
+                if (!take(c)) return;
+        }
+        before = from;
+        for (quorvel_node* x = next_after_subtree(from); x && take(x); x = next_in_subtree(x, nullptr)) {
+        }
+        return;
+    }
+    case AXIS_PRECEDING: {
+        if (n->kind == kXpathCarrierNode || n->kind == QUORVEL_NODE_DOCUMENT) return;
+        quorvel_node* target = n;
+        if (n->kind == kXpathAttributeNode || n->kind == kXpathNamespaceNode) target = parent_of(n);
+        if (!target) return;
+        // From the top down, the nodes before each ancestor-or-self among
+        // its siblings, with their subtrees: document order.
+        size_t depth = 0;
+        for (quorvel_node* p = target; p; p = parent_of(p)) depth++;
+        auto** chain = static_cast<quorvel_node**>(quorvel_plain_malloc(depth * sizeof(quorvel_node*)));
+        if (!chain) {
+            visit(nullptr);  // tells of the failure
+            return;
+        }
+        size_t k = depth;
+        for (quorvel_node* p = target; p; p = parent_of(p)) chain[--k] = p;
+        for (size_t level = 1; going && level < depth; level++) {
+            quorvel_node* stop = chain[level];
+            for (quorvel_node* s = first_child(chain[level - 1]); going && s && s != stop; s = quorvel_node_next_sibling(s))
+                if (take(s))
+                    for (quorvel_node* x = first_child(s); x && take(x); x = next_in_subtree(x, s)) {
+                    }
+        }
+        std::free(chain);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+int path_truth(quorvel_xpath_context* c, const ast* e);
+
+// 1 when the steps reach a node from n, 0 when they reach none, -1 when
+// an evaluation failed (the context holds the error).
+int reaches(quorvel_xpath_context* c, quorvel_node* n, const ast* const* steps, size_t count, uint32_t descendant) {
+    if (!count) return 1;
+    if (c->depth >= kXpathMaxEvalDepth || xpath_stack_low()) {
+        xpath_context_fail(c, "Expression nested too deeply");
+        return -1;
+    }
+    const ast* s = steps[0];
+    // A merged "//" and child step walks the descendants; its predicates
+    // ask nothing of positions.
+    const int32_t axis = descendant & 1 ? AXIS_DESCENDANT : s->axis;
+    bool lazy = axis != AXIS_ATTRIBUTE && axis != AXIS_NAMESPACE;
+    for (size_t i = 1; lazy && i < s->count; i++) lazy = truth_only_predicate(s->children[i]);
+    int result = 0;
+    c->depth++;
+    if (!lazy) {
+        // Predicates that count positions (or attribute and namespace
+        // nodes, which are made to be tested): the step's nodes from n.
+        nodeset* input = single(c, n);
+        nodeset* set = input ? evaluate_step(c, s, input, true, true) : nullptr;
+        if (!set) result = -1;
+        for (size_t k = 0; set && k < set->count && !result; k++)
+            if (is_item(set->items[k])) result = reaches(c, set->items[k], steps + 1, count - 1, descendant >> 1);
+        xpath_nodeset_free(set);
+        c->depth--;
+        return result;
+    }
+    node_test t;
+    resolve_test(c, s->children[0], &t);
+    quorvel_node* saved_node = c->node;
+    size_t saved_position = c->position, saved_size = c->size;
+    size_t position = 0;
+    each_on_axis(t, axis, n, [&](quorvel_node* x) {
+        if (!x) {
+            result = -1;
+            oom(c);
+            return false;
+        }
+        position++;
+        for (size_t i = 1; i < s->count; i++) {
+            c->node = x;
+            c->position = c->size = position;
+            int truth = path_truth(c, s->children[i]);
+            if (truth == -2) {
+                quorvel_xpath_result* r = evaluate_expr(c, s->children[i]);
+                truth = r ? xpath_effective_boolean(c, r) : -1;
+                xpath_result_free(r);
+            }
+            c->node = saved_node;
+            c->position = saved_position;
+            c->size = saved_size;
+            if (truth < 0) {
+                result = -1;
+                return false;
+            }
+            if (!truth) return true;
+        }
+        result = reaches(c, x, steps + 1, count - 1, descendant >> 1);
+        return result == 0;
+    });
+    c->depth--;
+    return result;
+}
+
+// Whether a path reaches a node, stopping at the first one: 1 or 0, -1
+// when an evaluation failed, -2 when e is no such path (nothing was
+// evaluated then).
+int path_truth(quorvel_xpath_context* c, const ast* e) {
+    if (union_of_paths(e)) {
+        int left = path_truth(c, e->children[0]);
+        if (left != 0) return left;
+        return path_truth(c, e->children[1]);
+    }
+    existence_path shape;
+    if (!existence_shape(e, &shape)) return -2;
+    if (shape.head) {
+        quorvel_xpath_result* head = evaluate_expr(c, shape.head);
+        if (!head) return -1;
+        nodeset* s = head->kind == XPATH_NODESET ? head->value.nodeset : nullptr;
+        bool nodes = head->kind == XPATH_NODESET;
+        for (size_t i = 0; nodes && s && i < s->count; i++)
+            if (is_item(s->items[i]) && s->items[i]->kind == kXpathCarrierNode) nodes = false;
+        int result = 0;
+        if (nodes) {
+            quorvel_node* saved = c->node;
+            for (size_t i = 0; s && i < s->count && !result; i++)
+                if (is_item(s->items[i])) result = reaches(c, s->items[i], shape.steps, shape.count, shape.descendant);
+            c->node = saved;
+            xpath_result_free(head);
+            return result;
+        }
+        // Atomic items or another value at the head: the path as a whole
+        // says what they give (or which error).
+        xpath_result_free(head);
+        quorvel_xpath_result* r = evaluate_expr(c, e);
+        result = r ? xpath_effective_boolean(c, r) : -1;
+        xpath_result_free(r);
+        return result;
+    }
+    quorvel_node* start;
+    if (shape.absolute) {
+        if (xpath_atomic_focus(c) || !(start = xpath_context_root(c))) return -2;
+    } else {
+        start = c->node;
+        if (!start || !is_item(start) || xpath_atomic_focus(c)) return -2;
+    }
+    return reaches(c, start, shape.steps, shape.count, shape.descendant);
+}
+
+// A call of the standard exists(), empty(), boolean() or not() whose
+// argument is such a path: its answer from whether the path has a node.
+// -2 for any other expression.
+int existence_call_truth(quorvel_xpath_context* c, const ast* e) {
+    if (e->type != AST_FUNCTION_CALL || e->count != 1 || !e->text) return -2;
+    const char* colon = std::strrchr(e->text, ':');
+    const char* brace = std::strrchr(e->text, '}');
+    const char* local = brace ? brace + 1 : colon ? colon + 1 : e->text;
+    bool negated = !std::strcmp(local, "empty") || !std::strcmp(local, "not");
+    if (!negated && std::strcmp(local, "exists") != 0 && std::strcmp(local, "boolean") != 0) return -2;
+    const ast* argument = e->children[0];
+    existence_path shape;
+    if (!existence_shape(argument, &shape) && !union_of_paths(argument)) return -2;
+    const quorvel_xpath_registry_entry* entry = xpath_resolve_function(c, e->text);
+    if (!entry || !xpath_entry_is_standard(entry) || !entry->name || std::strcmp(entry->name, local) != 0) return -2;
+    int truth = path_truth(c, argument);
+    return truth < 0 ? truth : truth != negated;
+}
+
 }  // namespace
 
 // Whether a predicate can only give a boolean (so never selects by
@@ -1970,6 +2280,19 @@ bool xpath_boolean_predicate(const quorvel_xpath_ast_node* p) {
     return !xpath_mentions_position(p);
 }
 
+int xpath_path_truth(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) { return path_truth(c, e); }
+
+int xpath_truth_of(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
+    int truth = path_truth(c, e);
+    if (truth == -2) truth = existence_call_truth(c, e);
+    if (truth != -2) return truth;
+    quorvel_xpath_result* r = evaluate_expr(c, e);
+    if (!r) return -1;
+    truth = xpath_effective_boolean(c, r);
+    xpath_result_free(r);
+    return truth;
+}
+
 bool xpath_mentions_position(const quorvel_xpath_ast_node* p) {
     const quorvel_xpath_ast_node* stack[64];
     size_t n = 0;
@@ -1978,6 +2301,17 @@ bool xpath_mentions_position(const quorvel_xpath_ast_node* p) {
         const quorvel_xpath_ast_node* x = stack[--n];
         if (x->type == AST_FUNCTION_CALL && x->text && (!std::strcmp(x->text, "position") || !std::strcmp(x->text, "last")))
             return true;
+        // fn:position(), Q{...}last() and the references position#0 and
+        // last#0 read the focus too.
+        if ((x->type == AST_FUNCTION_CALL ||
+             (x->type == AST_OPERATOR && static_cast<int32_t>(x->number) == OP_FUNCTION_REF)) &&
+            x->text) {
+            const char* local = x->text;
+            for (const char* c = x->text; *c && *c != '#'; c++)
+                if (*c == ':' || *c == '}') local = c + 1;
+            size_t n = std::strcspn(local, "#");
+            if ((n == 8 && !std::strncmp(local, "position", 8)) || (n == 4 && !std::strncmp(local, "last", 4))) return true;
+        }
         for (size_t i = 0; i < x->count; i++) {
             if (n == 64) return true;
             stack[n++] = x->children[i];
@@ -2143,6 +2477,14 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         r = evaluate_variable(c, e);
         break;
     case AST_FUNCTION_CALL:
+        if (e->count == 1) {
+            // exists(path) and its kin stop at the path's first node.
+            int truth = existence_call_truth(c, e);
+            if (truth != -2) {
+                r = truth < 0 ? nullptr : boolean_result(c, truth > 0);
+                break;
+            }
+        }
         if (e->count == 1 && ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c))) break;
         r = evaluate_function_call_impl(c, e);
         break;

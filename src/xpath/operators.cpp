@@ -1752,7 +1752,9 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         if (holds_array(v) && !(v = fn_flatten_arrays(c, v))) return nullptr;
         if (unatomizable_operand(c, v, nullptr)) return nullptr;
         if (several_items(c, v)) return several_items_error(c, v, nullptr);
-        if (empty_operand(v)) return v;
+        // Under XPath 1.0 rules an operand is converted as number() converts
+        // it: an empty node set is NaN, so its negation is NaN too.
+        if (empty_operand(v) && !c->node_values_as_numbers) return v;
         if (!c->node_values_as_numbers && !strict_arithmetic_operand(c, OP_SUB, &v)) {
             xpath_result_free(v);
             return nullptr;
@@ -1775,21 +1777,18 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         return with_numeric_type(number_result(c, -x), type, typed, false);
     }
     if (e->count < 2) return fail(c, "Malformed expression");
-    result* a = evaluate_expr(c, e->children[0]);
-    if (!a) return nullptr;
     if (op == OP_OR || op == OP_AND) {
-        int left = xpath_effective_boolean(c, a);
-        xpath_result_free(a);
+        // An operand's truth value: a path's from its first node.
+        int left = xpath_truth_of(c, e->children[0]);
         if (left < 0) return nullptr;
         if (op == OP_OR && left) return boolean_result(c, true);
         if (op == OP_AND && !left) return boolean_result(c, false);
-        result* b = evaluate_expr(c, e->children[1]);
-        if (!b) return nullptr;
-        int right = xpath_effective_boolean(c, b);
-        xpath_result_free(b);
+        int right = xpath_truth_of(c, e->children[1]);
         if (right < 0) return nullptr;
         return boolean_result(c, right > 0);
     }
+    result* a = evaluate_expr(c, e->children[0]);
+    if (!a) return nullptr;
     result* b = evaluate_expr(c, e->children[1]);
     if (!b) {
         xpath_result_free(a);
@@ -1848,9 +1847,12 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
     }
     result* r;
     // Arithmetic, value and node comparisons of an empty operand give the
-    // empty sequence; the general comparisons are false.
+    // empty sequence; the general comparisons are false. Under XPath 1.0
+    // rules arithmetic converts each operand as number() does, and an empty
+    // node set is NaN there.
     bool empty_yields_empty = (op >= OP_EQ && op <= OP_GE) ? e->text != nullptr
-                              : op == OP_IS || op == OP_PRECEDES || op == OP_FOLLOWS || (op >= OP_ADD && op <= OP_IDIV);
+                              : op == OP_IS || op == OP_PRECEDES || op == OP_FOLLOWS ||
+                                    (arithmetic && !c->node_values_as_numbers);
     if (empty_yields_empty && (empty_operand(a) || empty_operand(b))) {
         r = seq_new();
         if (!r) r = oom(c);

@@ -2228,11 +2228,19 @@ node* parse_relative_location_path(parser_t* p) {
     return tree;
 }
 
+// Whether x is a link of a map chain that a path's steps make ("/" before
+// a step that is no axis step): its operands are the chain's parts. Any
+// other operator (a sequence "()" among them) is an operand as a whole.
+bool chain_link(const node* x) {
+    return x->type == AST_OPERATOR && static_cast<int32_t>(x->number) == OP_SIMPLE_MAP && x->count == 2 && x->text &&
+           x->text[0] == '/' && !x->text[1];
+}
+
 // The slot of a map chain that holds its leftmost operand (a relative path
 // or a bare step).
 node** leftmost_slot(node* chain) {
     node* holder = chain;
-    while (holder->children[0]->type == AST_OPERATOR) holder = holder->children[0];
+    while (chain_link(holder->children[0])) holder = holder->children[0];
     return &holder->children[0];
 }
 
@@ -2240,7 +2248,7 @@ node** leftmost_slot(node* chain) {
 void fix_left_heights(node* chain) {
     node* path[kXpathMaxNesting + 1];
     size_t n = 0;
-    for (node* x = chain; x->type == AST_OPERATOR && n <= static_cast<size_t>(kXpathMaxNesting); x = x->children[0])
+    for (node* x = chain; chain_link(x) && n <= static_cast<size_t>(kXpathMaxNesting); x = x->children[0])
         path[n++] = x;
     while (n-- > 0)
         if (path[n]->height < path[n]->children[0]->height + 1) path[n]->height = path[n]->children[0]->height + 1;
@@ -2311,7 +2319,7 @@ node* parse_location_path(parser_t* p) {
             ast_node_free(absolute);
             return nullptr;
         }
-        if (rel->type == AST_OPERATOR) {
+        if (chain_link(rel)) {
             if (!merge_absolute(absolute, rel)) {
                 ast_node_free(absolute);
                 ast_node_free(rel);
@@ -2452,7 +2460,7 @@ node* parse_postfix_ops(parser_t* p, node* e) {
 // chain whose leftmost operand is a relative path or a bare step).
 bool prepend_step(node* tree, node* step) {
     if (!step) return false;
-    node** slot = tree->type == AST_OPERATOR ? leftmost_slot(tree) : nullptr;
+    node** slot = chain_link(tree) ? leftmost_slot(tree) : nullptr;
     node* rel = slot ? *slot : tree;
     if (rel->type != AST_RELATIVE_PATH) {
         node* wrap = ast_node_new(AST_RELATIVE_PATH);
@@ -2507,7 +2515,7 @@ node* map_function_step(parser_t* p, node* e, bool descendant) {
 // fails); NULL when memory ran out, with everything freed.
 template <typename Join>
 node* join_leftmost(node* rest, Join join) {
-    if (rest->type != AST_OPERATOR) return join(rest);
+    if (!chain_link(rest)) return join(rest);
     node** slot = leftmost_slot(rest);
     node* first = *slot;
     *slot = nullptr;

@@ -603,10 +603,8 @@ result* eval_if(quorvel_xpath_context* c, const ast* e) {
         xpath_context_fail(c, "Malformed if expression");
         return nullptr;
     }
-    result* cond = evaluate_expr(c, e->children[0]);
-    if (!cond) return nullptr;
-    int yes = xpath_effective_boolean(c, cond);
-    xpath_result_free(cond);
+    // The condition's truth value: a path's from its first node.
+    int yes = xpath_truth_of(c, e->children[0]);
     if (yes < 0) return nullptr;
     return evaluate_expr(c, e->children[yes ? 1 : 2]);
 }
@@ -1083,13 +1081,8 @@ result* eval_quantified(quorvel_xpath_context* c, const ast* e, bool some) {
             if (!(domains[level] = items_of(d, c->xquery_mode))) ok = false;
             continue;
         }
-        result* t = evaluate_expr(c, e->children[n]);
-        if (!t) {
-            failed = true;
-            break;
-        }
-        int truth = xpath_effective_boolean(c, t);
-        xpath_result_free(t);
+        // The test's truth value: a path's from its first node.
+        int truth = xpath_truth_of(c, e->children[n]);
         if (truth < 0) {
             failed = true;
             break;

@@ -557,6 +557,13 @@ bool filter(machine& m, quorvel_node** items, size_t* kept, const predicate& p) 
             c->node = n;
             c->position = i + 1;
             c->size = size;
+            // A path asks whether it has a node: its first one tells.
+            int found = xpath_path_truth(c, p.tree);
+            if (found != -2) {
+                if (found < 0) return false;
+                if (found) items[out++] = n;
+                continue;
+            }
             quorvel_xpath_result* r = evaluate_expr(c, p.tree);
             if (!r) return false;
             // A sequence that begins with an atomic item may select by

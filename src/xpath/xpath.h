@@ -1189,6 +1189,16 @@ quorvel_xpath_node_set* xpath_variable_shared(quorvel_xpath_context* context, co
 // The node an absolute path starts from in the context: the root of the
 // context node's tree, or the context document's node; NULL when none.
 quorvel_node* xpath_context_root(quorvel_xpath_context* context);
+// Whether a path (steps from the context node, from the root or from a
+// head expression's nodes, or a union of such paths) has a node, found
+// from its first one: every axis stops there. 1 or 0, -1 when an
+// evaluation failed (the context holds the error), -2 for any other
+// expression (nothing was evaluated).
+int xpath_path_truth(quorvel_xpath_context* context, const quorvel_xpath_ast_node* e);
+// The effective boolean value of an expression under the evaluation's
+// rules, a path's (and exists(), empty(), boolean() or not() of one) from
+// its first node: 1 or 0, -1 on failure.
+int xpath_truth_of(quorvel_xpath_context* context, const quorvel_xpath_ast_node* e);
 
 // ---- Equality joins through an index (join_index.cpp) ---------------------------------------
 

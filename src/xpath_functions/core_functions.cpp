@@ -1090,12 +1090,22 @@ quorvel_xpath_result* xpath_func_id(quorvel_xpath_context* c, quorvel_xpath_ast_
         xpath_nodeset_free(out);
         return guard_fail(c, "Out of memory");
     }
-    quorvel_document* doc = c->document;
-    quorvel_element* root = doc ? quorvel_document_root(doc) : nullptr;
-    if (root && tokens) {
+    // The elements are those of the context node's tree (a document doc()
+    // or parse-xml() read, or one the evaluation built), not of the
+    // document the evaluation was handed; its DTD tells which attributes
+    // are IDs.
+    quorvel_node* top = xpath_context_root(c);
+    if (top && top->kind != QUORVEL_NODE_DOCUMENT && !c->node_values_as_numbers) {
+        xpath_nodeset_free(out);
+        fn_fail_code(c, "FODC0001", "FODC0001: id(): the root of the context node's tree is not a document node");
+        return nullptr;
+    }
+    quorvel_document* doc = !top                                  ? nullptr
+                            : top->kind == QUORVEL_NODE_DOCUMENT ? reinterpret_cast<quorvel_document_node_record*>(top)->document
+                                                                 : tree_node_document(top);
+    if (top && tokens) {
         // Document order, each element once, walked without recursion.
-        quorvel_node* top = reinterpret_cast<quorvel_node*>(root);
-        quorvel_node* node = top;
+        quorvel_node* node = top->kind == QUORVEL_NODE_DOCUMENT ? quorvel_node_first_child(top) : top;
         while (node && ok) {
             if (node->kind == QUORVEL_NODE_ELEMENT) {
                 auto* e = reinterpret_cast<quorvel_element*>(node);
@@ -1107,8 +1117,11 @@ quorvel_xpath_result* xpath_func_id(quorvel_xpath_context* c, quorvel_xpath_ast_
                     continue;
                 }
             }
-            while (node && node != top && !quorvel_node_next_sibling(node))
-                node = reinterpret_cast<quorvel_node*>(quorvel_node_parent(node));
+            // The next node after node's subtree, within top's.
+            while (node && node != top && !quorvel_node_next_sibling(node)) {
+                quorvel_node* up = reinterpret_cast<quorvel_node*>(quorvel_node_parent(node));
+                node = up ? up : (top->kind == QUORVEL_NODE_DOCUMENT ? top : nullptr);
+            }
             node = node && node != top ? quorvel_node_next_sibling(node) : nullptr;
         }
     }

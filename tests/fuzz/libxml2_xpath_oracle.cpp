@@ -142,6 +142,34 @@ std::string libxml2_difference(const std::string& text, const char* source, size
     for (size_t i = 1; i + 1 < text.size(); i++)
         if ((text[i] == 'e' || text[i] == 'E') && (std::isdigit(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '.'))
             return difference;
+    // libxml2 reads a number of more than 15 significant digits by adding
+    // them up one at a time, some units in the last place off the nearest
+    // double, and a later mod or subtraction can make that any difference:
+    // such numbers are not compared.
+    for (size_t i = 0; i < text.size();) {
+        size_t digits = 0;
+        bool leading = true;
+        size_t j = i;
+        for (; j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.'); j++) {
+            if (text[j] == '.') continue;
+            if (leading && text[j] == '0') continue;
+            leading = false;
+            digits++;
+        }
+        if (digits > 15) return difference;
+        i = j > i ? j : i + 1;
+    }
+    // Bytes that are no UTF-8 are no characters: libxml2 stops a string
+    // function at the first of them, the library counts them one by one.
+    // Only expressions that are text are compared.
+    for (size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (!n || i + n > text.size()) return difference;
+        for (size_t k = 1; k < n; k++)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return difference;
+        i += n;
+    }
     xmlSetGenericErrorFunc(nullptr, quiet);
     xmlSetStructuredErrorFunc(nullptr, quiet_structured);
     xmlDoc* theirs_doc = xmlReadMemory(source, static_cast<int>(std::strlen(source)), nullptr, nullptr,
@@ -202,7 +230,13 @@ std::string libxml2_difference(const std::string& text, const char* source, size
                 double x = quorvel_xpath_result_number(ours), y = theirs->floatval;
                 a = quorvel_xpath_result_type(ours) == QUORVEL_XPATH_RESULT_NUMBER ? take_string(quorvel_xpath_result_string(ours)) : "not a number";
                 b = a;
-                if (!(x == y || (std::isnan(x) && std::isnan(y)))) {
+                // libxml2 reads a literal of many digits by adding them up
+                // one at a time, a few units in the last place away from
+                // the nearest double: numbers agree to 12 digits, as those
+                // inside strings do.
+                if (!(x == y || (std::isnan(x) && std::isnan(y)) ||
+                      (std::isfinite(x) && std::isfinite(y) &&
+                       std::fabs(x - y) <= 1e-12 * std::fmax(std::fabs(x), std::fabs(y))))) {
                     char t[64];
                     std::snprintf(t, sizeof t, "%.17g", y);
                     b = t;

@@ -18,7 +18,11 @@ namespace xpath_oracle {
 // copy of its own), and either side failing (libxml2 knows functions of its
 // own, the library more), and expressions with digits before an e (libxml2
 // reads an exponent in a string it converts to a number, XPath 1.0 does
-// not). Numbers inside strings are compared as numbers:
+// not), expressions with a number of more than 15 significant digits
+// (libxml2 reads it some units in the last place off, which a later mod
+// makes any difference), and expressions whose bytes are not all UTF-8. Numbers, and numbers inside strings, agree to 12 significant
+// digits (libxml2 reads a long literal a few units in the last place off).
+// Inside strings they are compared as numbers:
 // libxml2 writes 15 significant digits and takes an exponent outside 1e-5
 // to 1e9, where XPath 1.0 asks the shortest digits that read back and
 // never an exponent.

@@ -261,4 +261,116 @@ TEST(XpathLibxml2Differential, GeneratedExpressions) {
     EXPECT_GT(answered, compared * 95 / 100);
 }
 
+// Arithmetic over node sets (empty ones among them: an operand is converted
+// as number() converts it, an empty one to NaN) and predicates that ask
+// whether a path has a node, on every axis and in every form: bare, under
+// not(), boolean(), and or or, as a union, with predicates of their own
+// that count positions or not.
+struct operand_generator : generator {
+    using generator::generator;
+
+    std::string existence_step() {
+        static const char* const kAxes[] = {
+            "", "child::", "descendant::", "descendant-or-self::", "parent::", "ancestor::", "ancestor-or-self::",
+            "following-sibling::", "preceding-sibling::", "following::", "preceding::", "self::", "@", "..//",
+        };
+        static const char* const kTests[] = {"a", "b", "c", "item", "*", "node()", "text()", "comment()", "missing"};
+        static const char* const kInner[] = {"[1]", "[2]", "[last()]", "[@n]", "[not(@n)]", "[b]", "[position() > 1]",
+                                             "[following-sibling::*]", "[preceding::b]", "[. = 'x']"};
+        std::string axis = pick(kAxes);
+        std::string s = axis + (axis == "@" ? pick({"n", "m", "*"}) : pick(kTests));
+        if (below(3) == 0) s += pick(kInner);
+        return s;
+    }
+
+    std::string existence() {
+        std::string p = existence_step();
+        if (below(3) == 0) p += "/" + existence_step();
+        switch (below(7)) {
+        case 0: return "not(" + p + ")";
+        case 1: return "boolean(" + p + ")";
+        case 2: return p + " | " + existence_step();
+        case 3: return p + " " + pick({"and", "or"}) + " " + existence_step();
+        case 4: return "(" + p + ")/" + existence_step();
+        default: return p;
+        }
+    }
+
+    std::string filtered_path() {
+        static const char* const kTests[] = {"a", "b", "c", "item", "*", "node()", "text()"};
+        std::string p = std::string(pick({"//", "/r/", "//item/"})) + pick(kTests) + "[" + existence() + "]";
+        if (below(3) == 0) p += "[" + existence() + "]";
+        return p;
+    }
+
+    std::string operand() {
+        static const char* const kPaths[] = {"missing", "r/missing", "//missing", "r/a", "//item/@n", "//c",
+                                             "r/item[2]", "//@n", "r/c/x", "//b[last()]"};
+        switch (below(4)) {
+        case 0: return numeric();
+        case 1: return path();
+        default: return pick(kPaths);
+        }
+    }
+
+    std::string arithmetic() {
+        switch (below(4)) {
+        case 0: {
+            // A union under a minus sign is parenthesized: XPath 1.0 and
+            // later versions read "-a | b" differently.
+            std::string o = operand();
+            return o.find('|') == std::string::npos ? "-" + o : "-(" + o + ")";
+        }
+        case 1: return "(" + arithmetic() + ") " + pick({"+", "-", "*", "div", "mod"}) + " " + operand();
+        default: return operand() + " " + pick({"+", "-", "*", "div", "mod"}) + " " + operand();
+        }
+    }
+
+    std::string operand_expression() {
+        switch (below(8)) {
+        case 0: return filtered_path();
+        case 1: return "count(" + filtered_path() + ")";
+        case 2: return existence();
+        case 3: return arithmetic() + " " + pick({"=", "!=", "<", ">="}) + " " + arithmetic();
+        case 4: return "boolean(" + arithmetic() + ")";
+        case 5: return "//*[" + arithmetic() + " " + pick({"=", "!=", "<"}) + " " + number() + "]";
+        default: return arithmetic();
+        }
+    }
+};
+
+TEST(XpathLibxml2Differential, EmptyOperandsAndExistenceTests) {
+    size_t compared = 0, answered = 0;
+    std::vector<std::string> differences;
+    for (size_t d = 0; d < std::size(kDocuments); d++) {
+        const char* text = kDocuments[d];
+        int status = 0;
+        quorvel_document* ours = quorvel_parse_string(text, std::strlen(text), &status);
+        ASSERT_NE(ours, nullptr);
+        xpath_oracle::document theirs(text);
+        ASSERT_TRUE(theirs.ok());
+        our_paths paths;
+        quorvel_xpath_result* top = quorvel_xpath_eval(ours, nullptr, "/node()");
+        for (size_t i = 0; i < quorvel_xpath_result_count(top); i++)
+            paths.top.push_back(quorvel_xpath_result_get_node(top, i));
+
+        operand_generator g(0xa11ce + d);
+        for (int i = 0; i < 1500; i++) {
+            std::string expr = g.operand_expression();
+            int version_status = 0;
+            quorvel_xpath_result* got = quorvel_xpath_eval_versioned(ours, nullptr, expr.c_str(), 1, &version_status);
+            std::string want = theirs.eval(expr), have = our_result(paths, got);
+            quorvel_xpath_result_free(got);
+            compared++;
+            if (want != "error") answered++;
+            if (want != have && differences.size() < 20)
+                differences.push_back(expr + "\n  libxml2: " + want + "\n  quorvel: " + have);
+        }
+        quorvel_xpath_result_free(top);
+        quorvel_document_free(ours);
+    }
+    for (const std::string& d : differences) ADD_FAILURE() << d;
+    EXPECT_GT(answered, compared * 95 / 100);
+}
+
 }  // namespace

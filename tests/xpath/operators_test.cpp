@@ -189,4 +189,73 @@ TEST(XpathOperators, DurationAndDateArithmetic) {
     run(cases, std::size(cases));
 }
 
+// Under XPath 1.0 rules (the 1.0 mode, XSLT 1.0 stylesheets, Schematron's
+// xslt binding) an arithmetic operand is converted as number() converts it:
+// an empty node set is NaN, so the operation is NaN, never empty. Later
+// rules give the empty sequence.
+TEST(XpathOperators, EmptyOperandsAreNaNUnderXpath10Rules) {
+    xpath_test::doc_ptr d("<r><price>2.5</price><qty/></r>");
+    ASSERT_NE(d.doc, nullptr);
+    const struct {
+        const char* expr;
+        const char* xpath10;
+        const char* xpath31;
+    } rows[] = {
+        {"missing + 1", "NaN", ""},
+        {"1 - missing", "NaN", ""},
+        {"r/price * r/count", "NaN", ""},
+        {"missing div 2", "NaN", ""},
+        {"missing mod 2", "NaN", ""},
+        {"-missing", "NaN", ""},
+        {"- - missing", "NaN", ""},
+        {"-(r/price)", "-2.5", "-2.5"},
+        {"missing * 1 != missing * 1", "true", "false"},
+        {"missing + 1 = missing + 1", "false", "false"},
+        {"count(r[price * missing = price * missing])", "0", "0"},
+        {"count(r[not(price - missing > 0)])", "1", "1"},
+        {"string(-missing)", "NaN", ""},
+        {"r/price + 1", "3.5", "3.5"},
+        {"number(missing) + 1", "NaN", "NaN"},
+        {"boolean(missing + 0)", "false", "false"},
+        {"count(//*[missing + 1 != missing + 1])", "3", "0"},
+    };
+    for (int version : {QUORVEL_XPATH_10, QUORVEL_XPATH_31}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.expr);
+            int status = 0;
+            quorvel_xpath_result* r = quorvel_xpath_eval_versioned(d.doc, nullptr, row.expr, version, &status);
+            ASSERT_NE(r, nullptr) << quorvel_document_last_error(d.doc);
+            EXPECT_EQ(xpath_test::take(quorvel_xpath_result_string(r)),
+                      version == QUORVEL_XPATH_10 ? row.xpath10 : row.xpath31);
+            quorvel_xpath_result_free(r);
+        }
+    }
+    // A stylesheet's version decides; a Schematron check in the xslt
+    // binding keeps its verdict on a missing value.
+    const struct {
+        const char* version;
+        const char* expected;
+    } sheets[] = {{"1.0", "NaN|true|NaN"}, {"2.0", "|false|"}};
+    for (const auto& sheet : sheets) {
+        std::string xsl = std::string("<xsl:stylesheet version='") + sheet.version +
+                          "' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:output method='text'/>"
+                          "<xsl:template match='/'><xsl:value-of select='r/price * r/count'/>|"
+                          "<xsl:value-of select='r/price * r/count != r/price * r/count'/>|"
+                          "<xsl:value-of select='-missing'/></xsl:template></xsl:stylesheet>";
+        quorvel_xslt* x = quorvel_xslt_parse(xsl.c_str(), xsl.size());
+        ASSERT_NE(x, nullptr) << sheet.version;
+        EXPECT_EQ(xpath_test::take(quorvel_xslt_apply_string(x, d.doc)), sheet.expected) << sheet.version;
+        quorvel_xslt_free(x);
+    }
+    const char sch[] =
+        "<schema xmlns='http://purl.oclc.org/dsdl/schematron' queryBinding='xslt'><pattern><rule context='r'>"
+        "<assert test=\"string(price * count) != 'NaN'\">a total</assert></rule></pattern></schema>";
+    int status = 0;
+    quorvel_schematron* schema = quorvel_schematron_parse(sch, sizeof sch - 1, &status);
+    ASSERT_NE(schema, nullptr);
+    // The total of a missing count is NaN: the assert fails.
+    EXPECT_EQ(quorvel_schematron_valid(schema, d.doc), 0);
+    quorvel_schematron_free(schema);
+}
+
 }  // namespace

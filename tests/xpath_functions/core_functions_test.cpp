@@ -204,6 +204,51 @@ TEST(XpathCoreFunctions, IdFindsTypedIdsOnly) {
     }
 }
 
+// id() searches the tree of its context node: a document parse-xml()
+// made, or one the evaluation built, not the document handed to the
+// evaluation; that tree's own DTD tells its IDs. A tree whose root is no
+// document node has none to search (FODC0001).
+TEST(XpathCoreFunctions, IdSearchesTheContextNodesTree) {
+    doc_ptr d("<r><a xml:id='a1'>ctx</a><b xml:id='b1'>ctx-b</b></r>");
+    ASSERT_NE(d.doc, nullptr);
+    const expr_case rows[] = {
+        {"string(parse-xml(\"<d><a xml:id='a1'>other</a></d>\")/id('a1'))", "other"},
+        {"count(parse-xml('<d/>')/id('a1'))", "0"},
+        {"count(parse-xml(\"<d><c xml:id='c1'/></d>\")/id('a1 b1 c1'))", "1"},
+        {"string((parse-xml(\"<d><a xml:id='x'>p</a><a/></d>\")//a)[2]/id('x'))", "p"},
+        {"string(parse-xml(\"<d><a xml:id='a1'>at</a></d>\")//@*/id('a1'))", "at"},
+        {"string(parse-xml(\"<!DOCTYPE d [<!ATTLIST a k ID #IMPLIED>]><d><a k='a1'>dtd</a></d>\")/id('a1'))", "dtd"},
+        {"string(parse-xml(\"<!DOCTYPE d [<!ATTLIST a k ID #IMPLIED>]><d><a k='a1'>dtd</a></d>\")//a/id('b1'))", ""},
+        {"count(parse-xml(\"<d><a xml:id='a1'/></d>\")/id('a1') | /r/a)", "2"},
+        {"string(parse-xml-fragment(\"<a xml:id='a1'>f</a>\")/id('a1'))", "f"},
+        {"string(id('a1'))", "ctx"},
+        {"string(/r/b/id('a1'))", "ctx"},
+        {"string-join(for $d in (parse-xml(\"<d><a xml:id='b1'>one</a></d>\"), /) return $d/id('b1'), ',')",
+         "one,ctx-b"},
+    };
+    for (const expr_case& row : rows) {
+        SCOPED_TRACE(row.expr);
+        EXPECT_EQ(xpath_test::eval_text(d.doc, row.expr, xpath_test::node_set_form::names), row.expected);
+    }
+    // Constructed trees in a query: a document node roots one; an element
+    // standing alone has no document to search.
+    const char* queries[][2] = {
+        {"string(document { <d><a xml:id='k'>c</a></d> }/id('k'))", "c"},
+        {"string(document { <d><a xml:id='a1'>c</a></d> }/d/id('a1'))", "c"},
+        {"<d><a xml:id='k'/></d>/id('k')", "ERROR"},
+    };
+    for (const auto& q : queries) {
+        SCOPED_TRACE(q[0]);
+        quorvel_xquery* query = quorvel_xquery_parse(q[0], std::strlen(q[0]));
+        ASSERT_NE(query, nullptr);
+        quorvel_xpath_result* r = quorvel_xquery_eval(query, d.doc, nullptr);
+        std::string got = r ? xpath_test::take(quorvel_xpath_result_string(r)) : "ERROR";
+        EXPECT_EQ(got, q[1]);
+        quorvel_xpath_result_free(r);
+        quorvel_xquery_free(query);
+    }
+}
+
 // What the document keeps counts: declarations a caller adds to its DTD
 // after the parse (an external subset read by the caller) make IDs too.
 TEST(XpathCoreFunctions, IdReadsDeclarationsAddedToTheDocument) {
