@@ -1017,7 +1017,11 @@ typedef struct quorvel_iterparse quorvel_iterparse;
    (1): every element of one document, children before parents; that
    document keeps every element until quorvel_iterparse_free (a parent
    needs its children), so memory grows with the input as for a whole
-   parse (about 3.5 times a file of small records). */
+   parse (about 3.5 times a file of small records). In both modes the trees
+   hold elements, attributes, namespace declarations and text only:
+   comments and processing instructions are not built (read the input with
+   the pull parser or quorvel_parse_string to keep them), and a CDATA
+   section becomes text. */
 enum { QUORVEL_ITERPARSE_ROOT_CHILDREN = 0, QUORVEL_ITERPARSE_ALL_ELEMENTS = 1 };
 /* Over a text in memory, read where it lies and never copied whole: it must
    stay unchanged until quorvel_iterparse_free. NULL for NULL text, length 0
@@ -2328,9 +2332,12 @@ typedef struct quorvel_xinclude_options {
    return) what it does not allow. Only regular files are read. A text
    include must be made of XML characters. A pointer (xpointer attribute or
    href fragment: element(), xmlns(), xpointer() and shorthand names)
-   selects one element of the
-   included document; its expressions cannot reach other documents, files or
-   the environment. Inserted elements keep their namespaces. An include is a
+   selects nodes of the included document, and every node it selects is
+   included, in document order: elements, text, comments and processing
+   instructions (a pointer that selects nothing is a resource error; one
+   that selects an attribute, a namespace node, the document node or a
+   value answers -7 and leaves doc unchanged). Its expressions cannot reach
+   other documents, files or the environment. Inserted elements keep their namespaces. An include is a
    loop when what it selects (the whole document without pointer) holds it,
    in a document of its path being expanded around it (doc counting as
    base_path). Includes nest at most 32 levels: those of a document included

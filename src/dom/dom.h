@@ -271,6 +271,11 @@ static_assert(offsetof(quorvel_pi, next_sibling) == 32 && offsetof(quorvel_pi, p
 
 struct quorvel_doctype {
     quorvel_node head;
+    // Top-level nodes (comments, processing instructions) that come before
+    // the DOCTYPE in the document: it is written after that many of them,
+    // and before the root element whatever the count. Readers set it;
+    // 0 for a doctype made through the tree API.
+    uint32_t preceding;
     char* name;
     char* public_id;
     char* system_id;

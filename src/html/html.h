@@ -362,6 +362,9 @@ struct parse_state {
 
     // DOCTYPE, when one was read.
     bool has_doctype = false;
+    // The top-level node the DOCTYPE came after (a comment before it), NULL
+    // when it came first: the document keeps that order.
+    const hnode* doctype_after = nullptr;
     const char* doctype_name = nullptr;
     size_t doctype_name_length = 0;
     const char* public_id = nullptr;

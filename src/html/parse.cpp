@@ -1391,6 +1391,7 @@ const char* doctype(parse_state* s, const char* lt) {
     const char* stored = nul_to_replacement(s, name, name_length, &name_length);
     if (!stored) return nullptr;
     s->has_doctype = true;
+    s->doctype_after = s->html5 ? s->prolog.last : s->top.last;
     s->doctype_name = stored;
     s->doctype_name_length = name_length;
     for (int i = 0; i < 2; i++)

@@ -386,12 +386,23 @@ bool sink_document(parse_state* s, quorvel_document* doc) {
     sink k{doc, doc->pool, &s->mem};
     quorvel_build_list top{nullptr, nullptr};
     hnode* lists[3] = {&s->prolog, &s->top, s->root ? &s->post : nullptr};
+    // Records made up to the one holding the node the DOCTYPE followed.
+    uint32_t records = 0, preceding = 0;
+    bool doctype_placed = !s->doctype_after;
     for (hnode* list : lists) {
         if (!list) continue;
         for (const hnode* n = list->first; n;) {
             const hnode* run_end = n;
             quorvel_node* r = make_record(&k, n, &run_end);
             if (!r) return false;
+            records++;
+            for (const hnode* m = n; !doctype_placed; m = m->next) {
+                if (m == s->doctype_after) {
+                    doctype_placed = true;
+                    preceding = records;
+                }
+                if (m == run_end) break;
+            }
             if (n->kind == kElement) {
                 auto* e = reinterpret_cast<quorvel_element*>(r);
                 quorvel_root_doc_register(e, doc);
@@ -411,6 +422,7 @@ bool sink_document(parse_state* s, quorvel_document* doc) {
         if (!dt) return false;
         if (s->public_id && !(dt->public_id = quorvel_pool_strdup(doc->pool, s->public_id))) return false;
         if (s->system_id && !(dt->system_id = quorvel_pool_strdup(doc->pool, s->system_id))) return false;
+        dt->preceding = preceding;
         doc->doctype = dt;
     }
     return true;

@@ -198,21 +198,25 @@ char* serialize_document(quorvel_document* doc, const quorvel_serialize_options*
     // HTML output stays UTF-8 whatever was asked.
     if (declaration) write_declaration(&b, doc, b.html && encoding ? "UTF-8" : encoding, true);
     const quorvel_doctype* doctype = doc->doctype;
+    auto write_doctype = [&b, doctype] {
+        if (b.xml_from_html)
+            ser_write_xml_doctype(&b, doctype);
+        else if (doctype->name)
+            serialize_doctype_internal(doctype, &b);
+    };
+    // The DOCTYPE stands after the top-level nodes that came before it in
+    // the document read (comments, processing instructions), and before
+    // the root whatever the tree became since.
+    uint32_t ahead = doctype ? doctype->preceding : 0;
     if (declaration && indenting) {
         buffer_append_newline(&b);
-        if (doctype) {
-            if (b.xml_from_html)
-                ser_write_xml_doctype(&b, doctype);
-            else if (doctype->name)
-                serialize_doctype_internal(doctype, &b);
+        if (doctype && !ahead) {
+            write_doctype();
             buffer_append_newline(&b);
         }
-    } else {
-        if (doctype && b.xml_from_html)
-            ser_write_xml_doctype(&b, doctype);
-        else if (doctype && doctype->name)
-            serialize_doctype_internal(doctype, &b);
-        if (!declaration && indenting && doctype) buffer_append_newline(&b);
+    } else if (doctype && !ahead) {
+        write_doctype();
+        if (!declaration && indenting) buffer_append_newline(&b);
     }
 
     bool root_listed = false;
@@ -222,6 +226,14 @@ char* serialize_document(quorvel_document* doc, const quorvel_serialize_options*
             break;
         }
         write_top_level(&b, n, indenting);
+        if (ahead && !--ahead) {
+            write_doctype();
+            if (indenting) buffer_append_newline(&b);
+        }
+    }
+    if (ahead) {
+        write_doctype();
+        if (indenting) buffer_append_newline(&b);
     }
     if (quorvel_elem_name_raw(root)) serialize_element_internal(root, &b, 1);
     if (root_listed)

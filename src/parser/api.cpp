@@ -101,9 +101,11 @@ quorvel_document* parse_utf8_flags(const char* text, size_t length, int flags, i
     return direct_parse_internal(text, length, flags & 0x18, kParseCopy, drop_ws, defaults, keep_refs, recover, status);
 }
 
-void set_encoding(quorvel_document* doc, const char* name) {
+// False when the copy of the name could not be made.
+bool set_encoding(quorvel_document* doc, const char* name) {
     std::free(doc->declared_encoding);
     doc->declared_encoding = xsd_strdup(name);
+    return doc->declared_encoding != nullptr;
 }
 
 // The UTF-16 byte order of the text: 1 little-endian, 2 big-endian, 0 none;
@@ -344,8 +346,13 @@ bool as_utf8(const char* text, size_t length, utf8_view* v, int* status) {
     return false;
 }
 
-void record_encoding(quorvel_document* doc, const utf8_view& v) {
-    if (doc && v.encoding) set_encoding(doc, v.encoding);
+// The document read from the converted text v, with the encoding it was
+// read from; without memory for that name the parse fails as out of memory
+// (the document would be taken for UTF-8 and written without its encoding).
+quorvel_document* record_encoding(quorvel_document* doc, const utf8_view& v, int* status) {
+    if (!doc || !v.encoding || set_encoding(doc, v.encoding)) return doc;
+    quorvel_document_free(doc);
+    return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
 }
 
 // Any text, with the flags of quorvel_parse_string_flags.
@@ -353,8 +360,7 @@ quorvel_document* parse_flags(const char* text, size_t length, int flags, int* s
     utf8_view v;
     if (!as_utf8(text, length, &v, status)) return nullptr;
     quorvel_document* doc = parse_utf8_flags(v.text, v.length, flags, status);
-    record_encoding(doc, v);
-    return doc;
+    return record_encoding(doc, v, status);
 }
 
 // Any text: UTF-8, UTF-16, or an encoding its declaration names.
@@ -364,8 +370,7 @@ quorvel_document* parse_string(const char* text, size_t length, int dropped, int
     utf8_view v;
     if (!as_utf8(text, length, &v, status)) return nullptr;
     quorvel_document* doc = parse_utf8(v.text, v.length, dropped, status, defaults);
-    record_encoding(doc, v);
-    return doc;
+    return record_encoding(doc, v, status);
 }
 
 }  // namespace
@@ -421,8 +426,7 @@ QUORVEL_API quorvel_document* quorvel_parse_string_inplace(char* buffer, size_t 
     if (v.owned) {
         // Converted text is parsed from its own copy.
         quorvel_document* doc = parse_utf8(v.text, v.length, 0, status);
-        record_encoding(doc, v);
-        return doc;
+        return record_encoding(doc, v, status);
     }
     if (strict_refuses(buffer, length, status)) return nullptr;
     return direct_parse_internal(buffer, length, 0, kParseInPlace, 0, 0, 0, 0, status);
@@ -442,9 +446,11 @@ QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out) {
     if (!f) return nullptr;
     char* buffer = nullptr;
     long size = -1;
+    bool no_memory = false;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
     if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
         buffer = static_cast<char*>(quorvel_plain_malloc(static_cast<size_t>(size) + 1));
+        no_memory = !buffer;
         if (buffer) {
             size_t n = std::fread(buffer, 1, static_cast<size_t>(size), f);
             // A short read is a failed read, not a shorter file.
@@ -458,7 +464,10 @@ QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out) {
         }
     }
     std::fclose(f);
-    if (!buffer) quorvel_set_last_errorf("cannot read file '%s'", path);
+    if (no_memory)
+        quorvel_set_last_errorf("out of memory reading file '%s'", path);
+    else if (!buffer)
+        quorvel_set_last_errorf("cannot read file '%s'", path);
     return buffer;
 }
 
@@ -466,10 +475,12 @@ QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status) 
     set_status(status, QUORVEL_OK);
     if (!path) return refuse(status, QUORVEL_ERR_NULL_ARGUMENT, "NULL argument: path");
     size_t length = 0;
+    const size_t failures = quorvel_hooked_alloc_failures();
     char* buffer = quorvel_load_file(path, &length);
     if (!buffer) {
-        // quorvel_load_file has said why, with the path.
-        set_status(status, QUORVEL_ERR_NOT_FOUND);
+        // quorvel_load_file has said why, with the path; a buffer it could
+        // not have is no fault of the file.
+        set_status(status, quorvel_hooked_alloc_failures() != failures ? QUORVEL_ERR_MEMORY : QUORVEL_ERR_NOT_FOUND);
         return nullptr;
     }
     int st = QUORVEL_OK;

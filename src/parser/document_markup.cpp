@@ -165,8 +165,11 @@ bool dp_declaration(dp_state* s, char* lt) {
     if (!well_formed && !s->recover) DP_FAIL_WHY(s, lt + 9, quorvel_dp_why::kDoctype);
     if (misplaced || !well_formed)
         dp_emit_dropped(s, misplaced ? "Misplaced DOCTYPE" : "Malformed DOCTYPE");
-    else if (doctype)
+    else if (doctype) {
         s->doctype_seen = 1;
+        // Comments and PIs read so far come before it.
+        if (s->doc->doctype) s->doc->doctype->preceding = s->top_count;
+    }
     if (doctype && !misplaced && s->dtd && !dtd_namespace_defaults(s->dtd, &s->ns_defaults, &s->ns_default_count))
         DP_FAIL_WHY(s, lt, quorvel_dp_why::kMemory);
     else if (s->entity_level)

@@ -205,7 +205,10 @@ bool dp_wire_child(dp_state* s, dp_open* parent, quorvel_node* child) {
     return quorvel_build_append_node(s->doc, parent, child);
 }
 
-bool top_link(dp_state* s, quorvel_node* node) { return quorvel_build_list_append(s->doc, &s->top, node); }
+bool top_link(dp_state* s, quorvel_node* node) {
+    if (s->top_count != UINT32_MAX) s->top_count++;
+    return quorvel_build_list_append(s->doc, &s->top, node);
+}
 
 // Appends a top-level node; the root joins the list just before the first
 // node that follows its start tag.

@@ -151,6 +151,7 @@ struct dp_state {
 
     quorvel_element* root;
     quorvel_build_list top;  // the top-level list being built
+    uint32_t top_count;      // nodes in it (saturating): where a DOCTYPE stands among them
     int root_linked;
 
     char* version;

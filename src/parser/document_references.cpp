@@ -86,6 +86,12 @@ struct quick_walk {
     size_t depth = 0;
     size_t pending = 0;  // bytes the enclosing levels have still to write (scratch room kept for them)
     size_t work = 0;
+    // Replacement text scanned by the whole run so far, and what the DTD
+    // still allows it: each reference is booked before its text is copied,
+    // so a run that would pass the allowance is declined (and refused by
+    // the DTD path's measure) having written no more than the allowance.
+    size_t spent = 0;
+    size_t budget = SIZE_MAX;
     uint32_t reach = 0;
     bool white = false;
     bool attribute = false;
@@ -93,6 +99,14 @@ struct quick_walk {
 
 // True when an entity on the chain is named name[0, n): a reference to it
 // is recursive, whatever the name would mean otherwise.
+// Books n more bytes of replacement text against the run's allowance;
+// false when they do not fit (nothing booked).
+inline bool book(quick_walk& w, size_t n) {
+    if (n > w.budget - w.spent) return false;
+    w.spent += n;
+    return true;
+}
+
 inline bool on_chain(const quick_walk& w, const char* name, size_t n) {
     for (size_t i = 0; i < w.depth; i++)
         if (std::strncmp(w.chain[i]->name, name, n) == 0 && w.chain[i]->name[n] == '\0') return true;
@@ -112,7 +126,7 @@ char* quick_entity_text(dp_state* s, char* out, quorvel_dtd_entity* e, const cha
     std::memcpy(&word, name, n < 8 ? n : 8);
     quick_entity& slot = s->quick_cache[quick_slot(word, n)];
     if (slot.entity == e) {
-        if (w.depth + slot.depth > kQuickNesting || (w.attribute && slot.white)) return nullptr;
+        if (w.depth + slot.depth > kQuickNesting || (w.attribute && slot.white) || !book(w, slot.work)) return nullptr;
         if (!(out = quick_reserve(s, out, slot.length + rest + w.pending + 16))) return nullptr;
         out = static_cast<char*>(std::memcpy(out, slot.text, slot.length)) + slot.length;
         w.work += slot.work;
@@ -127,6 +141,8 @@ char* quick_entity_text(dp_state* s, char* out, quorvel_dtd_entity* e, const cha
     const bool own_white = dtd_replacement_holds_white(e);
     // In an attribute value its TAB, LF and CR become spaces: the DTD path's.
     if (w.attribute && own_white) return nullptr;
+    // The entity's own text now, what it references as each is met.
+    if (!book(w, text_length)) return nullptr;
     if (!(out = quick_reserve(s, out, text_length + rest + w.pending + 16))) return nullptr;
     const size_t from = static_cast<size_t>(out - s->scratch);
     const size_t work = w.work, pending = w.pending;
@@ -322,7 +338,7 @@ inline void copy_blocks(char* out, const char* from, size_t n) {
 // quick_level takes over or the pass gives up, the rest of the run is
 // looked at before; so every reference is, whatever the answer.
 template <bool Strict>
-char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* work, bool attribute) {
+char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* work, size_t budget, bool attribute) {
     // The watch's look at the reference at p, decoded or not; the rest of
     // the run from p where quick_level is to read it.
     auto look = [s, end](const char* at) {
@@ -333,6 +349,7 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
     };
     quick_walk w;
     w.attribute = attribute;
+    w.budget = budget;
     const char* base = p;
     uint64_t m = dp_stops64(base, end);
     for (;;) {
@@ -341,6 +358,7 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
             const char* next = base + 64;
             if (next >= end) {
                 copy_blocks(out, p, static_cast<size_t>(end - p));
+                *work = w.spent;
                 return out + (end - p);
             }
             if (p < next) {
@@ -373,7 +391,7 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                 // Anything less plain: quick_level decides from here on.
                 look_rest(p);
                 out = quick_level(s, out, p, end, w, true);
-                *work += w.work;
+                *work = w.spent;
                 return out;
             case dp_reference::other: break;
         }
@@ -411,7 +429,7 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                     // and keeps it.
                     look_rest(p);
                     out = quick_level(s, out, p, end, w, true);
-                    *work += w.work;
+                    *work = w.spent;
                     return out;
                 }
             }
@@ -423,7 +441,10 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                     slot.vouched = s->watch != nullptr;
                 }
                 if (attribute && slot.white) return nullptr;
-                *work += slot.work;
+                if (!book(w, slot.work)) {
+                    look_rest(p);
+                    return nullptr;
+                }
                 if (!(out = quick_reserve(s, out, slot.length + static_cast<size_t>(end - q) + 16))) {
                     look_rest(q + 1);
                     return nullptr;
@@ -465,17 +486,22 @@ char* quick_expand(dp_state* s, const char* text, size_t length, bool padded, ch
     char* out = quick_reserve(s, s->scratch, length + 16);
     size_t work = 0;
     if (!out) return nullptr;
+    // What the DTD still allows this run to scan, booked reference by
+    // reference as the run is expanded (dtd_account_expansion's rule).
+    size_t total = 0;
+    const size_t budget = dtd_expansion_allowance(s->dtd, length, &total);
     if (!padded) {
         quick_walk w;
         w.attribute = attribute;
+        w.budget = budget;
         out = quick_level(s, out, text, text + length, w, false);
-        work = w.work;
+        work = w.spent;
     } else if (s->strict_refs && !attribute) [[unlikely]] {
         // Strict mode's look at the references comes with this pass.
         s->strict_refs = false;
-        out = quick_top<true>(s, out, text, text + length, &work, attribute);
+        out = quick_top<true>(s, out, text, text + length, &work, budget, attribute);
     } else {
-        out = quick_top<false>(s, out, text, text + length, &work, attribute);
+        out = quick_top<false>(s, out, text, text + length, &work, budget, attribute);
     }
     if (!out) return nullptr;
     size_t n = static_cast<size_t>(out - s->scratch);

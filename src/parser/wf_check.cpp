@@ -17,6 +17,7 @@
 #endif
 
 #include "core/core.h"
+#include "core/small_stack.h"
 #include "core/utf8.h"
 #include "parser/parser.h"
 
@@ -1932,7 +1933,7 @@ struct wf_checker {
                     names = true;
                 }
             } else {
-                wf_step s = content_particle(q, end, internal, 0);
+                wf_step s = content_particle(q, end, internal);
                 if (s != wf_step::ok) return s == wf_step::more ? wf_step::ok : s;
             }
         } else {
@@ -1945,37 +1946,50 @@ struct wf_checker {
     }
 
     // A choice or sequence group at '(' with its occurrence mark. more: the
-    // rest of the declaration was skipped (a parameter entity in it).
-    wf_step content_particle(const char*& q, const char* end, bool internal, int depth) {
-        if (depth > 200) return fail(q, "content model groups nest too deep");
-        q++;  // '('
-        char separator = 0;
+    // rest of the declaration was skipped (a parameter entity in it). Groups
+    // nest to any depth: each open group's separator is kept on a stack of
+    // its own, not in a call frame.
+    wf_step content_particle(const char*& q, const char* end, bool internal) {
+        quorvel_small_stack<char, 64> separators;  // of the open groups, innermost last ('\0': none yet)
+        bool open = true;  // q is at a '(' that opens a group
         for (;;) {
-            {
-                bool had = spaces(q, end);
-                (void)had;
+            if (open) {
+                if (!separators.push('\0')) return out_of_memory(q);
+                q++;  // '('
+                spaces(q, end);
                 if (q < end && *q == '%') return pe_in_declaration(q, end, internal);
-            }
-            if (q < end && *q == '(') {
-                wf_step s = content_particle(q, end, internal, depth + 1);
-                if (s != wf_step::ok) return s;
-            } else {
+                if (q < end && *q == '(') continue;
                 const char* n = wf_scan_name(q, end, false);
                 if (n == q) return fail(q, "a name or '(' expected in a content model");
                 q = n;
                 if (q < end && (*q == '?' || *q == '*' || *q == '+')) q++;
+                open = false;
             }
+            // After a particle of the innermost open group.
             spaces(q, end);
             if (q < end && *q == '%') return pe_in_declaration(q, end, internal);
             if (q >= end) return fail(q, "a content model without its ')'");
             if (*q == ')') {
                 q++;
                 if (q < end && (*q == '?' || *q == '*' || *q == '+')) q++;
-                return wf_step::ok;
+                separators.pop();
+                if (separators.empty()) return wf_step::ok;
+                continue;
             }
             if (*q != '|' && *q != ',') return fail(q, "'|', ',' or ')' expected in a content model");
+            char& separator = separators.top();
             if (separator && *q != separator) return fail(q, "'|' and ',' mixed in one group of a content model");
             separator = *q++;
+            spaces(q, end);
+            if (q < end && *q == '%') return pe_in_declaration(q, end, internal);
+            if (q < end && *q == '(') {
+                open = true;
+                continue;
+            }
+            const char* n = wf_scan_name(q, end, false);
+            if (n == q) return fail(q, "a name or '(' expected in a content model");
+            q = n;
+            if (q < end && (*q == '?' || *q == '*' || *q == '+')) q++;
         }
     }
 

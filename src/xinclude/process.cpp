@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "core/encodings.h"
 #include "core/core.h"
@@ -347,6 +348,10 @@ size_t path_hash(const char* s) {
 // byte-order mark decides, else the name; plain "UTF-16" is big-endian),
 // ISO-8859-1 and windows-1252; US-ASCII holds no byte above 0x7F. NULL with
 // *why set for an encoding not read and for bytes not in it.
+// The reason text_in_encoding gives when memory for the conversion ran out:
+// the call then fails as out of memory, never takes a fallback.
+constexpr const char* kConversionNoMemory = "not enough memory to convert the text";
+
 const char* text_in_encoding(const char* data, size_t length, const char* encoding, char** owned, const char** why) {
     *owned = nullptr;
     auto u = [data](size_t i) { return static_cast<unsigned char>(data[i]); };
@@ -385,7 +390,7 @@ const char* text_in_encoding(const char* data, size_t length, const char* encodi
     }
     auto* out = static_cast<char*>(std::malloc(3 * length + 4));
     if (!out) {
-        *why = "not enough memory to convert the text";
+        *why = kConversionNoMemory;
         return nullptr;
     }
     size_t o = 0;
@@ -795,12 +800,16 @@ void replace(run* r, size_t index, quorvel_element* e, quorvel_node* node) {
 }
 
 // The path the file system reads for a reference: file: URIs lose their
-// scheme and authority.
+// scheme and authority. NULL for a file URI that names another host than
+// this one (an empty host or "localhost"): that file is not a local one.
 const char* file_path(const char* path) {
     if (!is_file_scheme(path)) return path;
     const char* p = path + 5;
     if (p[0] == '/' && p[1] == '/') {
-        const char* slash = std::strchr(p + 2, '/');
+        const char* host = p + 2;
+        const char* slash = std::strchr(host, '/');
+        size_t n = slash ? static_cast<size_t>(slash - host) : std::strlen(host);
+        if (n && !(n == 9 && strncasecmp(host, "localhost", 9) == 0)) return nullptr;
         return slash ? slash : "";
     }
     return p;
@@ -1180,6 +1189,11 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
         const char* text = text_in_encoding(cached->text, cached->length, quorvel_element_attribute(e, "encoding"),
                                             &owned, &why);
         if (text && owned && !xml_characters(text, std::strlen(text))) why = "the text is not XML characters";
+        if (why == kConversionNoMemory) {
+            out_of_memory(r);
+            f.current = nullptr;
+            return release_strings();
+        }
         if (!why) {
             if (quorvel_node* node = quorvel_text_node_create(f.doc, text)) {
                 replace(r, index, e, node);
@@ -1223,12 +1237,15 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
                 why = "the loader refused the path";
             }
         }
+        const char* local = file_path(path);
+        if (!why && !data && !refused && !too_large && !r->failed && !local) why = "a file URI naming another host";
         if (!why && !data && !refused && !too_large && !r->failed) {
-            switch (load_file(file_path(path), budget, &data, &length)) {
+            switch (load_file(local, budget, &data, &length)) {
             case kLoaded: break;
             case kNotRegular: why = "not a regular file"; break;
             case kTooLarge: too_large = true; break;
             case kUnreadable: why = "the resource cannot be read"; break;
+            case kNoMemory: out_of_memory(r); break;
             case kRefused: why = "the resource policy refused the path"; break;
             }
         }
@@ -1273,6 +1290,7 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
                 text_in_encoding(data, length, quorvel_element_attribute(e, "encoding"), &owned, &why);
             if (!text) {
                 // why says what is wrong with the encoding or the bytes
+                if (why == kConversionNoMemory) out_of_memory(r);
             } else if (!xml_characters(text, owned ? std::strlen(text) : length - static_cast<size_t>(text - data))) {
                 why = owned ? "the text is not XML characters" : "the text is not XML characters in UTF-8";
             } else if (quorvel_node* node = quorvel_text_node_create(f.doc, text)) {

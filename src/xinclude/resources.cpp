@@ -232,6 +232,7 @@ load_result load_file(const char* path, size_t limit, char** out, size_t* length
     case kResourceRefused: return kRefused;
     case kResourceNotRegular: return kNotRegular;
     case kResourceTooLarge: return kTooLarge;
+    case kResourceNoMemory: return kNoMemory;
     default: return kUnreadable;
     }
 }

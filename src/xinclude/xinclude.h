@@ -35,9 +35,10 @@ void catalog_free(catalog* c);
 // string in *out (NULL when memory runs out); false without an entry.
 bool catalog_map(const catalog* c, const char* path, char** out);
 
-enum load_result { kLoaded, kNotRegular, kUnreadable, kTooLarge, kRefused };
+enum load_result { kLoaded, kNotRegular, kUnreadable, kTooLarge, kRefused, kNoMemory };
 // Reads a regular file whole, opened without blocking, at most limit bytes,
-// as the thread's resource policy allows (kRefused when it does not).
+// as the thread's resource policy allows (kRefused when it does not;
+// kNoMemory when the buffer could not be had).
 // On kLoaded *out holds a malloc'd buffer of *length bytes plus a NUL.
 load_result load_file(const char* path, size_t limit, char** out, size_t* length);
 

@@ -113,6 +113,128 @@ TEST(SingleFailureSweep, DtdValidation) {
     }
 }
 
+// ---- Document encodings -------------------------------------------------------------------
+
+// Texts converted before they are parsed (a declared single-byte encoding,
+// UTF-16 by its mark), through each entry point that converts: the tree is
+// written back with the declaration, so a document that lost the name of
+// its encoding shows it.
+TEST(SingleFailureSweep, DocumentEncodings) {
+    const std::string texts[] = {
+        "<?xml version='1.0' encoding='ISO-8859-1'?><r a='\xE9'>caf\xE9</r>",
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\x93q\x94 \x80</r>",
+        "<?xml version='1.0' encoding='latin1'?><!DOCTYPE r [<!ENTITY e '\xE0'>]><r>&e;</r>",
+        std::string("\xFF\xFE<\0r\0>\0\xE9\0<\0/\0r\0>\0", 18),
+    };
+    for (const std::string& text : texts)
+        for (int entry = 0; entry < 3; entry++) {
+            SCOPED_TRACE("entry point " + std::to_string(entry) + ": " + text);
+            auto run = [&] {
+                outcome o;
+                int status = 99;
+                std::string copy = text;
+                quorvel_document* doc =
+                    entry == 0   ? quorvel_parse_string(text.data(), text.size(), &status)
+                    : entry == 1 ? quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_DTD_DEFAULTS, &status)
+                                 : quorvel_parse_string_inplace(copy.data(), copy.size(), &status);
+                single_failure::paused read_back;
+                if (!doc) {
+                    o.no_memory = status == QUORVEL_ERR_MEMORY;
+                    o.answer = "refused " + std::to_string(status) + ": " + last_error();
+                    return o;
+                }
+                const char* encoding = quorvel_document_encoding(doc);
+                char* tree = quorvel_serialize_document(doc);
+                o.answer = std::to_string(status) + " " + (encoding ? encoding : "(no encoding)") + " " +
+                           (tree ? tree : "(not written)");
+                quorvel_free_string(tree);
+                quorvel_document_free(doc);
+                return o;
+            };
+            if (!sweep_each_allocator(run)) return;
+        }
+}
+
+// ---- XInclude --------------------------------------------------------------------------------
+
+// Includes of XML and of text (in UTF-8 and converted from ISO-8859-1), each
+// with a fallback: one failed allocation ends the call in -1 with the
+// document unchanged, or gives the fault-free answer; never the fallback
+// in place of what the include could read.
+TEST(SingleFailureSweep, XincludeWithFallbacks) {
+    scratch_dir scratch{"sweep-xi"};
+    ASSERT_TRUE(scratch.ok());
+    ASSERT_NE(scratch.write("a.xml", "<?xml version='1.0'?><!--c--><a x='1'><b>t</b></a>"), "");
+    ASSERT_NE(scratch.write("t.txt", "plain <text> & more\n"), "");
+    ASSERT_NE(scratch.write("l.txt", "caf\xE9 cr\xE8me"), "");
+    ASSERT_NE(scratch.write("p.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><p><q id='x'>\xE9</q><q/></p>"), "");
+    const std::string base = scratch.at("main.xml");
+    const std::string xi = "xmlns:xi='http://www.w3.org/2001/XInclude'";
+    auto inc = [](const std::string& attrs) {
+        return "<xi:include " + attrs + "><xi:fallback><fb/></xi:fallback></xi:include>";
+    };
+    const std::string documents[] = {
+        "<r " + xi + ">" + inc("href='a.xml'") + "</r>",
+        "<r " + xi + ">" + inc("href='t.txt' parse='text'") + "</r>",
+        "<r " + xi + ">" + inc("href='l.txt' parse='text' encoding='ISO-8859-1'") + inc("href='l.txt' parse='text' encoding='ISO-8859-1'") + "</r>",
+        "<r " + xi + ">" + inc("href='p.xml' xpointer='element(/1/1)'") + inc("href='missing.xml'") + "</r>",
+        "<r " + xi + "><s>" + inc("href='a.xml'") + "</s>" + inc("href='a.xml' xpointer='element(/1)'") + "</r>",
+    };
+    for (const std::string& text : documents) {
+        SCOPED_TRACE(text);
+        auto run = [&] {
+            outcome o;
+            int status = 99;
+            quorvel_document* doc;
+            std::string before;
+            {
+                single_failure::paused setup;
+                doc = quorvel_parse_string(text.data(), text.size(), &status);
+                char* tree = doc ? quorvel_serialize_document(doc) : nullptr;
+                before = tree ? tree : "";
+                quorvel_free_string(tree);
+            }
+            if (!doc) return outcome{false, "the document did not parse"};
+            int r = quorvel_xinclude_process(doc, base.c_str());
+            single_failure::paused read_back;
+            char* tree = quorvel_serialize_document(doc);
+            std::string after = tree ? tree : "(not written)";
+            quorvel_free_string(tree);
+            quorvel_document_free(doc);
+            o.no_memory = r == QUORVEL_ERR_MEMORY;
+            // Out of memory leaves the document as it was; any other answer
+            // is compared whole with the fault-free one.
+            o.answer = o.no_memory ? (after == before ? "unchanged" : "changed: " + after)
+                                   : std::to_string(r) + " " + after;
+            if (o.no_memory && after != before) o.no_memory = false;
+            return o;
+        };
+        if (!sweep_each_allocator(run)) return;
+    }
+}
+
+// A file whose buffer cannot be had is no unreadable file: reading it
+// answers out of memory.
+TEST(SingleFailureSweep, ParseFile) {
+    scratch_dir scratch{"sweep-file"};
+    ASSERT_TRUE(scratch.ok());
+    const std::string path = scratch.write("d.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><r>caf\xE9</r>");
+    ASSERT_NE(path, "");
+    auto run = [&] {
+        outcome o;
+        int status = 99;
+        quorvel_document* doc = quorvel_parse_file(path.c_str(), &status);
+        single_failure::paused read_back;
+        o.no_memory = !doc && status == QUORVEL_ERR_MEMORY && names_memory(last_error());
+        char* tree = doc ? quorvel_serialize_document(doc) : nullptr;
+        o.answer = std::to_string(status) + " " + (tree ? tree : last_error());
+        quorvel_free_string(tree);
+        quorvel_document_free(doc);
+        return o;
+    };
+    sweep_each_allocator(run);
+}
+
 // ---- XML Schema ----------------------------------------------------------------------------
 
 // A base schema whose types an override replaces with types holding

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "dom/dom.h"
 #include "quorvel.h"
 
 namespace html_test {
@@ -172,19 +173,35 @@ inline void dump5(quorvel_node* n, int depth, std::string& out) {
     }
 }
 
-// A document in html5lib's tree-dump form, as its test data writes it.
+// A document in html5lib's tree-dump form, as its test data writes it: the
+// DOCTYPE among the top-level nodes where the page had it.
 inline std::string html5lib_dump(quorvel_document* doc) {
-    std::string out;
+    std::string doctype;
+    size_t ahead = 0;
     if (quorvel_doctype* dt = quorvel_document_internal_subset(doc)) {
         const char* name = quorvel_doctype_get_name(dt);
         const char* p = quorvel_doctype_get_public_id(dt);
         const char* s = quorvel_doctype_get_system_id(dt);
-        out += std::string("| <!DOCTYPE ") + (name ? name : "");
-        if ((p && *p) || (s && *s)) out += std::string(" \"") + (p ? p : "") + "\" \"" + (s ? s : "") + "\"";
-        out += ">\n";
+        doctype = std::string("| <!DOCTYPE ") + (name ? name : "");
+        if ((p && *p) || (s && *s)) doctype += std::string(" \"") + (p ? p : "") + "\" \"" + (s ? s : "") + "\"";
+        doctype += ">\n";
+        ahead = dt->preceding;
     }
-    dump5(quorvel_document_first_child(doc), 0, out);
-    return out;
+    std::string nodes;
+    dump5(quorvel_document_first_child(doc), 0, nodes);
+    // A top-level node's line starts "| " and then its markup or text; the
+    // DOCTYPE goes before the line of the node that followed it.
+    size_t at = ahead ? nodes.size() : 0, seen = 0;
+    for (size_t line = 0; ahead && line < nodes.size();) {
+        if (nodes.compare(line, 2, "| ") == 0 && line + 2 < nodes.size() && nodes[line + 2] != ' ' && seen++ == ahead) {
+            at = line;
+            break;
+        }
+        size_t end = nodes.find('\n', line);
+        if (end == std::string::npos) break;
+        line = end + 1;
+    }
+    return nodes.substr(0, at) + doctype + nodes.substr(at);
 }
 
 }  // namespace html5lib_form

@@ -623,6 +623,53 @@ TEST(HtmlTree, HtmlOutputWritesBackTheAttributesRead) {
     }
 }
 
+// What comes before the DOCTYPE stays before it: comments, and the XML
+// declaration of an XHTML page, which HTML reads as a bogus comment. The
+// tree keeps the order (html5lib's dumps list the comment first), and both
+// writers write it so; the HTML output reads back as the same tree.
+TEST(HtmlTree, CommentsBeforeTheDoctypeStayBeforeIt) {
+    const struct {
+        const char* page;
+        const char* dump;  // html5lib's form, as far as the html element
+        const char* html;  // the start of the HTML output
+    } rows[] = {
+        {"<!--c--><!DOCTYPE html><p>x", "| <!-- c -->\n| <!DOCTYPE html>\n| <html>\n", "<!--c--><!DOCTYPE html><html>"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+         "<title>t</title></head><body><p>x</p></body></html>",
+         "| <!-- ?xml version=\"1.0\" encoding=\"UTF-8\"? -->\n| <!DOCTYPE html \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n| <html>\n",
+         "<!--?xml version=\"1.0\" encoding=\"UTF-8\"?--><!DOCTYPE html PUBLIC"},
+        {"<!--a--> <!--b-->\n<!DOCTYPE html><!--c--><p>x", "| <!-- a -->\n| <!-- b -->\n| <!DOCTYPE html>\n| <!-- c -->\n| <html>\n",
+         "<!--a--><!--b--><!DOCTYPE html><!--c--><html>"},
+        {"<!DOCTYPE html><!--c--><p>x", "| <!DOCTYPE html>\n| <!-- c -->\n| <html>\n", "<!DOCTYPE html><!--c--><html>"},
+        // A second DOCTYPE after another comment is ignored; the first keeps its place.
+        {"<!--a--><!DOCTYPE html><!--b--><!DOCTYPE other><p>x", "| <!-- a -->\n| <!DOCTYPE html>\n| <!-- b -->\n| <html>\n",
+         "<!--a--><!DOCTYPE html><!--b--><html>"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.page);
+        quorvel_document* doc = quorvel_parse_html_string(r.page, std::strlen(r.page), nullptr);
+        ASSERT_NE(doc, nullptr);
+        const std::string dump = html_test::html5lib_dump(doc);
+        EXPECT_EQ(dump.substr(0, std::strlen(r.dump)), r.dump) << dump;
+        char* text = quorvel_document_serialize_html(doc, nullptr);
+        const std::string html = text ? text : "";
+        quorvel_free_string(text);
+        EXPECT_EQ(html.substr(0, std::strlen(r.html)), r.html) << html;
+        quorvel_document* back = quorvel_parse_html_string(html.data(), html.size(), nullptr);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(html_test::html5lib_dump(back), dump);
+        quorvel_document_free(back);
+        quorvel_document_free(doc);
+        // The XML writer puts the DOCTYPE after the comment too.
+        const std::string xml = written(r.page, -1);
+        const size_t doctype = xml.find("<!DOCTYPE"), comment = xml.find("<!--");
+        EXPECT_NE(doctype, std::string::npos) << xml;
+        EXPECT_EQ(comment < doctype, std::string(r.dump).find("-->") < std::string(r.dump).find("DOCTYPE")) << xml;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -435,6 +435,60 @@ TEST(DocumentParserShape, DoctypeRecordsNameIdentifiersAndSubset) {
     }
 }
 
+// Comments and processing instructions before the DOCTYPE stay before it:
+// the doctype records how many top-level nodes precede it, and the writer
+// puts it there, in every mode, with or without a declaration or indenting.
+TEST(DocumentParserShape, NodesBeforeTheDoctypeStayBeforeIt) {
+    const struct {
+        const char* text;
+        uint32_t preceding;
+        const char* written;  // the writer's output (no indenting)
+    } rows[] = {
+        {"<!DOCTYPE r><r/>", 0, "<!DOCTYPE r><r/>"},
+        {"<!--c--><!DOCTYPE r><r/>", 1, "<!--c--><!DOCTYPE r><r/>"},
+        {"<?p d?>\n<!--c-->\n<!DOCTYPE r [<!ENTITY e 'v'>]>\n<!--after--><r>&e;</r><!--end-->", 2,
+         "<?p d?><!--c--><!DOCTYPE r [\n<!ENTITY e 'v'>\n]><!--after--><r>v</r><!--end-->"},
+        {"<?xml version='1.0'?><!--c--><!DOCTYPE r SYSTEM 'r.dtd'><r/>", 1,
+         "<?xml version=\"1.0\"?><!--c--><!DOCTYPE r SYSTEM \"r.dtd\"><r/>"},
+    };
+    for (const auto& r : rows)
+        for (int flags : {0, static_cast<int>(QUORVEL_PARSE_RECOVER), static_cast<int>(QUORVEL_PARSE_NO_POSITIONS)}) {
+            SCOPED_TRACE(std::string(r.text) + " flags " + std::to_string(flags));
+            parsed p(r.text, flags);
+            ASSERT_NE(p.doc, nullptr) << quorvel_last_error();
+            ASSERT_NE(p.doc->doctype, nullptr);
+            EXPECT_EQ(p.doc->doctype->preceding, r.preceding);
+            char* out = quorvel_serialize_document(p.doc);
+            EXPECT_STREQ(out, r.written);
+            quorvel_free_string(out);
+        }
+    // Strict mode builds the same tree.
+    quorvel_set_strict_mode(1);
+    parsed strict("<!--c--><?p?><!DOCTYPE r><r/>");
+    quorvel_set_strict_mode(0);
+    ASSERT_NE(strict.doc, nullptr);
+    EXPECT_EQ(strict.doc->doctype->preceding, 2u);
+    // Indented, each top-level node on its line, in the order read.
+    quorvel_serialize_options indented{};
+    indented.indent = 2;
+    parsed p("<?xml version='1.0'?><!--c--><!DOCTYPE r><!--d--><r><a/></r>");
+    ASSERT_NE(p.doc, nullptr);
+    char* out = quorvel_document_serialize(p.doc, &indented);
+    ASSERT_NE(out, nullptr);
+    const std::string text = out;
+    quorvel_free_string(out);
+    EXPECT_LT(text.find("<!--c-->"), text.find("<!DOCTYPE r>")) << text;
+    EXPECT_LT(text.find("<!DOCTYPE r>"), text.find("<!--d-->")) << text;
+    // Nodes taken away since: the DOCTYPE still comes before the root.
+    parsed q("<!--a--><!--b--><!DOCTYPE r><r/>");
+    ASSERT_NE(q.doc, nullptr);
+    while (q.doc->first_top && q.doc->first_top->kind == QUORVEL_NODE_COMMENT)
+        ASSERT_EQ(quorvel_document_remove_child(q.doc, q.doc->first_top), QUORVEL_OK);
+    out = quorvel_serialize_document(q.doc);
+    EXPECT_STREQ(out, "<!DOCTYPE r><r/>");
+    quorvel_free_string(out);
+}
+
 // Needs the DTD model's entities: the internal subset declares e.
 TEST(DocumentParserShape, InternalSubsetEntitiesDecodeText) {
     parsed p("<!DOCTYPE a [<!ENTITY e 'v'>]><a b='&e;'>&e;</a>");

@@ -181,3 +181,50 @@ TEST(StrictSubset, WhatTheSubsetCannotSettleGetsTheFullChecksVerdict) {
 }
 
 }  // namespace
+
+namespace {
+
+// A content model's groups nest to any depth, in strict mode as in the
+// default mode: the well-formedness check keeps the open groups on a stack
+// of its own (100,000 deep takes no call frame each), and still refuses a
+// malformed group however deep it lies.
+TEST(StrictSubset, ContentModelGroupsNestToAnyDepth) {
+    auto model = [](size_t depth, const std::string& inner, const std::string& close) {
+        std::string m;
+        for (size_t i = 0; i < depth; i++) m += i % 2 ? "( " : "(";
+        m += inner;
+        for (size_t i = 0; i < depth; i++) m += close;
+        return "<!DOCTYPE r [<!ELEMENT r " + m + "><!ELEMENT a EMPTY><!ELEMENT b EMPTY>]><r><a/></r>";
+    };
+    for (size_t depth : {size_t(1), size_t(200), size_t(201), size_t(202), size_t(1000), size_t(100000)}) {
+        for (const char* close : {")", ")*", " )?", ")+"}) {
+            const std::string text = model(depth, "a", close);
+            SCOPED_TRACE(std::to_string(depth) + " groups closed by '" + close + "'");
+            EXPECT_EQ(stricttest::full_check_message(text), "");
+            stricttest::watched_outcome got = stricttest::watched_parse(text);
+            EXPECT_NE(got.doc, nullptr) << got.error;
+            quorvel_document_free(got.doc);
+        }
+        // A sequence and a choice as the innermost group, and beside a nested one.
+        for (const char* inner : {"a,b?", "a|b", "(a|b)*,a", "a , (b)"}) {
+            const std::string text = model(depth, inner, ")");
+            SCOPED_TRACE(std::to_string(depth) + " groups around " + inner);
+            EXPECT_EQ(stricttest::full_check_message(text), "");
+        }
+        // Faults deep inside stay faults.
+        for (const char* inner : {"a,b|a", "", "a,", "a b", "#PCDATA"}) {
+            if (depth == 1 && inner[0] == '#') continue;  // mixed content, when not nested
+            const std::string text = model(depth, inner, ")");
+            SCOPED_TRACE(std::to_string(depth) + " groups around the fault '" + std::string(inner) + "'");
+            EXPECT_NE(stricttest::full_check_message(text), "");
+            stricttest::watched_outcome got = stricttest::watched_parse(text);
+            EXPECT_EQ(got.doc, nullptr);
+            quorvel_document_free(got.doc);
+        }
+        const std::string unclosed = model(depth, "a", ")").substr(0, model(depth, "a", ")").find("><!ELEMENT a") - 1) +
+                                     "><!ELEMENT a EMPTY>]><r><a/></r>";
+        EXPECT_NE(stricttest::full_check_message(unclosed), "") << depth;
+    }
+}
+
+}  // namespace

@@ -177,6 +177,32 @@ TEST_F(XincludeFiles, LocalOnlyRefusesEverySchemeButFile) {
     EXPECT_EQ(serialize(doc.get()), R("<remote xml:base=\"HTTP://example.org/a.xml\"/>"));
 }
 
+// A file URI that names another host does not name a local file: the
+// file system is not asked for its path, the include takes its fallback
+// (or stays, with no fallback); an empty host and localhost are this one.
+TEST_F(XincludeFiles, FileUrisOfOtherHostsAreNotLocalFiles) {
+    std::string path = write("f.txt", "local");
+    for (const char* host : {"otherhost", "example.org", "127.0.0.2", "LOCALHOSTS", "localhost.example.org",
+                             "user@localhost", "localhost:8080"}) {
+        for (const char* parse : {"xml", "text"}) {
+            std::string href = std::string("file://") + host + path;
+            SCOPED_TRACE(href + " " + parse);
+            const uint64_t before = resource_read_calls;
+            std::string attrs = "href='" + href + "' parse='" + parse + "'";
+            EXPECT_EQ(run(R(inc(attrs, "<xi:fallback>fb</xi:fallback>"))), 0) << last_error();
+            EXPECT_EQ(serialize(doc.get()), R("fb"));
+            EXPECT_EQ(run(R(inc(attrs))), QUORVEL_ERR_IO);
+            EXPECT_EQ(resource_read_calls, before);
+        }
+    }
+    for (const char* host : {"", "localhost", "LocalHost"}) {
+        std::string href = std::string("file://") + host + path;
+        SCOPED_TRACE(href);
+        EXPECT_EQ(run(R(inc("href='" + href + "' parse='text'", "<xi:fallback>fb</xi:fallback>"))), 0) << last_error();
+        EXPECT_EQ(serialize(doc.get()), R("local"));
+    }
+}
+
 TEST_F(XincludeFiles, OnlyRegularFilesAreRead) {
     // A device, a pipe with no writer and a folder are refused by their
     // type before a byte is asked of them: /dev/zero never ends, and a
