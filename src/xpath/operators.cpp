@@ -622,7 +622,10 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
     }
     if (a.kind == ATOM_NUMBER || b.kind == ATOM_NUMBER) {
         int64_t i, j;
-        if ((a.exact || b.exact) && atom_integer(a, &i) && atom_integer(b, &j))
+        // Two integers past 2^53 meet on their exact values; beside a float
+        // or double an integer is promoted first.
+        bool promoted = a.single || a.wide || b.single || b.wide;
+        if ((a.exact || b.exact) && !promoted && atom_integer(a, &i) && atom_integer(b, &j))
             return answer(from_order(op, i < j ? -1 : i > j ? 1 : 0));
         // An integer or decimal with more digits than a double holds meets
         // another integer or decimal on their exact values.

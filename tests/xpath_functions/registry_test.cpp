@@ -31,11 +31,11 @@ struct registry_holder {
 
 TEST(XpathRegistry, HoldsEveryRowOnceInOrder) {
     registry_holder h;
-    ASSERT_EQ(h.r.count, 229u);
+    ASSERT_EQ(h.r.count, 230u);
     EXPECT_EQ(h.r.capacity, 256u);
     EXPECT_STREQ(entries(h.r)[0].name, "last");
     EXPECT_STREQ(entries(h.r)[28].name, "id");
-    EXPECT_STREQ(entries(h.r)[228].name, "name");
+    EXPECT_STREQ(entries(h.r)[229].name, "name");
     for (size_t i = 0; i < h.r.count; i++) {
         EXPECT_EQ(entries(h.r)[i].user_data, nullptr);
         for (size_t j = i + 1; j < h.r.count; j++) EXPECT_STRNE(entries(h.r)[i].name, entries(h.r)[j].name);
