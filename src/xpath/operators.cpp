@@ -411,6 +411,10 @@ compare_answer compare_typed(int32_t op, char tag, const char* a, const char* b,
         if (quorvel_dur_try_seconds(a, &x) && quorvel_dur_try_seconds(b, &y)) return answer(compare_numbers(op, x, y));
         return ANSWER_TYPE_ERROR;
     }
+    // Binary values order by their octets, whatever case or white space
+    // their texts show.
+    int octets = 0;
+    if ((tag == 'X' || tag == 'W') && xpath_binary_order(tag, a, b, &octets)) return answer(from_order(op, octets));
     int64_t wa, wb;
     double fa, fb;
     if (std::strchr("TEtYJKQH", tag) && instant_of(tag, a, &wa, &fa) && instant_of(tag, b, &wb, &fb))

@@ -189,7 +189,7 @@
     X("xs:duration", fn_duration_ctor, 1, 1)                                   \
     X("xs:dayTimeDuration", fn_daytimeduration_ctor, 1, 1)                     \
     X("xs:yearMonthDuration", fn_yearmonthduration_ctor, 1, 1)                 \
-    X("xs:QName", fn_qname_ctor, 1, 2)                                         \
+    X("xs:QName", fn_qname_ctor, 1, 1)                                         \
     X("xs:untypedAtomic", fn_untyped_ctor, 1, 1)                               \
     X("xs:hexBinary", fn_hexbinary_ctor, 1, 1)                                 \
     X("xs:base64Binary", fn_base64binary_ctor, 1, 1)                           \
