@@ -52,7 +52,7 @@ TEST(XpathRegistry, ArityAndPrefixes) {
         {"array:fold-right", 3, 3}, {"map:put", 3, 3},      {"array:put", 3, 3},       {"format-dateTime", 2, 5},
         {"format-time", 2, 5},      {"replace", 3, 4},      {"sort", 1, 3},            {"tokenize", 1, 3},
         {"collection", 0, 1},       {"math:sqrt", 1, 1},    {"abs", 1, 1},             {"round-half-to-even", 1, 2},
-        {"format-number", 2, 3},    {"document-uri", 0, 1}, {"static-base-uri", 0, 0}, {"xs:QName", 1, 2},
+        {"format-number", 2, 3},    {"document-uri", 0, 1}, {"static-base-uri", 0, 0}, {"xs:QName", 1, 1},
     };
     for (const row& r : rows) {
         const quorvel_xpath_registry_entry* e = h.find(r.name);
