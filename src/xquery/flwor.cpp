@@ -1735,7 +1735,8 @@ bool run_group_by(flwor& f) {
         auto same_key = [&](const group& g) {
             if (g.hash != hash || g.key_length != length || std::memcmp(g.key, text.text, length)) return false;
             const char* tail = g.key + length;
-            if (g.tail_length == text.tail_length && !std::memcmp(tail, text.tail, text.tail_length)) return true;
+            if (g.tail_length == text.tail_length && (!g.tail_length || !std::memcmp(tail, text.tail, g.tail_length)))
+                return true;
             return numbers_equal(tail, g.tail_length, text.tail, text.tail_length);
         };
         while (table[h] && !same_key(groups[table[h] - 1])) h = (h + 1) & table_mask;
