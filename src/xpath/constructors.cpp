@@ -630,6 +630,7 @@ quorvel_xpath_result* construct_attribute(quorvel_xpath_context* c, const ast* e
     auto* a = static_cast<quorvel_xpath_attribute_node*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_attribute_node)));
     if (!a) return fail_oom(c);
     a->kind = kXpathAttributeNode;
+    a->identity = xpath_new_attribute_identity();
     if (lexical && uri_length) {
         a->namespace_uri = static_cast<char*>(quorvel_plain_malloc(uri_length + 1));
         if (!a->namespace_uri) {

@@ -271,6 +271,8 @@ bool item_subtype(sv a, sv b, int depth) {
 // Whether every value of sequence type a is one of sequence type b.
 bool subtype(sv a, sv b, int depth) {
     if (depth > 64) return false;
+    // A function that never returns (fn:error) gives a value of any type.
+    if (trim(a) == "none") return true;
     seq x = split(a), y = split(b);
     if (x.occurrence == 'e') return y.occurrence == 'e' || y.occurrence == '?' || y.occurrence == '*';
     if (y.occurrence == 'e') return false;
@@ -341,6 +343,8 @@ constexpr builtin_row kBuiltins[] = {
     {"max", 1, "xs:anyAtomicType*", "xs:anyAtomicType?"}, {"max", 2, "xs:anyAtomicType*;xs:string", "xs:anyAtomicType?"},
     {"zero-or-one", 1, "item()*", "item()?"}, {"one-or-more", 1, "item()*", "item()+"},
     {"exactly-one", 1, "item()*", "item()"},
+    {"error", 0, "", "none"}, {"error", 1, "xs:QName?", "none"}, {"error", 2, "xs:QName?;xs:string", "none"},
+    {"error", 3, "xs:QName?;xs:string;item()*", "none"},
     {"function-lookup", 2, "xs:QName;xs:integer", "function(*)?"},
     {"function-name", 1, "function(*)", "xs:QName?"}, {"function-arity", 1, "function(*)", "xs:integer"},
     {"for-each", 2, "item()*;function(item()) as item()*", "item()*"},

@@ -411,6 +411,10 @@ compare_answer compare_typed(int32_t op, char tag, const char* a, const char* b,
         if (quorvel_dur_try_seconds(a, &x) && quorvel_dur_try_seconds(b, &y)) return answer(compare_numbers(op, x, y));
         return ANSWER_TYPE_ERROR;
     }
+    // Binary values order by their octets, whatever case or white space
+    // their texts show.
+    int octets = 0;
+    if ((tag == 'X' || tag == 'W') && xpath_binary_order(tag, a, b, &octets)) return answer(from_order(op, octets));
     int64_t wa, wb;
     double fa, fb;
     if (std::strchr("TEtYJKQH", tag) && instant_of(tag, a, &wa, &fa) && instant_of(tag, b, &wb, &fb))
@@ -622,7 +626,10 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
     }
     if (a.kind == ATOM_NUMBER || b.kind == ATOM_NUMBER) {
         int64_t i, j;
-        if ((a.exact || b.exact) && atom_integer(a, &i) && atom_integer(b, &j))
+        // Two integers past 2^53 meet on their exact values; beside a float
+        // or double an integer is promoted first.
+        bool promoted = a.single || a.wide || b.single || b.wide;
+        if ((a.exact || b.exact) && !promoted && atom_integer(a, &i) && atom_integer(b, &j))
             return answer(from_order(op, i < j ? -1 : i > j ? 1 : 0));
         // An integer or decimal with more digits than a double holds meets
         // another integer or decimal on their exact values.

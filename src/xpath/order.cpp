@@ -193,7 +193,10 @@ sort_key key_of(ranker& ranks, quorvel_node* n) {
     case kXpathAttributeNode: {
         auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(n);
         if (!a->owner) {
+            // Copies of one parentless attribute sort together, in the
+            // order the attributes were made.
             k.group = 2;
+            k.primary = a->identity;
             k.tiebreak = reinterpret_cast<uintptr_t>(n);
             break;
         }
@@ -232,6 +235,7 @@ bool same_node(const quorvel_node* a, const quorvel_node* b) {
     if (a->kind == kXpathAttributeNode) {
         auto* x = reinterpret_cast<const quorvel_xpath_attribute_node*>(a);
         auto* y = reinterpret_cast<const quorvel_xpath_attribute_node*>(b);
+        if (!x->owner && !y->owner) return x->identity && x->identity == y->identity;
         return x->owner && x->owner == y->owner && !std::strcmp(x->name, y->name);
     }
     if (a->kind == kXpathNamespaceNode) {

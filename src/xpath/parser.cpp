@@ -737,7 +737,7 @@ thread_local bool t_schema_names = false;
 // gives it) that names no built-in type a sequence type may name; NULL
 // when there is none. The first argument of an element or attribute test
 // is a node name, not a type, and is passed over.
-const char* unknown_schema_name(const char* t, size_t* length) {
+const char* unknown_schema_name(const char* t, size_t* length, bool* annotation_out) {
     // Per open bracket: 1 when it holds a node name, then a type annotation.
     char kinds[64];
     int depth = 0;
@@ -776,6 +776,7 @@ const char* unknown_schema_name(const char* t, size_t* length) {
             bool annotation = depth && kinds[depth - 1] == 1;
             if (!xpath_schema_type_known(q, static_cast<size_t>(e - q), annotation)) {
                 *length = static_cast<size_t>(e - q);
+                *annotation_out = annotation;
                 return q;
             }
             q = e - 1;
@@ -853,8 +854,12 @@ char* parse_sequence_type(parser_t* p) {
         }
     }
     size_t unknown_length = 0;
-    if (const char* unknown = t_schema_names ? unknown_schema_name(b.text(), &unknown_length) : nullptr) {
-        fail(p, "XPST0051: %.*s names no type", static_cast<int>(unknown_length > 80 ? 80 : unknown_length), unknown);
+    bool annotation = false;
+    if (const char* unknown = t_schema_names ? unknown_schema_name(b.text(), &unknown_length, &annotation) : nullptr) {
+        // A node test's type annotation names a schema type (XPST0008);
+        // elsewhere an atomic type is named (XPST0051).
+        fail(p, "%s: %.*s names no type", annotation ? "XPST0008" : "XPST0051",
+             static_cast<int>(unknown_length > 80 ? 80 : unknown_length), unknown);
         return nullptr;
     }
     return b.take();
@@ -1876,6 +1881,13 @@ node* parse_typed_kind_test(parser_t* p) {
             p->pos++;
             const quorvel_xpath_token* type = peek(p);
             if (!type || !is_name(type->kind)) return refuse("Expected a type name in a kind test");
+            if (t_schema_names && type->length > 3 && !std::memcmp(type->start, "xs:", 3) &&
+                !xpath_schema_type_known(type->start, type->length, true)) {
+                fail(p, "XPST0008: %.*s names no type", static_cast<int>(type->length > 80 ? 80 : type->length),
+                     type->start);
+                ast_node_free(test);
+                return nullptr;
+            }
             p->pos++;
             if (!untyped_tree_type(type->start, type->length, attribute)) test->number = 1;
             if (element && kind_at(p) == TOK_QUESTION) p->pos++;

@@ -89,6 +89,7 @@ bool same_node(const quorvel_node* a, const quorvel_node* b) {
     if (a->kind == kXpathAttributeNode) {
         auto* x = reinterpret_cast<const quorvel_xpath_attribute_node*>(a);
         auto* y = reinterpret_cast<const quorvel_xpath_attribute_node*>(b);
+        if (!x->owner && !y->owner) return x->identity && x->identity == y->identity;
         return x->owner && x->owner == y->owner && !std::strcmp(x->name, y->name);
     }
     if (a->kind == kXpathNamespaceNode) {
@@ -106,6 +107,7 @@ uint64_t identity_hash(const quorvel_node* n) {
     if (n->kind == kXpathAttributeNode) {
         auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
         if (a->owner) base = a->owner, name = a->name;
+        else if (a->identity) base = reinterpret_cast<const void*>(static_cast<uintptr_t>(a->identity));
     } else if (n->kind == kXpathNamespaceNode) {
         auto* s = reinterpret_cast<const quorvel_xpath_namespace_node*>(n);
         if (s->parent) base = s->parent, name = s->prefix ? s->prefix : "";

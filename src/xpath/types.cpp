@@ -1361,6 +1361,23 @@ bool qname_lexical(const char* s, size_t n, size_t* colon) {
 
 }  // namespace
 
+int xpath_binary_order(char tag, const char* a, const char* b, int* order) {
+    size_t na = std::strlen(a), nb = std::strlen(b);
+    auto* x = static_cast<unsigned char*>(quorvel_plain_malloc(na + 1));
+    auto* y = static_cast<unsigned char*>(quorvel_plain_malloc(nb + 1));
+    size_t lx = na / 2, ly = nb / 2;
+    bool ok = x && y &&
+              (tag == 'X' ? hex_decode(a, na, x) && hex_decode(b, nb, y)
+                          : base64_decode(a, na, x, &lx) && base64_decode(b, nb, y, &ly));
+    if (ok) {
+        int d = std::memcmp(x, y, lx < ly ? lx : ly);
+        *order = d ? (d < 0 ? -1 : 1) : lx < ly ? -1 : lx > ly ? 1 : 0;
+    }
+    std::free(x);
+    std::free(y);
+    return ok ? 1 : 0;
+}
+
 const char* xpath_static_prefix_uri(quorvel_xpath_context* context, const char* prefix, size_t length) {
     if (length == 3 && !std::memcmp(prefix, "xml", 3)) return kKnownPrefixes[1].uri;
     if (const char* uri = xpath_expr_prefix_uri(context, prefix, length)) return uri;

@@ -231,9 +231,9 @@ int xpath_nodeset_add_fast(quorvel_xpath_node_set* s, quorvel_node* node) {
 namespace {
 void free_attribute(quorvel_xpath_attribute_node* a) {
     // A record made in one block holds its texts right after itself. A
-    // text malloc'd apart never starts there: malloc aligns to 16 bytes,
-    // the end of the 40-byte record is not so aligned.
-    static_assert(sizeof(quorvel_xpath_attribute_node) % 16 == 8);
+    // text malloc'd apart never starts there: that place lies inside the
+    // record's own block (or at its end, where the next block's header
+    // comes before any block's memory).
     if (a->name != reinterpret_cast<char*>(a + 1)) {
         xpath_small_free(a->name);
         xpath_small_free(a->value);
@@ -499,14 +499,22 @@ quorvel_node* xpath_attribute_node_new(quorvel_element* owner, const char* name,
     s->name = static_cast<char*>(std::memcpy(text, name, name_size));
     s->value = static_cast<char*>(std::memcpy(text + name_size, value, value_size));
     s->namespace_uri = uri_size ? static_cast<char*>(std::memcpy(text + name_size + value_size, uri, uri_size)) : nullptr;
+    s->identity = 0;
     return reinterpret_cast<quorvel_node*>(s);
+}
+
+uint64_t xpath_new_attribute_identity() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 quorvel_node* xpath_synthetic_duplicate(const quorvel_node* node) {
     switch (node->kind) {
     case kXpathAttributeNode: {
         auto* src = reinterpret_cast<const quorvel_xpath_attribute_node*>(node);
-        return xpath_attribute_node_new(src->owner, src->name, src->value, src->namespace_uri);
+        quorvel_node* copy = xpath_attribute_node_new(src->owner, src->name, src->value, src->namespace_uri);
+        if (copy) reinterpret_cast<quorvel_xpath_attribute_node*>(copy)->identity = src->identity;
+        return copy;
     }
     case kXpathNamespaceNode: {
         auto* src = reinterpret_cast<const quorvel_xpath_namespace_node*>(node);

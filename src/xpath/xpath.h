@@ -101,7 +101,13 @@ struct quorvel_xpath_attribute_node {
     char* value;
     char* namespace_uri;  // NULL for none
     quorvel_element* owner;  // borrowed
+    // Without an owner (a constructed attribute): a number of its own,
+    // shared by its copies, so they are one node; 0 otherwise.
+    uint64_t identity;
 };
+
+// A number no other parentless attribute of the process has.
+uint64_t xpath_new_attribute_identity();
 
 struct quorvel_xpath_namespace_node {
     int32_t kind;  // 7
@@ -1505,6 +1511,10 @@ int xq_numeric_lexical(const char* text);
 int xq_valid_tz_opt(const char** cursor);
 // Exact comparison of two decimal texts: -1, 0 or 1.
 int xq_dec_str_cmp(const char* a, const char* b);
+// The order of two binary values of one type ('X' hexBinary, 'W'
+// base64Binary), given as their texts, by their octets: 1 with *order
+// (-1, 0, 1), 0 when a text does not decode or memory runs out.
+int xpath_binary_order(char tag, const char* a, const char* b, int* order);
 
 // ---- Casts -----------------------------------------------------------------------------------------
 

@@ -1177,3 +1177,98 @@ quorvel_xpath_result* xpath_func_string(quorvel_xpath_context* c, quorvel_xpath_
     xpath_result_free(v);
     return fn_string_result_take(c, text);
 }
+
+// fn:error raises FOER0000, or the code it names: one of the error
+// namespace by its local name, another as Q{uri}local. The description is
+// the error's message; the error object is $err:value in a catch.
+quorvel_xpath_result* fn_error(quorvel_xpath_context* context, quorvel_xpath_ast_node** args, size_t n) {
+    char code[sizeof context->error_code] = "FOER0000";
+    std::snprintf(context->error_prefix, sizeof context->error_prefix, "err");
+    if (n >= 1) {
+        quorvel_xpath_result* v = evaluate_expr(context, args[0]);
+        if (!v) return nullptr;
+        // The QName's text with its namespace; the empty sequence stands
+        // for FOER0000.
+        const quorvel_xpath_node_set* items = v->kind == XPATH_NODESET ? v->value.nodeset : nullptr;
+        const quorvel_node* only = nullptr;
+        size_t count = items ? fn_item_count(items, &only) : 0;
+        bool none = v->kind == XPATH_NODESET && !count;
+        bool qname = v->kind == XPATH_STRING && v->type_name && !std::strcmp(v->type_name, "xs:QName") && v->value.string;
+        char* text = nullptr;
+        if (qname) {
+            text = v->value.string;
+            v->value.string = nullptr;
+        } else if (count == 1 && only->kind == kXpathCarrierNode) {
+            // A QName item (passed to a function item): its text after the tag.
+            auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(only);
+            if (k->ref_kind == XPATH_REF_NONE && k->length > 2 && k->text[0] == kXpathTagMark && k->text[1] == 'Z') {
+                qname = true;
+                text = static_cast<char*>(xpath_small_alloc(k->length - 1));
+                if (text) {
+                    std::memcpy(text, k->text + 2, k->length - 2);
+                    text[k->length - 2] = '\0';
+                }
+            }
+        }
+        xpath_result_free(v);
+        if (qname && !text) {
+            xpath_context_fail(context, "Out of memory");
+            return nullptr;
+        }
+        if (!none && !qname) {
+            xpath_context_fail_code(context, "XPTY0004", "XPTY0004: error() takes an xs:QName or nothing for its code");
+            return nullptr;
+        }
+        if (text) {
+            static constexpr char kErrors[] = "http://www.w3.org/2005/xqt-errors";
+            const char* lexical = xpath_qname_lexical(text);
+            const char* colon = std::strchr(lexical, ':');
+            const char* local = colon ? colon + 1 : lexical;
+            const size_t uri_length = xpath_qname_uri_length(text);
+            // The code keeps its own prefix for a catch to see.
+            if (colon && static_cast<size_t>(colon - lexical) < sizeof context->error_prefix)
+                std::snprintf(context->error_prefix, sizeof context->error_prefix, "%.*s",
+                              static_cast<int>(colon - lexical), lexical);
+            else
+                context->error_prefix[0] = '\0';
+            if (uri_length == sizeof kErrors - 1 && !std::memcmp(text, kErrors, sizeof kErrors - 1) &&
+                std::strlen(local) < sizeof code)
+                std::snprintf(code, sizeof code, "%s", local);
+            else if (uri_length + std::strlen(local) + 3 < sizeof code)
+                std::snprintf(code, sizeof code, "Q{%.*s}%s", static_cast<int>(uri_length), text, local);
+            xpath_small_free(text);
+        }
+    }
+    if (n >= 2) {
+        quorvel_xpath_result* d = evaluate_expr(context, args[1]);
+        char* description = d ? xpath_to_string(d) : nullptr;
+        xpath_result_free(d);
+        if (!description) {
+            if (d) xpath_context_fail(context, "Out of memory");
+            return nullptr;
+        }
+        quorvel_xpath_node_set* value = nullptr;
+        if (n == 3) {
+            quorvel_xpath_result* v = evaluate_expr(context, args[2]);
+            value = v ? xpath_value_sequence(v) : nullptr;
+            if (v && !value) xpath_context_fail(context, "Out of memory");
+            xpath_result_free(v);
+            if (!value) {
+                std::free(description);
+                return nullptr;
+            }
+        }
+        xpath_context_fail_code(context, code, "%s", description);
+        context->error_prefix_mark = xpath_error_mark(context);
+        std::free(description);
+        if (value) {
+            xpath_nodeset_free(context->error_value);
+            context->error_value = value;
+            context->error_value_mark = xpath_error_mark(context);
+        }
+        return nullptr;
+    }
+    xpath_context_fail_code(context, code, "%s: error() was called", code);
+    context->error_prefix_mark = xpath_error_mark(context);
+    return nullptr;
+}

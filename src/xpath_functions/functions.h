@@ -27,7 +27,7 @@
 
 // ---- The standard registry ---------------------------------------------------------------------
 
-// The 229 standard rows, in registration order: X(name as written in a call,
+// The 230 standard rows, in registration order: X(name as written in a call,
 // implementation, minimum arguments, maximum arguments or -1 for no limit).
 // The XPath 1.0 core comes first and the three name functions last, since
 // lookup scans in this order.
@@ -82,6 +82,7 @@
     X("zero-or-one", fn_zero_or_one, 1, 1)                                     \
     X("one-or-more", fn_one_or_more, 1, 1)                                     \
     X("exactly-one", fn_exactly_one, 1, 1)                                     \
+    X("error", fn_error, 0, 3)                                     \
     X("function-lookup", fn_function_lookup, 2, 2)                             \
     X("function-name", fn_function_name, 1, 1)                                 \
     X("function-arity", fn_function_arity, 1, 1)                               \
@@ -188,7 +189,7 @@
     X("xs:duration", fn_duration_ctor, 1, 1)                                   \
     X("xs:dayTimeDuration", fn_daytimeduration_ctor, 1, 1)                     \
     X("xs:yearMonthDuration", fn_yearmonthduration_ctor, 1, 1)                 \
-    X("xs:QName", fn_qname_ctor, 1, 2)                                         \
+    X("xs:QName", fn_qname_ctor, 1, 1)                                         \
     X("xs:untypedAtomic", fn_untyped_ctor, 1, 1)                               \
     X("xs:hexBinary", fn_hexbinary_ctor, 1, 1)                                 \
     X("xs:base64Binary", fn_base64binary_ctor, 1, 1)                           \
@@ -262,7 +263,7 @@
     X("namespace-uri", xpath_func_namespace_uri, 0, 1)                         \
     X("name", xpath_func_name, 0, 1)
 
-constexpr size_t kXpathStandardRowCount = 229;
+constexpr size_t kXpathStandardRowCount = 230;
 
 // Every implementation named by a row.
 #define QUORVEL_XPATH_DECLARE_BUILTIN(name, function, min, max) \

@@ -493,6 +493,13 @@ int order_of(double a, double b) {
 }
 
 // Order of two atoms: -1, 0 or 1; 2 when they cannot be compared.
+int text_order(const sort_keys& keys, const sort_atom& a, const sort_atom& b) {
+    size_t n = a.length < b.length ? a.length : b.length;
+    int d = std::memcmp(keys.texts + a.text, keys.texts + b.text, n);
+    if (d) return d < 0 ? -1 : 1;
+    return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
+}
+
 int compare_atoms(const sort_keys& keys, const sort_atom& a, const sort_atom& b) {
     if (a.cls != b.cls) return 2;
     switch (a.cls) {
@@ -516,15 +523,16 @@ int compare_atoms(const sort_keys& keys, const sort_atom& a, const sort_atom& b)
         if (quorvel_dur_try_seconds(x, &p) && quorvel_dur_try_seconds(y, &q)) return order_of(p, q);
         return 2;
     }
-    case A_OTHER:
+    case A_OTHER: {
         if (a.tag != b.tag) return 2;
-        [[fallthrough]];
-    default: {
-        size_t n = a.length < b.length ? a.length : b.length;
-        int d = std::memcmp(keys.texts + a.text, keys.texts + b.text, n);
-        if (d) return d < 0 ? -1 : 1;
-        return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
+        // Binary values by their octets.
+        int octets = 0;
+        if ((a.tag == 'X' || a.tag == 'W') &&
+            xpath_binary_order(a.tag, keys.texts + a.text, keys.texts + b.text, &octets))
+            return octets;
+        return text_order(keys, a, b);
     }
+    default: return text_order(keys, a, b);
     }
 }
 

@@ -404,7 +404,8 @@ result* fn_path(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t 
 }
 
 // data(): the typed value of each item. Trees here are untyped: a node
-// gives its string value as xs:untypedAtomic, an atomic value itself, an
+// gives its string value as xs:untypedAtomic (a comment, processing
+// instruction or namespace node as xs:string), an atomic value itself, an
 // array its members; a map or function item is FOTY0013.
 result* fn_data(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     quorvel_xpath_node_set* items = nullptr;
@@ -440,8 +441,14 @@ result* fn_data(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t 
         } else {
             char* text = get_node_text(node);
             size_t n = text ? std::strlen(text) : 0;
-            char* tagged = text ? static_cast<char*>(quorvel_plain_malloc(n + 2)) : nullptr;
-            if (tagged) {
+            // A comment, processing instruction or namespace node has
+            // its string value as an xs:string.
+            bool string_typed = node->kind == QUORVEL_NODE_COMMENT || node->kind == QUORVEL_NODE_PI ||
+                                node->kind == kXpathNamespaceNode;
+            char* tagged = text && !string_typed ? static_cast<char*>(quorvel_plain_malloc(n + 2)) : nullptr;
+            if (text && string_typed) {
+                value = xpath_synth_text(text, n);
+            } else if (tagged) {
                 tagged[0] = kXpathTagMark;
                 tagged[1] = 'U';
                 std::memcpy(tagged + 2, text, n);

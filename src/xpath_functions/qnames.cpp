@@ -200,7 +200,6 @@ quorvel_xpath_result* fn_qname(quorvel_xpath_context* context, quorvel_xpath_ast
 }
 
 quorvel_xpath_result* fn_qname_ctor(quorvel_xpath_context* context, quorvel_xpath_ast_node** args, size_t count) {
-    if (count == 2) return fn_qname(context, args, count);
     return fn_construct(context, args, count, "xs:QName");
 }
 

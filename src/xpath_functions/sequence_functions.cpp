@@ -170,12 +170,6 @@ bool key_of(const quorvel_node* n, value_key& k) {
             k.tag = t[1];
             if (k.a == 0) k.a = 0;  // -0 equals 0
             if (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) k.digits = t + 2;
-            // An integer the double does not hold exactly keeps the
-            // difference: two such integers are one value only when equal.
-            int64_t exact;
-            if (t[1] == kXpathTagInteger && std::fabs(k.a) >= kXpathExactDoubleLimit && xpath_integer_text(t + 2, &exact))
-                k.b = k.a >= 9223372036854775808.0 ? static_cast<double>(exact - INT64_MAX) - 1.0
-                                                    : static_cast<double>(exact - static_cast<int64_t>(k.a));
             return true;
         }
         if (t[1] == kXpathTagBoolean) {
@@ -216,9 +210,11 @@ bool keys_equal(const value_key& x, const value_key& y, bool nan_equal) {
         // An integer or decimal met with a float is promoted to a float.
         if ((x.tag == kXpathTagFloat) != (y.tag == kXpathTagFloat) && (x.digits || y.digits))
             return static_cast<float>(x.a) == static_cast<float>(y.a);
-        if (x.a != y.a || x.b != y.b) return false;
-        // Two integers or decimals equal as doubles are equal as values
-        // only when their digits say so.
+        // A double met with an integer or decimal compares at double
+        // precision (the other is promoted to a double); two integers or
+        // decimals equal as doubles are equal as values only when their
+        // digits say so.
+        if (x.a != y.a) return false;
         return !x.digits || !y.digits || !std::strcmp(x.digits, y.digits) || xq_dec_str_cmp(x.digits, y.digits) == 0;
     case K_BOOLEAN: return x.a == y.a;
     case K_DURATION: return x.a == y.a && x.b == y.b;

@@ -1151,31 +1151,45 @@ bool rebind(flwor& f, const tuple& t) {
 // the tuples reuse: per key its atomized item (none for the empty key) as
 // a class letter, its value and 0x02, then 0x01. Keys equal as grouping
 // compares them write the same text: strings, untyped values and URIs by
-// their code points (class 's'); numbers of every type by their double
-// value as 8 raw bytes (class 'b': -0 as 0, every NaN as one), a float as
-// the single-precision value its text names; integers and decimals too long
-// for a double to tell apart by their canonical digits (class 'n'); dates
-// and times by the instant they name; other typed values by their type's
-// tag and their text.
+// their code points (class 's'); dates and times by the instant they name;
+// other typed values by their type's tag and their text.
+//
+// Numbers compare as eq does after promotion, which is no equivalence (an
+// integer and the next one can both equal one double), so their text is
+// in two parts. The main text holds each number at single precision
+// (class 'b', 4 raw bytes: -0 as 0, every NaN as one), so that numbers
+// equal under any promotion (a decimal met with a float is promoted to a
+// float) share their main text and its hash. The tail, beside it, holds
+// per number its kind and double value ('D' double, 'F' float, 'E' an
+// integer a double holds exactly, 'X' an integer or decimal with its
+// digits after the double, ended by 0x02); two keys of one main text are
+// equal when their tails are, or when numbers_equal says so.
 struct key_buffer {
     char* text = nullptr;
     size_t length = 0, capacity = 0;
+    char* tail = nullptr;
+    size_t tail_length = 0, tail_capacity = 0;
 
     key_buffer() = default;
     key_buffer(const key_buffer&) = delete;
     key_buffer& operator=(const key_buffer&) = delete;
-    ~key_buffer() { std::free(text); }
+    ~key_buffer() {
+        std::free(text);
+        std::free(tail);
+    }
 
-    bool room(size_t n) {
-        if (length + n + 1 <= capacity) return true;
+    static bool grow(char*& buffer, size_t& capacity, size_t used, size_t n) {
+        if (used + n + 1 <= capacity) return true;
         size_t fresh = capacity ? capacity * 2 : 64;
-        while (fresh < length + n + 1) fresh *= 2;
-        char* grown = static_cast<char*>(quorvel_plain_realloc(text, fresh));
+        while (fresh < used + n + 1) fresh *= 2;
+        char* grown = static_cast<char*>(quorvel_plain_realloc(buffer, fresh));
         if (!grown) return false;
-        text = grown;
+        buffer = grown;
         capacity = fresh;
         return true;
     }
+    bool room(size_t n) { return grow(text, capacity, length, n); }
+    void clear() { length = tail_length = 0; }
     bool part(char cls, const char* v, size_t n) {
         if (!room(n + 2)) return false;
         text[length++] = cls;
@@ -1184,12 +1198,36 @@ struct key_buffer {
         text[length++] = '\x02';
         return true;
     }
-    bool number(double d) {
+    // A number of a kind (see above); digits for kind 'X'.
+    bool number(char kind, double d, const char* digits = nullptr, size_t n = 0) {
         if (d == 0) d = 0;  // -0 groups with 0
         if (std::isnan(d)) d = NAN;
-        char bytes[sizeof d];
-        std::memcpy(bytes, &d, sizeof d);
-        return part('b', bytes, sizeof d);
+        float single = static_cast<float>(d);
+        if (std::isnan(single)) single = NAN;
+        char bytes[sizeof single];
+        std::memcpy(bytes, &single, sizeof single);
+        if (!part('b', bytes, sizeof bytes) || !grow(tail, tail_capacity, tail_length, 1 + sizeof d + n + 1))
+            return false;
+        tail[tail_length++] = kind;
+        std::memcpy(tail + tail_length, &d, sizeof d);
+        tail_length += sizeof d;
+        if (kind == 'X') {
+            std::memcpy(tail + tail_length, digits, n);
+            tail_length += n;
+            tail[tail_length++] = '\x02';
+        }
+        return true;
+    }
+    bool dbl(double d) { return number('D', d); }
+    // An integer: exact when a double holds it, else with its digits.
+    bool integer(long long v) {
+        double d = static_cast<double>(v);
+        if ((v < 9007199254740992LL && v > -9007199254740992LL) ||
+            (d < 9223372036854775807.0 && static_cast<long long>(d) == v))
+            return number('E', d);
+        char buf[32];
+        int n = std::snprintf(buf, sizeof buf, "%lld", v);
+        return number('X', d, buf, static_cast<size_t>(n));
     }
     bool end_key() {
         if (!room(1)) return false;
@@ -1198,23 +1236,75 @@ struct key_buffer {
     }
 };
 
-// An integer text's value: 1 with *value when a double holds it exactly
-// (it groups with that double), 0 with its canonical digits in out (at
-// least 32 bytes) when it fits 64 bits but no double holds it, -1 when it
-// does not fit 64 bits.
-int integer_key(const char* t, double* value, char* out) {
+char* copy_range(const char* a, const char* b) {
+    size_t n = static_cast<size_t>(b - a);
+    char* s = static_cast<char*>(quorvel_plain_malloc(n + 1));
+    if (!s) return nullptr;
+    if (n) std::memcpy(s, a, n);
+    s[n] = '\0';
+    return s;
+}
+
+// Whether two tails of one main text (see key_buffer) name equal numbers,
+// number by number, as eq compares them after promotion.
+bool numbers_equal(const char* a, size_t a_length, const char* b, size_t b_length) {
+    const char* a_end = a + a_length;
+    const char* b_end = b + b_length;
+    auto digits_end = [](const char* p, const char* end) {
+        const char* stop = static_cast<const char*>(std::memchr(p, '\x02', static_cast<size_t>(end - p)));
+        return stop ? stop : end;
+    };
+    while (a < a_end && b < b_end) {
+        if (a_end - a < 9 || b_end - b < 9) return false;
+        char ka = *a, kb = *b;
+        double x, y;
+        std::memcpy(&x, a + 1, sizeof x);
+        std::memcpy(&y, b + 1, sizeof y);
+        a += 9;
+        b += 9;
+        const char* ad = a;
+        const char* bd = b;
+        if (ka == 'X') a = digits_end(a, a_end) + 1;
+        if (kb == 'X') b = digits_end(b, b_end) + 1;
+        bool equal;
+        if (std::isnan(x) || std::isnan(y)) {
+            equal = std::isnan(x) && std::isnan(y);
+        } else if ((ka == 'F') != (kb == 'F') && ka != 'D' && kb != 'D') {
+            // A decimal met with a float: compared at single precision,
+            // which the main text has shown equal.
+            equal = true;
+        } else if (ka == 'D' || kb == 'D' || ka == 'F' || kb == 'F' || (ka == 'E' && kb == 'E')) {
+            equal = x == y;
+        } else {
+            // Two integers or decimals: by their digits (an exact one's
+            // written from its double).
+            char ea[32], eb[32];
+            if (ka == 'E') std::snprintf(ea, sizeof ea, "%.0f", x);
+            if (kb == 'E') std::snprintf(eb, sizeof eb, "%.0f", y);
+            char* xa = ka == 'E' ? nullptr : copy_range(ad, digits_end(ad, a_end));
+            char* xb = kb == 'E' ? nullptr : copy_range(bd, digits_end(bd, b_end));
+            if ((ka != 'E' && !xa) || (kb != 'E' && !xb)) {
+                std::free(xa);
+                std::free(xb);
+                return false;
+            }
+            equal = x == y && xq_dec_str_cmp(xa ? xa : ea, xb ? xb : eb) == 0;
+            std::free(xa);
+            std::free(xb);
+        }
+        if (!equal) return false;
+    }
+    return a >= a_end && b >= b_end;
+}
+
+// An integer text's value; false when it does not fit 64 bits.
+bool integer_text(const char* t, long long* value) {
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(t, &end, 10);
-    if (errno || end == t || *end) return -1;
-    double d = static_cast<double>(v);
-    if ((v < 9007199254740992LL && v > -9007199254740992LL) ||
-        (d < 9223372036854775807.0 && static_cast<long long>(d) == v)) {
-        *value = d;
-        return 1;
-    }
-    std::snprintf(out, 32, "%lld", v);
-    return 0;
+    if (errno || end == t || *end) return false;
+    *value = v;
+    return true;
 }
 
 // Whether an integer or decimal text has more than 15 significant digits.
@@ -1243,23 +1333,15 @@ bool append_key_item(key_buffer& b, const quorvel_node* item) {
             const char* v = t + 2;
             if (tag == 'U') return b.part('s', v, std::strlen(v));
             if (tag == kXpathTagBoolean) return b.part(kXpathTagBoolean, v[0] == 't' || v[0] == '1' ? "1" : "0", 1);
-            if (tag == kXpathTagInteger) {
-                double d = 0;
-                int exact = integer_key(v, &d, buf);
-                if (exact > 0) return b.number(d);
-                if (exact == 0) return b.part('n', buf, std::strlen(buf));
-            }
-            // Integers and decimals of more digits than a double tells
-            // apart: their canonical text is the key.
-            if ((tag == kXpathTagInteger || tag == kXpathTagDecimal) && more_digits_than_a_double(v))
-                return b.part('n', v, std::strlen(v));
-            if (tag == kXpathTagInteger || tag == kXpathTagDecimal || tag == kXpathTagDouble ||
-                (tag == kXpathTagFloat && v[0] != 'R' && !(v[0] == 'N' && v[1] == '\x02'))) {
-                double d = xpath_string_to_number(v);
+            long long whole_number = 0;
+            if (tag == kXpathTagInteger && integer_text(v, &whole_number)) return b.integer(whole_number);
+            if (tag == kXpathTagInteger || tag == kXpathTagDecimal)
+                return b.number('X', xpath_string_to_number(v), v, std::strlen(v));
+            if (tag == kXpathTagDouble) return b.dbl(xpath_string_to_number(v));
+            if (tag == kXpathTagFloat && v[0] != 'R' && !(v[0] == 'N' && v[1] == '\x02')) {
                 // A float is the single-precision value its text names:
                 // xs:float("1.1") and 1.1e0 are not equal.
-                if (tag == kXpathTagFloat) d = static_cast<double>(static_cast<float>(d));
-                return b.number(d);
+                return b.number('F', static_cast<double>(static_cast<float>(xpath_string_to_number(v))));
             }
             int64_t whole = 0;
             double fraction = 0;
@@ -1292,17 +1374,6 @@ bool append_key_item(key_buffer& b, const quorvel_node* item) {
     return appended;
 }
 
-// Appends the grouping text of an integer's value.
-bool append_integer_key(key_buffer& b, long long v) {
-    double d = static_cast<double>(v);
-    if ((v < 9007199254740992LL && v > -9007199254740992LL) ||
-        (d < 9223372036854775807.0 && static_cast<long long>(d) == v))
-        return b.number(d);
-    char buf[32];
-    int n = std::snprintf(buf, sizeof buf, "%lld", v);
-    return b.part('n', buf, static_cast<size_t>(n));
-}
-
 // Appends the grouping text of a result that is a string, a number or a
 // boolean, as append_key_item writes the item it makes: 1 written, -1
 // memory ran out, 0 for another result (its items are written).
@@ -1321,10 +1392,13 @@ int append_result_key(key_buffer& b, const quorvel_xpath_result* r) {
         int64_t whole = 0;
         bool is_float = r->type_name && !std::strcmp(r->type_name, "xs:float");
         if (r->exact_integer_set) {
-            written = append_integer_key(b, r->exact_integer);
-        } else if (!r->type_name || is_float || !std::strcmp(r->type_name, "xs:double") ||
-                   xpath_exact_integer(r, &whole)) {
-            written = b.number(is_float ? static_cast<double>(static_cast<float>(r->value.number)) : r->value.number);
+            written = b.integer(r->exact_integer);
+        } else if (is_float) {
+            written = b.number('F', static_cast<double>(static_cast<float>(r->value.number)));
+        } else if (!r->type_name || !std::strcmp(r->type_name, "xs:double")) {
+            written = b.dbl(r->value.number);
+        } else if (xpath_exact_integer(r, &whole)) {
+            written = b.integer(whole);
         } else {
             return 0;
         }
@@ -1456,7 +1530,7 @@ int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, ke
     out.value = v;
     bool written;
     if (is_position(v)) {
-        written = b.number(static_cast<double>(position_of(v)));
+        written = b.integer(static_cast<long long>(position_of(v)));
     } else {
         size_t count = slot_count(v);
         if (count > 1) return 0;
@@ -1487,8 +1561,8 @@ xq_value* read_key_value(const key_read& k) {
 }
 
 struct group {
-    char* key;
-    size_t key_length;
+    char* key;  // the main text, then the tail (see key_buffer)
+    size_t key_length, tail_length;
     uint32_t hash;
     xq_value** key_values;  // per grouping key, from the first member
     size_t* members;        // tuple indexes in order (in the one block of all groups' members)
@@ -1543,7 +1617,7 @@ bool run_group_by(flwor& f) {
     key_buffer text;
     for (size_t t = 0; ok && t < f.tuples.count; t++) {
         const tuple& tp = f.tuples.items[t];
-        text.length = 0;
+        text.clear();
         bool bound = false;
         // Drops this tuple's key values: a group already holds equal ones,
         // or they cannot be kept.
@@ -1658,9 +1732,14 @@ bool run_group_by(flwor& f) {
         size_t length = text.length;
         uint32_t hash = quorvel_table_hash(text.text ? text.text : "", length);
         size_t h = hash & table_mask;
-        while (table[h] && !(groups[table[h] - 1].hash == hash && groups[table[h] - 1].key_length == length &&
-                             !std::memcmp(groups[table[h] - 1].key, text.text, length)))
-            h = (h + 1) & table_mask;
+        auto same_key = [&](const group& g) {
+            if (g.hash != hash || g.key_length != length || std::memcmp(g.key, text.text, length)) return false;
+            const char* tail = g.key + length;
+            if (g.tail_length == text.tail_length && (!g.tail_length || !std::memcmp(tail, text.tail, g.tail_length)))
+                return true;
+            return numbers_equal(tail, g.tail_length, text.tail, text.tail_length);
+        };
+        while (table[h] && !same_key(groups[table[h] - 1])) h = (h + 1) & table_mask;
         group* g;
         if (table[h]) {
             g = &groups[table[h] - 1];
@@ -1686,7 +1765,7 @@ bool run_group_by(flwor& f) {
                 else keys[k] = atomized_key(keys[k]);
                 if (!keys[k]) ok = false;
             }
-            char* owned = ok ? static_cast<char*>(quorvel_plain_malloc(length + 1)) : nullptr;
+            char* owned = ok ? static_cast<char*>(quorvel_plain_malloc(length + text.tail_length + 1)) : nullptr;
             if (!owned) {
                 drop_key();
                 fail_oom(f);
@@ -1694,9 +1773,10 @@ bool run_group_by(flwor& f) {
                 break;
             }
             if (length) std::memcpy(owned, text.text, length);
-            owned[length] = '\0';
+            if (text.tail_length) std::memcpy(owned + length, text.tail, text.tail_length);
+            owned[length + text.tail_length] = '\0';
             g = &groups[group_count];
-            *g = group{owned, length, hash, keys, nullptr, 0};
+            *g = group{owned, length, text.tail_length, hash, keys, nullptr, 0};
             keys = static_cast<xq_value**>(quorvel_plain_calloc(n_keys, sizeof(xq_value*)));
             table[h] = ++group_count;
             if (!keys) {

@@ -1216,14 +1216,47 @@ const char* prolog_default_function_ns(const quorvel_xquery* q) {
 
 }  // namespace
 
-bool xq_prolog_unbinds(const char* prefix, size_t length) {
+namespace {
+
+// The namespace declarations among the prolog's declarations read so far,
+// by their indexes: every span asks for prefixes while the prolog grows,
+// and reading all declarations each time made a long prolog cost the
+// square of its length.
+thread_local const quorvel_xquery* t_ns_query = nullptr;
+thread_local size_t t_ns_seen = 0;
+thread_local quorvel_grow_array<size_t> t_ns_index;
+
+// The latest namespace declaration of the prefix (NULL: none).
+const quorvel_xquery_decl* namespace_decl(const char* prefix, size_t length) {
     const quorvel_xquery* q = t_prolog_query;
-    for (size_t k = q ? q->decl_count : 0; k-- > 0;) {
-        const quorvel_xquery_decl& d = q->decls[k];
-        if (d.kind == XQ_DECL_NAMESPACE && d.name && std::strlen(d.name) == length && !std::memcmp(d.name, prefix, length))
-            return !d.uri || !d.uri[0];
+    if (!q) return nullptr;
+    if (q != t_ns_query || t_ns_seen > q->decl_count) {
+        t_ns_query = q;
+        t_ns_seen = 0;
+        t_ns_index.count = 0;
     }
-    return false;
+    for (; t_ns_seen < q->decl_count; t_ns_seen++)
+        if (q->decls[t_ns_seen].kind == XQ_DECL_NAMESPACE && !t_ns_index.push(t_ns_seen)) break;
+    auto named = [&](const quorvel_xquery_decl& d) {
+        return d.kind == XQ_DECL_NAMESPACE && d.name && std::strlen(d.name) == length && !std::memcmp(d.name, prefix, length);
+    };
+    if (t_ns_seen < q->decl_count) {
+        // Memory ran out for the index: every declaration is read.
+        t_ns_query = nullptr;
+        for (size_t k = q->decl_count; k-- > 0;)
+            if (named(q->decls[k])) return &q->decls[k];
+        return nullptr;
+    }
+    for (size_t i = t_ns_index.count; i-- > 0;)
+        if (named(q->decls[t_ns_index.data[i]])) return &q->decls[t_ns_index.data[i]];
+    return nullptr;
+}
+
+}  // namespace
+
+bool xq_prolog_unbinds(const char* prefix, size_t length) {
+    const quorvel_xquery_decl* d = namespace_decl(prefix, length);
+    return d && (!d->uri || !d->uri[0]);
 }
 
 bool xq_prolog_rebinds() {
@@ -1260,12 +1293,8 @@ const char* xq_prolog_prefix(const char* prefix, size_t length, bool* rebound) {
     const char* predeclared = nullptr;
     for (const auto& p : kPredeclaredPrefixes)
         if (std::strlen(p[0]) == length && !std::memcmp(p[0], prefix, length)) predeclared = p[1];
-    const quorvel_xquery* q = t_prolog_query;
-    for (size_t k = q ? q->decl_count : 0; k-- > 0;) {
-        const quorvel_xquery_decl& d = q->decls[k];
-        if (d.kind != XQ_DECL_NAMESPACE || !d.name || std::strlen(d.name) != length || std::memcmp(d.name, prefix, length))
-            continue;
-        const char* uri = d.uri && d.uri[0] ? d.uri : nullptr;
+    if (const quorvel_xquery_decl* d = namespace_decl(prefix, length)) {
+        const char* uri = d->uri && d->uri[0] ? d->uri : nullptr;
         if (rebound && predeclared && (!uri || std::strcmp(uri, predeclared))) *rebound = true;
         return uri;
     }
@@ -1626,6 +1655,11 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
     const quorvel_xquery* outer = t_prolog_query;
     quorvel_xquery* q = parse_query_prolog_set(text, len);
     t_prolog_query = outer;
+    if (!outer) {
+        // The thread keeps no index between queries.
+        t_ns_query = nullptr;
+        t_ns_index.release();
+    }
     return q;
 }
 
@@ -1634,6 +1668,7 @@ quorvel_xquery* parse_query_prolog_set(const char* text, size_t len) {
     if (!q) return nullptr;
     t_prolog_query = q;
     t_rebinds_query = nullptr;
+    t_ns_query = nullptr;
     size_t default_function_decls = 0, default_element_decls = 0;
     bool xml_function_namespace = false;  // a default namespace is the XML or XMLNS one
     xq_cursor cur{text, text + len};

@@ -1518,7 +1518,7 @@ bool flwor_starts(const char* s, size_t n, size_t** out, size_t* count) {
 // (a chain of FLWORs nested in each other's bindings is read in time
 // proportional to its length). The gap between the pieces has room for
 // every call to be longer than the text it stands for.
-char* replace_nested(char* text) {
+char* replace_nested(char* text, char* refusal, size_t refusal_size) {
     size_t* starts_at;
     size_t count;
     size_t n = std::strlen(text);
@@ -1560,8 +1560,16 @@ char* replace_nested(char* text) {
         if (front > buf + left) front[-1] = left ? buf[left - 1] : ' ';
         if (!xq_flwor_needs_front_end(front, end)) continue;
         const char* stop = nullptr;
+        quorvel_set_last_error("");
         quorvel_xquery* nested = xq_parse_nested_flwor(front, end, &stop);
-        if (!nested) continue;  // left as written: the XPath parser says what is wrong
+        if (!nested) {
+            // Left as written: the XPath parser says what is wrong, unless
+            // the FLWOR was read and refused for a static error of its own
+            // (a collation it does not know), which the span then fails with.
+            const char* why = quorvel_last_error();
+            if (why && !std::strncmp(why, "XQST", 4) && !refusal[0]) std::snprintf(refusal, refusal_size, "%s", why);
+            continue;
+        }
         long index = xq_nested_add(nested);
         if (index < 0) continue;
         char call[kCallRoom];
@@ -1787,10 +1795,12 @@ char* xq_rewrite_span(const char* start, const char* end) {
         bool deep = t_too_deep, visibility = t_inline_visibility;
         char ctor_error[sizeof t_ctor_error];
         std::memcpy(ctor_error, t_ctor_error, sizeof ctor_error);
-        text = replace_nested(text);
+        char refusal[sizeof t_ctor_error] = "";
+        text = replace_nested(text, refusal, sizeof refusal);
         t_too_deep = deep;
         t_inline_visibility = visibility;
         std::memcpy(t_ctor_error, ctor_error, sizeof ctor_error);
+        if (refusal[0] && !t_ctor_error[0]) std::memcpy(t_ctor_error, refusal, sizeof refusal);
     }
     return text;
 }

@@ -321,7 +321,9 @@ const ctor_case kQNames[] = {
     {"namespace-uri-from-QName(xs:QName('xs:int'))", "'http://www.w3.org/2001/XMLSchema'"},
     {"xs:QName('undeclared:int')", "ERR:FONS0004"},
     {"xs:QName('a b')", "ERR:FORG0001"},
-    {"xs:QName('urn:x', 'p:n') eq QName('urn:x', 'q:n')", "true"},
+    {"QName('urn:x', 'p:n') eq QName('urn:x', 'q:n')", "true"},
+    // A constructor function takes one argument.
+    {"xs:QName('urn:x', 'p:n')", "ERR:Function xs:QName expects 1-1 arguments"},
     {"QName('urn:x', 'p:n') eq QName('urn:y', 'p:n')", "false"},
     {"QName('', 'p:n')", "ERR:FOCA0002"},
     {"QName('urn:x', '1n')", "ERR:FOCA0002"},

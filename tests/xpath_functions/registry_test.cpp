@@ -31,11 +31,11 @@ struct registry_holder {
 
 TEST(XpathRegistry, HoldsEveryRowOnceInOrder) {
     registry_holder h;
-    ASSERT_EQ(h.r.count, 229u);
+    ASSERT_EQ(h.r.count, 230u);
     EXPECT_EQ(h.r.capacity, 256u);
     EXPECT_STREQ(entries(h.r)[0].name, "last");
     EXPECT_STREQ(entries(h.r)[28].name, "id");
-    EXPECT_STREQ(entries(h.r)[228].name, "name");
+    EXPECT_STREQ(entries(h.r)[229].name, "name");
     for (size_t i = 0; i < h.r.count; i++) {
         EXPECT_EQ(entries(h.r)[i].user_data, nullptr);
         for (size_t j = i + 1; j < h.r.count; j++) EXPECT_STRNE(entries(h.r)[i].name, entries(h.r)[j].name);
@@ -52,7 +52,7 @@ TEST(XpathRegistry, ArityAndPrefixes) {
         {"array:fold-right", 3, 3}, {"map:put", 3, 3},      {"array:put", 3, 3},       {"format-dateTime", 2, 5},
         {"format-time", 2, 5},      {"replace", 3, 4},      {"sort", 1, 3},            {"tokenize", 1, 3},
         {"collection", 0, 1},       {"math:sqrt", 1, 1},    {"abs", 1, 1},             {"round-half-to-even", 1, 2},
-        {"format-number", 2, 3},    {"document-uri", 0, 1}, {"static-base-uri", 0, 0}, {"xs:QName", 1, 2},
+        {"format-number", 2, 3},    {"document-uri", 0, 1}, {"static-base-uri", 0, 0}, {"xs:QName", 1, 1},
     };
     for (const row& r : rows) {
         const quorvel_xpath_registry_entry* e = h.find(r.name);

@@ -176,7 +176,8 @@ TEST(XqueryTypedRules, FunctionConversionAndStaticTypeErrors) {
         {"1 treat as xs:foo", "ERROR XPST0051"},
         {"typeswitch (1) case xs:foo return 1 default return 2", "ERROR XPST0051"},
         {"[1] instance of array(xs:foo)", "ERROR XPST0051"},
-        {"1 instance of element(a, xs:foo)", "ERROR XPST0051"},
+        // A type annotation names a schema type.
+        {"1 instance of element(a, xs:foo)", "ERROR XPST0008"},
         {"<a/> instance of element(xs:foo, xs:untyped)", "false"},
         {"<a/> instance of element(*, xs:anyType)", "true"},
         {"1 instance of xs:numeric", "true"},

@@ -1,0 +1,84 @@
+// Rules of values and names: binary values order by their octets, the
+// typed value of a comment, processing instruction or namespace node is a
+// string, a parentless attribute is one node however often it is passed
+// on, a constructor function takes one argument, a type annotation names a
+// known type, and a FLWOR nested anywhere refuses a collation it does not
+// know as the outermost one does.
+#include <gtest/gtest.h>
+
+#include "xquery_test_support.h"
+
+namespace {
+
+TEST(XqueryValuesAndNames, BinaryValuesOrderByTheirOctets) {
+    const xquery_test::row rows[] = {
+        // "/w==" is the octet FF, "AQID" the octets 01 02 03: the text
+        // order ('/' before 'A') is the reverse of the octets'.
+        {"xs:base64Binary('AQID') lt xs:base64Binary('/w==')", "true"},
+        {"xs:base64Binary('/w==') gt xs:base64Binary('AQID')", "true"},
+        {"xs:base64Binary('AQ==') lt xs:base64Binary('AQI=')", "true"},
+        {"xs:base64Binary('AQID') eq xs:base64Binary('AQ ID')", "true"},
+        {"xs:base64Binary('AQID') ge xs:base64Binary('AQID')", "true"},
+        {"xs:hexBinary('0aff') lt xs:hexBinary('0B')", "true"},
+        {"xs:hexBinary('ff') eq xs:hexBinary('FF')", "true"},
+        {"xs:base64Binary('/w==') > xs:untypedAtomic('AQID')", "true"},
+        {"sort((xs:base64Binary('/w=='), xs:base64Binary('AQID'), xs:base64Binary('AA=='))) ! string()",
+         "AA== AQID /w=="},
+        {"for $b in (xs:base64Binary('/w=='), xs:base64Binary('AQID')) order by $b return string($b)", "AQID /w=="},
+    };
+    xquery_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+    EXPECT_EQ(xquery_test::run_code("xs:base64Binary('AQID') lt xs:hexBinary('ff')"), "ERROR XPTY0004");
+}
+
+TEST(XqueryValuesAndNames, CommentsAndInstructionsHaveStringValues) {
+    const xquery_test::row rows[] = {
+        {"data(<a><!--c--></a>/comment()) instance of xs:string", "true"},
+        {"data(<?pi x?>) instance of xs:string", "true"},
+        {"data(<a xmlns:p='u'/>/namespace::p) instance of xs:string", "true"},
+        {"data((<!--c-->, <?p v?>, <a>t</a>, attribute b {'u'})) ! (. instance of xs:untypedAtomic)",
+         "false false true true"},
+        {"data(<?pi x?>)", "x"},
+    };
+    xquery_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryValuesAndNames, ParentlessAttributeIsItself) {
+    const xquery_test::row rows[] = {
+        {"let $a := attribute a {1} return $a is $a", "true"},
+        {"let $a := attribute a {1} return ($a << $a, $a >> $a)", "false false"},
+        {"attribute a {1} is attribute a {1}", "false"},
+        {"let $a := attribute a {1} let $b := attribute a {1} return ($a is $b, count(($a, $b, $a) | $a))",
+         "false 2"},
+        {"let $a := attribute a {1} return count(($a, $a, attribute a {1}) except $a)", "1"},
+        {"let $f := function($x) { $x } let $a := attribute b {2} return $f($a) is $a", "true"},
+        {"let $a := attribute a {1} return <e>{$a}</e>/@a is $a", "false"},
+        {"let $e := <e a='1'/> return $e/@a is $e/@a", "true"},
+    };
+    xquery_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryValuesAndNames, StaticErrorsOfNamesAndCollations) {
+    const xquery_test::row rows[] = {
+        {"xs:QName('a', 'b')", "ERROR XPST0017"},
+        {"xs:QName('xs:a') instance of xs:QName", "true"},
+        {"for $x in <e a='1'/> return $x/attribute(*, xs:doesNotExistExampleCom)", "ERROR XPST0008"},
+        {"<e/> instance of element(*, xs:doesNotExistExampleCom)", "ERROR XPST0008"},
+        {"1 instance of attribute(a, xs:nope)", "ERROR XPST0008"},
+        {"1 instance of xs:nope", "ERROR XPST0051"},
+        {"<e a='1'/>/attribute(*, xs:anySimpleType) ! string()", "1"},
+        {"for $a in 1 return (let $y := 1 for $z in ('b', 'a') order by $z collation 'http://unknown.example' "
+         "return $z)",
+         "ERROR XQST0076"},
+        {"for $a in 1 return (let $y := 1 for $z in ('b', 'a') group by $z collation 'http://unknown.example' "
+         "return $z)",
+         "ERROR XQST0076"},
+        {"count((1, let $y := 1 for $z in ('b', 'a') stable order by $z collation 'http://x.example' return $z))",
+         "ERROR XQST0076"},
+        {"for $a in 1 return (let $y := 1 for $z in ('b', 'a') order by $z collation "
+         "'http://www.w3.org/2005/xpath-functions/collation/codepoint' return $z)",
+         "a b"},
+    };
+    xquery_test::check_codes(rows, sizeof rows / sizeof rows[0]);
+}
+
+}  // namespace
