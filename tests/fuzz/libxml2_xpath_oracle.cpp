@@ -229,7 +229,9 @@ std::string libxml2_difference(const std::string& text, const char* source, size
             case XPATH_NUMBER: {
                 double x = quorvel_xpath_result_number(ours), y = theirs->floatval;
                 a = quorvel_xpath_result_type(ours) == QUORVEL_XPATH_RESULT_NUMBER ? take_string(quorvel_xpath_result_string(ours)) : "not a number";
-                b = a;
+                // A result of another type (the empty sequence, say) is no
+                // number, even where its number reader gives NaN.
+                b = quorvel_xpath_result_type(ours) == QUORVEL_XPATH_RESULT_NUMBER ? a : "a number";
                 // libxml2 reads a literal of many digits by adding them up
                 // one at a time, a few units in the last place away from
                 // the nearest double: numbers agree to 12 digits, as those
