@@ -225,29 +225,37 @@ struct generator {
     }
 };
 
-TEST(XpathLibxml2Differential, GeneratedExpressions) {
-    size_t compared = 0, answered = 0;
+// Evaluates 1,500 expressions of make(generator) over each document under
+// XPath 1.0 rules, here and in libxml2; fails naming the first twenty that
+// differ. Returns how many libxml2 answered, of *compared.
+template <typename Generator, typename Make>
+size_t compare_generated(uint32_t seed, Make make, size_t* compared) {
+    size_t answered = 0;
     std::vector<std::string> differences;
     for (size_t d = 0; d < std::size(kDocuments); d++) {
         const char* text = kDocuments[d];
         int status = 0;
         quorvel_document* ours = quorvel_parse_string(text, std::strlen(text), &status);
-        ASSERT_NE(ours, nullptr);
+        EXPECT_NE(ours, nullptr);
         xpath_oracle::document theirs(text);
-        ASSERT_TRUE(theirs.ok());
+        EXPECT_TRUE(theirs.ok());
+        if (!ours || !theirs.ok()) {
+            quorvel_document_free(ours);
+            return answered;
+        }
         our_paths paths;
         quorvel_xpath_result* top = quorvel_xpath_eval(ours, nullptr, "/node()");
         for (size_t i = 0; i < quorvel_xpath_result_count(top); i++)
             paths.top.push_back(quorvel_xpath_result_get_node(top, i));
 
-        generator g(0x5eed + d);
+        Generator g(seed + d);
         for (int i = 0; i < 1500; i++) {
-            std::string expr = g.expression();
+            std::string expr = make(g);
             int version_status = 0;
             quorvel_xpath_result* got = quorvel_xpath_eval_versioned(ours, nullptr, expr.c_str(), 1, &version_status);
             std::string want = theirs.eval(expr), have = our_result(paths, got);
             quorvel_xpath_result_free(got);
-            compared++;
+            ++*compared;
             if (want != "error") answered++;
             if (want != have && differences.size() < 20)
                 differences.push_back(expr + "\n  libxml2: " + want + "\n  quorvel: " + have);
@@ -256,6 +264,12 @@ TEST(XpathLibxml2Differential, GeneratedExpressions) {
         quorvel_document_free(ours);
     }
     for (const std::string& d : differences) ADD_FAILURE() << d;
+    return answered;
+}
+
+TEST(XpathLibxml2Differential, GeneratedExpressions) {
+    size_t compared = 0;
+    const size_t answered = compare_generated<generator>(0x5eed, [](generator& g) { return g.expression(); }, &compared);
     EXPECT_EQ(compared, 1500 * std::size(kDocuments));
     // The generator writes valid XPath 1.0: nearly every expression has an answer.
     EXPECT_GT(answered, compared * 95 / 100);
@@ -340,36 +354,9 @@ struct operand_generator : generator {
 };
 
 TEST(XpathLibxml2Differential, EmptyOperandsAndExistenceTests) {
-    size_t compared = 0, answered = 0;
-    std::vector<std::string> differences;
-    for (size_t d = 0; d < std::size(kDocuments); d++) {
-        const char* text = kDocuments[d];
-        int status = 0;
-        quorvel_document* ours = quorvel_parse_string(text, std::strlen(text), &status);
-        ASSERT_NE(ours, nullptr);
-        xpath_oracle::document theirs(text);
-        ASSERT_TRUE(theirs.ok());
-        our_paths paths;
-        quorvel_xpath_result* top = quorvel_xpath_eval(ours, nullptr, "/node()");
-        for (size_t i = 0; i < quorvel_xpath_result_count(top); i++)
-            paths.top.push_back(quorvel_xpath_result_get_node(top, i));
-
-        operand_generator g(0xa11ce + d);
-        for (int i = 0; i < 1500; i++) {
-            std::string expr = g.operand_expression();
-            int version_status = 0;
-            quorvel_xpath_result* got = quorvel_xpath_eval_versioned(ours, nullptr, expr.c_str(), 1, &version_status);
-            std::string want = theirs.eval(expr), have = our_result(paths, got);
-            quorvel_xpath_result_free(got);
-            compared++;
-            if (want != "error") answered++;
-            if (want != have && differences.size() < 20)
-                differences.push_back(expr + "\n  libxml2: " + want + "\n  quorvel: " + have);
-        }
-        quorvel_xpath_result_free(top);
-        quorvel_document_free(ours);
-    }
-    for (const std::string& d : differences) ADD_FAILURE() << d;
+    size_t compared = 0;
+    const size_t answered = compare_generated<operand_generator>(
+        0xa11ce, [](operand_generator& g) { return g.operand_expression(); }, &compared);
     EXPECT_GT(answered, compared * 95 / 100);
 }
 
