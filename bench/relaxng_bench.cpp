@@ -91,6 +91,20 @@ using bench_memory::counting_free;
 using bench_memory::g_live;
 using bench_memory::g_peak;
 
+// Validates doc once per iteration with the hooks counting; the largest
+// working memory a validation held goes to *peak. Returns the last verdict.
+int timed_validations(benchmark::State& state, quorvel_rng* rng, quorvel_document* doc, int64_t* peak) {
+    int valid = -1;
+    for (auto _ : state) {
+        quorvel_set_memory_management_functions(counting_alloc, counting_free);
+        g_live = g_peak = 0;
+        valid = quorvel_rng_validate(rng, doc);
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        *peak = g_peak > *peak ? g_peak : *peak;
+    }
+    return valid;
+}
+
 void BM_QuorvelRelaxngValidate(benchmark::State& state) {
     const std::string& text = records(static_cast<size_t>(state.range(0)));
     quorvel_rng* rng = quorvel_rng_parse(kGrammar, sizeof kGrammar - 1, nullptr);
@@ -99,15 +113,8 @@ void BM_QuorvelRelaxngValidate(benchmark::State& state) {
         state.SkipWithError("grammar or document did not load");
         return;
     }
-    int valid = 0;
     int64_t peak = 0;
-    for (auto _ : state) {
-        quorvel_set_memory_management_functions(counting_alloc, counting_free);
-        g_live = g_peak = 0;
-        valid = quorvel_rng_validate(rng, doc);
-        quorvel_set_memory_management_functions(nullptr, nullptr);
-        peak = g_peak > peak ? g_peak : peak;
-    }
+    const int valid = timed_validations(state, rng, doc, &peak);
     if (valid != 1) state.SkipWithError(quorvel_rng_error(rng) ? quorvel_rng_error(rng) : "invalid");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["validator_bytes"] = static_cast<double>(peak);
@@ -197,15 +204,8 @@ void interleave_validation(benchmark::State& state, bool with_stranger) {
     quorvel_rng* rng = nullptr;
     quorvel_document* doc = nullptr;
     if (!load_grammar_and_document(state, schema, text, &rng, &doc)) return;
-    int valid = -1;
     int64_t peak = 0;
-    for (auto _ : state) {
-        quorvel_set_memory_management_functions(counting_alloc, counting_free);
-        g_live = g_peak = 0;
-        valid = quorvel_rng_validate(rng, doc);
-        quorvel_set_memory_management_functions(nullptr, nullptr);
-        peak = g_peak > peak ? g_peak : peak;
-    }
+    const int valid = timed_validations(state, rng, doc, &peak);
     if (valid != (with_stranger ? 0 : 1)) state.SkipWithError("unexpected verdict");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
     state.counters["validator_bytes"] = static_cast<double>(peak);
@@ -270,15 +270,8 @@ void BM_QuorvelRelaxngEnumerated(benchmark::State& state) {
     quorvel_rng* rng = nullptr;
     quorvel_document* doc = nullptr;
     if (!load_grammar_and_document(state, schema, text, &rng, &doc)) return;
-    int valid = -1;
     int64_t peak = 0;
-    for (auto _ : state) {
-        quorvel_set_memory_management_functions(counting_alloc, counting_free);
-        g_live = g_peak = 0;
-        valid = quorvel_rng_validate(rng, doc);
-        quorvel_set_memory_management_functions(nullptr, nullptr);
-        peak = g_peak > peak ? g_peak : peak;
-    }
+    const int valid = timed_validations(state, rng, doc, &peak);
     if (valid != 1) state.SkipWithError(quorvel_rng_error(rng) ? quorvel_rng_error(rng) : "invalid");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * elements);
     state.counters["validator_bytes"] = static_cast<double>(peak);
