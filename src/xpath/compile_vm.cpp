@@ -171,8 +171,28 @@ bool focus_free_key(const ast* e) {
     return true;
 }
 
+// Whether a number literal's value is its double alone: written with an
+// exponent, or with at most 38 digits. A longer integer or decimal literal
+// is refused by the tree-walker outside XPath 1.0 rules (FOAR0002), so a
+// predicate holding one is left to it rather than read as a double here.
+bool literal_fits_double(const ast* n) {
+    const char* t = n->text;
+    if (!t) return true;
+    size_t digits = 0;
+    for (const char* q = t; *q; q++) {
+        if (*q == 'e' || *q == 'E') return true;
+        if (*q >= '0' && *q <= '9' && (digits || *q != '0')) digits++;
+    }
+    return digits <= 38;
+}
+
 // Emits one predicate; answers whether it selects by position (or may).
 bool emit_predicate(compiler& c, const ast* p) {
+    if (p->type == AST_NUMBER && !literal_fits_double(p)) {
+        c.byte(VM_PRED_TREE);
+        c.u16(c.subtree(p));
+        return true;
+    }
     if (p->type == AST_NUMBER) {
         c.byte(VM_PRED_POSITION);
         c.u16(c.number(p->number));
@@ -198,7 +218,7 @@ bool emit_predicate(compiler& c, const ast* p) {
             c.u16(c.text(other->text));
             return false;
         }
-        if (name && other->type == AST_NUMBER) {
+        if (name && other->type == AST_NUMBER && literal_fits_double(other)) {
             c.byte(VM_PRED_ATTR_EQ_NUMBER);
             c.u16(c.text(name));
             c.u16(c.number(other->number));
