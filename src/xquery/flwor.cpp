@@ -1236,15 +1236,6 @@ struct key_buffer {
     }
 };
 
-char* copy_range(const char* a, const char* b) {
-    size_t n = static_cast<size_t>(b - a);
-    char* s = static_cast<char*>(quorvel_plain_malloc(n + 1));
-    if (!s) return nullptr;
-    if (n) std::memcpy(s, a, n);
-    s[n] = '\0';
-    return s;
-}
-
 // Whether two tails of one main text (see key_buffer) name equal numbers,
 // number by number, as eq compares them after promotion.
 bool numbers_equal(const char* a, size_t a_length, const char* b, size_t b_length) {
@@ -1278,19 +1269,35 @@ bool numbers_equal(const char* a, size_t a_length, const char* b, size_t b_lengt
         } else {
             // Two integers or decimals: by their digits (an exact one's
             // written from its double).
-            char ea[32], eb[32];
-            if (ka == 'E') std::snprintf(ea, sizeof ea, "%.0f", x);
-            if (kb == 'E') std::snprintf(eb, sizeof eb, "%.0f", y);
-            char* xa = ka == 'E' ? nullptr : copy_range(ad, digits_end(ad, a_end));
-            char* xb = kb == 'E' ? nullptr : copy_range(bd, digits_end(bd, b_end));
-            if ((ka != 'E' && !xa) || (kb != 'E' && !xb)) {
-                std::free(xa);
-                std::free(xb);
-                return false;
-            }
-            equal = x == y && xq_dec_str_cmp(xa ? xa : ea, xb ? xb : eb) == 0;
+            // The digits are NUL-terminated in buffers on the stack (a
+            // key compared while grouping allocates nothing); a longer
+            // text than they hold is copied.
+            char ea[64], eb[64];
+            char* xa = nullptr;
+            char* xb = nullptr;
+            auto terminated = [&](char kind, double v, const char* d, const char* end, char* buffer,
+                                  char** copy) -> const char* {
+                if (kind == 'E') {
+                    std::snprintf(buffer, sizeof ea, "%.0f", v);
+                    return buffer;
+                }
+                const char* stop = digits_end(d, end);
+                const size_t n = static_cast<size_t>(stop - d);
+                if (n < sizeof ea) {
+                    std::memcpy(buffer, d, n);
+                    buffer[n] = '\0';
+                    return buffer;
+                }
+                return *copy = xq_copy_range(d, stop);
+            };
+            const char* ta = terminated(ka, x, ad, a_end, ea, &xa);
+            const char* tb = terminated(kb, y, bd, b_end, eb, &xb);
+            equal = ta && tb && x == y && xq_dec_str_cmp(ta, tb) == 0;
             std::free(xa);
             std::free(xb);
+            // Only a number text of 64 characters or more is copied; when
+            // memory for it runs out the two are taken as unequal.
+            if (!ta || !tb) return false;
         }
         if (!equal) return false;
     }

@@ -12,15 +12,6 @@
 
 namespace {
 
-char* copy_range(const char* a, const char* b) {
-    size_t n = static_cast<size_t>(b - a);
-    char* s = static_cast<char*>(quorvel_plain_malloc(n + 1));
-    if (!s) return nullptr;
-    if (n) std::memcpy(s, a, n);
-    s[n] = '\0';
-    return s;
-}
-
 // A static error: its message set, false.
 bool refuse(const char* message) {
     quorvel_set_last_error(message);
@@ -222,7 +213,7 @@ bool parse_variable_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         // against it (an external one when it is given).
         const char* type_end = cur->pos;
         while (type_end > type && xq_is_space(type_end[-1])) type_end--;
-        if (type_end > type && !(d->types = copy_range(type, type_end))) return false;
+        if (type_end > type && !(d->types = xq_copy_range(type, type_end))) return false;
     }
     auto value = [&](const char* from, const char* to) -> quorvel_xpath_tree* {
         // The value is one expression: a comma at its top level ends it
@@ -376,7 +367,7 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     }
     while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;
     if (cur->pos == name) return false;
-    d->name = copy_range(name, cur->pos);
+    d->name = xq_copy_range(name, cur->pos);
     if (d->name && braced) xq_normalize_braced_uris(d->name);
     if (!d->name || !accept_char(cur, '(')) return false;
     // Parameter names joined by 0x01; no fixed limit on their length.
@@ -717,7 +708,7 @@ bool parse_decl_after_annotations(xq_cursor* cur, quorvel_xquery_decl* d, const 
         const char* b;
         if (!accept_char(cur, '=') || !accept_literal(cur, &a, &b)) return false;
         d->kind = XQ_DECL_NAMESPACE;
-        d->name = copy_range(prefix, prefix_end);
+        d->name = xq_copy_range(prefix, prefix_end);
         d->uri = uri_literal(a, b);
         if (!d->name || !d->uri) return false;
         accept_char(cur, ';');

@@ -1,6 +1,6 @@
 // Small scanners over query text: words, variable names, quoted literals,
 // white space with comments, and where one clause expression ends. They
-// never copy or change the text; only parse_dollar_name allocates.
+// never change the text; only parse_dollar_name and xq_copy_range allocate.
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +12,15 @@
 // only, and the expression parser checks each name's characters.
 bool xq_is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || static_cast<unsigned char>(c) >= 0x80; }
 bool xq_is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+char* xq_copy_range(const char* a, const char* b) {
+    size_t n = static_cast<size_t>(b - a);
+    char* s = static_cast<char*>(quorvel_plain_malloc(n + 1));
+    if (!s) return nullptr;
+    if (n) std::memcpy(s, a, n);
+    s[n] = '\0';
+    return s;
+}
 bool xq_is_word_char(char c) {
     return xq_is_letter(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
 }

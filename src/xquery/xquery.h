@@ -130,6 +130,8 @@ bool xq_is_letter(char c);
 bool xq_is_word_char(char c);  // letter, digit, '_', '-', '.'
 bool xq_is_name_char(char c);  // word character or ':'
 bool xq_is_space(char c);
+// A malloc'd copy of the text [a, b), NUL-terminated; NULL when memory ran out.
+char* xq_copy_range(const char* a, const char* b);
 // Moves over white space and comments (nested; an unclosed one runs to the end).
 void scan_ws(xq_cursor* cursor);
 // Length of the word at the cursor (a letter or '_', then word characters);
