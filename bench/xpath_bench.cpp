@@ -252,13 +252,8 @@ BENCHMARK_CAPTURE(BM_xpath_compiled_ids, libxml2, kLibxml2)->Unit(benchmark::kMi
 // count(/*/namespace::*) on a root element declaring n prefixes, beside
 // libxml2 (pugixml's XPath has no namespace axis): the answers are checked
 // equal first.
-void BM_namespace_axis(benchmark::State& state, int lib) {
-    const size_t n = static_cast<size_t>(state.range(0));
-    std::string text = "<r";
-    for (size_t i = 0; i < n; i++) text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
-    text += "/>";
-    documents d(text);
-    const char* q = "count(/*/namespace::*)";
+// Times query q over d with lib, once its answer is libxml2's.
+void time_checked_query(benchmark::State& state, int lib, const char* q, documents& d) {
     std::string expected = run(kLibxml2, q, d);
     std::string got = run(lib, q, d);
     state.SetLabel(q);
@@ -267,6 +262,16 @@ void BM_namespace_axis(benchmark::State& state, int lib) {
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(run(lib, q, d));
+}
+
+void BM_namespace_axis(benchmark::State& state, int lib) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::string text = "<r";
+    for (size_t i = 0; i < n; i++) text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+    text += "/>";
+    documents d(text);
+    const char* q = "count(/*/namespace::*)";
+    time_checked_query(state, lib, q, d);
 }
 BENCHMARK_CAPTURE(BM_namespace_axis, quorvel, kQuorvel)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_namespace_axis, libxml2, kLibxml2)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -302,14 +307,7 @@ const char* const kExistenceQueries[] = {
 void BM_xpath_existence(benchmark::State& state, int lib, int query) {
     static documents d(dictionary());
     const char* q = kExistenceQueries[query];
-    std::string expected = run(kLibxml2, q, d);
-    std::string got = run(lib, q, d);
-    state.SetLabel(q);
-    if (got != expected) {
-        state.SkipWithError(("answer differs from libxml2's: " + got + " vs " + expected).c_str());
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(run(lib, q, d));
+    time_checked_query(state, lib, q, d);
 }
 #define QUORVEL_EXISTENCE_ROW(i)                                                                              \
     BENCHMARK_CAPTURE(BM_xpath_existence, quorvel_e##i, kQuorvel, i)->Unit(benchmark::kMillisecond);        \
