@@ -1141,11 +1141,24 @@ constexpr size_t kMaxPositions = size_t(1) << 13;
 constexpr size_t kMaxFollows = size_t(1) << 20;
 constexpr int64_t kUnrolled = 3;  // copies kept of a counted repeat, above and below its minimum
 
+// What may follow a position is kept as links to whole sets of positions
+// (position << 32 | set), each set stored once in `members` from
+// `set_start`: a repeated choice of n particles makes one set of n and n
+// links, not n * n pairs. Positions whose links are the same have the same
+// followers and are judged once.
 struct positions {
     ctx* c;
     quorvel_grow_array<const pnode*> origin;  // the particle of each position
-    quorvel_grow_array<uint64_t> follows;     // position << 32 | follower
+    quorvel_grow_array<uint64_t> follows;     // position << 32 | set of followers
+    quorvel_grow_array<uint32_t> members;     // the positions of every set, set after set
+    quorvel_grow_array<uint32_t> set_start;   // where each set begins in members (one more entry: the end)
     bool gave_up = false;
+    void release() {
+        origin.release();
+        follows.release();
+        members.release();
+        set_start.release();
+    }
 };
 
 struct frag {
@@ -1164,16 +1177,34 @@ bool append_all(quorvel_grow_array<uint32_t>* to, const quorvel_grow_array<uint3
     return true;
 }
 
-bool link(positions* g, const quorvel_grow_array<uint32_t>& from, const quorvel_grow_array<uint32_t>& to) {
-    for (size_t i = 0; i < from.count; i++)
-        for (size_t j = 0; j < to.count; j++) {
-            if (g->follows.count >= kMaxFollows ||
-                !g->follows.push(uint64_t(from.data[i]) << 32 | to.data[j])) {
-                g->gave_up = true;
-                return false;
-            }
+// Stores the positions of `to` as a set of followers; its number, or -1.
+int64_t follower_set(positions* g, const quorvel_grow_array<uint32_t>& to) {
+    if (g->set_start.count == 0 && !g->set_start.push(0)) {
+        g->gave_up = true;
+        return -1;
+    }
+    if (g->members.count + to.count > kMaxFollows || !append_all(&g->members, to) ||
+        !g->set_start.push(static_cast<uint32_t>(g->members.count))) {
+        g->gave_up = true;
+        return -1;
+    }
+    return static_cast<int64_t>(g->set_start.count) - 2;
+}
+
+bool link_set(positions* g, const quorvel_grow_array<uint32_t>& from, int64_t set) {
+    if (set < 0) return false;
+    for (size_t i = 0; i < from.count; i++) {
+        if (g->follows.count >= kMaxFollows || !g->follows.push(uint64_t(from.data[i]) << 32 | uint64_t(set))) {
+            g->gave_up = true;
+            return false;
         }
+    }
     return true;
+}
+
+bool link(positions* g, const quorvel_grow_array<uint32_t>& from, const quorvel_grow_array<uint32_t>& to) {
+    if (from.count == 0 || to.count == 0) return true;
+    return link_set(g, from, follower_set(g, to));
 }
 
 // a then b, into a; b is released.
@@ -1225,9 +1256,12 @@ void term_of(positions* g, const pnode* p, frag* out, int depth) {
         if (!append_all(&out->first, f->first) || !append_all(&out->last, f->last)) g->gave_up = true;
         out->nullable = all ? out->nullable && f->nullable : out->nullable || f->nullable;
     }
-    for (size_t i = 0; all && i < parts.count && !g->gave_up; i++)
-        for (size_t j = 0; j < parts.count && !g->gave_up; j++)
-            if (i != j) link(g, parts.data[i]->last, parts.data[j]->first);
+    for (size_t j = 0; all && j < parts.count && !g->gave_up; j++) {
+        if (parts.data[j]->first.count == 0) continue;
+        int64_t set = follower_set(g, parts.data[j]->first);
+        for (size_t i = 0; i < parts.count && !g->gave_up; i++)
+            if (i != j) link_set(g, parts.data[i]->last, set);
+    }
     for (size_t i = 0; i < parts.count; i++) {
         parts.data[i]->release();
         quorvel_work_free(parts.data[i]);
@@ -1393,27 +1427,37 @@ int check_deterministic(ctx* c, quorvel_element* type) {
         if (!g.gave_up) competes = set_competes(c, &g, root.first.data, root.first.count, &names);
         if (!competes && !g.gave_up) {
             std::sort(g.follows.data, g.follows.data + g.follows.count);
-            // The positions of a repeated choice share one set of
-            // followers: a set met just before has been judged already.
-            quorvel_grow_array<uint32_t> judged;
+            // The positions of a repeated choice share their sets of
+            // followers: sets met just before have been judged already.
+            quorvel_grow_array<uint32_t> judged;  // the sets last judged
+            quorvel_grow_array<uint32_t> sets;    // the sets of the position at hand
             bool have_judged = false;
             for (size_t i = 0; i < g.follows.count && !competes && c->steps <= kMaxSteps;) {
                 size_t j = i;
-                set.count = 0;
-                for (; j < g.follows.count && g.follows.data[j] >> 32 == g.follows.data[i] >> 32; j++)
-                    if (!set.push(static_cast<uint32_t>(g.follows.data[j]))) c->steps = kMaxSteps + 1;
-                bool again = have_judged && judged.count == set.count &&
-                             std::memcmp(judged.data, set.data, set.count * sizeof(uint32_t)) == 0;
+                sets.count = 0;
+                for (; j < g.follows.count && g.follows.data[j] >> 32 == g.follows.data[i] >> 32; j++) {
+                    uint32_t s = static_cast<uint32_t>(g.follows.data[j]);
+                    if ((sets.count == 0 || sets.data[sets.count - 1] != s) && !sets.push(s)) c->steps = kMaxSteps + 1;
+                }
+                bool again = have_judged && judged.count == sets.count &&
+                             std::memcmp(judged.data, sets.data, sets.count * sizeof(uint32_t)) == 0;
                 c->steps += j - i;
                 if (c->steps <= kMaxSteps && !again) {
-                    competes = set_competes(c, &g, set.data, set.count, &names);
-                    judged.count = 0;
+                    set.count = 0;
+                    for (size_t k = 0; k < sets.count; k++) {
+                        uint32_t s = sets.data[k];
+                        for (uint32_t m = g.set_start.data[s]; m < g.set_start.data[s + 1]; m++)
+                            if (!set.push(g.members.data[m])) c->steps = kMaxSteps + 1;
+                        c->steps += g.set_start.data[s + 1] - g.set_start.data[s];
+                    }
+                    if (c->steps <= kMaxSteps) competes = set_competes(c, &g, set.data, set.count, &names);
+                    std::swap(judged, sets);
                     have_judged = true;
-                    for (size_t k = 0; k < set.count && have_judged; k++) have_judged = judged.push(set.data[k]);
                 }
                 i = j;
             }
             judged.release();
+            sets.release();
         }
         if (competes && c->steps <= kMaxSteps)
             result = fail(c, "upa: the content model of complex type '%.200s' is not deterministic: %s",
@@ -1442,8 +1486,7 @@ int check_deterministic(ctx* c, quorvel_element* type) {
         names.release();
         set.release();
         root.release();
-        g.origin.release();
-        g.follows.release();
+        g.release();
     }
     a.release();
     return result;

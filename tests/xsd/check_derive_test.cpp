@@ -560,7 +560,26 @@ TEST(XsdCheckDerive, DeterministicContentModels) {
         "<xs:element name='h' type='base'/><xs:element name='closed' type='base' block='substitution'/>"
         "<xs:element name='noExt' type='base' block='extension'/>";
     auto type = [](const std::string& content) { return "<xs:complexType name='T'>" + content + "</xs:complexType>"; };
+    // A repeated choice of n particles: every one may follow every other, a
+    // million pairs for the wide one, which the check must still judge.
+    auto wide_choice = [](int n, const char* extra) {
+        std::string s = "<xs:choice minOccurs='0' maxOccurs='unbounded'>";
+        for (int i = 0; i < n; i++) s += "<xs:element name='e" + std::to_string(i) + "'/>";
+        return s + extra + "</xs:choice>";
+    };
     xsdtest::expect_compile_verdicts({
+        {"an element after a wide repeated choice that holds its name",
+         type("<xs:sequence><xs:element name='start'/>" + wide_choice(1200, "") +
+              "<xs:element name='e7'/></xs:sequence>"),
+         kUpa},
+        {"a wide repeated choice of its own names then a new one",
+         type("<xs:sequence><xs:element name='start'/>" + wide_choice(1200, "") +
+              "<xs:element name='end'/></xs:sequence>"),
+         nullptr},
+        {"a wide repeated choice in a repeated sequence before a wildcard",
+         type("<xs:sequence maxOccurs='unbounded'><xs:element name='start'/>" + wide_choice(1100, "") +
+              "<xs:any namespace='##any' minOccurs='0'/></xs:sequence>"),
+         kUpa},
         {"an element after a nested optional group that may end with it",
          type("<xs:sequence><xs:element name='a'/><xs:sequence minOccurs='0'><xs:element name='b'/>"
               "<xs:element name='c' maxOccurs='2'/></xs:sequence><xs:element name='c'/></xs:sequence>"),
