@@ -298,14 +298,16 @@ BENCHMARK_CAPTURE(BM_non_ascii, pugixml, 1)->Unit(benchmark::kMillisecond);
 
 // Entity-heavy documents (bench::entity_heavy_input): internal entities,
 // nested ones and ones holding markup, referenced twenty to thirty times a
-// paragraph. The parse of about 24 MB against pugixml (which keeps the
-// references to declared entities as written, so it builds only the
-// elements written) and libxml2 expanding them (XML_PARSE_NOENT); then
+// paragraph. The parse of about 24 MB, warm (each parse after the first in
+// the same process; quorvel_entity_bench gives a fresh process's), against
+// pugixml (which keeps the references to declared entities as written with
+// any option, so it builds only the elements written: less work), and
+// libxml2 (XML_PARSE_NOENT) and expat (SAX, no tree) expanding them; then
 // recover mode against libxml2's XML_PARSE_RECOVER | XML_PARSE_NOENT at
 // 250 to 2000 paragraphs, well-formed and with a fault in about one
 // paragraph in four (libxml2 may stop early on those: its element count is
 // not checked there).
-enum entity_peer { ent_quorvel, ent_pugixml, ent_libxml2 };
+enum entity_peer { ent_quorvel, ent_pugixml, ent_libxml2, ent_expat };
 
 void BM_entity_heavy(benchmark::State& state, entity_peer peer) {
     const bench::entity_input& in = bench::entity_heavy_input(bench::kEntityHeavyParagraphs, false);
@@ -316,6 +318,12 @@ void BM_entity_heavy(benchmark::State& state, entity_peer peer) {
     }
     if (peer == ent_quorvel) {
         if (!run_quorvel_string(state, in.text, in.elements)) return;
+    } else if (peer == ent_expat) {
+        if (parse_expat(in.text) != in.elements) {
+            state.SkipWithError("expat result differs");
+            return;
+        }
+        for (auto _ : state) benchmark::DoNotOptimize(parse_expat(in.text));
     } else {
         const int size = static_cast<int>(in.text.size());
         xmlDoc* check = xmlReadMemory(in.text.data(), size, nullptr, nullptr, XML_PARSE_NOENT);
@@ -337,6 +345,7 @@ void BM_entity_heavy(benchmark::State& state, entity_peer peer) {
 BENCHMARK_CAPTURE(BM_entity_heavy, quorvel_copy, ent_quorvel)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_entity_heavy, pugixml, ent_pugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_entity_heavy, libxml2, ent_libxml2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_entity_heavy, expat, ent_expat)->Unit(benchmark::kMillisecond);
 
 // Recover mode: state.range(0) paragraphs, range(1) 1 for the faulty text.
 void BM_entity_recover(benchmark::State& state, entity_peer peer) {

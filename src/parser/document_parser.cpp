@@ -276,7 +276,8 @@ inline bool place_text(dp_state* s, quorvel_text* t) {
 // ---- Text --------------------------------------------------------------------------------
 
 bool general_step(dp_state* s);
-inline bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd);
+inline bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd,
+                      bool classed = false);
 
 // ---- Entities holding markup ----------------------------------------------------------------
 // An internal entity whose replacement text holds markup is parsed as
@@ -332,8 +333,7 @@ quorvel_dtd_entity* declared_entity(dp_state* s, const char* name, size_t n, boo
         s->reference_classes_dtd = dtd;
         s->reference_classes_generation = dtd->entity_generation;
     }
-    uint64_t word = 0;
-    std::memcpy(&word, name, n < 8 ? n : 8);
+    const uint64_t word = name_word(name, n);
     reference_class* slot = s->reference_classes ? &s->reference_classes[quick_slot(word, n)] : nullptr;
     if (slot && slot->entity && slot->word == word && slot->length == n &&
         (n <= 8 || std::memcmp(slot->entity->name + 8, name + 8, n - 8) == 0)) {
@@ -467,15 +467,18 @@ bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
 
 // A text run [a, b) with references to entities holding markup: the text
 // between them as usual, each entity's content parsed in its place.
-bool text_with_markup(dp_state* s, char* a, char* b) {
+// undeclared: whether the run holds a reference to an undeclared entity;
+// without one, the pieces between the entities holding markup hold only
+// references the DTD expands, and are not classed again.
+bool text_with_markup(dp_state* s, char* a, char* b, bool undeclared) {
     dp_reference_steps += static_cast<size_t>(b - a);
     char* piece = a;
     char* q = a;
-    auto text = [s](char* from, char* to) {
+    auto text = [s, undeclared](char* from, char* to) {
         size_t len = static_cast<size_t>(to - from);
         bool has_amp = std::memchr(from, '&', len) != nullptr;
         bool has_cr = std::memchr(from, '\r', len) != nullptr;
-        return make_text(s, from, to, has_amp, has_cr, position_of(s, from), true);
+        return make_text(s, from, to, has_amp, has_cr, position_of(s, from), true, !undeclared);
     };
     while (q < b) {
         auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
@@ -650,7 +653,9 @@ bool place_text_content(dp_state* s, char* a, const char* content, size_t len, u
 // A text node for [a, b) of the working copy. The byte at b is a '<' about
 // to be overwritten with NUL, a '&' already overwritten, or the NUL at the
 // end of the input, so every view ends in a NUL.
-bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd) {
+// classed: the run is known to hold neither a reference to an undeclared
+// entity nor one to an entity holding markup.
+bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd, bool classed) {
     const char* content = a;
     size_t len = static_cast<size_t>(b - a);
     if (amp) dp_reference_steps += len;
@@ -679,7 +684,7 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
             s->dtd->expansion_work = work;
         }
     }
-    const unsigned refs = amp && with_dtd ? classify_references(s, a, b) : 0;
+    const unsigned refs = amp && with_dtd && !classed ? classify_references(s, a, b) : 0;
     if (refs & kRefUndeclared) [[unlikely]] {
         strict_settle(s, a, b);
         if (!s->dtd || !(refs & kRefMarkup)) return text_with_undeclared(s, a, b);
@@ -687,7 +692,7 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
     if (amp && with_dtd && s->dtd) {
         if (refs & kRefMarkup) [[unlikely]] {
             strict_settle(s, a, b);
-            return text_with_markup(s, a, b);
+            return text_with_markup(s, a, b, (refs & kRefUndeclared) != 0);
         }
         size_t quick_length = 0;
         // Back into the run when it fits, else into the pool. A run without
@@ -749,8 +754,8 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
 // text the buffer being parsed was copied from, since decoding wrote over
 // the copy; most runs are out before that, at their first character.
 [[gnu::noinline, gnu::cold]] bool make_text_marked(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position,
-                                                   bool with_dtd) {
-    if (!make_text_run(s, a, b, amp, cr, position, with_dtd)) return false;
+                                                   bool with_dtd, bool classed) {
+    if (!make_text_run(s, a, b, amp, cr, position, with_dtd, classed)) return false;
     if (!s->depth) return true;
     const dp_open& top = s->stack[s->depth - 1];
     if (top.last_holder == top.element) return true;
@@ -767,12 +772,12 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
 }
 
 [[gnu::always_inline]] inline bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position,
-                                             bool with_dtd) {
+                                             bool with_dtd, bool classed) {
     // White space and '&' are all at or below '&': one comparison lets
     // through every run that may be white space only, and few others.
     if (amp && static_cast<unsigned char>(*a) <= '&') [[unlikely]]
-        return make_text_marked(s, a, b, amp, cr, position, with_dtd);
-    return make_text_run(s, a, b, amp, cr, position, with_dtd);
+        return make_text_marked(s, a, b, amp, cr, position, with_dtd, classed);
+    return make_text_run(s, a, b, amp, cr, position, with_dtd, classed);
 }
 
 // keep_refs: the run split at each named reference of 1 to 64 name bytes.

@@ -121,6 +121,27 @@ constexpr size_t kQuickCacheSlots = size_t(1) << kQuickCacheBits;
 // refuses them past kDtdMaxEntityNesting).
 constexpr size_t kQuickNesting = 8;
 
+// A name's first 8 bytes (fewer when it is shorter) as a word, zero filled,
+// read without looking past the name: whole loads that overlap, put
+// together in registers. (A copy of n bytes into a zeroed word is stored
+// byte by byte and then loaded whole, and that load waits for the stores.)
+inline uint64_t name_word(const char* name, size_t n) {
+    uint64_t word;
+    if (n >= 8) {
+        std::memcpy(&word, name, 8);
+        return word;
+    }
+    if (n >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, name, 4);
+        std::memcpy(&hi, name + n - 4, 4);
+        return uint64_t(lo) | uint64_t(hi) << (8 * (n - 4));
+    }
+    if (n == 0) return 0;
+    auto byte = [name](size_t i) { return uint64_t(static_cast<unsigned char>(name[i])); };
+    return byte(0) | byte(n >> 1) << (8 * (n >> 1)) | byte(n - 1) << (8 * (n - 1));
+}
+
 inline size_t quick_slot(uint64_t name_word, size_t name_length) {
     return static_cast<size_t>(((name_word ^ name_length) * 0x9E3779B97F4A7C15ull) >> (64 - kQuickCacheBits));
 }

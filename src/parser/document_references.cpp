@@ -122,8 +122,7 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, quick_
 // DTD path must decide.
 char* quick_entity_text(dp_state* s, char* out, quorvel_dtd_entity* e, const char* name, size_t n, size_t rest,
                         quick_walk& w) {
-    uint64_t word = 0;
-    std::memcpy(&word, name, n < 8 ? n : 8);
+    const uint64_t word = name_word(name, n);
     quick_entity& slot = s->quick_cache[quick_slot(word, n)];
     if (slot.entity == e) {
         if (w.depth + slot.depth > kQuickNesting || (w.attribute && slot.white) || !book(w, slot.work)) return nullptr;

@@ -302,6 +302,41 @@ void release_unused_areas(const dp_state* s, const arena_sizes& sizes, const quo
     quorvel_arena_release_unused(arena, used_end, reinterpret_cast<const char*>(page_end));
 }
 
+// Whether the prolog (after a byte-order mark, the XML declaration,
+// comments, processing instructions and white space) holds a document type
+// declaration with an internal subset. Its entities and attribute defaults
+// make records the input's own markup does not count: an entity referenced
+// a thousand times builds its elements a thousand times. Only the prolog is
+// read; a '[' in a quoted literal may answer true, which costs nothing but
+// the placement.
+bool has_internal_subset(const char* text, size_t length) {
+    const char* p = text;
+    const char* end = text + length;
+    if (length >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    auto starts = [&](const char* with, size_t n) {
+        return static_cast<size_t>(end - p) >= n && std::memcmp(p, with, n) == 0;
+    };
+    auto skip_past = [&](const char* from, const char* close, size_t n) -> const char* {
+        const void* at = memmem(from, static_cast<size_t>(end - from), close, n);
+        return at ? static_cast<const char*>(at) + n : nullptr;
+    };
+    for (;;) {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) p++;
+        if (starts("<?", 2)) {
+            p = skip_past(p + 2, "?>", 2);
+        } else if (starts("<!--", 4)) {
+            p = skip_past(p + 4, "-->", 3);
+        } else if (starts("<!DOCTYPE", 9)) {
+            for (p += 9; p < end && *p != '>'; p++)
+                if (*p == '[') return true;
+            return false;
+        } else {
+            return false;
+        }
+        if (!p) return false;
+    }
+}
+
 quorvel_document* setup_failed(int* status) {
     quorvel_set_last_error("XML parse error: out of memory");
     if (status) *status = QUORVEL_ERR_MEMORY;
@@ -351,7 +386,12 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     quorvel_line_index lines{};
     quorvel_line_index* line_sink =
         positions && !dropped && quorvel_line_index_init(&lines, length) ? &lines : nullptr;
-    if (length >= kSeparateCopies) {
+    // A large input, or one whose internal subset may add records past any
+    // estimate, takes the reservation: records placed past the estimate
+    // then still lie beside the rest, where a block of their own might lie
+    // too far for the compact links (each link so placed goes through the
+    // process-wide overflow table).
+    if (length >= kSeparateCopies || has_internal_subset(text, length)) {
         arena_sizes most = arena_sizes_for(length, length, length, markup_sample{}, raw_in_source, record_positions);
         arena = quorvel_arena_reserve(work_room + most.total + most.positions);
         if (arena) {

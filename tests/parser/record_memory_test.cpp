@@ -116,3 +116,65 @@ TEST(RecordMemory, SmallDocumentPaysNoLargeBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every node under `node` whose record lies outside [lo, hi), counted.
+long nodes_outside(quorvel_node* node, const char* lo, const char* hi) {
+    long outside = 0;
+    for (quorvel_node* c = node; c; c = quorvel_node_next_sibling(c)) {
+        auto* at = reinterpret_cast<const char*>(c);
+        if (at < lo || at >= hi) outside++;
+        outside += nodes_outside(quorvel_node_first_child(c), lo, hi);
+    }
+    return outside;
+}
+
+struct expanding_subset {
+    const char* what;
+    const char* prolog;     // up to and including the document type declaration
+    const char* reference;  // what each paragraph repeats
+};
+
+void PrintTo(const expanding_subset& c, std::ostream* os) { *os << c.what; }
+
+const expanding_subset kExpandingSubsets[] = {
+    {"entity holding markup", "<!DOCTYPE d [<!ENTITY w '<warning><title>T</title><p>Do not &amp; more</p></warning>'>]>",
+     "&w; "},
+    {"entity of text longer than its reference",
+     "<?xml version='1.0'?>\n<!-- c -->\n<!DOCTYPE d [<!ENTITY co 'Example &#169; Co, a much longer text'>]>",
+     "&co; &#x3B1; &lt; "},
+    {"nested entities with markup after a comment and a processing instruction",
+     "<!-- note --><?pi x?>\n<!DOCTYPE d SYSTEM 'unused.dtd' [<!ENTITY e '<em>e</em>'><!ENTITY n 'see &e; and &e;'>]>",
+     "&n; "},
+    {"attribute defaults", "<!DOCTYPE d [<!ATTLIST p a CDATA 'x' b CDATA 'y' c CDATA 'z'>]>", "<p/>"},
+};
+
+class ExpandingSubset : public ::testing::TestWithParam<expanding_subset> {};
+
+}  // namespace
+
+// A document under a megabyte whose internal subset makes records its own
+// markup does not count (an entity referenced many times builds its
+// content each time): the records past the estimate still lie beside the
+// rest, in the document's one block, rather than in blocks of their own
+// that may lie too far for the compact links.
+TEST_P(ExpandingSubset, RecordsStayInTheDocumentsBlock) {
+    const expanding_subset& c = GetParam();
+    for (int references : {200, 2000, 20000}) {
+        std::string text = std::string(c.prolog) + "<d>";
+        for (int i = 0; i < references; i++) text += i % 20 == 0 ? std::string("<p>") + c.reference + "</p>" : c.reference;
+        text += "</d>";
+        ASSERT_LT(text.size(), size_t(1) << 20);
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+        ASSERT_NE(doc, nullptr) << quorvel_last_error();
+        const quorvel_arena* arena = doc->pool ? doc->pool->arena : nullptr;
+        ASSERT_NE(arena, nullptr);
+        EXPECT_EQ(nodes_outside(quorvel_document_first_child(doc), arena->data, arena->data + arena->capacity), 0)
+            << references << " references";
+        quorvel_document_free(doc);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Subsets, ExpandingSubset, ::testing::ValuesIn(kExpandingSubsets));

@@ -107,3 +107,64 @@ TEST(RecoverEntityCost, NestedBombStopsAtTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of the root's subtree, in document order.
+void subtree_text(quorvel_node* node, std::string* out) {
+    for (quorvel_node* n = node; n; n = quorvel_node_next_sibling(n)) {
+        if (quorvel_node_get_type(n) == QUORVEL_NODE_TEXT) {
+            const char* t = quorvel_text_node_get_content(n);
+            *out += t ? t : "";
+        }
+        subtree_text(quorvel_node_first_child(n), out);
+    }
+}
+
+}  // namespace
+
+// A run mixing references to entities holding markup with references to
+// entities of text, character references and predefined entities: the run
+// is read for what its references name once, and the text between the
+// entities holding markup is not read for that again. A reference to an
+// undeclared entity among them still stays as written. The work is counted
+// per byte of the run: under four readings of it (the classing, the split,
+// the expansion), where a second classing of each piece made it more.
+TEST(EntityRunCost, TextBetweenMarkupEntitiesIsClassedOnce) {
+    const char* subset =
+        "<!DOCTYPE r [<!ENTITY em '<em>important</em>'><!ENTITY co 'Example &amp; Co'>"
+        "<!ENTITY full 'the &co; widget, &#169; &co;'>]>";
+    struct form {
+        const char* piece;
+        const char* text;  // what each piece leaves
+        int markup;        // references to the entity holding markup in it
+        bool bounded;      // held to the bound (no undeclared reference)
+    } forms[] = {
+        {"a &em; b &co; c ", "a important b Example & Co c ", 1, true},
+        {"&full; &lt;&#x3B1;&em;", "the Example & Co widget, \xC2\xA9 Example & Co <\xCE\xB1important", 1, true},
+        {"x &em;&em; &co;&#65;", "x importantimportant Example & CoA", 2, true},
+        {"x &em; &undeclared; &co; ", "x important  Example & Co ", 1, false},
+    };
+    for (const form& f : forms) {
+        SCOPED_TRACE(f.piece);
+        std::string body, expected;
+        for (int i = 0; i < 2000; i++) {
+            body += f.piece;
+            expected += f.text;
+        }
+        std::string xml = std::string(subset) + "<r>" + body + "</r>";
+        int st = 0;
+        const uint64_t before = dp_reference_steps;
+        quorvel_document* doc = quorvel_parse_string(xml.data(), xml.size(), &st);
+        const uint64_t steps = dp_reference_steps - before;
+        ASSERT_NE(doc, nullptr) << quorvel_last_error();
+        std::string text;
+        subtree_text(quorvel_element_as_node(quorvel_document_root(doc)), &text);
+        EXPECT_TRUE(text == expected) << text.substr(0, 120);
+        if (f.bounded) {
+            // Each inclusion reads the 18 bytes of the replacement text once more.
+            EXPECT_LT(steps, 4 * body.size() + 2000 * f.markup * 18) << steps << " steps for " << body.size() << " bytes";
+        }
+        quorvel_document_free(doc);
+    }
+}
