@@ -37,8 +37,8 @@ packages+=(docbook-xml)
 packages+=(libxerces-c-samples libgumbo-dev)
 # The system's zone database: format-dateTime's place argument names zones from it.
 packages+=(tzdata)
-# lld links the sanitizer stages' large instrumented programs in about half
-# the time (those builds fall back to the default linker without it).
+# lld links every stage's programs in about half the CPU time of the default
+# linker (a build falls back to the default linker without it).
 packages+=(lld)
 if [ "$bench" = ON ]; then
   packages+=(libbenchmark-dev libexpat1-dev libpugixml-dev libxslt1-dev)
@@ -91,7 +91,8 @@ cpu_since() {
 }
 start=$SECONDS
 times >"$cpu_before"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_BENCH="$bench" \
+# Linked with lld (-DQUORVEL_LLD=ON, see CMakeLists.txt), installed above.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_BENCH="$bench" -DQUORVEL_LLD=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   "${data_option[@]}"
 times >"$cpu_after"
