@@ -1407,12 +1407,14 @@ int finish_grammar(quorvel_rng_grammar* g, char* err) {
     quorvel_grow_array<quorvel_rng_define*> order;
     int checked = check_ref_graph(g, order, err);
     bool* reached = checked ? static_cast<bool*>(quorvel_work_alloc(order.count ? order.count : 1)) : nullptr;
-    if (checked && !reached) {
+    rng_not_allowed_view na;
+    if (checked && (!reached || !na.build(order.data, order.count))) {
         errf(err, "out of memory");
         checked = 0;
     }
-    checked = checked && rng_check_restrictions(g, order.data, order.count, reached, err) &&
-              rng_check_placement(g, order.data, order.count, reached, err);
+    checked = checked && rng_check_restrictions(g, order.data, order.count, na, reached, err) &&
+              rng_check_placement(g, order.data, order.count, na, reached, err);
+    na.release();
     quorvel_work_free(reached);
     order.release();
     if (!checked) return 0;

@@ -48,10 +48,6 @@ constexpr int8_t kCtEmpty = 0;
 constexpr int8_t kCtComplex = 1;
 constexpr int8_t kCtSimple = 2;
 
-// Deeper walks are refused (each level is a pattern inside a pattern or a
-// ref inside a definition).
-constexpr int kMaxDepth = 4000;
-
 // Kinds of pattern a pattern holds outside elements once simplified.
 enum : uint32_t {
     kHasAttribute = 1,
@@ -68,7 +64,6 @@ enum : uint32_t {
 };
 
 struct define_memo {
-    int8_t not_allowed = kUnknown;  // 0 or 1 once worked out
     int8_t empty = kUnknown;
     int8_t content = kUnknown;
     bool summed = false;
@@ -78,6 +73,7 @@ struct define_memo {
 struct walker {
     char* err;
     bool failed = false;
+    rng_not_allowed_view* na = nullptr;  // whether patterns are notAllowed once simplified
     const pattern* where = nullptr;  // the element whose content is walked; NULL: the start or a definition
     const char* define = nullptr;    // the definition walked, NULL: none
     define_memo* memo = nullptr;
@@ -150,24 +146,10 @@ bool first_meeting(walker& w, const pattern* e) {
 
 // ---- What a pattern simplifies to ----
 
-bool not_allowed(walker& w, const pattern* p, int depth);
 bool empty(walker& w, const pattern* p, int depth);
 
-// A chain of operands read as one group.
-bool chain_not_allowed(walker& w, const pattern* chain, int depth) {
-    for (const pattern* p = chain; p; p = p->next)
-        if (p->kind != kRngParam && p->kind != kRngExcept && not_allowed(w, p, depth)) return true;
-    return false;
-}
-
-bool chain_empty(walker& w, const pattern* chain, int depth) {
-    for (const pattern* p = chain; p; p = p->next)
-        if (p->kind != kRngParam && p->kind != kRngExcept && !empty(w, p, depth)) return false;
-    return true;
-}
-
 bool too_deep(walker& w, int depth) {
-    if (depth <= kMaxDepth) return false;
+    if (depth <= kRngMaxCheckDepth && !w.na->too_deep) return false;
     if (!w.failed) {
         w.failed = true;
         std::snprintf(w.err, kRngErrorSize, "patterns nested too deeply to check");
@@ -176,28 +158,20 @@ bool too_deep(walker& w, int depth) {
 }
 
 bool not_allowed(walker& w, const pattern* p, int depth) {
-    if (too_deep(w, depth)) return false;
-    switch (p->kind) {
-        case kRngNotAllowed: return true;
-        case kRngChoice:
-            for (const pattern* c = p->first_child; c; c = c->next)
-                if (!not_allowed(w, c, depth + 1)) return false;
-            return true;
-        case kRngGroup:
-        case kRngInterleave:
-        case kRngOneOrMore:
-        case kRngMixed:
-        case kRngList:
-        case kRngAttribute: return chain_not_allowed(w, p->first_child, depth + 1);
-        case kRngRef: {
-            define_memo* m = memo_of(w, p->target);
-            if (m && m->not_allowed != kUnknown) return m->not_allowed;
-            bool answer = p->target && chain_not_allowed(w, p->target->pattern, depth + 1);
-            if (m) m->not_allowed = answer;
-            return answer;
-        }
-        default: return false;  // empty, text, data, value, element, optional, zeroOrMore
-    }
+    bool answer = w.na->pattern(p, depth);
+    return !too_deep(w, depth) && answer;
+}
+
+// A chain of operands read as one group.
+bool chain_not_allowed(walker& w, const pattern* chain, int depth) {
+    bool answer = w.na->chain(chain, depth);
+    return !too_deep(w, depth) && answer;
+}
+
+bool chain_empty(walker& w, const pattern* chain, int depth) {
+    for (const pattern* p = chain; p; p = p->next)
+        if (p->kind != kRngParam && p->kind != kRngExcept && !empty(w, p, depth)) return false;
+    return true;
 }
 
 // Whether a pattern that is not notAllowed simplifies to empty.
@@ -491,10 +465,11 @@ void walk(walker& w, const pattern* p, uint32_t in, int depth) {
 
 }  // namespace
 
-int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, const bool* reached,
-                        char* err) {
+int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count,
+                        rng_not_allowed_view& na, const bool* reached, char* err) {
     walker w;
     w.err = err;
+    w.na = &na;
     w.memo = static_cast<define_memo*>(quorvel_work_calloc(sizeof(define_memo) * (count ? count : 1)));
     if (!w.memo) out_of_memory(w);
     for (size_t i = 0; i < count && w.memo; i++) {
@@ -508,8 +483,7 @@ int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order
         define_memo& m = w.memo[i];
         // Only what the start reaches once notAllowed is taken away.
         if (!reached[i]) continue;
-        m.not_allowed = chain_not_allowed(w, d->pattern, 0);
-        if (m.not_allowed) continue;
+        if (chain_not_allowed(w, d->pattern, 0)) continue;
         m.empty = chain_empty(w, d->pattern, 0);
         m.content = chain_content_type(w, d->pattern, 0);
         m.kinds = chain_kinds(w, d->pattern, 0, false);

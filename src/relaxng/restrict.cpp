@@ -60,17 +60,9 @@ struct checker {
     quorvel_grow_array<pattern_set*> sets;        // every set made, freed at the end
     uint32_t stamp = 0;                           // the last tag given to an operand
     bool failed = false;
-    // Whether patterns are notAllowed once simplified: per definition (by
-    // mark - 1: -1 not known yet) and per pattern with operands (by address).
-    int8_t* define_na = nullptr;
-    struct na_slot {
-        const pattern* p;
-        bool na;
-    };
-    na_slot* na_slots = nullptr;
-    size_t na_mask = 0, na_count = 0;
-    bool* reached = nullptr;  // by mark - 1: the definition is reached once notAllowed is taken away
-    size_t define_count = 0;  // of define_na and reached
+    rng_not_allowed_view* na = nullptr;  // whether patterns are notAllowed once simplified
+    bool* reached = nullptr;             // by mark - 1: the definition is reached once notAllowed is taken away
+    size_t define_count = 0;             // of reached
 };
 
 void fail(checker& c, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -103,6 +95,12 @@ void out_of_memory(checker& c) {
     if (c.failed) return;
     c.failed = true;
     std::snprintf(c.err, kRngErrorSize, "out of memory");
+}
+
+void too_deep(checker& c) {
+    if (c.failed) return;
+    c.failed = true;
+    std::snprintf(c.err, kRngErrorSize, "patterns nested too deeply to check");
 }
 
 // ---- Name classes -----------------------------------------------------------------------
@@ -178,84 +176,19 @@ bool classes_overlap(const rng_name_class* a, const rng_name_class* b, witness* 
 
 // ---- What a pattern simplifies to --------------------------------------------------------
 //
-// A group, interleave, oneOrMore, mixed, list or attribute holding a
-// notAllowed operand is notAllowed, as is a choice of nothing else; the
-// restrictions are judged after these have been taken away, so nothing
-// inside them (and no definition only they refer to) is judged.
+// The restrictions are judged after notAllowed has taken away what holds
+// it, so nothing inside such patterns (and no definition only they refer
+// to) is judged.
 
-bool not_allowed(checker& c, const pattern* p, int depth);
+bool not_allowed(checker& c, const pattern* p, int depth) {
+    bool answer = c.na->pattern(p, depth);
+    if (c.na->too_deep) too_deep(c);
+    return answer;
+}
 
 bool chain_not_allowed(checker& c, const pattern* chain, int depth) {
-    for (const pattern* p = chain; p; p = p->next)
-        if (p->kind != kRngParam && p->kind != kRngExcept && not_allowed(c, p, depth)) return true;
-    return false;
-}
-
-bool not_allowed_uncached(checker& c, const pattern* p, int depth) {
-    switch (p->kind) {
-        case kRngChoice:
-            for (const pattern* k = p->first_child; k; k = k->next)
-                if (!not_allowed(c, k, depth + 1)) return false;
-            return true;
-        case kRngGroup:
-        case kRngInterleave:
-        case kRngOneOrMore:
-        case kRngMixed:
-        case kRngList:
-        case kRngAttribute: return chain_not_allowed(c, p->first_child, depth + 1);
-        default: return false;
-    }
-}
-
-// Remembered per pattern with operands, so that each is worked out once
-// however deep it stands.
-bool not_allowed(checker& c, const pattern* p, int depth) {
-    rng_compile_steps++;
-    switch (p->kind) {
-        case kRngNotAllowed: return true;
-        case kRngRef: {
-            const quorvel_rng_define* d = p->target;
-            if (!d || d->mark <= 0 || static_cast<size_t>(d->mark) > c.define_count) return false;
-            int8_t& known = c.define_na[d->mark - 1];
-            if (known < 0) {
-                known = 0;  // a definition reaches itself only through elements
-                known = d->pattern && chain_not_allowed(c, d->pattern, depth + 1) ? 1 : 0;
-            }
-            return known == 1;
-        }
-        case kRngChoice:
-        case kRngGroup:
-        case kRngInterleave:
-        case kRngOneOrMore:
-        case kRngMixed:
-        case kRngList:
-        case kRngAttribute: break;
-        default: return false;
-    }
-    if (depth > kRngMaxNesting || !c.na_slots) return depth <= kRngMaxNesting && not_allowed_uncached(c, p, depth);
-    size_t h = (reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 20;
-    for (size_t i = h & c.na_mask; c.na_slots[i].p; i = (i + 1) & c.na_mask)
-        if (c.na_slots[i].p == p) return c.na_slots[i].na;
-    bool answer = not_allowed_uncached(c, p, depth);
-    if ((c.na_count + 1) * 2 > c.na_mask + 1) {
-        size_t size = (c.na_mask + 1) * 2;
-        auto* fresh = static_cast<checker::na_slot*>(quorvel_work_calloc(sizeof(checker::na_slot) * size));
-        if (!fresh) return answer;  // only a shortcut
-        for (size_t k = 0; k <= c.na_mask; k++) {
-            const checker::na_slot& o = c.na_slots[k];
-            if (!o.p) continue;
-            size_t j = ((reinterpret_cast<uintptr_t>(o.p) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (size - 1);
-            while (fresh[j].p) j = (j + 1) & (size - 1);
-            fresh[j] = o;
-        }
-        quorvel_work_free(c.na_slots);
-        c.na_slots = fresh;
-        c.na_mask = size - 1;
-    }
-    size_t i = h & c.na_mask;
-    while (c.na_slots[i].p) i = (i + 1) & c.na_mask;
-    c.na_slots[i] = checker::na_slot{p, answer};
-    c.na_count++;
+    bool answer = c.na->chain(chain, depth);
+    if (c.na->too_deep) too_deep(c);
     return answer;
 }
 
@@ -265,7 +198,10 @@ bool not_allowed(checker& c, const pattern* p, int depth) {
 void reach_chain(checker& c, const pattern* chain, quorvel_grow_array<const pattern*>& todo, int depth);
 
 void reach(checker& c, const pattern* p, quorvel_grow_array<const pattern*>& todo, int depth) {
-    if (depth > kRngMaxNesting) return;
+    if (depth > kRngMaxCheckDepth) {
+        too_deep(c);
+        return;
+    }
     rng_compile_steps++;
     switch (p->kind) {
         case kRngElement:
@@ -676,8 +612,8 @@ void count_refs(const pattern* chain, uint32_t* refs, size_t count) {
 
 }  // namespace
 
-int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, bool* reached,
-                           char* err) {
+int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count,
+                           rng_not_allowed_view& na, bool* reached, char* err) {
     checker c;
     c.err = err;
     c.memo = static_cast<summary*>(quorvel_work_calloc(sizeof(summary) * (count ? count : 1)));
@@ -692,14 +628,10 @@ int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* or
     }
     // What the start reaches once notAllowed is taken away: only those
     // definitions are judged.
-    c.define_na = static_cast<int8_t*>(quorvel_work_alloc(count ? count : 1));
+    c.na = &na;
     c.reached = reached;
     std::memset(reached, 0, count);
-    c.na_slots = static_cast<checker::na_slot*>(quorvel_work_calloc(sizeof(checker::na_slot) * 64));
-    c.na_mask = 63;
-    if (!c.define_na || !c.na_slots) out_of_memory(c);
     if (!c.failed) {
-        std::memset(c.define_na, -1, count);
         c.define_count = count;
         quorvel_grow_array<const pattern*> todo;
         reach_chain(c, g->start, todo, 0);
@@ -747,7 +679,5 @@ int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* or
     c.elements.release();
     quorvel_work_free(c.memo);
     quorvel_work_free(refs);
-    quorvel_work_free(c.define_na);
-    quorvel_work_free(c.na_slots);
     return c.failed ? 0 : 1;
 }

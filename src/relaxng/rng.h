@@ -251,6 +251,45 @@ const char* rng_display_name(const char* name);
 // probes), so that tests can tell how the work grows with the grammar.
 extern thread_local uint64_t rng_compile_steps;
 
+// ---- notAllowed once simplified (not_allowed.cpp) ------------------------------------------
+
+// Deeper walks of the load-time checks refuse the grammar (each level is a
+// pattern inside a pattern or a ref inside a definition).
+constexpr int kRngMaxCheckDepth = 4000;
+
+// Whether patterns are notAllowed once the grammar is simplified:
+// notAllowed itself, a group, interleave, oneOrMore, mixed, list or
+// attribute holding an operand that is, a choice whose alternatives all
+// are, a ref to a definition that is (optional and zeroOrMore offer empty,
+// an element stands for itself: neither ever is). The load-time checks
+// share one: each definition is worked out once, after those it refers to
+// outside elements, and each pattern with operands once, so a question
+// costs one look-up however deep the patterns and refs below it go.
+struct rng_not_allowed_view {
+    struct slot {
+        const quorvel_rng_pattern* p;
+        bool na;
+    };
+    int8_t* defines = nullptr;  // by mark - 1
+    size_t define_count = 0;
+    slot* slots = nullptr;  // patterns with operands, by address
+    size_t mask = 0, used = 0;
+    bool too_deep = false;  // a walk went past kRngMaxCheckDepth (its answers are guesses)
+
+    // `order` and `count` as for rng_check_restrictions; the definitions are
+    // looked up by their marks, which the checks set to their place in
+    // `order` + 1 (left 0 here). False when out of memory.
+    bool build(quorvel_rng_define* const* order, size_t count);
+    void release();
+    bool pattern(const quorvel_rng_pattern* p, int depth);
+    // A chain of operands read as one group (params and excepts left out).
+    bool chain(const quorvel_rng_pattern* chain, int depth);
+
+private:
+    bool operands(const quorvel_rng_pattern* p, int depth);
+    void remember(const quorvel_rng_pattern* p, bool na);
+};
+
 // ---- Restrictions (restrict.cpp) ---------------------------------------------------------
 
 // Refuses, with a message in err (0), a grammar whose attributes share a
@@ -259,10 +298,11 @@ extern thread_local uint64_t rng_compile_steps;
 // name or text on two sides. `order` holds the definitions the start
 // reaches, each after those it refers to outside elements; their marks
 // are used and left 0. The rules are judged once notAllowed has taken
-// away the patterns that hold it: reached[i] (count entries, filled here)
-// tells whether order[i] is still reached then.
-int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, bool* reached,
-                           char* err);
+// away the patterns that hold it (as `na`, built on the same order, tells):
+// reached[i] (count entries, filled here) tells whether order[i] is still
+// reached then.
+int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count,
+                           rng_not_allowed_view& na, bool* reached, char* err);
 
 // ---- Placement (placement.cpp) -----------------------------------------------------------
 
@@ -274,8 +314,8 @@ int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* or
 // elements, choices and notAllowed in the start, and element content that
 // sets data, value or list beside other content. `order` and `reached` as
 // for rng_check_restrictions (definitions not reached are not judged).
-int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, const bool* reached,
-                        char* err);
+int rng_check_placement(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count,
+                        rng_not_allowed_view& na, const bool* reached, char* err);
 
 // ---- Syntax (syntax.cpp) ------------------------------------------------------------------
 

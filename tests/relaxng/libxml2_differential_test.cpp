@@ -2,7 +2,8 @@
 // the tests, so it is never missing): generated grammars with interleave,
 // mixed, choice, repetition, attributes among elements, values, data (with
 // params and excepts of values and of data with params) and
-// lists, each with instances valid by construction and mutations of them.
+// lists, each with instances valid by construction, mutations of them, and
+// near misses (data patterns given values at and past their edges).
 // Every pair both sides load must get the same verdict, outside the
 // exemptions, which are keyed on the shape of the grammar (rng_generator.h
 // says why libxml2's answer is not the language's on each); instances
@@ -64,7 +65,7 @@ int library_verdict(quorvel_rng* rng, const std::string& text, std::string* mess
 
 TEST(RngLibxml2Differential, GeneratedGrammarsAndInstancesAgree) {
     const uint64_t kGrammars = sanitizers::any() ? 150 : 600;
-    const int kInstances = 6;
+    const int kInstances = 10;  // 2 written from the grammar, 4 mutants, 4 near misses
     int compared = 0, valid = 0, invalid = 0, exempted = 0;
     std::vector<std::string> differences;
     for (uint64_t seed = 1; seed <= kGrammars; seed++) {
@@ -83,9 +84,9 @@ TEST(RngLibxml2Differential, GeneratedGrammarsAndInstancesAgree) {
         // libxml2 refuses valid documents on these shapes (see the generator):
         // a difference there is not counted, an agreement is.
         bool exempted_schema = g.interleave_name_reused() || g.repeated_interleave() || g.nested_interleave() ||
-                               g.except_of_other_type();
+                               g.except_of_other_type() || g.optional_before_same_name();
         for (int i = 0; i < kInstances; i++) {
-            std::string text = i < 2 ? g.instance() : g.mutant();
+            std::string text = i < 2 ? g.instance() : i < 6 ? g.mutant() : g.near_miss();
             int theirs = libxml2_verdict(schema, text);
             std::string message;
             int ours = library_verdict(rng, text, &message);

@@ -158,6 +158,44 @@ TEST(RngRestrictions, LongChainsOfRefs) {
     }
 }
 
+// A notAllowed at the far end of a chain of definitions thousands deep
+// (groups, interleaves and oneOrMores, each wrapping the next) takes the
+// whole chain away, and with it the group beside its first ref: nothing
+// that group holds is judged, nor the definitions only it refers to. With
+// empty at the far end instead, they are (verdicts checked against Jing on
+// shorter chains).
+TEST(RngRestrictions, NotAllowedAtTheEndOfALongChain) {
+    const char* const kWrappers[] = {"group", "oneOrMore", "interleave"};
+    for (const bool ends_not_allowed : {true, false}) {
+        std::string chain;
+        const int depth = 5000;
+        for (int i = 0; i < depth; i++) {
+            std::string w = kWrappers[i % 3];
+            chain += "<define name='d" + std::to_string(i) + "'><" + w + "><ref name='d" + std::to_string(i + 1) +
+                     "'/><element name='x" + std::to_string(i) + "'><empty/></element></" + w + "></define>";
+        }
+        chain += "<define name='d" + std::to_string(depth) + "'>" + (ends_not_allowed ? "<notAllowed/>" : "<empty/>") +
+                 "</define>";
+        auto beside_chain = [&](const std::string& content, const std::string& defines = "") {
+            return grammar("<element name='e'><group>" + content + "<ref name='d0'/></group></element>", chain + defines);
+        };
+        auto refused = [&](const std::string& message) { return ends_not_allowed ? std::string() : message; };
+        const std::string u = "<element name='u'><empty/></element>";
+        const std::vector<restriction_case> cases = {
+            {"two attributes of one name", beside_chain("<attribute name='a'/><attribute name='a'/>"),
+             refused("element e: duplicate attribute \"a\" in group")},
+            {"an attribute inside an attribute", beside_chain("<attribute name='a'><attribute name='b'/></attribute>"),
+             refused("element e: attribute inside an attribute (RELAX NG 7.1.1)")},
+            {"a definition holding a clash", beside_chain("<ref name='bad'/>", "<define name='bad'><interleave>" + u + u + "</interleave></define>"),
+             refused("define bad: duplicate element \"u\" in interleave")},
+            {"a definition holding a misplaced pattern",
+             beside_chain("<ref name='bad'/>", "<define name='bad'><attribute name='a'><attribute name='b'/></attribute></define>"),
+             refused("define bad: attribute inside an attribute (RELAX NG 7.1.1)")},
+        };
+        check_loads(cases);
+    }
+}
+
 // The compile's steps for n attributes and n elements, each in its own
 // definition, the elements interleaved.
 uint64_t steps_for_definitions(int n) {

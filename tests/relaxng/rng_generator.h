@@ -2,16 +2,20 @@
 // libxml2: grammars of groups, choices, interleaves (also nested and
 // mixed), optional and repeated content, attributes among the elements,
 // values (token and string, of both libraries, written with and without
-// white space around and between their tokens), data (also with params
-// and an except of values or of data with params) and lists; for each,
-// instances written from the grammar (valid by construction, interleaved
-// branches merged in random runs, token values given white space of their
-// own) and mutations of them that are mostly invalid. Grammars keep the schema
-// restrictions by construction: names split between interleave branches,
-// text on one side of an interleave only, attribute names not repeated
-// within a group or interleave, data only where a string may stand.
+// white space around and between their tokens), data (also with params:
+// inclusive and exclusive bounds, lengths of collapsed tokens, digits, a
+// pattern; and an except of values or of data with params) and lists; for
+// each, instances written from the grammar (valid by construction,
+// interleaved branches merged in random runs, token values given white
+// space of their own), mutations of them that are mostly invalid, and near
+// misses (one data pattern given one of its own values at or past its
+// edges, mostly invalid too). Grammars keep the schema restrictions by
+// construction: names split between interleave branches, text on one side
+// of an interleave only, attribute names not repeated within a group or
+// interleave, data only where a string may stand.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -45,6 +49,9 @@ struct node {
     // every value of its type does).
     std::string params;
     std::vector<std::string> samples;
+    // Values just outside (or at) what it takes: past a bound, too long,
+    // the excepted value written another way.
+    std::vector<std::string> near;
     // A value: its text as the grammar writes it (white space around and
     // between the tokens), and its datatype (value_type).
     std::string written;
@@ -99,6 +106,7 @@ public:
     // An instance valid by construction.
     std::string instance() {
         std::string out;
+        near_seen_ = 0;
         emit_element(*root_, out, 0);
         return out;
     }
@@ -111,6 +119,19 @@ public:
             if (m != s) return m;
         }
         return s + "";
+    }
+
+    // An instance written from the grammar in which one data pattern
+    // (one of those the last instance wrote, picked at random) gives one of
+    // its own values near its edges instead of a sample: one param or except
+    // put to the test where it stands, the rest of the instance valid, so
+    // the verdict turns on that value alone.
+    std::string near_miss() {
+        near_target_ = r_.below(near_seen_ > 0 ? near_seen_ : 1);
+        near_ = true;
+        std::string s = instance();
+        near_ = false;
+        return s;
     }
 
     // Shapes on which libxml2's validator refuses valid documents (each
@@ -139,6 +160,12 @@ public:
     //    cannot read instead of letting them pass the except: data decimal
     //    except value integer 5 refuses <r>12.5</r> (Jing takes it).
     bool except_of_other_type() const { return except_of_other_type_; }
+    //  - optional_before_same_name: a choice one of whose alternatives is
+    //    optional and holds an element pattern of a name that a later
+    //    alternative holds too. libxml2 commits to the optional one:
+    //    choice(optional(element d { value v1 }), element d { text })
+    //    refuses <r><d>t8</d></r> (Jing takes it).
+    bool optional_before_same_name() const { return optional_before_same_name(*root_); }
     bool interleave_name_reused() const { return any_element(*root_, [&](const node& e) { return name_reused(e); }); }
     bool repeated_interleave() const {
         return any_element(*root_, [&](const node& e) {
@@ -156,6 +183,9 @@ private:
     node_ptr root_;
     std::vector<std::string> wrong_;  // values near the edges of the data patterns' params and excepts
     bool except_of_other_type_ = false;
+    bool near_ = false;    // writing a near miss
+    int near_seen_ = 0;    // data patterns with near values the last instance wrote
+    int near_target_ = 0;  // the one of them a near miss writes wrong
 
     template <typename F>
     static bool any_element(const node& n, F&& test) {
@@ -192,6 +222,26 @@ private:
                 for (const std::string& b : outside)
                     if (a == b) return true;
         }
+        return false;
+    }
+
+    static bool optional_before_same_name(const node& n) {
+        if (n.k == kind::choice) {
+            for (size_t i = 0; i < n.children.size(); i++) {
+                if (n.children[i]->k != kind::optional) continue;
+                std::vector<std::string> first;
+                names(*n.children[i], first);
+                for (size_t j = i + 1; j < n.children.size(); j++) {
+                    std::vector<std::string> later;
+                    names(*n.children[j], later);
+                    for (const std::string& a : first)
+                        for (const std::string& b : later)
+                            if (a == b) return true;
+                }
+            }
+        }
+        for (const auto& c : n.children)
+            if (optional_before_same_name(*c)) return true;
         return false;
     }
 
@@ -249,7 +299,7 @@ private:
             c->children.push_back(value(r_.chance(30) ? "v2 w" : "v2", true));
             e->children.push_back(std::move(c));
         } else if (pick == 3) {
-            e->children.push_back(r_.chance(50) ? constrained_data()
+            e->children.push_back(r_.chance(75) ? constrained_data()
                                                 : make(kind::data, r_.chance(50) ? "integer" : "NCName"));
         } else if (pick == 4) {
             node_ptr l = make(kind::list);
@@ -310,7 +360,8 @@ private:
         auto add = [&](std::initializer_list<std::string> values, std::vector<std::string>& to) {
             for (const std::string& v : values) to.push_back(v);
         };
-        switch (r_.below(5)) {
+        const size_t first_wrong = wrong_.size();
+        switch (r_.below(7)) {
             case 0: {  // integer in a range, one value of it excepted
                 int lo = r_.below(20), hi = lo + 5 + r_.below(20);
                 d = make(kind::data, "integer");
@@ -318,8 +369,8 @@ private:
                             std::to_string(hi) + "</param>";
                 d->children.push_back(integer_value(std::to_string(lo + 2)));
                 add({std::to_string(lo), std::to_string(lo + 1), std::to_string(hi), std::to_string(lo + 3)}, d->samples);
-                add({std::to_string(lo - 1), std::to_string(hi + 1), std::to_string(lo + 2), "0" + std::to_string(lo + 2),
-                     "+" + std::to_string(lo + 2)},
+                add({std::to_string(lo - 1), std::to_string(hi + 1), "0" + std::to_string(hi + 1), std::to_string(lo + 2),
+                     "0" + std::to_string(lo + 2), "+" + std::to_string(lo + 2)},
                     wrong_);
                 break;
             }
@@ -354,18 +405,42 @@ private:
                 add({"50", "77", "050", "x"}, wrong_);
                 break;
             }
+            case 5: {  // integer strictly between two bounds
+                int lo = r_.below(20), hi = lo + 4 + r_.below(10);
+                d = make(kind::data, "integer");
+                d->params = "<param name='minExclusive'>" + std::to_string(lo) + "</param><param name='maxExclusive'>" +
+                            std::to_string(hi) + "</param>";
+                add({std::to_string(lo + 1), std::to_string(hi - 1), "+" + std::to_string(lo + 1),
+                     "0" + std::to_string(hi - 1)},
+                    d->samples);
+                add({std::to_string(lo), std::to_string(hi), "0" + std::to_string(lo), std::to_string(hi + 1),
+                     std::to_string(lo - 1)},
+                    wrong_);
+                break;
+            }
+            case 6: {  // tokens of 2 to 4 characters once white space is collapsed
+                d = make(kind::data, "token");
+                d->params = "<param name='minLength'>2</param><param name='maxLength'>4</param>";
+                add({"ab", "abcd", " ab ", "a b", "a  b"}, d->samples);
+                add({"a", " a ", "abcde", "ab cd", "a   "}, wrong_);
+                break;
+            }
             default: {  // decimal of 3 digits, one after the point
                 d = make(kind::data, "decimal");
                 d->params = "<param name='totalDigits'>3</param><param name='fractionDigits'>1</param>";
-                if (r_.chance(50)) {
+                // Not too often: libxml2 misreads that except (see
+                // except_of_other_type), and differences on such grammars
+                // are not counted, the edges of the params' included.
+                if (r_.chance(25)) {
                     d->children.push_back(integer_value("5"));
                     except_of_other_type_ = true;
                 }
                 add({"12.5", "3", "-99.9", "0.5"}, d->samples);
-                add({"1.25", "1234", "5", "5.0", "12.50", "99.99"}, wrong_);
+                add({"1.25", "-0.05", "1234", "5", "5.0", "12.50", "99.99"}, wrong_);
                 break;
             }
         }
+        d->near.assign(wrong_.begin() + static_cast<std::ptrdiff_t>(first_wrong), wrong_.end());
         return d;
     }
 
@@ -378,7 +453,7 @@ private:
             c->children.push_back(value(r_.chance(30) ? "v2 w" : "v2", true));
             a->children.push_back(std::move(c));
         } else if (pick == 1) {
-            a->children.push_back(r_.chance(50) ? constrained_data() : make(kind::data, "integer"));
+            a->children.push_back(r_.chance(75) ? constrained_data() : make(kind::data, "integer"));
         } else {
             a->children.push_back(make(kind::text));
         }
@@ -543,6 +618,8 @@ private:
             // A string as written; tokens with white space of their own.
             case kind::value: return is_string(n.type) ? n.written : r_.chance(50) ? n.name : spaced(n.name, false);
             case kind::data:
+                if (!n.near.empty() && near_seen_++ == near_target_ && near_)
+                    return n.near[static_cast<size_t>(r_.below(static_cast<int>(n.near.size())))];
                 if (!n.samples.empty()) return n.samples[static_cast<size_t>(r_.below(static_cast<int>(n.samples.size())))];
                 return n.name == "integer" ? std::to_string(r_.below(100)) : "nm" + std::to_string(r_.below(9));
             case kind::text: return r_.chance(20) ? "" : "t" + std::to_string(r_.below(9));
