@@ -622,7 +622,10 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
             return answer(compare_numbers(op, x ? 1 : 0, y ? 1 : 0));
         }
         if (op == OP_EQ || op == OP_NE) return answer(from_order(op, atom_boolean(a) == atom_boolean(b) ? 0 : 1));
-        return answer(compare_numbers(op, atom_boolean(a) ? 1 : 0, atom_boolean(b) ? 1 : 0));
+        // An ordering turns both sides into numbers, never into booleans:
+        // under XPath 1.0 rules 2 > true() is 2 > 1, and false() < 'x'
+        // meets NaN. Later rules reach here with two booleans only.
+        return answer(compare_numbers(op, atom_number(a), atom_number(b)));
     }
     if (a.kind == ATOM_NUMBER || b.kind == ATOM_NUMBER) {
         int64_t i, j;
