@@ -391,12 +391,7 @@ struct operand_generator : generator {
 
     std::string arithmetic() {
         switch (below(4)) {
-        case 0: {
-            // A union under a minus sign is parenthesized: XPath 1.0 and
-            // later versions read "-a | b" differently.
-            std::string o = operand();
-            return o.find('|') == std::string::npos ? "-" + o : "-(" + o + ")";
-        }
+        case 0: return "-" + operand();
         case 1: return "(" + arithmetic() + ") " + pick({"+", "-", "*", "div", "mod"}) + " " + operand();
         default: return operand() + " " + pick({"+", "-", "*", "div", "mod"}) + " " + operand();
         }

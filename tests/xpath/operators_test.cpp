@@ -258,4 +258,56 @@ TEST(XpathOperators, EmptyOperandsAreNaNUnderXpath10Rules) {
     quorvel_schematron_free(schema);
 }
 
+// XPath 1.0 negates a whole union: "-a | b" is "-(a | b)", the number of
+// the union's first node in document order. Later versions bind the sign
+// tighter than "|", so there the union meets a number and fails. One text
+// read under both rules in turn keeps each reading.
+TEST(XpathOperators, SignsBindByLanguageVersion) {
+    xpath_test::doc_ptr d("<r><a>1</a><b>2</b><c>x</c></r>");
+    ASSERT_NE(d.doc, nullptr);
+    const struct {
+        const char* expr;
+        const char* xpath10;
+        const char* xpath31;  // "ERR" for a failure
+    } rows[] = {
+        {"-r/a | r/b", "-1", "ERR"},
+        {"-r/b | r/a", "-1", "ERR"},
+        {"-r/missing | r/b", "-2", "2"},
+        {"- - r/b | r/a", "1", "ERR"},
+        {"+r/b | r/a", "1", "ERR"},
+        {"2 * -r/b | r/a", "-2", "ERR"},
+        {"r/b - -r/b | r/a", "3", "ERR"},
+        {"-r/b | r/a + 10", "9", "ERR"},
+        {"-r/b | r/a = -1", "true", "ERR"},
+        {"-r/c | r/b", "-2", "ERR"},
+        {"-r/c | r/missing", "NaN", "ERR"},
+        {"-(r/b | r/a)", "-1", "ERR"},
+        {"-(r/b | r/missing)", "-2", "-2"},
+        {"(-r/b) | r/a", "ERR", "ERR"},
+        {"-r/b", "-2", "-2"},
+        {"-r/b - r/a", "-3", "-3"},
+        {"-r/b * r/b", "-4", "-4"},
+        {"r/a | r/b = 2", "true", "true"},
+    };
+    for (int version : {QUORVEL_XPATH_10, QUORVEL_XPATH_31, QUORVEL_XPATH_10}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.expr) + (version == QUORVEL_XPATH_10 ? " (1.0)" : " (3.1)"));
+            int status = 0;
+            quorvel_xpath_result* r = quorvel_xpath_eval_versioned(d.doc, nullptr, row.expr, version, &status);
+            EXPECT_EQ(r ? xpath_test::take(quorvel_xpath_result_string(r)) : std::string("ERR"),
+                      version == QUORVEL_XPATH_10 ? row.xpath10 : row.xpath31);
+            quorvel_xpath_result_free(r);
+        }
+    }
+    // Schematron's xslt binding compiles its tests under XPath 1.0 rules.
+    const char sch[] =
+        "<schema xmlns='http://purl.oclc.org/dsdl/schematron' queryBinding='xslt'><pattern><rule context='r'>"
+        "<assert test='-b | a = -1'>the first value negated</assert></rule></pattern></schema>";
+    int status = 0;
+    quorvel_schematron* schema = quorvel_schematron_parse(sch, sizeof sch - 1, &status);
+    ASSERT_NE(schema, nullptr);
+    EXPECT_EQ(quorvel_schematron_valid(schema, d.doc), 1);
+    quorvel_schematron_free(schema);
+}
+
 }  // namespace
