@@ -284,6 +284,9 @@ const quorvel_xpath_function_ref* xpath_carrier_function_ref(const quorvel_node*
 // Whether an item is a function item: an inline function, a named
 // reference, a map or an array (none has a string value).
 bool xpath_item_is_function(const quorvel_node* node);
+// Whether an item of a sequence is a node: a tree node, an attribute or
+// namespace record, or a carrier that refers to a node.
+bool xpath_item_is_node(const quorvel_node* item);
 
 
 // Conversions; strings are malloc'd and freed by the caller (NULL: no memory).
