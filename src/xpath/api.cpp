@@ -27,16 +27,18 @@ void document_error(quorvel_document* doc, const char* message) {
     if (doc && message && message[0]) std::snprintf(doc->error_text, sizeof doc->error_text, "%s", message);
 }
 
-// The tree for a text: the cached one, or parsed and cached. NULL with the
-// parser's message (or "XPath syntax error") in message, or with message
-// empty when memory ran out.
+// The tree for a text: the cached one, or parsed and cached. Where the
+// thread evaluates under XPath 1.0 rules the text is read with the 1.0
+// grammar too. NULL with the parser's message (or "XPath syntax error") in
+// message, or with message empty when memory ran out.
 quorvel_xpath_tree* tree_for_text(const char* text, char* message, size_t message_size) {
     message[0] = '\0';
     size_t length = std::strlen(text);
-    if (quorvel_xpath_tree* tree = xpath_cache_get(text, length)) return tree;
-    quorvel_xpath_ast_node* root = xpath_parse_text(text, length, message, message_size);
+    const bool xpath10 = xpath_thread_xpath10();
+    if (quorvel_xpath_tree* tree = xpath_cache_get(text, length, xpath10)) return tree;
+    quorvel_xpath_ast_node* root = xpath_parse_text(text, length, message, message_size, xpath10);
     if (!root) return nullptr;
-    return xpath_cache_insert(text, length, xpath_tree_new(root));
+    return xpath_cache_insert(text, length, xpath_tree_new(root), xpath10);
 }
 
 // Set while an evaluation asked for XPath 3.1 by its version runs: a name

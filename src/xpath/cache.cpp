@@ -39,13 +39,13 @@ namespace {
 pthread_mutex_t g_cache_mutex = PTHREAD_MUTEX_INITIALIZER;
 quorvel_xpath_cache_entry g_cache[kXpathCacheSlots];
 
-bool entry_equal(const quorvel_xpath_cache_entry& e, uint32_t hash, const char* text, size_t length) {
-    return e.hash == hash && e.length == length && std::memcmp(e.text, text, length) == 0;
+bool entry_equal(const quorvel_xpath_cache_entry& e, uint32_t hash, const char* text, size_t length, bool xpath10) {
+    return e.hash == hash && e.length == length && e.xpath10 == xpath10 && std::memcmp(e.text, text, length) == 0;
 }
 
 // Slot holding the text, or the first empty slot on its probe path (found
 // false), or kXpathCacheSlots when every slot holds another text.
-size_t probe(uint32_t hash, const char* text, size_t length, bool* found) {
+size_t probe(uint32_t hash, const char* text, size_t length, bool xpath10, bool* found) {
     size_t home = hash % kXpathCacheSlots;
     for (size_t i = 0; i < kXpathCacheSlots; i++) {
         size_t slot = (home + i) % kXpathCacheSlots;
@@ -54,7 +54,7 @@ size_t probe(uint32_t hash, const char* text, size_t length, bool* found) {
             *found = false;
             return slot;
         }
-        if (entry_equal(e, hash, text, length)) {
+        if (entry_equal(e, hash, text, length, xpath10)) {
             *found = true;
             return slot;
         }
@@ -81,19 +81,19 @@ uint32_t xpath_cache_hash(const char* text, size_t length) {
     return h ? h : 1;
 }
 
-quorvel_xpath_tree* xpath_cache_get(const char* text, size_t length) {
+quorvel_xpath_tree* xpath_cache_get(const char* text, size_t length, bool xpath10) {
     if (!text || length == 0) return nullptr;
     uint32_t hash = xpath_cache_hash(text, length);
     cache_lock lock;
     bool found;
-    size_t slot = probe(hash, text, length, &found);
+    size_t slot = probe(hash, text, length, xpath10, &found);
     if (!found) return nullptr;
     quorvel_xpath_tree* tree = g_cache[slot].tree;
     xpath_tree_retain(tree);
     return tree;
 }
 
-quorvel_xpath_tree* xpath_cache_insert(const char* text, size_t length, quorvel_xpath_tree* tree) {
+quorvel_xpath_tree* xpath_cache_insert(const char* text, size_t length, quorvel_xpath_tree* tree, bool xpath10) {
     if (!tree) return nullptr;
     if (!text || length == 0) return tree;
     uint32_t hash = xpath_cache_hash(text, length);
@@ -112,7 +112,7 @@ quorvel_xpath_tree* xpath_cache_insert(const char* text, size_t length, quorvel_
     {
         cache_lock lock;
         bool found;
-        size_t slot = probe(hash, text, length, &found);
+        size_t slot = probe(hash, text, length, xpath10, &found);
         if (found) {
             // Another caller cached the same text first: its tree is used.
             result = g_cache[slot].tree;
@@ -127,6 +127,7 @@ quorvel_xpath_tree* xpath_cache_insert(const char* text, size_t length, quorvel_
             e.hash = hash;
             e.text = copy;
             e.length = length;
+            e.xpath10 = xpath10;
             e.tree = tree;
             xpath_tree_retain(tree);
             result = tree;

@@ -26,16 +26,19 @@ quorvel_xpath_compiled* compile_handle(const char* expression) {
     const char* default_ns = xpath_parse_default_element_ns(nullptr);
     xpath_parse_default_element_ns(default_ns);
     const bool shared = !default_ns || !default_ns[0];
-    quorvel_xpath_tree* tree = shared ? xpath_cache_get(expression, length) : nullptr;
+    // Compiled where the thread evaluates under XPath 1.0 rules (that mode,
+    // Schematron's xslt binding), the text is read with the 1.0 grammar.
+    const bool xpath10 = xpath_thread_xpath10();
+    quorvel_xpath_tree* tree = shared ? xpath_cache_get(expression, length, xpath10) : nullptr;
     if (!tree) {
         char message[256];
-        quorvel_xpath_ast_node* root = xpath_parse_text(expression, length, message, sizeof message);
+        quorvel_xpath_ast_node* root = xpath_parse_text(expression, length, message, sizeof message, xpath10);
         if (!root) {
             if (message[0]) quorvel_set_last_error(message);
             quorvel_xpath_compiled_free(handle);
             return nullptr;
         }
-        tree = shared ? xpath_cache_insert(expression, length, xpath_tree_new(root)) : xpath_tree_new(root);
+        tree = shared ? xpath_cache_insert(expression, length, xpath_tree_new(root), xpath10) : xpath_tree_new(root);
     }
     if (!tree) {
         quorvel_xpath_compiled_free(handle);

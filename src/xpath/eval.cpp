@@ -1952,9 +1952,16 @@ quorvel_xpath_result* evaluate_filter(quorvel_xpath_context* c, const ast* e) {
 quorvel_xpath_result* evaluate_filter_path(quorvel_xpath_context* c, const ast* e) {
     quorvel_xpath_result* head = evaluate_expr(c, e->children[0]);
     if (!head) return nullptr;
-    if (head->kind != XPATH_NODESET) {
+    // Every item before a step is a node: a step never passes over an
+    // atomic value or a function as if it had no children.
+    bool nodes = head->kind == XPATH_NODESET;
+    for (size_t i = 0; nodes && head->value.nodeset && i < head->value.nodeset->count; i++) {
+        const quorvel_node* item = head->value.nodeset->items[i];
+        if (is_item(item) && !xpath_item_is_node(item)) nodes = false;
+    }
+    if (!nodes) {
         xpath_result_free(head);
-        xpath_context_fail(c, "Path must start from nodes");
+        xpath_context_fail_code(c, "XPTY0019", "XPTY0019: A path step before '/' gave an item that is not a node");
         return nullptr;
     }
     nodeset* s = head->value.nodeset;

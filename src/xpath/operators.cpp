@@ -622,7 +622,10 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
             return answer(compare_numbers(op, x ? 1 : 0, y ? 1 : 0));
         }
         if (op == OP_EQ || op == OP_NE) return answer(from_order(op, atom_boolean(a) == atom_boolean(b) ? 0 : 1));
-        return answer(compare_numbers(op, atom_boolean(a) ? 1 : 0, atom_boolean(b) ? 1 : 0));
+        // An ordering turns both sides into numbers, never into booleans:
+        // under XPath 1.0 rules 2 > true() is 2 > 1, and false() < 'x'
+        // meets NaN. Later rules reach here with two booleans only.
+        return answer(compare_numbers(op, atom_number(a), atom_number(b)));
     }
     if (a.kind == ATOM_NUMBER || b.kind == ATOM_NUMBER) {
         int64_t i, j;
@@ -1134,8 +1137,9 @@ result* typed_arithmetic(quorvel_xpath_context* c, int32_t op, const result* a, 
 
 // What an arithmetic operand is when a duration, date or time may take
 // part. Typed values (casts, constructors, typed items) know their type;
-// untyped values and plain strings are read by their text, as before
-// typed values existed, and never raise a type error.
+// untyped values and plain strings never stand for one, whatever their
+// text looks like: XPath 1.0 rules read them as numbers ('PT1H' * 2 is
+// NaN), later rules refuse them.
 enum temporal_kind { TK_NONE, TK_YEAR_MONTH, TK_DAY_TIME, TK_DURATION, TK_DATE, TK_DATE_TIME, TK_TIME, TK_OTHER };
 
 struct temporal {
@@ -1160,42 +1164,12 @@ void read_duration(temporal* t) {
     else t->kind = TK_DURATION;
 }
 
-// An untyped text: a duration or date-shaped text takes part by its form.
-void read_untyped(temporal* t) {
-    const char* x = t->text;
-    if (quorvel_dur_try_seconds(x, &t->amount)) t->kind = TK_DAY_TIME;
-    else if (quorvel_dur_try_months(x, &t->amount)) t->kind = TK_YEAR_MONTH;
-    else if (is_digit(x[0]) || (x[0] == '-' && is_digit(x[1]))) {
-        const char* colon = std::strchr(x, ':');
-        const char* dash = std::strchr(x + 1, '-');
-        if (colon && (!dash || colon < dash)) t->kind = TK_TIME;
-        else if (std::strchr(x, 'T')) t->kind = TK_DATE_TIME;
-        else if (dash) t->kind = TK_DATE;
-    }
-}
-
-// untyped_texts: untyped values and strings are read by their form (XPath
-// 1.0 rules); otherwise they never stand for a date or duration.
-temporal temporal_of(const result* r, bool untyped_texts) {
+temporal temporal_of(const result* r) {
     temporal t;
-    if (!untyped_texts) {
-        if (r->kind == XPATH_STRING) {
-            char tag = family_tag(r->type_name);
-            if (!tag || tag == 'U') return t;
-        } else if (r->kind == XPATH_NODESET && r->value.nodeset && r->value.nodeset->count == 1) {
-            quorvel_node* n = r->value.nodeset->items[0];
-            if (!is_item(n) || n->kind != kXpathCarrierNode) return t;
-            const char* x = reinterpret_cast<const quorvel_xpath_carrier*>(n)->text;
-            if (!x || x[0] != kXpathTagMark || x[1] == 'U') return t;
-        }
-    }
     if (r->kind == XPATH_STRING) {
-        t.text = r->value.string ? r->value.string : "";
         char tag = family_tag(r->type_name);
-        if (!tag || tag == 'U') {
-            read_untyped(&t);
-            return t;
-        }
+        if (!tag || tag == 'U') return t;
+        t.text = r->value.string ? r->value.string : "";
         t.typed = true;
         if (tag == 'd') {
             read_duration(&t);
@@ -1210,18 +1184,9 @@ temporal temporal_of(const result* r, bool untyped_texts) {
     if (!is_item(n) || n->kind != kXpathCarrierNode) return t;
     auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(n);
     const char* x = carrier->text;
-    if (!x || carrier->ref_kind != XPATH_REF_NONE) return t;
-    if (x[0] != kXpathTagMark) {
-        t.text = x;
-        read_untyped(&t);
-        return t;
-    }
+    if (!x || carrier->ref_kind != XPATH_REF_NONE || x[0] != kXpathTagMark) return t;
     char tag = x[1];
-    if (tag == 'U') {
-        t.text = x + 2;
-        read_untyped(&t);
-        return t;
-    }
+    if (tag == 'U') return t;
     if (tag == 'd' || tag == 'T' || tag == 't' || (tag == kXpathTagEmpty && x[2])) {
         t.text = x + 2;
         t.typed = true;
@@ -1413,8 +1378,7 @@ bool strict_arithmetic_operand(quorvel_xpath_context* c, int32_t op, result** r)
 // no rule).
 result* temporal_arithmetic(quorvel_xpath_context* c, int32_t op, const result* a, const result* b, bool* handled) {
     *handled = false;
-    bool texts = c->node_values_as_numbers != 0;
-    temporal x = temporal_of(a, texts), y = temporal_of(b, texts);
+    temporal x = temporal_of(a), y = temporal_of(b);
     if (x.kind == TK_NONE && y.kind == TK_NONE) return nullptr;
     bool any_typed = (x.typed && x.kind != TK_NONE) || (y.typed && y.kind != TK_NONE);
     *handled = true;

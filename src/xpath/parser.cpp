@@ -462,7 +462,10 @@ node* parse_unary_expr(parser_t* p) {
     // A plus alone still makes its operand a number (atomized, untyped
     // values as doubles): written as two negations, which change no value.
     if (plus && !minus) minus = 2;
-    node* operand = parse_simple_map_expr(p);
+    // XPath 1.0 negates a whole union ("-a | b" is "-(a | b)"); later
+    // versions bind the sign tighter than "|", "intersect" and the type
+    // operators.
+    node* operand = (plus || minus) && p->xpath10 ? parse_union_expr(p) : parse_simple_map_expr(p);
     while (operand && minus--) {
         node* neg = new_op(OP_NEGATE);
         if (!neg || !add(neg, operand)) {
@@ -2826,13 +2829,15 @@ quorvel_xpath_ast_node* xpath_parse(quorvel_xpath_parser* p) {
     return e;
 }
 
-quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size) {
+quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size,
+                                         bool xpath10) {
     if (message && message_size) message[0] = '\0';
     // A parse that lost an allocation fails for that, whatever the parser
     // made of the missing piece: an empty message says so to the caller.
     const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_xpath_parser* p = xpath_parser_new(text, length);
     if (!p) return nullptr;
+    p->xpath10 = xpath10;
     node* tree = xpath_parse(p);
     if (!tree && message && message_size && quorvel_hooked_alloc_failures() == failures)
         std::snprintf(message, message_size, "%s", p->error[0] ? p->error : "XPath syntax error");

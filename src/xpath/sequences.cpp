@@ -75,6 +75,12 @@ bool node_item(const quorvel_node* n) {
     return k->ref_kind == XPATH_REF_NODE || (t[0] == kXpathTagMark && (t[1] == kXpathTagNodeRef || t[1] == kXpathTagAttribute));
 }
 
+}  // namespace
+
+bool xpath_item_is_node(const quorvel_node* item) { return node_item(item); }
+
+namespace {
+
 bool owned_by(const nodeset* s, const quorvel_node* n) {
     return (n->kind == kXpathAttributeNode && s->owns_attributes) ||
            (n->kind == kXpathNamespaceNode && s->owns_namespaces) ||

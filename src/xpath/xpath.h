@@ -284,6 +284,9 @@ const quorvel_xpath_function_ref* xpath_carrier_function_ref(const quorvel_node*
 // Whether an item is a function item: an inline function, a named
 // reference, a map or an array (none has a string value).
 bool xpath_item_is_function(const quorvel_node* node);
+// Whether an item of a sequence is a node: a tree node, an attribute or
+// namespace record, or a carrier that refers to a node.
+bool xpath_item_is_node(const quorvel_node* item);
 
 
 // Conversions; strings are malloc'd and freed by the caller (NULL: no memory).
@@ -428,6 +431,9 @@ struct quorvel_xpath_parser {
     // their usual prefixed form; the tokens of those names point here.
     char* names;
     size_t names_used;
+    // The XPath 1.0 grammar: a sign applies to a whole union ("-a | b" is
+    // "-(a | b)"), where later versions bind it tighter than "|".
+    bool xpath10;
 };
 
 extern const char* const xpath_token_type_names[49];
@@ -599,19 +605,22 @@ struct quorvel_xpath_cache_entry {
     uint32_t hash;  // 0 = empty slot
     char* text;
     size_t length;
+    bool xpath10;              // parsed with the XPath 1.0 grammar
     quorvel_xpath_tree* tree;  // the cache's own reference
 };
 
 // FNV-1a of the text; 0 becomes 1.
 uint32_t xpath_cache_hash(const char* text, size_t length);
-// The cached tree for the text with one reference for the caller, or NULL.
-quorvel_xpath_tree* xpath_cache_get(const char* text, size_t length);
+// The cached tree for the text (as the XPath 1.0 grammar reads it when
+// xpath10, a text of its own) with one reference for the caller, or NULL.
+quorvel_xpath_tree* xpath_cache_get(const char* text, size_t length, bool xpath10 = false);
 // Caches the tree (one reference taken over from the caller) and returns the
 // tree to use, with one reference for the caller: an equal text cached
 // meanwhile wins and the given tree is released. NULL text or length 0:
 // the tree comes back uncached. NULL when the text cannot be copied (the
 // given tree is then released).
-quorvel_xpath_tree* xpath_cache_insert(const char* text, size_t length, quorvel_xpath_tree* tree);
+quorvel_xpath_tree* xpath_cache_insert(const char* text, size_t length, quorvel_xpath_tree* tree,
+                                       bool xpath10 = false);
 // Test hooks: the tree held by a slot (NULL when empty), and emptying the cache.
 const quorvel_xpath_tree* xpath_cache_slot_tree(size_t slot);
 void xpath_cache_clear();
@@ -629,7 +638,9 @@ struct xpath_literal_references_scope {
 // Parses a text into a tree. On failure NULL, with the message (or "XPath
 // syntax error") in message when it is not NULL; the message is left empty
 // when the parse failed for want of memory.
-quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size);
+// xpath10: read it with the XPath 1.0 grammar.
+quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size,
+                                         bool xpath10 = false);
 
 struct quorvel_xpath_compiled {
     char* text;

@@ -800,6 +800,9 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                     }
                     all_months = all_seconds = false;
                 }
+                // Under XPath 1.0 rules a node's text adds as number()
+                // reads it, never as a duration.
+                if (item->kind != kXpathCarrierNode && c->node_values_as_numbers) all_months = all_seconds = false;
                 double m, s;
                 if (all_months && quorvel_dur_try_months(text, &m)) months += m;
                 else all_months = false;

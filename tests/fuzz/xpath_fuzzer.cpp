@@ -3,8 +3,9 @@
 // A parse gives a tree no taller than the nesting limit or a message; the
 // compile road agrees with the parser, except that it also refuses, with the
 // static check's message, what the static check alone refuses; a handle's tree is the one a fresh
-// parse gives; the canonical form of every number literal reads back as the
-// same number.
+// parse gives, read with the XPath 1.0 grammar where the handle is compiled
+// under XPath 1.0 rules; the canonical form of every number literal reads
+// back as the same number.
 //
 // Input: the expression text.
 #include <cmath>
@@ -106,6 +107,22 @@ void run_one(const uint8_t* data, size_t size) {
         quorvel_xpath_compiled_free(again);
     }
     ast_node_free(direct);
+
+    // The XPath 1.0 grammar gives a tree or a message of its own, and a
+    // handle compiled under XPath 1.0 rules holds that tree, never the one
+    // the cache keeps for the same text read by the later grammar.
+    quorvel_xpath_ast_node* older = xpath_parse_text(text.data(), text.size(), message, sizeof message, true);
+    if (older)
+        check_tree(older);
+    else if (!message[0] && !text.empty())
+        fuzz::fail("XPath 1.0 parse failed without a message");
+    {
+        xpath_compare_scope rules(true);
+        quorvel_xpath_compiled* h10 = quorvel_xpath_compile(text.c_str());
+        if (h10 && (!older || !same_tree(h10->tree->root, older))) fuzz::fail("handle under XPath 1.0 rules differs from a 1.0 parse");
+        quorvel_xpath_compiled_free(h10);
+    }
+    ast_node_free(older);
 }
 
 }  // namespace

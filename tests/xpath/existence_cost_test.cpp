@@ -97,9 +97,10 @@ void failures_and_atomic_items_keep_their_meaning() {
     } rows[] = {
         {"exists(/r/a[xs:integer(@n) = 2])", nullptr},
         {"exists(/r/a[@n = 2])", nullptr},
-        {"exists((1, 2)/r)", "false"},
-        {"exists((/r/a, 1)/@n)", "true"},
-        {"exists((/r/a, 1)/r)", "false"},
+        // A step from an atomic item is a type error (XPTY0019).
+        {"exists((1, 2)/r)", nullptr},
+        {"exists((/r/a, 1)/@n)", nullptr},
+        {"exists((/r/a, 1)/r)", nullptr},
         {"boolean(/r/a/@n)", "true"},
         {"empty(/r/a[@n = 'y'])", "true"},
         {"not(/r/b | /r/a/c)", "true"},

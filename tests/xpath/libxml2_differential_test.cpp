@@ -200,8 +200,31 @@ struct generator {
         }
     }
 
+    // An operand of a comparison, of every XPath 1.0 type: a boolean, a
+    // number, a string, a node set with nodes or an empty one.
+    std::string comparison_operand() {
+        switch (below(6)) {
+        case 0: return pick({"true()", "false()"});
+        case 1: return number();
+        case 2: return text_literal();
+        case 3: return path();
+        case 4: return pick({"missing", "//missing", "r/c/x"});
+        default: return numeric();
+        }
+    }
+
+    // Comparisons chained without parentheses: XPath 1.0 reads them left to
+    // right, <, <=, > and >= binding tighter than = and !=, so an operand
+    // meets the boolean a comparison beside it gave.
+    std::string comparison_chain() {
+        static const char* const kComparisons[] = {"=", "!=", "<", "<=", ">", ">="};
+        std::string s = comparison_operand();
+        for (size_t links = 2 + below(2); links > 0; links--) s += std::string(" ") + pick(kComparisons) + " " + comparison_operand();
+        return s;
+    }
+
     std::string boolean_expr() {
-        switch (below(9)) {
+        switch (below(10)) {
         case 0: return path() + " " + pick({"=", "!="}) + " " + text_literal();
         case 1: return path() + " " + pick({"=", "!=", "<", "<=", ">", ">="}) + " " + numeric();
         case 2: return path() + " " + pick({"=", "!=", "<", ">="}) + " " + path();
@@ -210,6 +233,7 @@ struct generator {
         case 5: return std::string(pick({"boolean", "not"})) + "(" + path() + ")";
         case 6: return "(" + boolean_expr() + ") " + pick({"and", "or"}) + " (" + boolean_expr() + ")";
         case 7: return path() + " = " + pick({"true()", "false()"});
+        case 8: return comparison_chain();
         default: return string_expr() + " " + pick({"=", "!="}) + " " + string_expr();
         }
     }
@@ -225,11 +249,11 @@ struct generator {
     }
 };
 
-// Evaluates 1,500 expressions of make(generator) over each document under
-// XPath 1.0 rules, here and in libxml2; fails naming the first twenty that
-// differ. Returns how many libxml2 answered, of *compared.
-template <typename Generator, typename Make>
-size_t compare_generated(uint32_t seed, Make make, size_t* compared) {
+// Evaluates the expressions expressions_of(d) gives for each document d
+// under XPath 1.0 rules, here and in libxml2; fails naming the first twenty
+// that differ. Returns how many libxml2 answered, of *compared.
+template <typename Expressions>
+size_t compare_with_libxml2(Expressions expressions_of, size_t* compared) {
     size_t answered = 0;
     std::vector<std::string> differences;
     for (size_t d = 0; d < std::size(kDocuments); d++) {
@@ -248,9 +272,7 @@ size_t compare_generated(uint32_t seed, Make make, size_t* compared) {
         for (size_t i = 0; i < quorvel_xpath_result_count(top); i++)
             paths.top.push_back(quorvel_xpath_result_get_node(top, i));
 
-        Generator g(seed + d);
-        for (int i = 0; i < 1500; i++) {
-            std::string expr = make(g);
+        for (const std::string& expr : expressions_of(d)) {
             int version_status = 0;
             quorvel_xpath_result* got = quorvel_xpath_eval_versioned(ours, nullptr, expr.c_str(), 1, &version_status);
             std::string want = theirs.eval(expr), have = our_result(paths, got);
@@ -267,12 +289,52 @@ size_t compare_generated(uint32_t seed, Make make, size_t* compared) {
     return answered;
 }
 
+// 1,500 expressions of make(generator) per document.
+template <typename Generator, typename Make>
+size_t compare_generated(uint32_t seed, Make make, size_t* compared) {
+    return compare_with_libxml2(
+        [&](size_t d) {
+            Generator g(seed + static_cast<uint32_t>(d));
+            std::vector<std::string> out;
+            for (int i = 0; i < 1500; i++) out.push_back(make(g));
+            return out;
+        },
+        compared);
+}
+
 TEST(XpathLibxml2Differential, GeneratedExpressions) {
     size_t compared = 0;
     const size_t answered = compare_generated<generator>(0x5eed, [](generator& g) { return g.expression(); }, &compared);
     EXPECT_EQ(compared, 1500 * std::size(kDocuments));
     // The generator writes valid XPath 1.0: nearly every expression has an answer.
     EXPECT_GT(answered, compared * 95 / 100);
+}
+
+// Every comparison operator between operands of every XPath 1.0 type
+// (boolean, number, string, node set, empty node set), alone and in chains
+// whose left or right side is itself a comparison.
+TEST(XpathLibxml2Differential, ComparisonsOfEveryOperandType) {
+    static const char* const kOperators[] = {"=", "!=", "<", "<=", ">", ">="};
+    static const char* const kOperands[] = {"true()", "false()", "0", "1", "2.5", "'x'", "''", "'1'",
+                                            "//@n", "//b", "//missing"};
+    // One of each type for the inner comparison of a chain.
+    static const char* const kInner[] = {"true()", "2", "'x'", "//@n", "//missing"};
+    std::vector<std::string> table;
+    for (const char* op : kOperators)
+        for (const char* a : kOperands)
+            for (const char* b : kOperands) table.push_back(std::string(a) + " " + op + " " + b);
+    for (const char* inner : kOperators)
+        for (const char* outer : kOperators)
+            for (const char* a : kInner)
+                for (const char* b : kInner)
+                    for (const char* other : kOperands) {
+                        const std::string comparison = std::string(a) + " " + inner + " " + b;
+                        table.push_back(comparison + " " + outer + " " + other);
+                        table.push_back(std::string(other) + " " + outer + " " + comparison);
+                    }
+    size_t compared = 0;
+    const size_t answered = compare_with_libxml2([&](size_t) { return table; }, &compared);
+    EXPECT_EQ(answered, compared);
 }
 
 // Arithmetic over node sets (empty ones among them: an operand is converted
@@ -329,12 +391,7 @@ struct operand_generator : generator {
 
     std::string arithmetic() {
         switch (below(4)) {
-        case 0: {
-            // A union under a minus sign is parenthesized: XPath 1.0 and
-            // later versions read "-a | b" differently.
-            std::string o = operand();
-            return o.find('|') == std::string::npos ? "-" + o : "-(" + o + ")";
-        }
+        case 0: return "-" + operand();
         case 1: return "(" + arithmetic() + ") " + pick({"+", "-", "*", "div", "mod"}) + " " + operand();
         default: return operand() + " " + pick({"+", "-", "*", "div", "mod"}) + " " + operand();
         }

@@ -258,4 +258,93 @@ TEST(XpathOperators, EmptyOperandsAreNaNUnderXpath10Rules) {
     quorvel_schematron_free(schema);
 }
 
+// A string or a node's text shaped like a duration, a date or a time is
+// never one in arithmetic: XPath 1.0 rules read it as a number (NaN), later
+// rules refuse it. Typed values keep their arithmetic under both.
+TEST(XpathOperators, TextsShapedLikeDurationsAreNoDurations) {
+    xpath_test::doc_ptr d("<r><d>2000-01-01</d><t>PT1H</t><t>PT2H</t><y>P1Y</y></r>");
+    ASSERT_NE(d.doc, nullptr);
+    const struct {
+        const char* expr;
+        const char* xpath10;
+        const char* xpath31;  // "ERR" for a failure
+    } rows[] = {
+        {"'PT1H' * 2", "NaN", "ERR"},
+        {"'PT1H21H' * 2", "NaN", "ERR"},
+        {"'PT1H' + 'PT1H'", "NaN", "ERR"},
+        {"'PT1H' div 2", "NaN", "ERR"},
+        {"'2000-01-01' - 'P1D'", "NaN", "ERR"},
+        {"r/d - 'P1D'", "NaN", "ERR"},
+        {"r/t[1] * 2", "NaN", "ERR"},
+        {"r/y + r/y", "NaN", "ERR"},
+        {"sum(r/t)", "NaN", "ERR"},
+        {"r/t[1] + 1 = r/t[1] + 1", "false", "ERR"},
+        {"xs:dayTimeDuration('PT1H') * 2", "PT2H", "PT2H"},
+        {"xs:dayTimeDuration(r/t[1]) + xs:dayTimeDuration(r/t[2])", "PT3H", "PT3H"},
+        {"xs:date(r/d) - xs:dayTimeDuration('P1D')", "1999-12-31", "1999-12-31"},
+    };
+    for (int version : {QUORVEL_XPATH_10, QUORVEL_XPATH_31}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.expr) + (version == QUORVEL_XPATH_10 ? " (1.0)" : " (3.1)"));
+            int status = 0;
+            quorvel_xpath_result* r = quorvel_xpath_eval_versioned(d.doc, nullptr, row.expr, version, &status);
+            EXPECT_EQ(r ? xpath_test::take(quorvel_xpath_result_string(r)) : std::string("ERR"),
+                      version == QUORVEL_XPATH_10 ? row.xpath10 : row.xpath31);
+            quorvel_xpath_result_free(r);
+        }
+    }
+}
+
+// XPath 1.0 negates a whole union: "-a | b" is "-(a | b)", the number of
+// the union's first node in document order. Later versions bind the sign
+// tighter than "|", so there the union meets a number and fails. One text
+// read under both rules in turn keeps each reading.
+TEST(XpathOperators, SignsBindByLanguageVersion) {
+    xpath_test::doc_ptr d("<r><a>1</a><b>2</b><c>x</c></r>");
+    ASSERT_NE(d.doc, nullptr);
+    const struct {
+        const char* expr;
+        const char* xpath10;
+        const char* xpath31;  // "ERR" for a failure
+    } rows[] = {
+        {"-r/a | r/b", "-1", "ERR"},
+        {"-r/b | r/a", "-1", "ERR"},
+        {"-r/missing | r/b", "-2", "2"},
+        {"- - r/b | r/a", "1", "ERR"},
+        {"+r/b | r/a", "1", "ERR"},
+        {"2 * -r/b | r/a", "-2", "ERR"},
+        {"r/b - -r/b | r/a", "3", "ERR"},
+        {"-r/b | r/a + 10", "9", "ERR"},
+        {"-r/b | r/a = -1", "true", "ERR"},
+        {"-r/c | r/b", "-2", "ERR"},
+        {"-r/c | r/missing", "NaN", "ERR"},
+        {"-(r/b | r/a)", "-1", "ERR"},
+        {"-(r/b | r/missing)", "-2", "-2"},
+        {"(-r/b) | r/a", "ERR", "ERR"},
+        {"-r/b", "-2", "-2"},
+        {"-r/b - r/a", "-3", "-3"},
+        {"-r/b * r/b", "-4", "-4"},
+        {"r/a | r/b = 2", "true", "true"},
+    };
+    for (int version : {QUORVEL_XPATH_10, QUORVEL_XPATH_31, QUORVEL_XPATH_10}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.expr) + (version == QUORVEL_XPATH_10 ? " (1.0)" : " (3.1)"));
+            int status = 0;
+            quorvel_xpath_result* r = quorvel_xpath_eval_versioned(d.doc, nullptr, row.expr, version, &status);
+            EXPECT_EQ(r ? xpath_test::take(quorvel_xpath_result_string(r)) : std::string("ERR"),
+                      version == QUORVEL_XPATH_10 ? row.xpath10 : row.xpath31);
+            quorvel_xpath_result_free(r);
+        }
+    }
+    // Schematron's xslt binding compiles its tests under XPath 1.0 rules.
+    const char sch[] =
+        "<schema xmlns='http://purl.oclc.org/dsdl/schematron' queryBinding='xslt'><pattern><rule context='r'>"
+        "<assert test='-b | a = -1'>the first value negated</assert></rule></pattern></schema>";
+    int status = 0;
+    quorvel_schematron* schema = quorvel_schematron_parse(sch, sizeof sch - 1, &status);
+    ASSERT_NE(schema, nullptr);
+    EXPECT_EQ(quorvel_schematron_valid(schema, d.doc), 1);
+    quorvel_schematron_free(schema);
+}
+
 }  // namespace

@@ -426,3 +426,41 @@ TEST(XpathTypeRules, SerializeRefusesParametersItDoesNotApply) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step takes nodes only: an atomic value or a function before "/" and an
+// axis step is a type error in every language version (in XPath 1.0 only a
+// node set may stand there), never passed over as a value without children.
+TEST(XpathTypeRules, StepsFromValuesThatAreNoNodesAreTypeErrors) {
+    const expr_case cases[] = {
+        {"(1, 2)/a", "ERR:XPTY0019"},
+        {"(/r/a, 1)/text()", "ERR:XPTY0019"},
+        {"('x', /r)/.", "ERR:XPTY0019"},
+        {"(1, 2)//a", "ERR:XPTY0019"},
+        {"(1, 2)/@n", "ERR:XPTY0019"},
+        {"(/r/b, 'x')/@n", "ERR:XPTY0019"},
+        {"/r/a/string()/..", "ERR:XPTY0019"},
+        {"boolean((1, 2)/a)", "ERR:XPTY0019"},
+        {"count(/r/*[(1, .)/text()])", "ERR:XPTY0019"},
+        {"for $v in (/r, 1) return $v/a", "ERR:XPTY0019"},
+        {"map { 'k': 1 }/a", "ERR:XPTY0019"},
+        {"/r/a/(., 1)", "ERR:XPTY0018"},
+        {"/r/*/(if (self::b) then 1 else .)", "ERR:XPTY0018"},
+        {"(/r/b, /r/a[1])/@n/string()", "5"},
+        {"(1, 2)[. > 5]/a", ""},
+        {"/r/a/1", "1 1"},
+    };
+    check_rows(cases, std::size(cases));
+    const expr_case xpath10[] = {{"'x'/a", "ERR:XPTY0019"}, {"(1)/a", "ERR:XPTY0019"}, {"count((//b)/@n)", "1"}};
+    check_rows(xpath10, std::size(xpath10), QUORVEL_XPATH_10);
+    using xslt_run_test::run;
+    using xslt_run_test::sheet;
+    const std::string body = "<xsl:template match='/'><o><xsl:value-of select='count((1, 2)/r)'/></o></xsl:template>";
+    for (const char* version : {"2.0", "3.0"}) {
+        std::string got = run(sheet(body, version), "<r/>");
+        EXPECT_NE(got.find("XPTY0019"), std::string::npos) << version << " " << got;
+    }
+}
+
+}  // namespace

@@ -243,8 +243,9 @@ TEST(XqueryJoin, PredicateLookupAnswersAsTheLoopDoes) {
         {"for $round in 1 to 9 return string-join(//b[@k = $round/../a/@k]/@n, ',')", nullptr},
         {"for $round in 1 to 9, $r in /r return count(//b[@k = $r/a/@k])", nullptr},
         {"for $round in 1 to 9, $r in /r return count(//b[@k = $r/@none])", "0 0 0 0 0 0 0 0 0"},
-        // Keys read from values that are not nodes.
-        {"for $round in 1 to 9, $a in (1, 2) return //b[@k = $a/@k]", ""},
+        // Keys read from values that are not nodes: a step from them is a
+        // type error (XPTY0019).
+        {"for $round in 1 to 9, $a in (1, 2) return //b[@k = $a/@k]", "ERROR"},
         {"for $round in 1 to 9, $a in (map{}, [1], xs:date('2000-01-01')) return //b[@k = $a/@k]", nullptr},
     };
     const char* document =

@@ -72,6 +72,20 @@ TEST(XqueryPathSteps, MixedOrNonNodeInputsAreTypeErrors) {
         {"(1, 2)/'x'", "ERROR XPTY0019"},
         {"/r/item/string()/'x'", "ERROR XPTY0019"},
         {"/r/item/[1]/'x'", "ERROR XPTY0019"},
+        // ... and so does one before an axis step, whichever step or test
+        // follows and however the path's value is asked for.
+        {"(1, 2)/r", "ERROR XPTY0019"},
+        {"(/r/item, 1)/@id", "ERROR XPTY0019"},
+        {"('abc', /r)/.", "ERROR XPTY0019"},
+        {"let $x := (1, 2) return $x//item", "ERROR XPTY0019"},
+        {"/r/item/string()/node()", "ERROR XPTY0019"},
+        {"/r/item/string(@id)/../@id", "ERROR XPTY0019"},
+        {"exists((1, 2)/r)", "ERROR XPTY0019"},
+        {"count(map { 'a': 1 }/r)", "ERROR XPTY0019"},
+        {"/r/item[(1, .)/@id]", "ERROR XPTY0019"},
+        {"for $v in (/r, 1) return $v/item", "ERROR XPTY0019"},
+        {"(1, 2)[. > 5]/r", ""},
+        {"count(()/r)", "0"},
         // A step that gives nothing for some nodes is no mix.
         {"/r/item/(if (@id = '2') then 'two' else ())", "two"},
         {"/r/item/(if (@id = '2') then . else ())/string()", "pear"},
