@@ -1,8 +1,9 @@
 // quorvel_xquery_eval and quorvel_xquery_eval_params: one XPath context per
 // call, the prolog (namespaces, default element namespace, variables with
 // external values, declared functions) and the plain body or FLWOR. Every
-// variable of a query is a sequence binding in the context's one variable
-// set. Failures return NULL with the message in the thread's last-error text.
+// variable of a query is a sequence binding: the prolog's in one set, the
+// clauses' and each call's parameters in sets of their own in front of it.
+// Failures return NULL with the message in the thread's last-error text.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -422,7 +423,7 @@ quorvel_xpath_node_set* coerce_declared(quorvel_xpath_context* c, quorvel_xpath_
 
 // The registry function behind every declared function. Arguments are
 // evaluated in the caller's context and bound to the parameter names while
-// the body runs; the body sees the caller's other variables too.
+// the body runs; besides them the body sees the prolog's variables only.
 quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
     auto* f = static_cast<declared_function*>(c->function_user_data);
     // The declaration of the call's arity among those of the name.
