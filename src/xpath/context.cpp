@@ -395,6 +395,11 @@ bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, cons
     return registry_put(registry, name, function, min_args, max_args, user_data);
 }
 
+const quorvel_xpath_registry_entry* xpath_function_registry_find(const quorvel_xpath_function_registry* registry,
+                                                                 const char* name) {
+    return registry && name ? registry_find(registry, name, std::strlen(name)) : nullptr;
+}
+
 void xpath_function_registry_set_signature(quorvel_xpath_function_registry* registry, const char* name,
                                            const char* (*signature)(const quorvel_xpath_registry_entry*, long)) {
     if (!registry || !name) return;

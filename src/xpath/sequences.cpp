@@ -164,8 +164,8 @@ void binding_value_free(quorvel_xpath_variable_binding* b) {
 }
 
 // The bindings one construct makes, seen by its sub-expressions through an
-// overlay: a copy of the enclosing set's binding pointers in which the
-// construct's own bindings replace those of the same name. A scope opens
+// overlay: a set of the construct's own bindings whose outer set is the
+// enclosing one, so that they shadow those of the same name. A scope opens
 // for every evaluation of its construct (once per tuple inside a FLWOR):
 // its blocks are the thread's reused small ones.
 struct scope {
@@ -178,16 +178,17 @@ struct scope {
 
     explicit scope(quorvel_xpath_context* context) : c(context), outer(context->variables) {}
 
+    // The overlay holds this scope's bindings alone, in front of the
+    // enclosing set: opening a scope costs the same however many
+    // variables are in scope around it.
     bool open(size_t expected) {
-        size_t n = outer ? outer->count : 0;
-        overlay.capacity = n + expected + 1;
+        overlay.capacity = expected + 1;
         overlay.bindings =
             static_cast<quorvel_xpath_variable_binding**>(xpath_small_alloc(overlay.capacity * sizeof(void*)));
         own = static_cast<quorvel_xpath_variable_binding**>(xpath_small_alloc((expected + 1) * sizeof(void*)));
         if (!overlay.bindings || !own) return false;
-        if (n) std::memcpy(overlay.bindings, outer->bindings, n * sizeof(void*));
-        overlay.count = n;
-        overlay.outer = outer ? outer->outer : nullptr;
+        overlay.count = 0;
+        overlay.outer = outer;
         c->variables = &overlay;
         ready = true;
         return true;
@@ -210,11 +211,6 @@ struct scope {
         b->name[length] = '\0';
         b->kind = XPATH_BIND_BOOLEAN;
         own[own_count++] = b;
-        for (size_t i = 0; i < overlay.count; i++)
-            if (!std::strcmp(overlay.bindings[i]->name, b->name)) {
-                overlay.bindings[i] = b;
-                return b;
-            }
         overlay.bindings[overlay.count++] = b;
         return b;
     }

@@ -926,6 +926,9 @@ void xpath_function_registry_free(quorvel_xpath_function_registry* registry);
 // registry cannot grow.
 bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, const char* name,
                                  quorvel_xpath_function function, int min_args, int max_args, void* user_data);
+// The registry's own entry of that name (by hash), NULL for none.
+const quorvel_xpath_registry_entry* xpath_function_registry_find(const quorvel_xpath_function_registry* registry,
+                                                                 const char* name);
 // The functions of a running XSLT transformation (defined with the XSLT
 // processor): the set-up of a document's registry adds them, with the run as
 // user data, while the document's running_transform is set. False when the

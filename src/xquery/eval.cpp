@@ -1,8 +1,9 @@
 // quorvel_xquery_eval and quorvel_xquery_eval_params: one XPath context per
 // call, the prolog (namespaces, default element namespace, variables with
 // external values, declared functions) and the plain body or FLWOR. Every
-// variable of a query is a sequence binding in the context's one variable
-// set. Failures return NULL with the message in the thread's last-error text.
+// variable of a query is a sequence binding: the prolog's in one set, the
+// clauses' and each call's parameters in sets of their own in front of it.
+// Failures return NULL with the message in the thread's last-error text.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,9 @@ constexpr int kMaxCallDepth = 400;
 
 struct eval_state {
     int call_depth;
+    // The prolog's variables: a declared function's body sees them and its
+    // parameters, never its caller's variables.
+    quorvel_xpath_variable_set* globals;
 };
 
 // What a declared function's (or nested FLWOR's) registry entry carries.
@@ -419,7 +423,7 @@ quorvel_xpath_node_set* coerce_declared(quorvel_xpath_context* c, quorvel_xpath_
 
 // The registry function behind every declared function. Arguments are
 // evaluated in the caller's context and bound to the parameter names while
-// the body runs; the body sees the caller's other variables too.
+// the body runs; besides them the body sees the prolog's variables only.
 quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
     auto* f = static_cast<declared_function*>(c->function_user_data);
     // The declaration of the call's arity among those of the name.
@@ -472,11 +476,16 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
                 ok = false;
         }
     }
-    const quorvel_xpath_variable_set* vars_before = c->variables;
-    bool made_vars = false;
-    if (ok && !c->variables) {
-        c->variables = xpath_variable_set_new();
-        made_vars = ok = c->variables != nullptr;
+    // The parameters are bound in a set of their own in front of the
+    // prolog's variables: nothing of the caller's is in scope in the body.
+    quorvel_xpath_variable_set* vars_before = c->variables;
+    quorvel_xpath_variable_set* own = ok ? xpath_variable_set_new() : nullptr;
+    if (own) {
+        own->outer = f->state->globals;
+        c->variables = own;
+    } else if (ok) {
+        xpath_context_fail(c, "Out of memory");
+        ok = false;
     }
     size_t bound = 0;
     const char* p = f->decl->params ? f->decl->params : "";
@@ -562,10 +571,10 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
             }
         }
     }
-    for (size_t i = bound; i-- > 0;) unbind_scoped(c->variables, saved[i]);
-    if (made_vars) {
-        xpath_variable_set_free(c->variables);
-        c->variables = const_cast<quorvel_xpath_variable_set*>(vars_before);
+    for (size_t i = bound; i-- > 0;) unbind_scoped(own, saved[i]);
+    if (own) {
+        xpath_variable_set_free(own);
+        c->variables = vars_before;
     }
     for (size_t i = 0; sets && i < n; i++) xpath_nodeset_free(sets[i]);
     std::free(sets);
@@ -628,15 +637,14 @@ bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_
         // One entry per expanded name (Q{uri}local, as the parse named
         // every call of it), for the arities of all its declarations.
         const char* key = d.uri ? d.uri : d.name;
-        auto* entries = static_cast<quorvel_xpath_registry_entry*>(r->entries);
         declared_function* first = nullptr;
         int low = arity, high = arity;
-        for (size_t e = 0; e < r->count && !first; e++)
-            if (!std::strcmp(entries[e].name, key) && entries[e].function == xq_fn_thunk) {
-                first = static_cast<declared_function*>(entries[e].user_data);
-                low = std::min(low, entries[e].min_args);
-                high = std::max(high, entries[e].max_args);
-            }
+        if (const quorvel_xpath_registry_entry* e = xpath_function_registry_find(r, key);
+            e && e->function == xq_fn_thunk) {
+            first = static_cast<declared_function*>(e->user_data);
+            low = std::min(low, e->min_args);
+            high = std::max(high, e->max_args);
+        }
         if (first) {
             f->other_arity = first->other_arity;
             first->other_arity = f;
@@ -694,6 +702,8 @@ struct prolog_lookup {
     size_t variable_count = 0;
     decl_key* functions = nullptr;  // by expanded name, all arities
     size_t function_count = 0;
+    decl_key* given = nullptr;  // the external values' names, each with its index
+    size_t given_count = 0;
     // Per declaration, the search (see bind_forward_references) that
     // walked its function body last.
     uint32_t* walked = nullptr;
@@ -708,6 +718,7 @@ struct prolog_lookup {
     ~prolog_lookup() {
         std::free(variables);
         std::free(functions);
+        std::free(given);
         std::free(walked);
     }
 
@@ -728,7 +739,25 @@ struct prolog_lookup {
         };
         std::sort(variables, variables + variable_count, by_hash);
         std::sort(functions, functions + function_count, by_hash);
+        if (n) {
+            given = static_cast<decl_key*>(quorvel_plain_malloc(n * sizeof(decl_key)));
+            if (!given) return false;
+            for (size_t k = 0; k < n; k++)
+                if (names && names[k]) given[given_count++] = {decl_hash(names[k]), k};
+            std::sort(given, given + given_count, by_hash);
+        }
         return true;
+    }
+
+    // The index of the first external value given for name; n for none.
+    size_t given_value(const char* name) const {
+        size_t first, last;
+        range(given, given_count, name, &first, &last);
+        for (size_t k = first; k < last; k++) {
+            t_prolog_steps++;
+            if (!std::strcmp(names[given[k].index], name)) return given[k].index;  // in order of index
+        }
+        return n;
     }
 
     // The entries of keys whose hash is that of name: [*first, *last).
@@ -801,7 +830,6 @@ void bind_forward_references(prolog_lookup& look, quorvel_xpath_context* c, size
 // that depth, leaves the reference to fail as undefined.
 bool bind_declared_variable(prolog_lookup& look, quorvel_xpath_context* c, size_t i, int depth) {
     const quorvel_xquery* q = look.q;
-    const char* const* names = look.names;
     const char* const* values = look.values;
     const size_t n = look.n;
     char* order = look.order;
@@ -813,12 +841,11 @@ bool bind_declared_variable(prolog_lookup& look, quorvel_xpath_context* c, size_
     quorvel_xpath_result* v = nullptr;
     const char* supplied = nullptr;
     bool found = false;
-    for (size_t k = 0; d.external && k < n; k++)
-        if (names[k] && !std::strcmp(names[k], d.name)) {
-            supplied = values[k];
-            found = true;
-            break;
-        }
+    if (d.external && d.name && n) {
+        const size_t k = look.given_value(d.name);
+        found = k < n;
+        if (found) supplied = values[k];
+    }
     if (found) {
         if (!supplied) {
             xpath_context_fail(c, "no value given for external variable $%s", d.name);
@@ -951,7 +978,21 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
         }
     }
     if (!q->clause_count) return xq_eval_tree(c, q->body);
-    return xq_run_flwor(q, c);
+    // The clauses bind in a scope of their own in front of the prolog's
+    // variables: a clause variable named as a prolog variable shadows it
+    // (the functions, which read the prolog's, still see that one).
+    quorvel_xpath_variable_set* scope = xpath_variable_set_new();
+    if (!scope) {
+        xpath_context_fail(c, "Out of memory");
+        return nullptr;
+    }
+    quorvel_xpath_variable_set* globals = c->variables;
+    scope->outer = globals;
+    c->variables = scope;
+    quorvel_xpath_result* r = xq_run_flwor(q, c);
+    c->variables = globals;
+    xpath_variable_set_free(scope);
+    return r;
 }
 
 quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, quorvel_element* context_element,
@@ -968,7 +1009,7 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_xpath_context c;
     xpath_context_init(&c, doc, reinterpret_cast<quorvel_node*>(context_element));
-    eval_state state{0};
+    eval_state state{0, nullptr};
     declared_function* records = nullptr;
     char* base_uri = nullptr;
     quorvel_xpath_result* r = nullptr;
@@ -977,6 +1018,7 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     } else if (!(c.variables = xpath_variable_set_new())) {
         xpath_context_fail(&c, "Out of memory");
     } else {
+        state.globals = c.variables;
         c.xquery_mode = 1;
         r = run_prolog_and_body(q, &c, names, values, n, &base_uri);
     }

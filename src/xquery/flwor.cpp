@@ -1237,8 +1237,9 @@ struct key_buffer {
 };
 
 // Whether two tails of one main text (see key_buffer) name equal numbers,
-// number by number, as eq compares them after promotion.
-bool numbers_equal(const char* a, size_t a_length, const char* b, size_t b_length) {
+// number by number, as eq compares them after promotion: 1 equal, 0 not,
+// -1 when memory for a long number's text runs out (no answer then).
+int numbers_equal(const char* a, size_t a_length, const char* b, size_t b_length) {
     const char* a_end = a + a_length;
     const char* b_end = b + b_length;
     auto digits_end = [](const char* p, const char* end) {
@@ -1246,7 +1247,7 @@ bool numbers_equal(const char* a, size_t a_length, const char* b, size_t b_lengt
         return stop ? stop : end;
     };
     while (a < a_end && b < b_end) {
-        if (a_end - a < 9 || b_end - b < 9) return false;
+        if (a_end - a < 9 || b_end - b < 9) return 0;
         char ka = *a, kb = *b;
         double x, y;
         std::memcpy(&x, a + 1, sizeof x);
@@ -1296,10 +1297,10 @@ bool numbers_equal(const char* a, size_t a_length, const char* b, size_t b_lengt
             std::free(xa);
             std::free(xb);
             // Only a number text of 64 characters or more is copied; when
-            // memory for it runs out the two are taken as unequal.
-            if (!ta || !tb) return false;
+            // memory for it runs out there is no answer.
+            if (!ta || !tb) return -1;
         }
-        if (!equal) return false;
+        if (!equal) return 0;
     }
     return a >= a_end && b >= b_end;
 }
@@ -1739,14 +1740,25 @@ bool run_group_by(flwor& f) {
         size_t length = text.length;
         uint32_t hash = quorvel_table_hash(text.text ? text.text : "", length);
         size_t h = hash & table_mask;
+        // Set when two keys could not be compared for lack of memory: the
+        // search stops there, and the grouping fails.
+        bool uncompared = false;
         auto same_key = [&](const group& g) {
             if (g.hash != hash || g.key_length != length || std::memcmp(g.key, text.text, length)) return false;
             const char* tail = g.key + length;
             if (g.tail_length == text.tail_length && (!g.tail_length || !std::memcmp(tail, text.tail, g.tail_length)))
                 return true;
-            return numbers_equal(tail, g.tail_length, text.tail, text.tail_length);
+            const int equal = numbers_equal(tail, g.tail_length, text.tail, text.tail_length);
+            uncompared = equal < 0;
+            return equal != 0;
         };
         while (table[h] && !same_key(groups[table[h] - 1])) h = (h + 1) & table_mask;
+        if (uncompared) {
+            drop_key();
+            fail_oom(f);
+            ok = false;
+            break;
+        }
         group* g;
         if (table[h]) {
             g = &groups[table[h] - 1];
@@ -2624,6 +2636,10 @@ quorvel_xpath_result* run_stage(const quorvel_xquery* q, quorvel_xpath_context* 
 }
 
 }  // namespace
+
+int xq_group_numbers_equal(const char* a, size_t a_length, const char* b, size_t b_length) {
+    return numbers_equal(a, a_length, b, b_length);
+}
 
 quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_context* c) {
     return run_stage(q, c, nullptr);

@@ -2,6 +2,7 @@
 // declarations, and then either one FLWOR expression (clause by clause) or
 // one plain expression. Every expression goes through parse_expr_span.
 // Failures give NULL and leave nothing allocated.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -595,6 +596,11 @@ constexpr const char* kReservedPrefixes[][2] = {
     {"array", "http://www.w3.org/2005/xpath-functions/array"},
 };
 
+// The latest namespace declaration of the prefix among the declarations
+// read so far (NULL: none).
+const quorvel_xquery_decl* prolog_namespace_decl(const quorvel_xquery_decl* earlier, size_t earlier_count,
+                                                 const char* prefix, size_t length);
+
 bool annotation_error(const char* message) {
     quorvel_set_last_error(message);
     return false;
@@ -635,10 +641,7 @@ bool parse_annotations(xq_cursor* cur, const quorvel_xquery_decl* earlier, size_
             size_t plen = static_cast<size_t>(colon - name);
             // A prefix the prolog declares names its own namespace.
             const char* bound = nullptr;
-            for (size_t i = 0; i < earlier_count; i++)
-                if (earlier[i].kind == XQ_DECL_NAMESPACE && earlier[i].name && std::strlen(earlier[i].name) == plen &&
-                    !std::memcmp(earlier[i].name, name, plen))
-                    bound = earlier[i].uri;
+            if (const quorvel_xquery_decl* d = prolog_namespace_decl(earlier, earlier_count, name, plen)) bound = d->uri;
             if (bound) {
                 for (const char* ns : kReservedNamespaces)
                     if (!std::strcmp(ns, bound)) reserved = true;
@@ -1245,6 +1248,22 @@ const quorvel_xquery_decl* namespace_decl(const char* prefix, size_t length) {
 
 }  // namespace
 
+namespace {
+
+const quorvel_xquery_decl* prolog_namespace_decl(const quorvel_xquery_decl* earlier, size_t earlier_count,
+                                                 const char* prefix, size_t length) {
+    // The prolog being read keeps an index of its namespace declarations.
+    const quorvel_xquery* q = t_prolog_query;
+    if (q && q->decls == earlier && q->decl_count == earlier_count) return namespace_decl(prefix, length);
+    for (size_t i = earlier_count; i-- > 0;)
+        if (earlier[i].kind == XQ_DECL_NAMESPACE && earlier[i].name && std::strlen(earlier[i].name) == length &&
+            !std::memcmp(earlier[i].name, prefix, length))
+            return &earlier[i];
+    return nullptr;
+}
+
+}  // namespace
+
 bool xq_prolog_unbinds(const char* prefix, size_t length) {
     const quorvel_xquery_decl* d = namespace_decl(prefix, length);
     return d && (!d->uri || !d->uri[0]);
@@ -1297,8 +1316,12 @@ namespace {
 // A function name as written ("p:local", "Q{uri}local" or "local") as the
 // expanded name "Q{uri}local", an unprefixed one in the default function
 // namespace. False when its prefix is not bound.
+// prefixes, when given, maps each prefix bound at that point (the
+// predeclared ones and the prolog's) to its namespace, so that a long
+// prolog does not read its declarations again for every name.
 bool function_expanded_name(const quorvel_xquery* q, size_t limit, const char* name, size_t length,
-                            const char* default_ns, quorvel_xpath_text& out) {
+                            const char* default_ns, quorvel_xpath_text& out,
+                            const xpath_scope_names* prefixes = nullptr) {
     out.clear();
     if (length >= 2 && name[0] == 'Q' && name[1] == '{') {
         out.append(name, length);
@@ -1306,7 +1329,8 @@ bool function_expanded_name(const quorvel_xquery* q, size_t limit, const char* n
     }
     const char* colon = static_cast<const char*>(std::memchr(name, ':', length));
     const char* uri = default_ns;
-    if (colon) uri = prolog_prefix_uri(q, limit, name, static_cast<size_t>(colon - name));
+    if (colon && prefixes) uri = static_cast<const char*>(prefixes->value(name, static_cast<size_t>(colon - name)));
+    else if (colon) uri = prolog_prefix_uri(q, limit, name, static_cast<size_t>(colon - name));
     if (!uri) return false;
     const char* local = colon ? colon + 1 : name;
     out.append("Q{");
@@ -1335,32 +1359,47 @@ struct owned_texts {
     }
 };
 
-// The checks on the prolog as a whole; false with the message set.
+// The checks on the prolog as a whole; false with the message set. Each
+// declaration is checked against those before it through tables of names,
+// so a prolog of many declarations costs in proportion to its length.
 bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool xml_function_namespace) {
     if (default_function_decls > 1) return refuse("XQST0066: more than one default function namespace declaration");
     if (xml_function_namespace) return refuse("XQST0070: the XML and XMLNS namespaces cannot be a default namespace");
     bool second_part = false;  // a variable or function declared so far
     xpath_scope_names variables;  // expanded names of the variables declared so far
     owned_texts variable_names;
+    // The prefixes bound so far (the predeclared ones, then the prolog's
+    // namespace declarations) to their namespaces, and which of them a
+    // declaration of the prolog bound.
+    xpath_scope_names bound_prefixes;
+    xpath_scope_names declared_prefixes;
+    for (const auto& p : kPredeclaredPrefixes)
+        if (!bound_prefixes.bind(p[0], std::strlen(p[0]), p[1])) return refuse("Out of memory");
+    // The functions declared so far, by expanded name and arity.
+    xpath_scope_names functions;
+    owned_texts function_keys;
+    const char* default_ns = prolog_default_function_ns(q);
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
         bool later_kind = d.kind == XQ_DECL_VARIABLE || d.kind == XQ_DECL_FUNCTION;
         if (second_part && (d.kind == XQ_DECL_NAMESPACE || d.kind == XQ_DECL_DEFAULT_ELEMENT_NS))
             return refuse("XPST0003: namespace declarations come before variables and functions");
         second_part = second_part || later_kind;
-        if (d.kind == XQ_DECL_NAMESPACE && d.name)
-            for (size_t k = 0; k < i; k++)
-                if (q->decls[k].kind == XQ_DECL_NAMESPACE && q->decls[k].name && !std::strcmp(q->decls[k].name, d.name))
-                    return refuse("XQST0033: a namespace prefix declared twice");
-        if (d.kind == XQ_DECL_NAMESPACE && d.name &&
-            (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") ||
-             (d.uri && (!std::strcmp(d.uri, kXmlNamespace) || !std::strcmp(d.uri, kXmlnsNamespace)))))
-            return refuse("XQST0070: the prefixes xml and xmlns and the XML namespace cannot be declared");
+        if (d.kind == XQ_DECL_NAMESPACE && d.name) {
+            const size_t length = std::strlen(d.name);
+            if (declared_prefixes.has(d.name, length)) return refuse("XQST0033: a namespace prefix declared twice");
+            if (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") ||
+                (d.uri && (!std::strcmp(d.uri, kXmlNamespace) || !std::strcmp(d.uri, kXmlnsNamespace))))
+                return refuse("XQST0070: the prefixes xml and xmlns and the XML namespace cannot be declared");
+            if (!declared_prefixes.bind(d.name, length, d.uri ? d.uri : "") ||
+                !bound_prefixes.bind(d.name, length, d.uri ? d.uri : ""))
+                return refuse("Out of memory");
+        }
         if (d.kind == XQ_DECL_VARIABLE && d.name) {
             // Variables are known by expanded name: two declarations of one
             // are refused, however they are spelled.
             quorvel_xpath_text key;
-            if (!function_expanded_name(q, i, d.name, std::strlen(d.name), "", key)) {
+            if (!function_expanded_name(q, i, d.name, std::strlen(d.name), "", key, &bound_prefixes)) {
                 if (key.failed) return refuse("Out of memory");
                 continue;
             }
@@ -1373,11 +1412,8 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
         const char* colon = std::strchr(d.name, ':');
         if (colon) {
             size_t plen = static_cast<size_t>(colon - d.name);
-            const char* bound = nullptr;  // the namespace the prolog binds the prefix to
-            for (size_t k = 0; k < i; k++)
-                if (q->decls[k].kind == XQ_DECL_NAMESPACE && q->decls[k].name &&
-                    std::strlen(q->decls[k].name) == plen && !std::memcmp(q->decls[k].name, d.name, plen))
-                    bound = q->decls[k].uri ? q->decls[k].uri : "";
+            // The namespace the prolog binds the prefix to.
+            auto* bound = static_cast<const char*>(declared_prefixes.value(d.name, plen));
             bool reserved = false;
             if (bound) {
                 for (const char* ns : kReservedNamespaces)
@@ -1399,10 +1435,9 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
                 return refuse("XPST0003: a function declared without a prefix cannot have a reserved name");
         // Functions are known by expanded name and arity; an unprefixed
         // name is in the default function namespace, which must be one.
-        const char* default_ns = prolog_default_function_ns(q);
         quorvel_xpath_text key;
         if (!function_expanded_name(q, i, d.name, std::strlen(d.name), default_ns ? default_ns : kFunctionsNamespace,
-                                    key))
+                                    key, &bound_prefixes))
             return refuse(key.failed ? "Out of memory" : "XPST0081: the prefix of a declared function's name is not bound");
         const char* k = key.text();
         if (key.length > 2 && k[2] == '}') return refuse("XQST0060: a declared function's name is in no namespace");
@@ -1415,10 +1450,19 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
         std::free(mutable_decl.uri);
         mutable_decl.uri = key.take();
         if (!mutable_decl.uri) return refuse("Out of memory");
-        for (size_t k = 0; k < i; k++)
-            if (q->decls[k].kind == XQ_DECL_FUNCTION && q->decls[k].uri && !std::strcmp(q->decls[k].uri, d.uri) &&
-                q->decls[k].param_count == d.param_count)
-                return refuse("XQST0034: two functions of one name and arity");
+        // The name and arity as one text ("Q{uri}local#arity").
+        char arity[24];
+        std::snprintf(arity, sizeof arity, "#%lld", static_cast<long long>(d.param_count));
+        const size_t uri_length = std::strlen(d.uri), arity_length = std::strlen(arity);
+        char* named = static_cast<char*>(quorvel_plain_malloc(uri_length + arity_length + 1));
+        if (named) {
+            std::memcpy(named, d.uri, uri_length);
+            std::memcpy(named + uri_length, arity, arity_length + 1);
+        }
+        named = function_keys.keep(named);
+        if (!named) return refuse("Out of memory");
+        if (functions.has(named, uri_length + arity_length)) return refuse("XQST0034: two functions of one name and arity");
+        if (!functions.bind(named, uri_length + arity_length)) return refuse("Out of memory");
     }
     return true;
 }
@@ -1596,7 +1640,7 @@ bool resolve_function_names(const quorvel_xquery* top, const quorvel_xquery* q) 
         if (!length || (length >= 8 && !std::memcmp(e->text, "quorvel-", 8))) continue;
         const bool prefixed = std::memchr(e->text, ':', length) || (e->text[0] == 'Q' && e->text[1] == '{');
         if (!function_expanded_name(top, top->decl_count, e->text, length, default_ns ? default_ns : kFunctionsNamespace,
-                                    key)) {
+                                    key, &prefixes.uri_of)) {
             if (key.failed) ok = false;
             continue;
         }

@@ -28,6 +28,9 @@ struct query_check {
     size_t declaring_length = 0;
     size_t declaring_count = 0;
     char* nested_seen = nullptr;      // a nested FLWOR is walked where it is called, once
+    // Per function declaration, the one of the same expanded name declared
+    // before it (NULL: none): the declarations of a name, latest first.
+    const quorvel_xquery_decl** earlier_of_name = nullptr;
 };
 
 bool walk_tree(query_check& q, const quorvel_xpath_tree* tree) { return !tree || q.checker->check(tree->root); }
@@ -94,13 +97,12 @@ const quorvel_xquery_decl* declared_function(const query_check& q, const char* n
         auto* d = static_cast<const quorvel_xquery_decl*>(q.functions.value(name, length));
         return d && d->param_count == static_cast<int64_t>(arity) ? d : nullptr;
     }
-    for (size_t i = 0; i < q.root->decl_count; i++) {
-        const quorvel_xquery_decl& d = q.root->decls[i];
-        if (d.kind != XQ_DECL_FUNCTION || !d.uri || std::strcmp(d.uri, name)) continue;
-        *any = true;
-        if (d.param_count == static_cast<int64_t>(arity)) return &d;
-    }
-    return nullptr;
+    // The first declaration of that arity.
+    const quorvel_xquery_decl* found = nullptr;
+    for (auto* d = static_cast<const quorvel_xquery_decl*>(q.functions.value(name, length)); d;
+         d = q.earlier_of_name[d - q.root->decls])
+        if (d->param_count == static_cast<int64_t>(arity)) found = d;
+    return found;
 }
 
 int host_call(void* data, xpath_static_checker& c, const char* name, size_t length, size_t arity, bool reference) {
@@ -137,13 +139,23 @@ bool run(const quorvel_xquery* root, quorvel_xpath_context* context, xpath_stati
     q.root = root;
     q.checker = &checker;
     q.nested_seen = static_cast<char*>(quorvel_plain_calloc(root->nested_count ? root->nested_count : 1, 1));
-    if (!q.nested_seen) return checker.fail("", "Out of memory");
+    q.earlier_of_name = static_cast<const quorvel_xquery_decl**>(
+        quorvel_plain_calloc(root->decl_count ? root->decl_count : 1, sizeof(quorvel_xquery_decl*)));
+    if (!q.nested_seen || !q.earlier_of_name) {
+        std::free(q.nested_seen);
+        std::free(q.earlier_of_name);
+        return checker.fail("", "Out of memory");
+    }
     bool ok = true;
     size_t function_count = 0;
     for (size_t i = 0; ok && i < root->decl_count; i++) {
         const quorvel_xquery_decl& d = root->decls[i];
         if (d.kind == XQ_DECL_NAMESPACE && d.name) ok = xq_add_query_namespace(context, d.name, d.uri);
-        else if (d.kind == XQ_DECL_FUNCTION && d.uri) ok = q.functions.bind(d.uri, std::strlen(d.uri), &d) && ++function_count;
+        else if (d.kind == XQ_DECL_FUNCTION && d.uri) {
+            const size_t length = std::strlen(d.uri);
+            q.earlier_of_name[i] = static_cast<const quorvel_xquery_decl*>(q.functions.value(d.uri, length));
+            ok = q.functions.bind(d.uri, length, &d) && ++function_count;
+        }
         if (!ok) checker.fail("", "Out of memory");
     }
     // Prolog variables by their normalized names (the namespaces are known
@@ -192,6 +204,7 @@ bool run(const quorvel_xquery* root, quorvel_xpath_context* context, xpath_stati
     names.release();
     if (ok) ok = root->clause_count ? walk_flwor(q, root) : walk_tree(q, root->body);
     std::free(q.nested_seen);
+    std::free(q.earlier_of_name);
     return ok;
 }
 

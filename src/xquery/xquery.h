@@ -132,6 +132,11 @@ bool xq_is_name_char(char c);  // word character or ':'
 bool xq_is_space(char c);
 // A malloc'd copy of the text [a, b), NUL-terminated; NULL when memory ran out.
 char* xq_copy_range(const char* a, const char* b);
+// Whether two grouping keys' number tails (one number each: a kind letter,
+// the double's 8 bytes, and for kind 'X' the digits ended by 0x02) name
+// equal numbers as eq compares them: 1 equal, 0 not, -1 when memory for a
+// number text too long for the comparison's stack buffers ran out.
+int xq_group_numbers_equal(const char* a, size_t a_length, const char* b, size_t b_length);
 // Moves over white space and comments (nested; an unclosed one runs to the end).
 void scan_ws(xq_cursor* cursor);
 // Length of the word at the cursor (a letter or '_', then word characters);

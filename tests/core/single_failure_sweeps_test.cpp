@@ -369,6 +369,12 @@ TEST(SingleFailureSweep, XQuery) {
         "(for $i in //item return local:w(string($i)), 2 * <b>3</b>, parse-xml('<p><q>1</q></p>')//q)",
         "try { error(xs:QName('local:e'), 'boom') } catch * { 'caught ' || $err:description }",
         "sum(for $i in //item where $i/@price > 9 return xs:decimal($i/@price)) div 3",
+        // Keys whose number texts are too long for the comparison's own
+        // buffers: equal ones, and ones that differ in the last digit.
+        "string-join(for $x in (12345678901234567890123456789012345.5000000000000000000000000000000000000000, "
+        "012345678901234567890123456789012345.50000000000000000000000000000000000000000000, "
+        "12345678901234567890123456789012345.4000000000000000000000000000000000000000000000000) "
+        "group by $k := $x order by $k return string(count($x)), ',')",
     };
     for (const char* query : queries) {
         SCOPED_TRACE(query);

@@ -3,7 +3,9 @@
     expect_seed.py OUT OPTION-BYTE ANSWER TEXT
 OPTION-BYTE is the target's first byte (a number); TEXT the query or
 expression. The seed is the option byte, then "(:expect HASH ANSWER:)" and
-the text, HASH being FNV-1a (32 bits) of ANSWER, a line feed and the text."""
+the text, HASH being FNV-1a (32 bits) of ANSWER, a line feed and the text.
+The answer is asked only when the option byte's bits 0, 1 and 4 (context
+and document) are clear."""
 import sys
 
 

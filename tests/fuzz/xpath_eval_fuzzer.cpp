@@ -22,7 +22,8 @@
 // 15 significant digits and takes an exponent outside 1e-5 to 1e9.
 //
 // A seed that states its answer (see fuzz::expected_answer) must give it as
-// the string value of its result.
+// the string value of its result over the first document at its document
+// node.
 //
 // Input: one option byte (bits 0-1: the context node, the document node or
 // one of the elements; bit 4: a second document with nested names and
@@ -145,7 +146,10 @@ void run_one(const uint8_t* data, size_t size) {
         const std::time_t started = std::time(nullptr);
         quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns_vars(c, doc, node, ns, vars);
         if (!r && !quorvel_document_last_error(doc)[0]) fuzz::fail("failure without a message");
-        if (std::string expected; fuzz::expected_answer(text, &expected)) {
+        // A seed's stated answer is the one over the first document at
+        // its document node: another document or context node (a mutated
+        // option byte) may rightly answer otherwise.
+        if (std::string expected; !(options & 0x13) && fuzz::expected_answer(text, &expected)) {
             const std::string got = r ? fuzz::take_string(quorvel_xpath_result_string(r))
                                       : std::string("error: ") + quorvel_document_last_error(doc);
             if (got != expected) fuzz::fail("answer %s, the seed states %s\n%s", got.c_str(), expected.c_str(), text.c_str());

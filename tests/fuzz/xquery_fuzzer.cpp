@@ -5,7 +5,7 @@
 // and the identities of constructed nodes may differ between the two); a
 // third with the join tables off, as the nested loop, gives the same. A seed
 // that states its answer (see fuzz::expected_answer) must give it as the
-// string value of its result.
+// string value of its result over the first document at its root.
 //
 // Input: one option byte (bits 0-1: the context element, the root or one of
 // the elements below it; bit 2: evaluate with values for the external
@@ -77,7 +77,10 @@ void run_one(const uint8_t* data, size_t size) {
         bool params = options & 4;
         const std::string first = answer(q, doc, context, params);
         if (answer(q, doc, context, params) != first) fuzz::fail("second evaluation differs");
-        if (std::string expected; fuzz::expected_answer(text, &expected)) {
+        // A seed's stated answer is the one over the first document at its
+        // root: another document or context element (a mutated option
+        // byte) may rightly answer otherwise.
+        if (std::string expected; !(options & 0x13) && fuzz::expected_answer(text, &expected)) {
             quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, context);
             const std::string got = r ? fuzz::take_string(quorvel_xpath_result_string(r))
                                       : std::string("error: ") + quorvel_last_error();

@@ -164,4 +164,39 @@ TEST(XqueryBindingForms, ValuesHandedOnAreTheSame) {
     check_rows(rows, std::size(rows));
 }
 
+// A declared function's body sees its parameters and the prolog's
+// variables, never its caller's: a clause variable or a parameter of the
+// caller named as a prolog variable does not stand for it there, and a
+// clause variable of that name leaves the prolog's as it was.
+TEST(XqueryBindingForms, FunctionBodiesSeeThePrologNotTheCaller) {
+    const row rows[] = {
+        {"declare variable $g := 1; declare function local:f() { $g }; let $g := 2 return local:f()", "1"},
+        {"declare variable $g := 1; declare function local:f() { $g }; "
+         "string-join(((let $g := 2 return local:f()), local:f(), $g) ! string(), ',')",
+         "1,1,1"},
+        {"declare variable $g := 1; declare function local:f() { $g }; "
+         "string-join((for $g in (2, 3) return (local:f(), $g)) ! string(), ',')",
+         "1,2,1,3"},
+        {"declare variable $g := 1; declare function local:f($g) { local:h() }; declare function local:h() { $g }; "
+         "local:f(5)",
+         "1"},
+        {"declare variable $g := 1; declare function local:f() { $g }; "
+         "sum(for $x in 1 to 3 let $g := 10 return local:f() + $g)",
+         "33"},
+        {"declare variable $g := 1; declare function local:f($x) { $x + $g }; "
+         "string-join((let $g := 5 return (local:f($g), local:f(0))) ! string(), ',')",
+         "6,1"},
+        {"declare variable $g := 1; declare function local:f() { $g }; "
+         "declare variable $h := let $g := 9 return local:f() + $g; $h",
+         "10"},
+        {"declare variable $g := 1; declare function local:f() { $g }; "
+         "string-join((for $g in 1 to 2 return (function() { local:f() + $g })()) ! string(), ',')",
+         "2,3"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.query);
+        EXPECT_EQ(run(row.query), row.expected);
+    }
+}
+
 }  // namespace

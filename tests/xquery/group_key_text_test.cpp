@@ -4,8 +4,11 @@
 // types must each find their own group, in the order of their first tuple.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "support/failing_malloc.h"
+#include "xquery/xquery.h"
 #include "xquery_test_support.h"
 
 namespace {
@@ -51,6 +54,44 @@ TEST(XqueryGroupKeyText, EachKeyFindsItsOwnGroup) {
     std::string query = "for $s in ('" + long_key + "', 'a', '" + long_key.substr(0, 150) + "', '" + long_key +
                         "', 'a') group by $k := $s return string-length($k) || '=' || count($s)";
     EXPECT_EQ(xquery_test::run(query), "300=2 1=2 150=1");
+}
+
+// Number texts longer than the comparison's stack buffers (64 characters)
+// are copied to be compared: equal ones and ones that differ in the last
+// digit answer as eq does, and when the copy cannot be made there is no
+// answer (-1, which fails the grouping as out of memory), never "unequal".
+TEST(XqueryGroupKeyText, LongNumberTextsCompareOrFailForLackOfMemory) {
+    auto tail = [](const std::string& digits) {
+        std::string t(1, 'X');
+        const double d = 12345678901234567890.5;
+        t.append(reinterpret_cast<const char*>(&d), sizeof d);
+        return t + digits + '\x02';
+    };
+    const std::string zeros(60, '0');
+    const struct {
+        std::string a, b;
+        int equal;
+    } rows[] = {
+        {"12345678901234567890.5" + zeros, "12345678901234567890.50", 1},
+        {"012345678901234567890.5" + zeros, "12345678901234567890.5" + zeros + "00", 1},
+        {"12345678901234567890.5" + zeros + "1", "12345678901234567890.5" + zeros, 0},
+        {"12345678901234567890.4" + zeros, "12345678901234567890.5" + zeros, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.a + " against " + row.b);
+        const std::string a = tail(row.a), b = tail(row.b);
+        EXPECT_EQ(xq_group_numbers_equal(a.data(), a.size(), b.data(), b.size()), row.equal);
+        for (long nth : {1L, 2L}) {
+            plain_malloc::fail_nth(nth);
+            const int answer = xq_group_numbers_equal(a.data(), a.size(), b.data(), b.size());
+            const bool failed = plain_malloc::failed();
+            plain_malloc::fail_nth(0);
+            if (nth == 1) {
+                EXPECT_TRUE(failed) << "the long text was not copied";
+            }
+            EXPECT_EQ(answer, failed ? -1 : row.equal) << "allocation " << nth;
+        }
+    }
 }
 
 }  // namespace

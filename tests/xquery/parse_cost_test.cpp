@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "quorvel.h"
 #include "support/sanitizers.h"
@@ -198,6 +199,142 @@ TEST(XqueryParseCost, ChainedPrologVariablesBindInLinearWork) {
     EXPECT_LE(twice, once * 5 / 2) << once << " then " << twice;
     // A fixed budget per declaration, whatever the length.
     EXPECT_LE(twice, 2 * n * 200) << twice;
+}
+
+// Other long prologs: typed variables, names with a prefix, variables
+// that call a declared function, references that reach far back,
+// functions in a chain, one name at several arities, functions that read
+// the prolog's variables, annotations, namespace declarations and
+// external variables with values given. Each shape at n and at 2n
+// declarations: the work (see prolog_work) of the second is about twice
+// the first's, and the answer is right.
+struct prolog_shape {
+    const char* name;
+    // The query and its answer for n declarations; the values given for
+    // its external variables.
+    std::string (*query)(size_t n);
+    std::string (*answer)(size_t n);
+    bool external_values;
+};
+
+std::string numbered(const char* form, size_t k) {
+    std::string text = form, number = std::to_string(k);
+    for (size_t at; (at = text.find('#')) != std::string::npos;) text.replace(at, 1, number);
+    return text;
+}
+
+std::string each(const char* form, size_t from, size_t to) {
+    std::string text;
+    for (size_t k = from; k < to; k++) text += numbered(form, k) + "\n";
+    return text;
+}
+
+const prolog_shape kPrologShapes[] = {
+    {"typed chain",
+     [](size_t n) {
+         std::string t = "declare variable $v0 as xs:integer := 0;\n";
+         for (size_t k = 1; k < n; k++)
+             t += "declare variable $v" + std::to_string(k) + " as xs:integer := $v" + std::to_string(k - 1) + " + 1;\n";
+         return t + "$v" + std::to_string(n - 1);
+     },
+     [](size_t n) { return std::to_string(n - 1); }, false},
+    {"prefixed names",
+     [](size_t n) {
+         std::string t = "declare namespace p = 'urn:p';\ndeclare variable $local:v0 := 0;\n";
+         for (size_t k = 1; k < n; k++)
+             t += "declare variable $" + std::string(k % 2 ? "p" : "local") + ":v" + std::to_string(k) +
+                  " := $" + (k % 2 ? "local" : "p") + ":v" + std::to_string(k - 1) + " + 1;\n";
+         return t + "$" + ((n - 1) % 2 ? "p" : "local") + ":v" + std::to_string(n - 1);
+     },
+     [](size_t n) { return std::to_string(n - 1); }, false},
+    {"variables calling a function",
+     [](size_t n) {
+         std::string t = "declare function local:next($x) { $x + 1 };\ndeclare variable $v0 := 0;\n";
+         for (size_t k = 1; k < n; k++)
+             t += "declare variable $v" + std::to_string(k) + " := local:next($v" + std::to_string(k - 1) + ");\n";
+         return t + "$v" + std::to_string(n - 1);
+     },
+     [](size_t n) { return std::to_string(n - 1); }, false},
+    {"references far back",
+     [](size_t n) {
+         std::string t = "declare variable $v0 := 1;\n";
+         for (size_t k = 1; k < n; k++)
+             t += "declare variable $v" + std::to_string(k) + " := $v" + std::to_string(k / 2) + " * 0 + $v" +
+                  std::to_string(k - 1) + " + 1 + $v" + std::to_string(k / 3) + " - $v" + std::to_string(k / 3) +
+                  ";\n";
+         return t + "$v" + std::to_string(n - 1);
+     },
+     [](size_t n) { return std::to_string(n); }, false},
+    {"functions in a chain",
+     [](size_t n) {
+         std::string t = "declare function local:f0($x) { $x };\n";
+         for (size_t k = 1; k < n; k++)
+             t += "declare function local:f" + std::to_string(k) + "($x) { local:f" + std::to_string(k - 1) +
+                  "($x) };\n";
+         return t + "local:f200(7) + count(local:f" + std::to_string(n - 1) + "#1)";
+     },
+     [](size_t) { return std::string("8"); }, false},
+    {"one name at several arities",
+     [](size_t n) {
+         std::string t;
+         for (size_t k = 0; k < n; k++) {
+             std::string params;
+             for (size_t a = 0; a < k % 3; a++) params += std::string(a ? ", " : "") + "$a" + std::to_string(a);
+             t += "declare function local:g" + std::to_string(k / 3) + "(" + params + ") { " + std::to_string(k % 3) +
+                  " };\n";
+         }
+         std::string body;
+         for (size_t k = 0; k + 2 < n; k += 3)
+             body += std::string(body.empty() ? "" : ", ") + "local:g" + std::to_string(k / 3) + "(1, 2)";
+         return t + "sum((" + body + "))";
+     },
+     [](size_t n) { return std::to_string(n / 3 * 2); }, false},
+    {"functions reading variables",
+     [](size_t n) {
+         return each("declare variable $v# := #;\ndeclare function local:f#() { $v# };", 0, n) +
+                "sum((local:f0(), local:f" + std::to_string(n - 1) + "()))";
+     },
+     [](size_t n) { return std::to_string(n - 1); }, false},
+    {"annotations",
+     [](size_t n) {
+         return "declare namespace a = 'urn:a';\n" + each("declare %a:note('#') variable $v# := #;", 0, n) + "$v" +
+                std::to_string(n - 1);
+     },
+     [](size_t n) { return std::to_string(n - 1); }, false},
+    {"namespace declarations",
+     [](size_t n) {
+         return each("declare namespace p# = 'urn:p#';", 0, n) + "declare variable $p0:v := 2;\n" +
+                "declare function p1:f($x) { $x * $Q{urn:p0}v };\nQ{urn:p1}f(" + std::to_string(n) + ")";
+     },
+     [](size_t n) { return std::to_string(2 * n); }, false},
+    {"external variables",
+     [](size_t n) { return each("declare variable $v# external := 0;", 0, n) + "$v" + std::to_string(n - 1); },
+     [](size_t n) { return std::to_string(n - 1); }, true},
+};
+
+uint64_t shape_work(const prolog_shape& shape, size_t n) {
+    std::vector<std::string> texts;
+    std::vector<const char*> names, values;
+    if (shape.external_values) {
+        for (size_t k = 0; k < n; k++) texts.push_back("v" + std::to_string(k));
+        for (size_t k = 0; k < n; k++) texts.push_back(std::to_string(k));
+        for (size_t k = 0; k < n; k++) {
+            names.push_back(texts[k].c_str());
+            values.push_back(texts[n + k].c_str());
+        }
+    }
+    uint64_t before = prolog_work();
+    EXPECT_EQ(xquery_test::run(shape.query(n), xquery_test::kDocument, names, values), shape.answer(n));
+    return prolog_work() - before;
+}
+
+TEST(XqueryParseCost, LongPrologsOfEveryShapeCostInLinearWork) {
+    const size_t n = sanitizers::any() ? 1200 : 3000;
+    for (const prolog_shape& shape : kPrologShapes) {
+        SCOPED_TRACE(shape.name);
+        uint64_t once = shape_work(shape, n), twice = shape_work(shape, 2 * n);
+        EXPECT_LE(twice, once * 5 / 2) << once << " then " << twice;
+    }
 }
 
 // References to declarations after a variable are followed 64 deep; a
