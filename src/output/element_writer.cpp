@@ -921,9 +921,12 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
         b->out_of_memory = 1;
         return false;
     }
+    // A prefix the parser read is written as read, as the plain walk writes
+    // it; only one given through the tree API must be an NCName.
+    const ser_parsed_names parsed(document());
     for (quorvel_ns_decl* d = decls; d; d = d->next) {
         const size_t pl = d->prefix ? std::strlen(d->prefix) : 0;
-        if (!b->html && pl && !ser_ncname(d->prefix, pl)) {
+        if (!b->html && pl && !parsed.has(d->prefix) && !ser_ncname(d->prefix, pl)) {
             ser_refuse_name(b, "namespace prefix", nullptr, 0, d->prefix, pl);
             return false;
         }

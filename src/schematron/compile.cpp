@@ -158,7 +158,11 @@ compiled_as compile_expression(const char* text, char* why, size_t why_size) {
     quorvel_xpath_ast_node* root = xpath_parse_text(text, std::strlen(text), why, why_size);
     if (!root) return why[0] ? compiled_as::broken : compiled_as::no_memory;
     quorvel_xpath_context context;
-    xpath_context_init(&context, nullptr, nullptr);
+    if (!xpath_context_init(&context, nullptr, nullptr)) {
+        xpath_context_cleanup(&context);
+        ast_node_free(root);
+        return compiled_as::no_memory;
+    }
     bool known = calls_known_functions(&context, root, why, why_size);
     xpath_context_cleanup(&context);
     ast_node_free(root);

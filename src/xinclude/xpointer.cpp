@@ -135,8 +135,8 @@ confined_run evaluate_confined(quorvel_document* doc, const char* expression, si
     quorvel_node* start = xpath_document_node(doc);
     if (start && compiled->tree && compiled->tree->root) {
         quorvel_xpath_context context;
-        xpath_context_init(&context, doc, start);
-        quorvel_xpath_function_registry* confined = confined_registry(context.registry);
+        const bool ready = xpath_context_init(&context, doc, start);
+        quorvel_xpath_function_registry* confined = ready ? confined_registry(context.registry) : nullptr;
         if (confined) {
             if (!context.registry_borrowed) xpath_function_registry_free(context.registry);
             context.registry = confined;

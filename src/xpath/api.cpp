@@ -62,14 +62,16 @@ quorvel_xpath_result* run_tree(const quorvel_xpath_tree* tree, quorvel_document*
     if (!node) node = xpath_document_node(doc);
     if (!node) return nullptr;
     quorvel_xpath_context context;
-    xpath_context_init(&context, doc, node);
+    const bool ready = xpath_context_init(&context, doc, node);
     context.namespaces = const_cast<quorvel_xpath_ns_set*>(ns);
     context.variables = const_cast<quorvel_xpath_variable_set*>(vars);
     context.position = position;
     context.size = size ? size : 1;
     context.tree = const_cast<quorvel_xpath_tree*>(tree);
     quorvel_xpath_result* result = nullptr;
-    if (!tree || !tree->root) {
+    if (!ready) {
+        // The context's error text says memory ran out.
+    } else if (!tree || !tree->root) {
         xpath_context_fail(&context, "NULL AST node");
     } else if (!xpath_check_tree(&context, const_cast<quorvel_xpath_tree*>(tree), t_strict_name_tests)) {
         // A static error: the expression is refused whole, before any of it
@@ -155,8 +157,8 @@ quorvel_xpath_result* gather(quorvel_document* doc, const quorvel_node* const* n
     }
     if (ok && first && set->count > 1) {
         quorvel_xpath_context context;
-        xpath_context_init(&context, doc, const_cast<quorvel_node*>(first));
-        ok = xpath_nodeset_sort_doc_order(&context, set);
+        ok = xpath_context_init(&context, doc, const_cast<quorvel_node*>(first)) &&
+             xpath_nodeset_sort_doc_order(&context, set);
         xpath_context_cleanup(&context);
     }
     if (!ok) {

@@ -208,9 +208,10 @@ const transform_template* transform_registry_template() {
     // built again by a later context).
     if (!t && g_standard_registry.count == kXpathStandardRowCount &&
         (t = static_cast<transform_template*>(quorvel_plain_calloc(1, sizeof(transform_template))))) {
-        bool ok = copy_entries(&t->registry, &g_standard_registry);
-        if (ok) quorvel_exslt_register(&t->registry);
-        ok = ok && xslt_register_bridge_static(&t->registry, &g_transform_tag);
+        // Published only whole: every run copies it, so an entry lost here
+        // would be missing from every run after.
+        bool ok = copy_entries(&t->registry, &g_standard_registry) && quorvel_exslt_register(&t->registry) &&
+                  xslt_register_bridge_static(&t->registry, &g_transform_tag);
         const quorvel_xpath_registry_entry* e = entries_of(&t->registry);
         for (size_t i = 0; ok && i < t->registry.count; i++)
             if (e[i].user_data == &g_transform_tag) t->tagged_count++;
@@ -244,7 +245,10 @@ quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) 
                 return nullptr;
             }
             for (size_t i = 0; i < t->tagged_count; i++) entries_of(r)[t->tagged[i]].user_data = doc->running_transform;
-            xslt_register_ufn_handlers(r, doc->running_transform);
+            if (!xslt_register_ufn_handlers(r, doc->running_transform)) {
+                quorvel_xpath_registry_drop(r);
+                return nullptr;
+            }
             return r;
         }
     }
@@ -252,7 +256,7 @@ quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) 
     bool ok = copy_entries(r, &g_standard_registry);
     // A document with EXSLT switched on, or with a transformation running on
     // it, finds str:*, set:* and math:* as well.
-    if (ok && (doc->exslt_enabled || doc->running_transform)) quorvel_exslt_register(r);
+    if (ok && (doc->exslt_enabled || doc->running_transform)) ok = quorvel_exslt_register(r);
     for (quorvel_xpath_user_function* f = doc->user_functions; ok && f; f = f->next)
         ok = registry_put(r, f->name, custom_xpath_thunk, 0, 32, f->record);
     // A Schematron run lends its key() for its length, over any other.
@@ -261,8 +265,8 @@ quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) 
     // (current(), key(), the stylesheet's functions ...), over the standard
     // ones of the same name. The run drops this registry when it ends.
     if (ok && doc->running_transform) {
-        ok = xslt_register_bridge_static(r, doc->running_transform);
-        if (ok) xslt_register_ufn_handlers(r, doc->running_transform);
+        ok = xslt_register_bridge_static(r, doc->running_transform) &&
+             xslt_register_ufn_handlers(r, doc->running_transform);
     }
     if (!ok) {
         quorvel_xpath_registry_drop(r);
@@ -383,10 +387,10 @@ void xpath_context_fail(quorvel_xpath_context* context, const char* format, ...)
     va_end(args);
 }
 
-void xpath_function_registry_register(quorvel_xpath_function_registry* registry, const char* name,
+bool xpath_function_registry_register(quorvel_xpath_function_registry* registry, const char* name,
                                       quorvel_xpath_function function, int min_args, int max_args) {
-    if (!registry || !name || !function) return;
-    registry_put(registry, name, function, min_args, max_args, nullptr);
+    if (!registry || !name || !function) return false;
+    return registry_put(registry, name, function, min_args, max_args, nullptr);
 }
 
 bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, const char* name,
@@ -464,7 +468,7 @@ xpath_compare_scope::~xpath_compare_scope() {
     if (host_) t_host_scopes--;
 }
 
-void xpath_context_init(quorvel_xpath_context* context, quorvel_document* document, quorvel_node* node) {
+bool xpath_context_init(quorvel_xpath_context* context, quorvel_document* document, quorvel_node* node) {
     std::memset(context, 0, sizeof *context);
     context->document = document;
     context->node = node;
@@ -473,20 +477,30 @@ void xpath_context_init(quorvel_xpath_context* context, quorvel_document* docume
     context->node_type_data = t_compare.node_type_data;
     context->position = 1;
     context->size = 1;
-    xpath_standard_registry_ready(&g_standard_registry);
+    bool whole = xpath_standard_registry_ready(&g_standard_registry);
     context->registry = &g_standard_registry;
-    // Extras that need a document registry: application functions and the
-    // key table of a running Schematron validation. The template and
-    // transformation hooks and the EXSLT set join here when their
-    // subsystems are built.
-    if (document && (document->user_functions || document->schematron_keys || document->exslt_enabled ||
-                     document->running_transform)) {
+    // Extras that need a document registry: application functions, the key
+    // table of a running Schematron validation, EXSLT and a running
+    // transformation's functions.
+    if (whole && document &&
+        (document->user_functions || document->schematron_keys || document->exslt_enabled ||
+         document->running_transform)) {
         if (!document->function_registry) document->function_registry = build_document_registry(document);
         if (document->function_registry) {
             context->registry = document->function_registry;
             context->registry_borrowed = 1;
+        } else {
+            whole = false;
         }
     }
+    if (!whole) {
+        // No fallback to fewer functions: a call would read as unknown, or
+        // find the standard function where the document's was meant.
+        context->registry = nullptr;
+        context->registry_borrowed = 1;
+        xpath_context_fail(context, "Out of memory");
+    }
+    return whole;
 }
 
 void xpath_context_cleanup(quorvel_xpath_context* context) {
@@ -628,7 +642,7 @@ const quorvel_xpath_registry_entry* find_expanded(const quorvel_xpath_context* c
 // in the standard registry (so a written name finds it only in the
 // standard namespace of its prefix).
 bool standard_entry(const quorvel_xpath_registry_entry* entry, const char* name) {
-    xpath_standard_registry_ready(&g_standard_registry);
+    if (!xpath_standard_registry_ready(&g_standard_registry)) return false;
     const quorvel_xpath_registry_entry* standard = registry_find(&g_standard_registry, name, std::strlen(name));
     return standard && standard->function == entry->function;
 }
@@ -806,7 +820,8 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
         return r;
     }
     if (!context->registry) {
-        xpath_context_fail(context, "Function registry not initialized");
+        // Only a set-up that ran out of memory leaves a context without one.
+        xpath_context_fail(context, "Out of memory");
         return nullptr;
     }
     const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context, name);

@@ -584,7 +584,11 @@ bool xpath_check_tree_alone(quorvel_xpath_tree* tree, char* message, size_t mess
     if (!tree || !tree->root) return true;
     if (__atomic_load_n(&tree->static_clean, __ATOMIC_ACQUIRE)) return true;
     quorvel_xpath_context context;
-    xpath_context_init(&context, nullptr, nullptr);
+    if (!xpath_context_init(&context, nullptr, nullptr)) {
+        xpath_context_cleanup(&context);
+        if (message_size) std::snprintf(message, message_size, "Out of memory");
+        return false;
+    }
     xpath_static_checker checker(&context);
     checker.caller_unknown = true;
     bool ok = checker.check(tree->root);

@@ -897,7 +897,15 @@ inline bool xpath_vm_failed(quorvel_xpath_context* context) {
 // arguments) before an evaluation fails instead of running out of stack.
 constexpr int32_t kXpathMaxEvalDepth = 3000;
 
-void xpath_context_init(quorvel_xpath_context* context, quorvel_document* document, quorvel_node* node);
+// Sets up an evaluation on document at node, with the functions it finds:
+// the standard ones, and those the document's extras add (application
+// functions, a running Schematron validation's key(), EXSLT, a running
+// transformation's own). False when memory ran out building them: the
+// context then has no functions at all (a call fails) and "Out of memory"
+// in its error text, and must not be evaluated in, since the functions it
+// would fall back to may answer a call differently (the standard
+// format-number() for the stylesheet's). Cleanup is still due.
+[[nodiscard]] bool xpath_context_init(quorvel_xpath_context* context, quorvel_document* document, quorvel_node* node);
 void xpath_context_cleanup(quorvel_xpath_context* context);
 // Files a document the evaluation made among its kept documents; cleanup
 // frees it unless a result takes it over. False (doc freed) when memory runs
@@ -919,13 +927,16 @@ const quorvel_xpath_registry_entry* xpath_resolve_function(quorvel_xpath_context
 // one an application, a stylesheet or a query put in its place).
 bool xpath_entry_is_standard(const quorvel_xpath_registry_entry* entry);
 const char* xpath_expr_prefix_uri(quorvel_xpath_context* context, const char* prefix, size_t length);
-void xpath_function_registry_register(quorvel_xpath_function_registry* registry, const char* name,
-                                      quorvel_xpath_function function, int min_args, int max_args);
+// Appends or replaces; false when the registry cannot grow (the entry is
+// then missing: the registry is incomplete and must not be used).
+[[nodiscard]] bool xpath_function_registry_register(quorvel_xpath_function_registry* registry, const char* name,
+                                                    quorvel_xpath_function function, int min_args, int max_args);
 void xpath_function_registry_free(quorvel_xpath_function_registry* registry);
 // Replaces the entry of that name in place, or appends one; false when the
 // registry cannot grow.
-bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, const char* name,
-                                 quorvel_xpath_function function, int min_args, int max_args, void* user_data);
+[[nodiscard]] bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, const char* name,
+                                               quorvel_xpath_function function, int min_args, int max_args,
+                                               void* user_data);
 // The registry's own entry of that name (by hash), NULL for none.
 const quorvel_xpath_registry_entry* xpath_function_registry_find(const quorvel_xpath_function_registry* registry,
                                                                  const char* name);
@@ -933,17 +944,20 @@ const quorvel_xpath_registry_entry* xpath_function_registry_find(const quorvel_x
 // processor): the set-up of a document's registry adds them, with the run as
 // user data, while the document's running_transform is set. False when the
 // registry cannot grow.
-bool xslt_register_bridge_static(quorvel_xpath_function_registry* registry, void* transform);
-void xslt_register_ufn_handlers(quorvel_xpath_function_registry* registry, void* transform);
+[[nodiscard]] bool xslt_register_bridge_static(quorvel_xpath_function_registry* registry, void* transform);
+// The stylesheet's own functions (func:function), over any of the same
+// name. False when memory ran out.
+[[nodiscard]] bool xslt_register_ufn_handlers(quorvel_xpath_function_registry* registry, void* transform);
 // Applies a running transformation's xsl:strip-space to a document that
 // doc() loaded during it (defined with the XSLT processor). False when
 // memory ran out.
 bool xslt_strip_loaded_document(void* transform, quorvel_document* doc);
 // The function library's standard rows: appended to a registry, and filled
 // once into the process-wide registry (thread-safe; later calls return at
-// once).
-void xpath_function_registry_init_standard(quorvel_xpath_function_registry* registry);
-void xpath_standard_registry_ready(quorvel_xpath_function_registry* registry);
+// once). Both false when memory ran out: the registry then lacks rows, and
+// a later ready call tries again.
+[[nodiscard]] bool xpath_function_registry_init_standard(quorvel_xpath_function_registry* registry);
+[[nodiscard]] bool xpath_standard_registry_ready(quorvel_xpath_function_registry* registry);
 // key(name, value) of a running Schematron validation (defined with the
 // validator): the set-up registers it, with the document's schematron_keys
 // hook as its user data, while the hook is set.

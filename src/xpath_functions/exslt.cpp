@@ -591,28 +591,28 @@ namespace {
 
 }  // namespace
 
-void quorvel_exslt_register(quorvel_xpath_function_registry* registry) {
-    if (!registry) return;
+bool quorvel_exslt_register(quorvel_xpath_function_registry* registry) {
+    if (!registry) return false;
     // Registered by expanded name: a call finds them through the namespace
     // its prefix is bound to, whatever the prefix.
 #define QUORVEL_EXSLT_STR(local) "Q{http://exslt.org/strings}" local
 #define QUORVEL_EXSLT_SET(local) "Q{http://exslt.org/sets}" local
 #define QUORVEL_EXSLT_MATH(local) "Q{http://exslt.org/math}" local
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("replace"), exslt_str_replace, 3, 3);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("tokenize"), exslt_str_tokenize, 1, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("split"), exslt_str_split, 1, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("concat"), exslt_str_concat, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("padding"), exslt_str_padding, 1, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("distinct"), exslt_set_distinct, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("intersection"), exslt_set_intersection, 2, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("difference"), exslt_set_difference, 2, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("leading"), exslt_set_leading, 2, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("trailing"), exslt_set_trailing, 2, 2);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("max"), exslt_math_max, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("min"), exslt_math_min, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("abs"), exslt_math_abs, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("sqrt"), exslt_math_sqrt, 1, 1);
-    xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("power"), exslt_math_power, 2, 2);
+    return xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("replace"), exslt_str_replace, 3, 3) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("tokenize"), exslt_str_tokenize, 1, 2) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("split"), exslt_str_split, 1, 2) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("concat"), exslt_str_concat, 1, 1) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("padding"), exslt_str_padding, 1, 2) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("distinct"), exslt_set_distinct, 1, 1) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("intersection"), exslt_set_intersection, 2, 2) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("difference"), exslt_set_difference, 2, 2) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("leading"), exslt_set_leading, 2, 2) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("trailing"), exslt_set_trailing, 2, 2) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("max"), exslt_math_max, 1, 1) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("min"), exslt_math_min, 1, 1) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("abs"), exslt_math_abs, 1, 1) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("sqrt"), exslt_math_sqrt, 1, 1) &&
+           xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("power"), exslt_math_power, 2, 2);
 #undef QUORVEL_EXSLT_STR
 #undef QUORVEL_EXSLT_SET
 #undef QUORVEL_EXSLT_MATH

@@ -883,8 +883,8 @@ const char* xpath_document_uri(const quorvel_xpath_context* context, const quorv
 
 // Registers the EXSLT strings, sets and math functions under their
 // expanded names ("Q{http://exslt.org/math}max"): beside the standard math
-// functions, never in their place.
-void quorvel_exslt_register(quorvel_xpath_function_registry* registry);
+// functions, never in their place. False when the registry cannot grow.
+[[nodiscard]] bool quorvel_exslt_register(quorvel_xpath_function_registry* registry);
 #define QUORVEL_EXSLT_DECLARE(function) \
     quorvel_xpath_result* function(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
 QUORVEL_EXSLT_DECLARE(exslt_str_replace)

@@ -64,23 +64,29 @@ constexpr argument_types_row kArgumentTypes[] = {
     {"math:acos", "N"}, {"math:atan", "N"}, {"math:atan2", "MM"}, {"math:pow", "NM"}, {"function-lookup", "-I"},
 };
 
-void xpath_function_registry_init_standard(quorvel_xpath_function_registry* registry) {
-    if (!registry) return;
+bool xpath_function_registry_init_standard(quorvel_xpath_function_registry* registry) {
+    if (!registry) return false;
+    // Every row is tried, so that a registry filled again after a failure
+    // (rows already there are replaced in place) ends up whole.
+    bool whole = true;
     for (const standard_row& row : kStandardRows)
-        xpath_function_registry_register(registry, row.name, row.function, row.min_args, row.max_args);
+        whole = xpath_function_registry_register(registry, row.name, row.function, row.min_args, row.max_args) && whole;
     for (const argument_types_row& row : kArgumentTypes)
         xpath_function_registry_set_types(registry, row.name, row.types);
+    return whole;
 }
 
-void xpath_standard_registry_ready(quorvel_xpath_function_registry* registry) {
-    if (g_standard_ready.load(std::memory_order_acquire)) return;
+bool xpath_standard_registry_ready(quorvel_xpath_function_registry* registry) {
+    if (g_standard_ready.load(std::memory_order_acquire)) return true;
     pthread_mutex_lock(&g_standard_mutex);
-    if (!g_standard_ready.load(std::memory_order_relaxed)) {
-        xpath_function_registry_init_standard(registry);
+    bool ready = g_standard_ready.load(std::memory_order_relaxed) != 0;
+    if (!ready) {
         // A build that ran out of memory is tried again by the next caller.
-        if (registry->count == kXpathStandardRowCount) g_standard_ready.store(1, std::memory_order_release);
+        ready = xpath_function_registry_init_standard(registry) && registry->count == kXpathStandardRowCount;
+        if (ready) g_standard_ready.store(1, std::memory_order_release);
     }
     pthread_mutex_unlock(&g_standard_mutex);
+    return ready;
 }
 
 quorvel_xpath_result* seq_new() {

@@ -625,7 +625,10 @@ bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_
         std::free(r);
         return false;
     }
-    xpath_function_registry_init_standard(r);
+    if (!xpath_function_registry_init_standard(r)) {
+        xpath_function_registry_free(r);
+        return false;
+    }
     size_t k = 0;
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
@@ -1008,12 +1011,14 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     // try expression then catches): it answers that memory ran out.
     const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_xpath_context c;
-    xpath_context_init(&c, doc, reinterpret_cast<quorvel_node*>(context_element));
+    const bool ready = xpath_context_init(&c, doc, reinterpret_cast<quorvel_node*>(context_element));
     eval_state state{0, nullptr};
     declared_function* records = nullptr;
     char* base_uri = nullptr;
     quorvel_xpath_result* r = nullptr;
-    if (!register_functions(q, &c, &state, &records)) {
+    if (!ready) {
+        // The context's error text says memory ran out.
+    } else if (!register_functions(q, &c, &state, &records)) {
         xpath_context_fail(&c, "Out of memory");
     } else if (!(c.variables = xpath_variable_set_new())) {
         xpath_context_fail(&c, "Out of memory");

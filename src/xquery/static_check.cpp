@@ -214,7 +214,11 @@ bool xq_static_check(const quorvel_xquery* query, quorvel_document* doc, bool* d
     if (deferred) *deferred = false;
     if (!query) return true;
     quorvel_xpath_context context;
-    xpath_context_init(&context, doc, nullptr);
+    if (!xpath_context_init(&context, doc, nullptr)) {
+        xpath_context_cleanup(&context);
+        quorvel_set_last_error("out of memory checking the query");
+        return false;
+    }
     context.xquery_mode = 1;
     xpath_static_checker checker(&context);
     bool ok = run(query, &context, checker);

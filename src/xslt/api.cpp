@@ -93,15 +93,14 @@ quorvel_xslt* parse_ex(const char* text, size_t length, const char* path) {
     const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_set_last_error("");
     quorvel_xslt* handle = parse_once(text, length, path);
-    if (handle && quorvel_hooked_alloc_failures() != failures) {
+    if (quorvel_hooked_alloc_failures() != failures) {
         quorvel_xslt_free(handle);
-        handle = nullptr;
+        xslt_report_lost_memory("compiling the stylesheet");
+        return nullptr;
     }
     // Steps that stop on a refused allocation leave the message to here.
     const char* message = quorvel_last_error();
-    if (!handle && (!message || !message[0]))
-        quorvel_set_last_error(quorvel_hooked_alloc_failures() != failures ? "out of memory compiling the stylesheet"
-                                                                           : "the stylesheet does not compile");
+    if (!handle && (!message || !message[0])) quorvel_set_last_error("the stylesheet does not compile");
     return handle;
 }
 

@@ -142,7 +142,11 @@ quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_co
     if (!node && !absent) node = xslt_document_node(doc);
     if ((!node && !absent) || !expr->tree || !expr->tree->root) return nullptr;
     quorvel_xpath_context c;
-    xpath_context_init(&c, doc, node);
+    if (!xpath_context_init(&c, doc, node)) {
+        std::snprintf(error, error_size, "%s", c.error);
+        xpath_context_cleanup(&c);
+        return nullptr;
+    }
     if (absent) c.document = nullptr;  // the functions stay those of the run
     c.namespaces = t->ns_set;
     // Relative names in doc() and the like resolve against the file of the
@@ -488,8 +492,12 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
             // function item has no text (FOTY0013).
             {
                 quorvel_xpath_context ac;
-                xpath_context_init(&ac, t->source_doc, node);
-                r = fn_atomized_items(&ac, r);
+                if (xpath_context_init(&ac, t->source_doc, node)) {
+                    r = fn_atomized_items(&ac, r);
+                } else {
+                    xpath_result_free(r);
+                    r = nullptr;
+                }
                 if (!r) xslt_fail(t, "attribute value template {%.*s}: %s", static_cast<int>(q - p - 1), p + 1, ac.error);
                 xpath_context_cleanup(&ac);
                 if (!r) return nullptr;

@@ -515,14 +515,15 @@ quorvel_xpath_result* xslt_fn_function_available(quorvel_xpath_context* context,
 }
 
 quorvel_xpath_function_registry* xslt_static_registry() {
-    auto* r = static_cast<quorvel_xpath_function_registry*>(std::calloc(1, sizeof(quorvel_xpath_function_registry)));
+    auto* r = static_cast<quorvel_xpath_function_registry*>(
+        quorvel_plain_calloc(1, sizeof(quorvel_xpath_function_registry)));
     if (!r) return nullptr;
-    xpath_function_registry_init_standard(r);
-    bool ok = r->count == kXpathStandardRowCount;
-    if (ok) quorvel_exslt_register(r);
-    ok = ok && xpath_function_registry_put(r, "system-property", xslt_fn_system_property, 1, 1, nullptr) &&
-         xpath_function_registry_put(r, "function-available", xslt_fn_function_available, 1, 2, nullptr) &&
-         xpath_function_registry_put(r, "element-available", xslt_fn_element_available, 1, 1, nullptr);
+    // Whole or not at all: a missing entry would make function-available()
+    // answer no and a use-when take the other branch.
+    bool ok = xpath_function_registry_init_standard(r) && quorvel_exslt_register(r) &&
+              xpath_function_registry_put(r, "system-property", xslt_fn_system_property, 1, 1, nullptr) &&
+              xpath_function_registry_put(r, "function-available", xslt_fn_function_available, 1, 2, nullptr) &&
+              xpath_function_registry_put(r, "element-available", xslt_fn_element_available, 1, 1, nullptr);
     if (!ok) {
         quorvel_xpath_registry_drop(r);
         return nullptr;
@@ -1086,22 +1087,23 @@ bool xslt_register_bridge_static(quorvel_xpath_function_registry* registry, void
     return true;
 }
 
-void xslt_register_ufn_handlers(quorvel_xpath_function_registry* registry, void* transform) {
+bool xslt_register_ufn_handlers(quorvel_xpath_function_registry* registry, void* transform) {
     auto* t = static_cast<quorvel_xslt_transform*>(transform);
-    if (!t || !t->stylesheet || !t->stylesheet->functions) return;
+    if (!t || !t->stylesheet || !t->stylesheet->functions) return true;
     size_t n = 0;
     for (const quorvel_xslt_function_decl* f = t->stylesheet->functions; f; f = f->next) n++;
     if (!t->ufn_records) {
         t->ufn_records = static_cast<quorvel_xslt_ufn_record*>(xslt_calloc(n, sizeof(quorvel_xslt_ufn_record)));
-        if (!t->ufn_records) return;
+        if (!t->ufn_records) return false;
         size_t i = 0;
         for (quorvel_xslt_function_decl* f = t->stylesheet->functions; f; f = f->next) t->ufn_records[i++] = {t, f};
     }
     for (size_t i = 0; i < n; i++) {
         const quorvel_xslt_function_decl* f = t->ufn_records[i].function;
         if (f->name && !xpath_function_registry_put(registry, f->name, xslt_fn_user_func, 0, 8, &t->ufn_records[i]))
-            return;
+            return false;
     }
+    return true;
 }
 
 void xslt_functions_free(quorvel_xslt_transform* t) {

@@ -1550,8 +1550,12 @@ quorvel_xpath_ns_set* xslt_ns_set_in_scope(quorvel_element* element) {
             if (seen) continue;
             // An undeclared prefix ("xmlns:p=''") is out of scope below it.
             if (!set) set = quorvel_xpath_ns_set_new();
-            if (!set) return nullptr;
-            quorvel_xpath_ns_set_add(set, prefix, uri);
+            // Memory ran out (counted, so the compile or run fails): no
+            // set rather than one short of a binding.
+            if (!set || quorvel_xpath_ns_set_add(set, prefix, uri) != 0) {
+                quorvel_xpath_ns_set_free(set);
+                return nullptr;
+            }
         }
     }
     return set;

@@ -300,7 +300,7 @@ quorvel_xpath_result* map_of_entries(quorvel_xslt_transform* t, const quorvel_xs
         return nullptr;
     }
     quorvel_xpath_context context;
-    xpath_context_init(&context, t->source_doc, node);
+    if (!xpath_context_init(&context, t->source_doc, node)) xslt_fail(t, "out of memory building a map");
     for (const quorvel_xslt_instr* c = list; c && count && !t->failed; c = c->next) {
         if (c->kind != XSLT_OP_MAP_ENTRY || !c->test) continue;
         if (!add_map_entry(t, &context, c, node, value, trees)) break;

@@ -1432,9 +1432,9 @@ char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quor
                       size_t count) {
     const size_t failures = quorvel_hooked_alloc_failures();
     char* text = apply_string_once(handle, source, params, count);
-    if (text && quorvel_hooked_alloc_failures() != failures) {
+    if (quorvel_hooked_alloc_failures() != failures) {
         std::free(text);
-        quorvel_set_last_error("out of memory during the transform");
+        xslt_report_lost_memory("during the transform");
         return nullptr;
     }
     return text;

@@ -698,10 +698,16 @@ quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source,
                                  size_t count) {
     const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_document* result = apply_run_once(handle, source, params, count);
-    if (result && quorvel_hooked_alloc_failures() != failures) {
+    if (quorvel_hooked_alloc_failures() != failures) {
         quorvel_document_free(result);
-        quorvel_set_last_error("out of memory during the transform");
+        xslt_report_lost_memory("during the transform");
         return nullptr;
     }
     return result;
+}
+
+void xslt_report_lost_memory(const char* what) {
+    const char* message = quorvel_last_error();
+    if (message && strcasestr(message, "out of memory")) return;
+    quorvel_set_last_errorf("out of memory %s", what);
 }

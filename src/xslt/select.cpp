@@ -101,7 +101,11 @@ quorvel_xpath_result* eval_in_pattern(const quorvel_xpath_compiled* expr, quorve
         return ns ? quorvel_xpath_compiled_eval_ns(expr, doc, context, ns) : quorvel_xpath_compiled_eval(expr, doc, context);
     if (!expr->tree || !expr->tree->root) return nullptr;
     quorvel_xpath_context c;
-    xpath_context_init(&c, doc, context);
+    if (!xpath_context_init(&c, doc, context)) {
+        // Memory ran out: the run's count of refused allocations fails it.
+        xpath_context_cleanup(&c);
+        return nullptr;
+    }
     c.namespaces = const_cast<quorvel_xpath_ns_set*>(ns);
     c.variables = const_cast<quorvel_xpath_variable_set*>(vars);
     c.tree = expr->tree;
@@ -294,13 +298,15 @@ bool positionless(const quorvel_xpath_ast_node* p) {
 
 int predicate_holds(const reverse_match& m, const quorvel_xpath_ast_node* predicate, quorvel_node* node) {
     quorvel_xpath_context c;
-    xpath_context_init(&c, functions_doc(m.doc), node);
+    const bool ready = xpath_context_init(&c, functions_doc(m.doc), node);
     c.namespaces = const_cast<quorvel_xpath_ns_set*>(m.ns);
     c.variables = const_cast<quorvel_xpath_variable_set*>(
         t_pattern_variables && (t_pattern_variables->count || t_pattern_variables->outer) ? t_pattern_variables
                                                                                           : nullptr);
     c.tree = m.tree;
-    quorvel_xpath_result* r = evaluate_expr(&c, predicate);
+    // Memory ran out when not ready: the run's count of refused
+    // allocations fails it.
+    quorvel_xpath_result* r = ready ? evaluate_expr(&c, predicate) : nullptr;
     int holds = r && xpath_to_boolean(r);
     if (r) xpath_result_free(r);
     xpath_context_cleanup(&c);

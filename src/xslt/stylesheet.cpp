@@ -168,21 +168,29 @@ quorvel_xpath_result* static_eval(quorvel_xslt_compiler* c, quorvel_element* ele
     }
     quorvel_xpath_ns_set* ns = xslt_ns_set_in_scope(element);
     quorvel_xpath_context context;
-    xpath_context_init(&context, c->document, xslt_document_node(c->document));
+    bool ready = xpath_context_init(&context, c->document, xslt_document_node(c->document));
+    if (ready && !c->static_functions) c->static_functions = xslt_static_registry();
+    // Without its own functions the static context would find fewer (a
+    // function-available() answering no, a call read as unknown).
+    if (ready && !c->static_functions) {
+        ready = false;
+        xpath_context_fail(&context, "Out of memory");
+    }
     context.namespaces = ns;
-    if (!c->static_functions) c->static_functions = xslt_static_registry();
-    if (c->static_functions) {
+    if (ready) {
         context.registry = c->static_functions;
         context.registry_borrowed = 1;
     }
     context.variables = c->statics && c->statics->count ? c->statics : nullptr;
     context.tree = compiled->tree;
     quorvel_xpath_result* r = nullptr;
-    if (compiled->tree && compiled->tree->root) {
+    if (ready && compiled->tree && compiled->tree->root) {
         r = xpath_vm_run(compiled->tree, &context);
         if (!r) r = evaluate_expr(&context, compiled->tree->root);
     }
     if (r) xpath_context_keep_for_result(&context, r);
+    else if (!ready)
+        xslt_compile_fail(c, element, "out of memory evaluating %s \"%s\"", what, text);
     else if (unknown && std::strstr(context.error, "Unknown function"))
         *unknown = true;
     else

@@ -1076,6 +1076,12 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
                                          quorvel_document* source, int32_t direct_allowed,
                                          const quorvel_xslt_param* params, size_t count);
 void xslt_exec_free(quorvel_xslt_transform* t);
+// For a compile or run that failed after an allocation was refused: the
+// thread's last-error text says that memory ran out (kept when it already
+// does, else "out of memory " followed by what), whatever step then gave up:
+// a step that went on without what it could not have (a function table, a
+// namespace binding) may have failed for a reason of its own.
+void xslt_report_lost_memory(const char* what);
 // The result of quorvel_xslt_apply(_params): a new document or NULL, the
 // run's message in the thread's last-error text.
 quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,

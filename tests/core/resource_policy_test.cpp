@@ -94,7 +94,7 @@ std::string failure(const char* message) {
 std::string xpath(const std::string& expression) {
     quorvel_document* doc = quorvel_parse_string("<x/>", 4, nullptr);
     quorvel_xpath_context context;
-    xpath_context_init(&context, doc, xpath_document_node(doc));
+    EXPECT_TRUE(xpath_context_init(&context, doc, xpath_document_node(doc)));
     char message[256];
     quorvel_xpath_ast_node* tree = xpath_parse_text(expression.data(), expression.size(), message, sizeof message);
     std::string out;

@@ -162,7 +162,7 @@ void run_one(const uint8_t* data, size_t size) {
                 // and repeats) is in document order with one entry per
                 // node: sorting again changes nothing.
                 quorvel_xpath_context ctx;
-                xpath_context_init(&ctx, doc, node);
+                if (!xpath_context_init(&ctx, doc, node)) fuzz::fail("no evaluation context: %s", ctx.error);
                 quorvel_xpath_node_set* copy = xpath_nodeset_deep_copy(r->value.nodeset);
                 if (copy) {
                     size_t before = copy->count;

@@ -386,3 +386,49 @@ TEST_F(PlainWalkTree, RunningOutOfMemoryGivesNoText) {
 }
 
 }  // namespace
+
+// Names the lenient parser read are written as read by either walk, the
+// prefixes its namespace declarations name too ("xmlns:p:a" declares no
+// NCName, "p:r" and "q:e" have no binding): the serialization methods'
+// form, indented, takes the general walk for an element with a declaration
+// and must give what the plain walk gives. A declaration made through the
+// tree API with such a prefix is refused by both, naming it.
+TEST(PlainWalk, DeclarationPrefixesTheParserReadAreWrittenAsRead) {
+    struct read_case {
+        const char* xml;
+        const char* declared;  // the declaration as it must come out
+    } const cases[] = {
+        {"<p:r xmlns:p:mlns=\"urn:d\" p:a=\"1\"><c bmlns:q=\"2\"><q:e/></c></p:r>", " xmlns:p:mlns=\"urn:d\""},
+        {"<r><c xmlns:a:b:c='urn:c'>t<d/></c></r>", " xmlns:a:b:c=\"urn:c\""},
+        {"<r xmlns:x='urn:x'><x:c xmlns:1p='urn:1'><e/></x:c></r>", " xmlns:1p=\"urn:1\""},
+        {"<r><c xmlns:p:q='urn:e' xmlns:ok='urn:ok'><ok:e/></c></r>", " xmlns:p:q=\"urn:e\" xmlns:ok=\"urn:ok\""},
+    };
+    quorvel_serialize_options indent{2, 0, nullptr};
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_string_flags(c.xml, std::strlen(c.xml), 0, &status);
+        ASSERT_NE(doc, nullptr) << quorvel_last_error();
+        quorvel_element* root = quorvel_document_root(doc);
+        const std::string as_written = both_walks([&] { return take(ser_element_as_written(root, &indent, nullptr)); });
+        EXPECT_NE(as_written.find(c.declared), std::string::npos) << as_written;
+        compare_forms(doc);
+        // Text on lines of its own is the general walk's alone: it writes
+        // the declaration too.
+        quorvel_serialize_ext_options text_lines{};
+        text_lines.indent_text = 1;
+        const std::string general = take(quorvel_document_serialize_ext(doc, &indent, &text_lines));
+        EXPECT_NE(general.find(c.declared), std::string::npos) << general;
+        quorvel_document_free(doc);
+    }
+}
+
+TEST_F(PlainWalkTree, DeclarationPrefixGivenThroughTheTreeMustBeAnNcname) {
+    tree_builder t(doc);
+    for (const char* prefix : {"p:a", "1p", "a b"}) {
+        quorvel_element* r = t.element("r");
+        t.declare(r, prefix, "urn:x");
+        t.append(r, t.element("c"));
+        expect_refused(r, prefix);
+    }
+}

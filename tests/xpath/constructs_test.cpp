@@ -250,12 +250,12 @@ TEST(XpathConstructs, FunctionItemWithoutSharedTree) {
     quorvel_xpath_ast_node* tree = xpath_parse_text(text, std::strlen(text), nullptr, 0);
     ASSERT_NE(tree, nullptr);
     quorvel_xpath_context c;
-    xpath_context_init(&c, d.doc, quorvel_document_node(d.doc));
+    EXPECT_TRUE(xpath_context_init(&c, d.doc, quorvel_document_node(d.doc)));
     quorvel_xpath_result* f = evaluate_expr(&c, tree);
     xpath_context_cleanup(&c);
     ast_node_free(tree);
     ASSERT_NE(f, nullptr);
-    xpath_context_init(&c, d.doc, quorvel_document_node(d.doc));
+    EXPECT_TRUE(xpath_context_init(&c, d.doc, quorvel_document_node(d.doc)));
     quorvel_xpath_result* two = xpath_result_new(XPATH_NUMBER);
     two->value.number = 2;
     const quorvel_xpath_result* args[] = {two};

@@ -79,7 +79,7 @@ bool machine_runs(quorvel_document* doc, const std::string& text) {
     EXPECT_NE(tree, nullptr) << text;
     if (!tree) return false;
     quorvel_xpath_context c;
-    xpath_context_init(&c, doc, quorvel_document_node(doc));
+    EXPECT_TRUE(xpath_context_init(&c, doc, quorvel_document_node(doc)));
     quorvel_xpath_result* r = xpath_vm_run(tree, &c);
     bool runs = r != nullptr;
     quorvel_xpath_result_free(r);
@@ -149,7 +149,7 @@ TEST(XpathVm, MachineAnswersItsPaths) {
         ASSERT_NE(tree, nullptr) << rc.text;
         for (int round = 0; round < vm_compare::kIndexRounds; round++) {
             quorvel_xpath_context c;
-            xpath_context_init(&c, d.doc, quorvel_document_node(d.doc));
+            EXPECT_TRUE(xpath_context_init(&c, d.doc, quorvel_document_node(d.doc)));
             c.variables = vars;
             quorvel_xpath_result* r = xpath_vm_run(tree, &c);
             ASSERT_NE(r, nullptr) << rc.text;
@@ -288,7 +288,7 @@ TEST(XpathVm, MachineSumsPlainDecimals) {
             xpath_tree_new(xpath_parse_text(rc.text, std::strlen(rc.text), message, sizeof message));
         ASSERT_NE(tree, nullptr) << rc.text;
         quorvel_xpath_context c;
-        xpath_context_init(&c, d.doc, quorvel_document_node(d.doc));
+        EXPECT_TRUE(xpath_context_init(&c, d.doc, quorvel_document_node(d.doc)));
         quorvel_xpath_result* r = xpath_vm_run(tree, &c);
         EXPECT_EQ(r != nullptr, rc.runs) << rc.text;
         quorvel_xpath_result_free(r);

@@ -251,7 +251,7 @@ TEST(HigherOrder, FunctionLookupAnswersEveryRegisteredNameAndArity) {
     doc_ptr d("<r/>");
     ASSERT_NE(d.doc, nullptr);
     quorvel_xpath_function_registry registry{};
-    xpath_function_registry_init_standard(&registry);
+    ASSERT_TRUE(xpath_function_registry_init_standard(&registry));
     const auto* rows = static_cast<const quorvel_xpath_registry_entry*>(registry.entries);
     size_t checked = 0;
     for (size_t i = 0; i < registry.count; i++) {

@@ -169,7 +169,7 @@ TEST(XpathStringFunctions, NoStringPosesAsATaggedItem) {
 TEST(XpathFunctionItemTexts, CallByText) {
     doc_ptr d("<r/>");
     quorvel_xpath_context c;
-    xpath_context_init(&c, d.doc, quorvel_document_node(d.doc));
+    EXPECT_TRUE(xpath_context_init(&c, d.doc, quorvel_document_node(d.doc)));
     const char* args[] = {"a b", "b"};
     quorvel_xpath_result* r = xpath_call_function_item(&c, "\x03" "FRcontains-token#2", args, 2);
     ASSERT_NE(r, nullptr) << c.error;

@@ -89,7 +89,7 @@ inline std::string eval(quorvel_document* doc, const char* expression) {
     quorvel_xpath_ast_node* tree = xpath_parse_text(expression, std::strlen(expression), message, sizeof message);
     if (!tree) return std::string("syntax: ") + message;
     quorvel_xpath_context c;
-    xpath_context_init(&c, doc, xpath_document_node(doc));
+    EXPECT_TRUE(xpath_context_init(&c, doc, xpath_document_node(doc)));
     quorvel_xpath_result* r = evaluate_expr(&c, tree);
     std::string out;
     if (!r) out = c.error_code[0] ? std::string("error ") + c.error_code : std::string("error: ") + c.error;

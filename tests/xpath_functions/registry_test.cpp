@@ -17,7 +17,7 @@ const quorvel_xpath_registry_entry* entries(const quorvel_xpath_function_registr
 
 struct registry_holder {
     quorvel_xpath_function_registry r{};
-    registry_holder() { xpath_function_registry_init_standard(&r); }
+    registry_holder() { EXPECT_TRUE(xpath_function_registry_init_standard(&r)); }
     ~registry_holder() {
         std::free(r.entries);
         std::free(r.slots);

@@ -183,7 +183,7 @@ TEST(XpathResourceFunctions, AnalyzeStringBuildsMatchTrees) {
 // directory).
 std::string eval_with_base(quorvel_document* doc, const std::string& expr, const std::string& base) {
     quorvel_xpath_context context;
-    xpath_context_init(&context, doc, xpath_document_node(doc));
+    EXPECT_TRUE(xpath_context_init(&context, doc, xpath_document_node(doc)));
     context.static_base_uri = base.c_str();
     char message[256];
     quorvel_xpath_ast_node* tree = xpath_parse_text(expr.data(), expr.size(), message, sizeof message);
@@ -325,7 +325,7 @@ TEST(XpathResourceFunctions, ParsedXml) {
         if (std::strncmp(c.expected, "ERR:", 4) == 0) {
             EXPECT_EQ(got.substr(0, 4), "ERR:") << c.expr;
             quorvel_xpath_context context;
-            xpath_context_init(&context, d.doc, xpath_document_node(d.doc));
+            EXPECT_TRUE(xpath_context_init(&context, d.doc, xpath_document_node(d.doc)));
             quorvel_xpath_ast_node* tree = xpath_parse_text(c.expr, std::strlen(c.expr), nullptr, 0);
             quorvel_xpath_result* r = tree ? evaluate_expr(&context, tree) : nullptr;
             EXPECT_EQ(r, nullptr) << c.expr;

@@ -35,7 +35,7 @@ TEST(XqueryNamedReferences, ErrorIsAFunctionItem) {
 // upper bound with its first three), is found both ways.
 TEST(XqueryNamedReferences, EveryRegisteredFunctionIsFoundWithEachArity) {
     quorvel_xpath_function_registry r{};
-    xpath_function_registry_init_standard(&r);
+    ASSERT_TRUE(xpath_function_registry_init_standard(&r));
     const auto* e = static_cast<const quorvel_xpath_registry_entry*>(r.entries);
     for (size_t i = 0; i < r.count; i++) {
         std::string name = e[i].name;

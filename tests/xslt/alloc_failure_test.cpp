@@ -16,6 +16,7 @@
 #include "quorvel.h"
 #include "support/failing_alloc.h"
 #include "support/scratch_dir.h"
+#include "support/single_failure.h"
 #include "xslt_run_support.h"
 
 namespace {
@@ -402,3 +403,73 @@ TEST_F(XsltAllocationFailureModules, EveryFailedAllocationFailsTheCompileOrTheRu
 }
 
 }  // namespace
+
+// The functions a stylesheet finds beyond the standard ones (document(),
+// key(), format-number() with a decimal format, current(), generate-id(),
+// system-property(), function-available(), EXSLT and a func:function)
+// come from registries built for the compile and for each run. An
+// allocation lost while one is built must fail the compile or the run as
+// out of memory: a registry missing entries would make a call read as an
+// unknown function, or find the standard function of the same name where
+// the stylesheet's was meant.
+TEST(XsltAllocationFailure, FunctionTablesLosingMemoryFailAsOutOfMemory) {
+    scratch_dir scratch("quorvel-xslt-functions");
+    ASSERT_TRUE(scratch.ok());
+    const std::string data = scratch.write("data.xml", "<d><e n='2'>two</e><e n='1'>one</e></d>");
+    ASSERT_FALSE(data.empty());
+    const std::string main = scratch.write(
+        "main.xsl",
+        sheet("<xsl:key name='k' match='i' use='@g'/>"
+              "<xsl:decimal-format name='eu' decimal-separator=',' grouping-separator='.'/>"
+              "<func:function name='my:twice'><xsl:param name='v'/><func:result select='2 * $v'/></func:function>"
+              "<xsl:template match='/'><out>"
+              "<doc><xsl:for-each select=\"document('data.xml')/d/e\">"
+              "<xsl:sort select='@n'/><xsl:value-of select='.'/>;</xsl:for-each></doc>"
+              "<key><xsl:value-of select=\"count(key('k', 'x'))\"/></key>"
+              "<num><xsl:value-of select=\"format-number(1234.5, '#.##0,00', 'eu')\"/></num>"
+              "<xsl:for-each select='r/i[1]'><cur><xsl:value-of select='current()/@v'/>"
+              "<xsl:value-of select='count(../i[@g = current()/@g])'/></cur></xsl:for-each>"
+              "<id><xsl:value-of select='generate-id(r/i[1]) = generate-id(r/i[1]) and "
+              "generate-id(r/i[1]) != generate-id(r/i[2])'/></id>"
+              "<sys><xsl:value-of select=\"system-property('xsl:version') &gt; 0\"/></sys>"
+              "<avail><xsl:value-of select=\"function-available('key') and function-available('str:padding')\"/>"
+              "</avail>"
+              "<ext><xsl:value-of select=\"str:padding(3, '-')\"/><xsl:value-of select='math:max(r/i/@v)'/>"
+              "<xsl:value-of select='my:twice(21)'/></ext>"
+              "<static xsl:use-when=\"function-available('str:replace') and function-available('math:power')\"/>"
+              "</out></xsl:template>",
+              "1.0",
+              " xmlns:func='http://exslt.org/functions' xmlns:my='urn:my' xmlns:str='http://exslt.org/strings'"
+              " xmlns:math='http://exslt.org/math' extension-element-prefixes='func'"));
+    ASSERT_FALSE(main.empty());
+    quorvel_document* src = quorvel_parse_string(kSource, sizeof kSource - 1, nullptr);
+    ASSERT_NE(src, nullptr);
+    auto no_memory = [](single_failure::outcome& o) {
+        const char* message = quorvel_last_error();
+        o.no_memory = single_failure::names_memory(message);
+        o.answer = std::string("failed: ") + (message ? message : "");
+        return o;
+    };
+    // The compile and the run as one call: the static registry of the
+    // compile, and the run's own registries, are made in either.
+    auto compile_and_run = [&] {
+        single_failure::outcome o;
+        quorvel_xslt* x = quorvel_xslt_parse_file(main.c_str());
+        if (!x) return no_memory(o);
+        char* text = quorvel_xslt_apply_string(x, src);
+        quorvel_xslt_free(x);
+        if (!text) return no_memory(o);
+        o.answer = text;
+        quorvel_free_string(text);
+        return o;
+    };
+    {
+        const single_failure::outcome clean = compile_and_run();
+        for (const char* part : {"<doc>one;two;</doc>", "<key>2</key>", "<num>1.234,50</num>", "<cur>12</cur>",
+                                 "<id>true</id>", "<sys>true</sys>", "<avail>true</avail>", "<ext>---342</ext>",
+                                 "<static/>"})
+            EXPECT_NE(clean.answer.find(part), std::string::npos) << part << " in " << clean.answer;
+    }
+    single_failure::sweep_each_allocator(compile_and_run);
+    quorvel_document_free(src);
+}
