@@ -380,6 +380,10 @@ bool within_scope(const quorvel_element* parent, const quorvel_element* destinat
 
 }  // namespace
 
+bool tree_same_scope(const quorvel_element* parent, const quorvel_element* destination) {
+    return within_scope(parent, destination);
+}
+
 bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorvel_element* destination) {
     e->eflags &= static_cast<uint8_t>(~kElemOutsideDefault);
     const auto* parent = static_cast<const quorvel_element*>(quorvel_link_get(e, &e->parent));

@@ -228,21 +228,21 @@ quorvel_document* quorvel_element_get_document(const quorvel_element* n) {
         if (!stored || !stored->owner) return stored;
     }
     // Read once: the compiler would look the thread-local up on every step.
-    const document_memo memo = g_memo;
     const quorvel_element* top = n;
-    uint64_t steps = 0;
+    uint64_t steps = 1;
     for (;;) {
-        steps++;
-        if (top == memo.root && !(top->eflags & kElemDocAddress) && memo.generation == quorvel_rootmap_generation()) {
-            dom_climb_steps += steps;
-            return memo.doc;
-        }
         auto* parent = static_cast<const quorvel_element*>(quorvel_link_get(top, &top->parent));
         if (!parent) break;
         top = parent;
+        steps++;
     }
     dom_climb_steps += steps;
     if (top->eflags & kElemDocAddress) return document_of_top(top);
+    // The memo answers for the top of the tree only: the root it names may
+    // have been linked below another element since (linking does not touch
+    // the registry), and then it answers for nothing.
+    const document_memo memo = g_memo;
+    if (top == memo.root && memo.generation == quorvel_rootmap_generation()) return memo.doc;
     quorvel_document* doc = nullptr;
     uint64_t generation;
     {

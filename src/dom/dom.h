@@ -1143,6 +1143,13 @@ bool tree_set_element_name(quorvel_element* e, quorvel_document* doc, const char
 // those destination, the element it moves below next when known, gives
 // the same way.
 quorvel_status tree_unlink(quorvel_node* node, const quorvel_element* destination = nullptr);
+// True when destination lies within parent's scope: parent itself, or
+// below it with no declaration on the way (checked a few levels deep).
+bool tree_same_scope(const quorvel_element* parent, const quorvel_element* destination);
+// What a node that left its parent needs to find its document while
+// detached (a move with a destination leaves that to the link that follows):
+// for a node that a move took out but could not link.
+void tree_left_parent(quorvel_node* node, quorvel_document* doc);
 // Takes a node out of wherever it sits before it moves: its parent's child
 // list, or its document's top-level list (then, unless keep_root, it stops
 // being the document's root). A detached node needs nothing. destination
@@ -1168,6 +1175,10 @@ void tree_top_level_changed(quorvel_document* doc);
 // front of any child, costs the same whatever the position.
 bool tree_find_previous(const quorvel_element* parent, const quorvel_node* k, quorvel_document* doc,
                         quorvel_node** prev);
+// The same for readers (the previous-sibling reader): safe while other
+// threads read the same document; the document is found only for lists
+// longer than a short walk.
+bool tree_previous_sibling(const quorvel_element* parent, const quorvel_node* k, quorvel_node** prev);
 // What keeps those tables true: k was just linked into parent's list behind
 // prev (NULL: first); k, which followed prev and preceded next, was just
 // taken out; every child left at once.

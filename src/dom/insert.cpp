@@ -178,7 +178,9 @@ quorvel_status insert_near(quorvel_node* r, quorvel_node* n, bool after, bool ad
             // n left the same list: r's predecessor may have changed.
             if (sibling && !after && !tree_find_previous(parent, r, doc, &prev)) return QUORVEL_ERR_INVALID_ARGUMENT;
         }
-        return link_after(parent, after ? r : prev, m, doc) ? QUORVEL_OK : QUORVEL_ERR_MEMORY;
+        if (link_after(parent, after ? r : prev, m, doc)) return QUORVEL_OK;
+        tree_left_parent(m, doc);
+        return QUORVEL_ERR_MEMORY;
     }
 
     // A reference without a parent: a top-level node of its document. One
@@ -211,7 +213,10 @@ quorvel_status append_node(quorvel_element* p, quorvel_node* k) {
     if (m == k) {
         if (quorvel_status st = tree_detach(k, false, p); st != QUORVEL_OK) return st;
     }
-    if (!link_last(p, m, doc, nullptr)) return QUORVEL_ERR_MEMORY;
+    if (!link_last(p, m, doc, nullptr)) {
+        tree_left_parent(m, doc);
+        return QUORVEL_ERR_MEMORY;
+    }
     tree_structure_changed(p, doc);
     return QUORVEL_OK;
 }
@@ -226,7 +231,9 @@ quorvel_status prepend_node(quorvel_element* p, quorvel_node* k, bool adopt) {
     if (m == k) {
         if (quorvel_status st = tree_detach(k, false, p); st != QUORVEL_OK) return st;
     }
-    return link_after(p, nullptr, m, doc) ? QUORVEL_OK : QUORVEL_ERR_MEMORY;
+    if (link_after(p, nullptr, m, doc)) return QUORVEL_OK;
+    tree_left_parent(m, doc);
+    return QUORVEL_ERR_MEMORY;
 }
 
 // The target parent's document, when it can hold a copy.
@@ -266,7 +273,7 @@ void quorvel_element_append_child_hint_doc(quorvel_element* parent, quorvel_node
                                            quorvel_node* last_child) {
     if (!parent || !child || !is_element(as_node(parent)) || !tree_linkable(child)) return;
     if (quorvel_node_parent_raw(child) && tree_unlink(child, parent) != QUORVEL_OK) return;
-    link_last(parent, child, doc, last_child);
+    if (!link_last(parent, child, doc, last_child)) tree_left_parent(child, doc);
 }
 
 void quorvel_element_append_child_internal_doc(quorvel_element* parent, quorvel_node* child, quorvel_document* doc) {

@@ -341,7 +341,37 @@ QUORVEL_API quorvel_status quorvel_element_add_namespace_definition(quorvel_elem
 }
 
 QUORVEL_API quorvel_status quorvel_element_set_default_namespace(quorvel_element* element, const char* uri) {
-    return quorvel_element_add_namespace_definition(element, nullptr, uri);
+    if (!element || !uri) return QUORVEL_ERR_NULL_ARGUMENT;
+    if (element->head.kind != QUORVEL_NODE_ELEMENT) return QUORVEL_ERR_INVALID_ARGUMENT;
+    // Setting replaces: the element's own default declaration takes the new
+    // URI in its place, since a second one would be neither read (names
+    // resolve through the first) nor writable (a start tag cannot repeat
+    // it). Without one the declaration is added.
+    quorvel_element_ext* ext = quorvel_elem_ext(element);
+    quorvel_ns_decl* own = nullptr;
+    for (quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d && !own; d = d->next)
+        if (!d->prefix && !d->carried) own = d;
+    if (!own) return quorvel_element_add_namespace_definition(element, nullptr, uri);
+    quorvel_document* doc = quorvel_element_get_document(element);
+    char* copy = doc && doc->pool ? quorvel_pool_strdup(doc->pool, uri) : xsd_strdup(uri);
+    if (!copy) return QUORVEL_ERR_MEMORY;
+    own->uri = copy;
+    // Any other default declaration the element holds (one carried from a
+    // parent it left, or one added after its own) would contradict it.
+    for (quorvel_ns_decl *d = quorvel_ext_decls(ext), *before = nullptr, *next; d; d = next) {
+        next = d->next;
+        if (d == own || d->prefix) {
+            before = d;
+            continue;
+        }
+        if (before)
+            before->next = next;
+        else if (!quorvel_ext_set_decls(ext, next, doc))
+            return QUORVEL_ERR_MEMORY;
+    }
+    if (doc) doc->namespaces_in_use = 1;
+    quorvel_namespace_cache_clear_subtree(element);
+    return QUORVEL_OK;
 }
 
 QUORVEL_API quorvel_status quorvel_element_remove_namespace_definition(quorvel_element* element, const char* prefix) {

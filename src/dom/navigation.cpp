@@ -170,13 +170,11 @@ QUORVEL_API quorvel_node* quorvel_node_previous_sibling(const quorvel_node* node
     if (!node) return nullptr;
     quorvel_node* parent = quorvel_node_parent_raw(node);
     if (!parent || parent->kind != QUORVEL_NODE_ELEMENT) return nullptr;
+    // Records link only forward: a long list answers from the table of
+    // predecessors that removals keep, so walking a list backwards costs
+    // the same per step as walking it forwards.
     quorvel_node* prev = nullptr;
-    for (quorvel_node* c = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(parent)); c;
-         c = quorvel_node_next_raw(c)) {
-        if (c == node) return prev;
-        prev = c;
-    }
-    return nullptr;
+    return tree_previous_sibling(reinterpret_cast<quorvel_element*>(parent), node, &prev) ? prev : nullptr;
 }
 
 QUORVEL_API quorvel_element* quorvel_node_parent(const quorvel_node* node) {

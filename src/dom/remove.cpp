@@ -93,7 +93,16 @@ quorvel_status detach_child(quorvel_element* p, quorvel_node* k, quorvel_node* p
     clear_links(k);
     tree_note_unlinked(doc, p, prev, k, next);
     if (k->kind == QUORVEL_NODE_ELEMENT) quorvel_element_child_count_dec(p);
-    left_parent(k, doc);
+    if (destination && k->kind == QUORVEL_NODE_ELEMENT) {
+        // A move: k is linked below destination next, where the climb finds
+        // its document, so it needs no record of its own (its name behind
+        // the document's address, or a registry entry). Within one scope
+        // the URIs its subtree cached stay true.
+        if ((!doc || doc->namespaces_in_use) && !tree_same_scope(p, destination))
+            quorvel_namespace_cache_clear_subtree(reinterpret_cast<quorvel_element*>(k));
+    } else {
+        left_parent(k, doc);
+    }
     if (!next) forget_last_child(doc, p);
     p->head.flags += kModStep;
     tree_structure_changed(p, doc);
@@ -192,6 +201,10 @@ bool tree_top_level_find(quorvel_document* doc, const quorvel_node* node, quorve
         before = n;
     }
     return false;
+}
+
+void tree_left_parent(quorvel_node* n, quorvel_document* doc) {
+    if (!quorvel_node_parent_raw(n)) left_parent(n, doc);
 }
 
 quorvel_status tree_unlink(quorvel_node* k, const quorvel_element* destination) {

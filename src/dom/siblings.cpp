@@ -191,6 +191,41 @@ bool tree_find_previous(const quorvel_element* parent, const quorvel_node* k, qu
     return false;
 }
 
+bool tree_previous_sibling(const quorvel_element* parent, const quorvel_node* k, quorvel_node** prev) {
+    // Most lists are short: walked without looking for the document.
+    quorvel_node* before = nullptr;
+    size_t walked = 0;
+    quorvel_node* c = quorvel_elem_first_child_raw(parent);
+    for (; c && tree_linkable(c) && walked < kWalkedLength; c = quorvel_node_next_raw(c), walked++) {
+        dom_sibling_steps++;
+        if (c == k) {
+            *prev = before;
+            return true;
+        }
+        before = c;
+    }
+    if (!c || !tree_linkable(c)) return false;
+    quorvel_document* doc = quorvel_element_get_document(parent);
+    if (!doc) {
+        for (; c && tree_linkable(c); c = quorvel_node_next_raw(c)) {
+            dom_sibling_steps++;
+            if (c == k) {
+                *prev = before;
+                return true;
+            }
+            before = c;
+        }
+        return false;
+    }
+    // Readers on several threads may ask at once: the tables are built and
+    // read under the document's lazy lock (changes of the tree have it to
+    // themselves, as ever).
+    quorvel_document_lazy_lock(doc);
+    bool found = tree_find_previous(parent, k, doc, prev);
+    quorvel_document_lazy_unlock(doc);
+    return found;
+}
+
 void tree_note_linked(quorvel_document* doc, const quorvel_element* parent, quorvel_node* prev, quorvel_node* k) {
     sibling_table* t = table_of(doc, parent);
     if (!t) return;

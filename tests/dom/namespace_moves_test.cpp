@@ -43,6 +43,8 @@ quorvel_element* at(quorvel_document* doc, const std::string& path) {
     return e;
 }
 
+quorvel_element* at_child(quorvel_element* e) { return quorvel_element_child(e, 0); }
+
 // "{uri}local" of an element; "{}local" for none.
 std::string expanded(quorvel_element* e) {
     const char* uri = quorvel_element_namespace(e);
@@ -226,6 +228,130 @@ TEST(NamespaceMoves, AnElementMadeDetachedTakesTheNamespaceOfItsPlace) {
 // element and attribute of both documents, and of the detached subtrees,
 // has the expanded name it had, a copy has its source's, and each
 // document written and read back gives the same names.
+// The root of a document that another absorbed, linked into the owner's
+// tree as it is, counts as the owner's from then on, whatever was asked of
+// it before the move: a declaration made on it afterwards is one the owner
+// holds, and the element's namespace follows it.
+TEST(NamespaceMoves, AnAbsorbedRootDeclaresInItsNewDocument) {
+    struct link_case {
+        const char* name;
+        std::function<quorvel_status(quorvel_element* root, quorvel_element* moved)> link;
+    };
+    const link_case links[] = {
+        {"append", [](quorvel_element* r, quorvel_element* m) { return quorvel_element_append_child(r, N(m)); }},
+        {"prepend", [](quorvel_element* r, quorvel_element* m) { return quorvel_element_prepend_child(r, N(m)); }},
+        {"insert before",
+         [](quorvel_element* r, quorvel_element* m) { return quorvel_element_insert_before(N(at_child(r)), N(m)); }},
+        {"insert after",
+         [](quorvel_element* r, quorvel_element* m) { return quorvel_element_insert_after(N(at_child(r)), N(m)); }},
+    };
+    struct declare_case {
+        const char* name;
+        const char* prefix;  // the moved element's prefix, NULL for none
+    };
+    const declare_case declares[] = {{"default", nullptr}, {"prefixed", "p"}};
+    for (const link_case& l : links) {
+        for (const declare_case& d : declares) {
+            SCOPED_TRACE(std::string(l.name) + ", " + d.name);
+            quorvel_document* owner = parse("<r><c/></r>");
+            quorvel_document* part = parse(d.prefix ? "<p:m xmlns:p='urn:old'/>" : "<m/>");
+            ASSERT_NE(owner, nullptr);
+            ASSERT_NE(part, nullptr);
+            quorvel_element* moved = quorvel_document_root(part);
+            // Asked before the move, while it is still its own document's root.
+            EXPECT_EQ(expanded(moved), d.prefix ? "{urn:old}m" : "{}m");
+            ASSERT_EQ(quorvel_document_absorb(owner, part), QUORVEL_OK);
+            ASSERT_EQ(l.link(quorvel_document_root(owner), moved), QUORVEL_OK);
+            ASSERT_EQ(quorvel_element_parent(moved), quorvel_document_root(owner));  // linked, not copied
+            if (d.prefix) {
+                ASSERT_EQ(quorvel_element_remove_namespace_definition(moved, "p"), QUORVEL_OK);
+            }
+            ASSERT_EQ(quorvel_element_add_namespace_definition(moved, d.prefix, "urn:new"), QUORVEL_OK);
+            // Read after a look at the rest of the tree.
+            EXPECT_EQ(expanded(quorvel_document_root(owner)), "{}r");
+            EXPECT_EQ(expanded(moved), "{urn:new}m");
+            quorvel_element* copy = quorvel_element_copy(moved, owner);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(expanded(copy), "{urn:new}m");
+            quorvel_document_free(owner);
+            quorvel_document_free(part);
+        }
+    }
+}
+
+// Setting an element's default namespace replaces the default declaration
+// it already holds: it never ends up with two (which no start tag can
+// write, and of which names would read only the first).
+TEST(NamespaceMoves, SettingTheDefaultNamespaceReplacesTheElementsOwn) {
+    struct set_case {
+        const char* name;
+        const char* text;
+        std::function<quorvel_element*(quorvel_document* doc)> before;  // gives the element to set on
+        const char* uri;
+        const char* expected;  // the element, then its first child
+    };
+    const set_case cases[] = {
+        {"after an added declaration", "<r><c/><p:d xmlns:p='urn:p'/></r>",
+         [](quorvel_document* d) {
+             quorvel_element* r = quorvel_document_root(d);
+             EXPECT_EQ(quorvel_element_add_namespace_definition(r, nullptr, "urn:a"), QUORVEL_OK);
+             return r;
+         },
+         "urn:b", "{urn:b}r {urn:b}c"},
+        {"after a parsed declaration", "<r xmlns='urn:a'><c/></r>",
+         [](quorvel_document* d) { return quorvel_document_root(d); }, "urn:b", "{urn:b}r {urn:b}c"},
+        {"set twice", "<r><c/></r>",
+         [](quorvel_document* d) {
+             quorvel_element* r = quorvel_document_root(d);
+             EXPECT_EQ(quorvel_element_set_default_namespace(r, "urn:a"), QUORVEL_OK);
+             return r;
+         },
+         "urn:b", "{urn:b}r {urn:b}c"},
+        {"undeclared after an added declaration", "<r><c/></r>",
+         [](quorvel_document* d) {
+             quorvel_element* r = quorvel_document_root(d);
+             EXPECT_EQ(quorvel_element_add_namespace_definition(r, "", "urn:a"), QUORVEL_OK);
+             return r;
+         },
+         "", "{}r {}c"},
+        {"on a child that declares one below another", "<r xmlns='urn:r'><c xmlns='urn:a'><e/></c></r>",
+         [](quorvel_document* d) { return at(d, "0"); }, "urn:b", "{urn:b}c {urn:b}e"},
+        {"after one carried out of its parent", "<a xmlns='urn:a'><r><c/></r><s/></a>",
+         [](quorvel_document* d) {
+             quorvel_element* r = at(d, "0");
+             EXPECT_EQ(quorvel_element_append_child(at(d, "1"), N(r)), QUORVEL_OK);
+             EXPECT_EQ(quorvel_element_add_namespace_definition(at(d, "0"), nullptr, "urn:s"), QUORVEL_OK);
+             EXPECT_EQ(quorvel_node_unlink(N(r)), QUORVEL_OK);  // carries urn:s
+             EXPECT_EQ(quorvel_element_append_child(quorvel_document_root(d), N(r)), QUORVEL_OK);
+             return r;
+         },
+         "urn:b", "{urn:b}r {urn:b}c"},
+    };
+    for (const set_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorvel_document* doc = parse(c.text);
+        ASSERT_NE(doc, nullptr);
+        quorvel_element* e = c.before(doc);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(quorvel_element_set_default_namespace(e, c.uri), QUORVEL_OK);
+        size_t defaults = 0;
+        for (size_t i = 0; i < quorvel_element_namespace_count(e); i++)
+            if (!quorvel_element_namespace_decl_prefix(e, i)) {
+                defaults++;
+                EXPECT_STREQ(quorvel_element_namespace_decl_uri(e, i), c.uri);
+            }
+        EXPECT_EQ(defaults, 1u);
+        EXPECT_EQ(expanded(e) + " " + expanded(at_child(e)), c.expected);
+        // Written and read back, every name is what it was.
+        std::string text = written(doc);
+        quorvel_document* again = parse(text);
+        ASSERT_NE(again, nullptr) << text;
+        EXPECT_EQ(subtree_names(quorvel_document_root(again)), subtree_names(quorvel_document_root(doc))) << text;
+        quorvel_document_free(again);
+        quorvel_document_free(doc);
+    }
+}
+
 class random_trees {
 public:
     explicit random_trees(uint64_t seed) : x_(seed * 0x9E3779B97F4A7C15ull + 1) {}

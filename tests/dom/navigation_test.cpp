@@ -1,7 +1,9 @@
 // Navigation and walks over trees laid out the way the parser lays them out.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/tree_builder.h"
@@ -189,6 +191,110 @@ TEST(ChildCount, CorrectPastTheSixteenBitField) {
     for (int i = 0; i < 70000; i++) b.append(root, b.element("c"));
     EXPECT_EQ(root->child_count, kChildCountCap);
     EXPECT_EQ(quorvel_node_child_count(&root->head), 70000u);
+    quorvel_document_free(doc);
+}
+
+// Walking a long child list backwards costs about what walking it forwards
+// does: the previous sibling of each child is found without a walk from the
+// first child, also while the list changes and for lists whose nodes are
+// not all elements, and the answers are the forward walk's in reverse.
+TEST(PreviousSibling, BackwardsWalkOfALongListIsLinear) {
+    constexpr size_t kCount = 20000;
+    struct shape {
+        const char* name;
+        std::function<std::string(size_t i)> child;
+    };
+    const shape shapes[] = {
+        {"elements", [](size_t) { return std::string("<c/>"); }},
+        {"mixed", [](size_t i) { return i % 3 == 0 ? std::string("t") : i % 3 == 1 ? "<c/>" : "<!--k-->"; }},
+    };
+    struct change {
+        const char* name;
+        // Changes the list before the walk; the children left are re-read.
+        std::function<void(quorvel_node* r)> run;
+    };
+    const change changes[] = {
+        {"as parsed", [](quorvel_node*) {}},
+        {"after removals in the middle",
+         [](quorvel_node* r) {
+             quorvel_node* c = quorvel_node_first_child(r);
+             for (size_t i = 0; i < kCount / 2; i++) c = quorvel_node_next_sibling(c);
+             for (int k = 0; k < 100 && c; k++) {
+                 quorvel_node* next = quorvel_node_next_sibling(quorvel_node_next_sibling(c));
+                 ASSERT_EQ(quorvel_node_unlink(c), 0);
+                 c = next;
+             }
+         }},
+        {"after moves to the front",
+         [](quorvel_node* r) {
+             for (int k = 0; k < 100; k++) {
+                 quorvel_node* last = quorvel_node_last_child(r);
+                 ASSERT_EQ(quorvel_element_prepend_child(quorvel_node_as_element(r), last), 0);
+             }
+         }},
+    };
+    for (const shape& sh : shapes) {
+        std::string text = "<r>";
+        for (size_t i = 0; i < kCount; i++) text += sh.child(i);
+        text += "</r>";
+        for (const change& ch : changes) {
+            SCOPED_TRACE(std::string(sh.name) + ", " + ch.name);
+            int status = 0;
+            quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+            ASSERT_NE(doc, nullptr);
+            quorvel_node* r = quorvel_element_as_node(quorvel_document_root(doc));
+            ch.run(r);
+            std::vector<quorvel_node*> forward;
+            for (quorvel_node* c = quorvel_node_first_child(r); c; c = quorvel_node_next_sibling(c))
+                forward.push_back(c);
+            ASSERT_GT(forward.size(), kCount / 2);
+            const uint64_t before = dom_sibling_steps;
+            quorvel_node* c = forward.back();
+            for (size_t i = forward.size() - 1; i > 0; i--) {
+                quorvel_node* prev = quorvel_node_previous_sibling(c);
+                ASSERT_EQ(prev, forward[i - 1]) << i;
+                c = prev;
+            }
+            EXPECT_EQ(quorvel_node_previous_sibling(c), nullptr);
+            // Every answer visits at least the entry it reads, and at most a
+            // short walk's worth more; a walk from the first child for each
+            // would cost about kCount * kCount / 2.
+            EXPECT_GE(dom_sibling_steps - before, forward.size() - 1);
+            EXPECT_LT(dom_sibling_steps - before, uint64_t{40} * kCount);
+            quorvel_document_free(doc);
+        }
+    }
+}
+
+// Readers on several threads may walk one document backwards at once: each
+// gets the forward walk's answers in reverse.
+TEST(PreviousSibling, ReadersOnSeveralThreads) {
+    constexpr size_t kCount = 3000;
+    std::string text = "<r>";
+    for (size_t i = 0; i < kCount; i++) text += "<c/>";
+    text += "<s>";
+    for (size_t i = 0; i < kCount; i++) text += "<d/>";
+    text += "</s></r>";
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    ASSERT_NE(doc, nullptr);
+    quorvel_node* r = quorvel_element_as_node(quorvel_document_root(doc));
+    quorvel_node* s = quorvel_node_last_child(r);
+    std::vector<std::vector<quorvel_node*>> lists(2);
+    for (quorvel_node* c = quorvel_node_first_child(r); c; c = quorvel_node_next_sibling(c)) lists[0].push_back(c);
+    for (quorvel_node* c = quorvel_node_first_child(s); c; c = quorvel_node_next_sibling(c)) lists[1].push_back(c);
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> readers;
+    for (size_t t = 0; t < wrong.size(); t++)
+        readers.emplace_back([&, t] {
+            for (int round = 0; round < 3; round++) {
+                const std::vector<quorvel_node*>& list = lists[(t + static_cast<size_t>(round)) % 2];
+                for (size_t i = list.size() - 1; i > 0; i--)
+                    if (quorvel_node_previous_sibling(list[i]) != list[i - 1]) wrong[t]++;
+            }
+        });
+    for (std::thread& t : readers) t.join();
+    for (int w : wrong) EXPECT_EQ(w, 0);
     quorvel_document_free(doc);
 }
 
