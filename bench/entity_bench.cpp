@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "inputs.h"
+#include "peer_counts.h"
 #include "quorvel.h"
 
 extern char** environ;
@@ -119,22 +120,10 @@ long count_quorvel(quorvel_node* node) {
     return n;
 }
 
-long count_pugi(const pugi::xml_node& node) {
-    long n = 0;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) n += 1 + count_pugi(c);
-    return n;
-}
-
-long count_libxml2(xmlNode* node) {
-    long n = 0;
-    for (xmlNode* c = node; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) n += 1 + count_libxml2(c->children);
-    return n;
-}
-
-void expat_start(void* user, const XML_Char*, const XML_Char**) { ++*static_cast<long*>(user); }
-void expat_end(void*, const XML_Char*) {}
+using bench_peers::count_libxml2;
+using bench_peers::count_pugi;
+using bench_peers::expat_end;
+using bench_peers::expat_start;
 void expat_text(void*, const XML_Char*, int) {}
 
 // One parse of path (mode "file") or of text (mode "memory"): the elements

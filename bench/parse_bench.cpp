@@ -17,6 +17,7 @@
 
 #include "counting_alloc.h"
 #include "inputs.h"
+#include "peer_counts.h"
 #include "registry.h"
 #include "parser/parser.h"
 #include "quorvel.h"
@@ -39,22 +40,10 @@ long count_quorvel(quorvel_document* doc) {
     return n;
 }
 
-long count_pugi(const pugi::xml_node& root) {
-    long n = 0;
-    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) n += 1 + count_pugi(c);
-    return n;
-}
-
-long count_libxml2(xmlNode* node) {
-    long n = 0;
-    for (xmlNode* c = node; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) n += 1 + count_libxml2(c->children);
-    return n;
-}
-
-void expat_start(void* user, const XML_Char*, const XML_Char**) { ++*static_cast<long*>(user); }
-void expat_end(void*, const XML_Char*) {}
+using bench_peers::count_libxml2;
+using bench_peers::count_pugi;
+using bench_peers::expat_end;
+using bench_peers::expat_start;
 
 long parse_expat(const std::string& text) {
     long n = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 
@@ -258,17 +259,35 @@ TEST(XpathOperators, EmptyOperandsAreNaNUnderXpath10Rules) {
     quorvel_schematron_free(schema);
 }
 
+// A row's answer as a string under XPath 1.0 rules and under 3.1 rules.
+struct by_version {
+    const char* expr;
+    const char* xpath10;
+    const char* xpath31;  // "ERR" for a failure
+};
+
+// Evaluates every row under each version in turn, in the order given.
+template <size_t N>
+void expect_by_version(quorvel_document* doc, const by_version (&rows)[N], std::initializer_list<int> versions) {
+    for (int version : versions) {
+        for (const by_version& row : rows) {
+            SCOPED_TRACE(std::string(row.expr) + (version == QUORVEL_XPATH_10 ? " (1.0)" : " (3.1)"));
+            int status = 0;
+            quorvel_xpath_result* r = quorvel_xpath_eval_versioned(doc, nullptr, row.expr, version, &status);
+            EXPECT_EQ(r ? xpath_test::take(quorvel_xpath_result_string(r)) : std::string("ERR"),
+                      version == QUORVEL_XPATH_10 ? row.xpath10 : row.xpath31);
+            quorvel_xpath_result_free(r);
+        }
+    }
+}
+
 // A string or a node's text shaped like a duration, a date or a time is
 // never one in arithmetic: XPath 1.0 rules read it as a number (NaN), later
 // rules refuse it. Typed values keep their arithmetic under both.
 TEST(XpathOperators, TextsShapedLikeDurationsAreNoDurations) {
     xpath_test::doc_ptr d("<r><d>2000-01-01</d><t>PT1H</t><t>PT2H</t><y>P1Y</y></r>");
     ASSERT_NE(d.doc, nullptr);
-    const struct {
-        const char* expr;
-        const char* xpath10;
-        const char* xpath31;  // "ERR" for a failure
-    } rows[] = {
+    const by_version rows[] = {
         {"'PT1H' * 2", "NaN", "ERR"},
         {"'PT1H21H' * 2", "NaN", "ERR"},
         {"'PT1H' + 'PT1H'", "NaN", "ERR"},
@@ -283,16 +302,7 @@ TEST(XpathOperators, TextsShapedLikeDurationsAreNoDurations) {
         {"xs:dayTimeDuration(r/t[1]) + xs:dayTimeDuration(r/t[2])", "PT3H", "PT3H"},
         {"xs:date(r/d) - xs:dayTimeDuration('P1D')", "1999-12-31", "1999-12-31"},
     };
-    for (int version : {QUORVEL_XPATH_10, QUORVEL_XPATH_31}) {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(std::string(row.expr) + (version == QUORVEL_XPATH_10 ? " (1.0)" : " (3.1)"));
-            int status = 0;
-            quorvel_xpath_result* r = quorvel_xpath_eval_versioned(d.doc, nullptr, row.expr, version, &status);
-            EXPECT_EQ(r ? xpath_test::take(quorvel_xpath_result_string(r)) : std::string("ERR"),
-                      version == QUORVEL_XPATH_10 ? row.xpath10 : row.xpath31);
-            quorvel_xpath_result_free(r);
-        }
-    }
+    expect_by_version(d.doc, rows, {QUORVEL_XPATH_10, QUORVEL_XPATH_31});
 }
 
 // XPath 1.0 negates a whole union: "-a | b" is "-(a | b)", the number of
@@ -302,11 +312,7 @@ TEST(XpathOperators, TextsShapedLikeDurationsAreNoDurations) {
 TEST(XpathOperators, SignsBindByLanguageVersion) {
     xpath_test::doc_ptr d("<r><a>1</a><b>2</b><c>x</c></r>");
     ASSERT_NE(d.doc, nullptr);
-    const struct {
-        const char* expr;
-        const char* xpath10;
-        const char* xpath31;  // "ERR" for a failure
-    } rows[] = {
+    const by_version rows[] = {
         {"-r/a | r/b", "-1", "ERR"},
         {"-r/b | r/a", "-1", "ERR"},
         {"-r/missing | r/b", "-2", "2"},
@@ -326,16 +332,7 @@ TEST(XpathOperators, SignsBindByLanguageVersion) {
         {"-r/b * r/b", "-4", "-4"},
         {"r/a | r/b = 2", "true", "true"},
     };
-    for (int version : {QUORVEL_XPATH_10, QUORVEL_XPATH_31, QUORVEL_XPATH_10}) {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(std::string(row.expr) + (version == QUORVEL_XPATH_10 ? " (1.0)" : " (3.1)"));
-            int status = 0;
-            quorvel_xpath_result* r = quorvel_xpath_eval_versioned(d.doc, nullptr, row.expr, version, &status);
-            EXPECT_EQ(r ? xpath_test::take(quorvel_xpath_result_string(r)) : std::string("ERR"),
-                      version == QUORVEL_XPATH_10 ? row.xpath10 : row.xpath31);
-            quorvel_xpath_result_free(r);
-        }
-    }
+    expect_by_version(d.doc, rows, {QUORVEL_XPATH_10, QUORVEL_XPATH_31, QUORVEL_XPATH_10});
     // Schematron's xslt binding compiles its tests under XPath 1.0 rules.
     const char sch[] =
         "<schema xmlns='http://purl.oclc.org/dsdl/schematron' queryBinding='xslt'><pattern><rule context='r'>"

@@ -1,0 +1,30 @@
+// Elements a peer's tree holds, and expat callbacks that count them: every
+// parse row checks that each library built the same elements before timing.
+#pragma once
+
+#include <expat.h>
+#include <libxml/tree.h>
+
+#include <pugixml.hpp>
+
+namespace bench_peers {
+
+inline long count_pugi(const pugi::xml_node& root) {
+    long n = 0;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) n += 1 + count_pugi(c);
+    return n;
+}
+
+inline long count_libxml2(xmlNode* node) {
+    long n = 0;
+    for (xmlNode* c = node; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) n += 1 + count_libxml2(c->children);
+    return n;
+}
+
+// user points at a long, counted up once per element.
+inline void expat_start(void* user, const XML_Char*, const XML_Char**) { ++*static_cast<long*>(user); }
+inline void expat_end(void*, const XML_Char*) {}
+
+}  // namespace bench_peers
