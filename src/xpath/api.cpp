@@ -34,7 +34,7 @@ void document_error(quorvel_document* doc, const char* message) {
 quorvel_xpath_tree* tree_for_text(const char* text, char* message, size_t message_size) {
     message[0] = '\0';
     size_t length = std::strlen(text);
-    const bool xpath10 = xpath_thread_xpath10();
+    const bool xpath10 = xpath_parse_reads_10();
     if (quorvel_xpath_tree* tree = xpath_cache_get(text, length, xpath10)) return tree;
     quorvel_xpath_ast_node* root = xpath_parse_text(text, length, message, message_size, xpath10);
     if (!root) return nullptr;

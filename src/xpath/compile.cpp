@@ -27,8 +27,9 @@ quorvel_xpath_compiled* compile_handle(const char* expression) {
     xpath_parse_default_element_ns(default_ns);
     const bool shared = !default_ns || !default_ns[0];
     // Compiled where the thread evaluates under XPath 1.0 rules (that mode,
-    // Schematron's xslt binding), the text is read with the 1.0 grammar.
-    const bool xpath10 = xpath_thread_xpath10();
+    // Schematron's xslt binding) or for an XSLT element under them, the text
+    // is read with the 1.0 grammar.
+    const bool xpath10 = xpath_parse_reads_10();
     quorvel_xpath_tree* tree = shared ? xpath_cache_get(expression, length, xpath10) : nullptr;
     if (!tree) {
         char message[256];

@@ -2759,6 +2759,18 @@ const char* xpath_parse_default_element_ns(const char* uri) {
     return before;
 }
 
+namespace {
+thread_local int t_parse_grammar = -1;
+}
+
+int xpath_parse_grammar(int grammar) {
+    const int before = t_parse_grammar;
+    t_parse_grammar = grammar;
+    return before;
+}
+
+bool xpath_parse_reads_10() { return t_parse_grammar < 0 ? xpath_thread_xpath10() : t_parse_grammar == 1; }
+
 xpath_schema_names_scope::xpath_schema_names_scope(bool check) : saved(t_schema_names) { t_schema_names = check; }
 
 xpath_schema_names_scope::~xpath_schema_names_scope() { t_schema_names = saved; }

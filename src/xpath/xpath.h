@@ -455,6 +455,13 @@ void xpath_parser_free(quorvel_xpath_parser* parser);
 // element(name) tests there); NULL or "" for none. Returns the one before,
 // for the caller to put back; uri must outlive the parses.
 const char* xpath_parse_default_element_ns(const char* uri);
+// The grammar this thread's compiles read texts with, for a processor that
+// compiles before its rules are in force (an XSLT element under version 1.0
+// rules): -1 follows the thread's rules (xpath_thread_xpath10), 0 the later
+// grammar, 1 the XPath 1.0 grammar. Returns the one before, to put back.
+int xpath_parse_grammar(int grammar);
+// Whether a compile on this thread now reads the XPath 1.0 grammar.
+bool xpath_parse_reads_10();
 // The call an XQuery direct constructor's namespace declarations become:
 // quorvel-ns('p', 'uri', ..., body) evaluates body with each prefix bound
 // to its URI (the empty prefix: the default element namespace) for the

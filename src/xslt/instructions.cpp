@@ -231,6 +231,8 @@ quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
 
 }  // namespace
 
+bool xslt_under_version_1(quorvel_element* element) { return under_version_1(element); }
+
 const char* xslt_xpath_default_ns(quorvel_element* element) {
     for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
         const char* value = nullptr;

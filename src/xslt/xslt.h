@@ -701,23 +701,36 @@ void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element
 // namespace): the namespace unprefixed element names in its expressions
 // and patterns name. NULL (or "") for none; borrowed from the element.
 const char* xslt_xpath_default_ns(quorvel_element* element);
+// Whether the element stands under version 1.0 rules: its nearest version
+// attribute (xsl:version on a literal result element) is below 2.0.
+bool xslt_under_version_1(quorvel_element* element);
 // While it lives, expressions compiled read unprefixed element name tests
 // in the xpath-default-namespace in force at element (uri given: in uri).
 struct xslt_xpath_ns_scope {
     const char* saved;
     const char* uri;
+    // An element's expressions are read by the grammar of its version: under
+    // 1.0 rules a sign negates a whole union ("-a | b" is "-(a | b)").
     explicit xslt_xpath_ns_scope(quorvel_element* element)
         : saved(nullptr), uri(element ? xslt_xpath_default_ns(element) : nullptr) {
         saved = xpath_parse_default_element_ns(uri);
+        if (element) saved_grammar = xpath_parse_grammar(xslt_under_version_1(element) ? 1 : 0);
     }
     explicit xslt_xpath_ns_scope(const char* namespace_uri) : saved(nullptr), uri(namespace_uri) {
         saved = xpath_parse_default_element_ns(uri);
     }
-    ~xslt_xpath_ns_scope() { xpath_parse_default_element_ns(saved); }
+    ~xslt_xpath_ns_scope() {
+        xpath_parse_default_element_ns(saved);
+        if (saved_grammar != kGrammarKept) xpath_parse_grammar(saved_grammar);
+    }
     // Whether unprefixed element names name a namespace here.
     bool active() const { return uri && uri[0]; }
     xslt_xpath_ns_scope(const xslt_xpath_ns_scope&) = delete;
     xslt_xpath_ns_scope& operator=(const xslt_xpath_ns_scope&) = delete;
+
+private:
+    static constexpr int kGrammarKept = -2;  // the scope set no grammar
+    int saved_grammar = kGrammarKept;
 };
 
 // Pattern compiler.

@@ -459,4 +459,28 @@ TEST(XsltInstructionRules, BackwardsCompatibleElementsWriteNumbersAsVersion1Did)
     check_table(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltInstructionRules, ElementsUnderVersion1ReadASignBeforeAUnionAsVersion1Does) {
+    // The 1.0 grammar negates a whole union ("-a | b" is "-(a | b)", the
+    // first node's number); later versions bind the sign to "a" alone and
+    // the union then meets a number, an error. Each element reads its
+    // expressions by its own version, patterns' predicates included.
+    static const row rows[] = {
+        {"a version 1.0 stylesheet", "1.0",
+         "<xsl:template match='/'><o><xsl:value-of select='-r/a | r/b'/>|<xsl:value-of select='2 * -r/b | r/a'/>|"
+         "<xsl:value-of select='-r/c | r/b'/>|<i n='{-r/b | r/a}'/></o></xsl:template>",
+         "<r><a>1</a><b>2</b><c>x</c></r>", "<o>-1|-2|-2|<i n=\"-1\"/></o>"},
+        {"a 1.0 template's predicate in its pattern", "1.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='r/*'/></o></xsl:template>"
+         "<xsl:template match='*[-(b | a) = -1]'>y</xsl:template><xsl:template match='*[-b | a = -1]'>z</xsl:template>"
+         "<xsl:template match='*'>n</xsl:template>",
+         "<r><s><a>1</a><b>2</b></s><s><b>1</b></s></r>", "<o>zz</o>"},
+        {"version 1.0 elements inside a 2.0 stylesheet", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:value-of select='-r/b | r/a'/></o>"
+         "<xsl:for-each select='r' version='1.0'><p><xsl:value-of select='-b | a'/>|"
+         "<xsl:value-of select='if (true()) then -(a) else 0' version='2.0'/></p></xsl:for-each></xsl:template>",
+         "<r><a>1</a><b>2</b></r>", "<o>-1</o><p>-1|-1</p>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
 }  // namespace
