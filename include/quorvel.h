@@ -726,7 +726,9 @@ QUORVEL_API const char* quorvel_element_namespace_decl_uri(const quorvel_element
    with neither a document nor a place to keep it, -1 no memory. */
 QUORVEL_API quorvel_status quorvel_element_add_namespace_definition(quorvel_element* element, const char* prefix,
                                                                     const char* uri);
-/* quorvel_element_add_namespace_definition with a NULL prefix. */
+/* Sets the element's own default namespace declaration (uri "": an
+   undeclaration): replaces the one it holds, dropping any second one, or
+   adds one; the statuses of quorvel_element_add_namespace_definition. */
 QUORVEL_API quorvel_status quorvel_element_set_default_namespace(quorvel_element* element, const char* uri);
 /* Removes the first declaration of the prefix (NULL or "": the default
    namespace) from the element's list; -6 when there is none. */
