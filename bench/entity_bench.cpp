@@ -102,17 +102,6 @@ double cpu_ns() {
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
-std::string read_file(const char* path) {
-    std::string out;
-    if (FILE* f = std::fopen(path, "rb")) {
-        char buf[1 << 16];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        std::fclose(f);
-    }
-    return out;
-}
-
 long count_quorvel(quorvel_node* node) {
     long n = 0;
     for (quorvel_node* c = node; c; c = quorvel_node_next_sibling(c))
@@ -120,6 +109,7 @@ long count_quorvel(quorvel_node* node) {
     return n;
 }
 
+using bench::read_file;
 using bench_peers::count_libxml2;
 using bench_peers::count_pugi;
 using bench_peers::expat_end;

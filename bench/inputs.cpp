@@ -1,6 +1,7 @@
 #include "inputs.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -323,6 +324,17 @@ const input& get_input(shape s) {
         case shape::references: in = make_references(); break;
     }
     return cache.emplace(s, std::move(in)).first->second;
+}
+
+std::string read_file(const char* path) {
+    std::string out;
+    if (FILE* f = std::fopen(path, "rb")) {
+        char buf[1 << 16];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
 }
 
 }  // namespace bench

@@ -49,6 +49,9 @@ const entity_input& entity_heavy_input(int paragraphs, bool malformed);
 // shapes above.
 constexpr int kEntityHeavyParagraphs = 36000;
 
+// A file's whole text; empty when it cannot be read.
+std::string read_file(const char* path);
+
 // The shape's name as the benchmarks print it ("records", "deep", ...).
 const char* shape_name(shape s);
 // The shape of a name, false for an unknown one.

@@ -40,6 +40,7 @@ long count_quorvel(quorvel_document* doc) {
     return n;
 }
 
+using bench::read_file;
 using bench_peers::count_libxml2;
 using bench_peers::count_pugi;
 using bench_peers::expat_end;
@@ -386,16 +387,8 @@ BENCHMARK_CAPTURE(BM_entity_recover, libxml2, ent_libxml2)->Apply(entity_recover
 // without the variable.
 const std::string& bench_file() {
     static const std::string text = [] {
-        std::string out;
         const char* path = std::getenv("QUORVEL_BENCH_FILE");
-        if (!path) return out;
-        if (FILE* f = std::fopen(path, "rb")) {
-            char buf[1 << 16];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-            std::fclose(f);
-        }
-        return out;
+        return path ? read_file(path) : std::string();
     }();
     return text;
 }

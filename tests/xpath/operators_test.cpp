@@ -190,6 +190,28 @@ TEST(XpathOperators, DurationAndDateArithmetic) {
     run(cases, std::size(cases));
 }
 
+// A row's answer as a string under XPath 1.0 rules and under 3.1 rules.
+struct by_version {
+    const char* expr;
+    const char* xpath10;
+    const char* xpath31;  // "ERR" for a failure
+};
+
+// Evaluates every row under each version in turn, in the order given.
+template <size_t N>
+void expect_by_version(quorvel_document* doc, const by_version (&rows)[N], std::initializer_list<int> versions) {
+    for (int version : versions) {
+        for (const by_version& row : rows) {
+            SCOPED_TRACE(std::string(row.expr) + (version == QUORVEL_XPATH_10 ? " (1.0)" : " (3.1)"));
+            int status = 0;
+            quorvel_xpath_result* r = quorvel_xpath_eval_versioned(doc, nullptr, row.expr, version, &status);
+            EXPECT_EQ(r ? xpath_test::take(quorvel_xpath_result_string(r)) : std::string("ERR"),
+                      version == QUORVEL_XPATH_10 ? row.xpath10 : row.xpath31);
+            quorvel_xpath_result_free(r);
+        }
+    }
+}
+
 // Under XPath 1.0 rules (the 1.0 mode, XSLT 1.0 stylesheets, Schematron's
 // xslt binding) an arithmetic operand is converted as number() converts it:
 // an empty node set is NaN, so the operation is NaN, never empty. Later
@@ -197,11 +219,7 @@ TEST(XpathOperators, DurationAndDateArithmetic) {
 TEST(XpathOperators, EmptyOperandsAreNaNUnderXpath10Rules) {
     xpath_test::doc_ptr d("<r><price>2.5</price><qty/></r>");
     ASSERT_NE(d.doc, nullptr);
-    const struct {
-        const char* expr;
-        const char* xpath10;
-        const char* xpath31;
-    } rows[] = {
+    const by_version rows[] = {
         {"missing + 1", "NaN", ""},
         {"1 - missing", "NaN", ""},
         {"r/price * r/count", "NaN", ""},
@@ -220,17 +238,7 @@ TEST(XpathOperators, EmptyOperandsAreNaNUnderXpath10Rules) {
         {"boolean(missing + 0)", "false", "false"},
         {"count(//*[missing + 1 != missing + 1])", "3", "0"},
     };
-    for (int version : {QUORVEL_XPATH_10, QUORVEL_XPATH_31}) {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(row.expr);
-            int status = 0;
-            quorvel_xpath_result* r = quorvel_xpath_eval_versioned(d.doc, nullptr, row.expr, version, &status);
-            ASSERT_NE(r, nullptr) << quorvel_document_last_error(d.doc);
-            EXPECT_EQ(xpath_test::take(quorvel_xpath_result_string(r)),
-                      version == QUORVEL_XPATH_10 ? row.xpath10 : row.xpath31);
-            quorvel_xpath_result_free(r);
-        }
-    }
+    expect_by_version(d.doc, rows, {QUORVEL_XPATH_10, QUORVEL_XPATH_31});
     // A stylesheet's version decides; a Schematron check in the xslt
     // binding keeps its verdict on a missing value.
     const struct {
@@ -257,28 +265,6 @@ TEST(XpathOperators, EmptyOperandsAreNaNUnderXpath10Rules) {
     // The total of a missing count is NaN: the assert fails.
     EXPECT_EQ(quorvel_schematron_valid(schema, d.doc), 0);
     quorvel_schematron_free(schema);
-}
-
-// A row's answer as a string under XPath 1.0 rules and under 3.1 rules.
-struct by_version {
-    const char* expr;
-    const char* xpath10;
-    const char* xpath31;  // "ERR" for a failure
-};
-
-// Evaluates every row under each version in turn, in the order given.
-template <size_t N>
-void expect_by_version(quorvel_document* doc, const by_version (&rows)[N], std::initializer_list<int> versions) {
-    for (int version : versions) {
-        for (const by_version& row : rows) {
-            SCOPED_TRACE(std::string(row.expr) + (version == QUORVEL_XPATH_10 ? " (1.0)" : " (3.1)"));
-            int status = 0;
-            quorvel_xpath_result* r = quorvel_xpath_eval_versioned(doc, nullptr, row.expr, version, &status);
-            EXPECT_EQ(r ? xpath_test::take(quorvel_xpath_result_string(r)) : std::string("ERR"),
-                      version == QUORVEL_XPATH_10 ? row.xpath10 : row.xpath31);
-            quorvel_xpath_result_free(r);
-        }
-    }
 }
 
 // A string or a node's text shaped like a duration, a date or a time is
