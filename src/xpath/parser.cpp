@@ -2657,7 +2657,9 @@ node* keyword_tail(parser_t* p, node* e, bool step) {
         if (word_at(p, 0, "if")) return postfix_and_continuation(p, parse_if_expr(p));
         if (word_at(p, 0, "switch")) return postfix_and_continuation(p, parse_switch_expr(p));
         if (word_at(p, 0, "typeswitch")) return parse_postfix_ops(p, parse_typeswitch_expr(p));
-        if (word_at(p, 0, "function")) return parse_postfix_ops(p, parse_inline_function(p));
+        // An inline function is a primary: a step may follow it (and finds
+        // no node there).
+        if (word_at(p, 0, "function")) return keyword_tail(p, parse_inline_function(p), step);
     } else if (next == TOK_LBRACE) {
         if (word_at(p, 0, "map")) return keyword_tail(p, parse_map_constructor(p), step);
         if (word_at(p, 0, "array")) return keyword_tail(p, parse_array(p, true), step);
@@ -2716,13 +2718,13 @@ node* parse_path_expr(parser_t* p) {
         [[fallthrough]];
     }
     case TOK_QNAME:
-        if (kind_at(p, 1) == TOK_HASH) return parse_function_reference(p);
+        if (kind_at(p, 1) == TOK_HASH) return parse_path_continuation(p, parse_function_reference(p));
         if (kind_at(p, 1) == TOK_LPAREN) return postfix_and_continuation(p, parse_function_call(p, t->start, t->length));
         return parse_location_path(p);
     case TOK_LPAREN:
         return postfix_and_continuation(p, parse_parenthesized(p));
     case TOK_LBRACKET:
-        return parse_postfix_ops(p, parse_array(p, false));
+        return postfix_and_continuation(p, parse_array(p, false));
     case TOK_STRING:
         return postfix_and_continuation(p, string_literal(p));
     case TOK_NUMBER:

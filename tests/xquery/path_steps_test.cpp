@@ -56,6 +56,12 @@ TEST(XqueryPathSteps, ConstructorsMapsAndArraysAsSteps) {
         {"count(/r/item/[1, 2])", "3"},
         {"/r/item/array { @id/string(), 'z' }?2", "z z z"},
         {"(map { 'a': 1 } ! map { 'b': ?a })?b", "1"},
+        // The same primaries lead a path: what they give must be nodes.
+        {"[/r/item[1], /r/item[2]]?2/@id/string()", "2"},
+        {"[/r]?1//item[3]/string()", "fig"},
+        {"array { /r/item }?*/@price/string()", "10 9 100"},
+        {"function($d) { $d/r }(/)/item[1]/string()", "apple"},
+        {"map { 'k': /r/item[2] }?k/@id/string()", "2"},
     };
     check_codes(rows, sizeof rows / sizeof rows[0]);
 }
@@ -75,6 +81,13 @@ TEST(XqueryPathSteps, MixedOrNonNodeInputsAreTypeErrors) {
         // ... and so does one before an axis step, whichever step or test
         // follows and however the path's value is asked for.
         {"(1, 2)/r", "ERROR XPTY0019"},
+        {"[1]/r", "ERROR XPTY0019"},
+        {"[/r]//item", "ERROR XPTY0019"},
+        {"array { 1 }/r", "ERROR XPTY0019"},
+        {"function() { /r }/item", "ERROR XPTY0019"},
+        {"true#0/r", "ERROR XPTY0019"},
+        {"declare function local:f() { /r }; local:f#0/item", "ERROR XPTY0019"},
+        {"[1]/string()", "ERROR XPTY0019"},
         {"(/r/item, 1)/@id", "ERROR XPTY0019"},
         {"('abc', /r)/.", "ERROR XPTY0019"},
         {"let $x := (1, 2) return $x//item", "ERROR XPTY0019"},
