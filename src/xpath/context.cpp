@@ -415,6 +415,11 @@ void xpath_function_registry_set_types(quorvel_xpath_function_registry* registry
     if (quorvel_xpath_registry_entry* e = registry_find_mutable(registry, name)) e->argument_types = types;
 }
 
+bool xpath_function_registry_copy(quorvel_xpath_function_registry* registry,
+                                  const quorvel_xpath_function_registry* from) {
+    return registry && from && copy_entries(registry, from);
+}
+
 void xpath_function_registry_free(quorvel_xpath_function_registry* registry) {
     if (registry == &g_standard_registry) return;
     quorvel_xpath_registry_drop(registry);

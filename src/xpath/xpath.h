@@ -964,6 +964,11 @@ bool xslt_strip_loaded_document(void* transform, quorvel_document* doc);
 // once). Both false when memory ran out: the registry then lacks rows, and
 // a later ready call tries again.
 [[nodiscard]] bool xpath_function_registry_init_standard(quorvel_xpath_function_registry* registry);
+// An empty registry becomes a copy of another's entries (names and user
+// data borrowed from it, so it must outlive the copy). False when memory
+// ran out: the registry then has no entries.
+[[nodiscard]] bool xpath_function_registry_copy(quorvel_xpath_function_registry* registry,
+                                                const quorvel_xpath_function_registry* from);
 [[nodiscard]] bool xpath_standard_registry_ready(quorvel_xpath_function_registry* registry);
 // key(name, value) of a running Schematron validation (defined with the
 // validator): the set-up registers it, with the document's schematron_keys

@@ -611,9 +611,11 @@ quorvel_xpath_result* xq_nested_thunk(quorvel_xpath_context* c, quorvel_xpath_as
     return r;
 }
 
-// A registry of the standard functions, the declared ones and the nested
-// FLWOR expressions, which replaces the context's registry for the call.
-// False when memory runs out.
+// A registry of the context's functions (the standard ones, and those the
+// document adds: the application's, EXSLT, a running validation's or
+// transformation's), the declared ones and the nested FLWOR expressions,
+// which replaces the context's registry for the call. False when memory
+// runs out.
 bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_state* state,
                         declared_function** records) {
     size_t count = q->nested_count;
@@ -625,7 +627,7 @@ bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_
         std::free(r);
         return false;
     }
-    if (!xpath_function_registry_init_standard(r)) {
+    if (!xpath_function_registry_copy(r, c->registry)) {
         xpath_function_registry_free(r);
         return false;
     }

@@ -147,14 +147,13 @@ bool run(const quorvel_xquery* root, quorvel_xpath_context* context, xpath_stati
         return checker.fail("", "Out of memory");
     }
     bool ok = true;
-    size_t function_count = 0;
     for (size_t i = 0; ok && i < root->decl_count; i++) {
         const quorvel_xquery_decl& d = root->decls[i];
         if (d.kind == XQ_DECL_NAMESPACE && d.name) ok = xq_add_query_namespace(context, d.name, d.uri);
         else if (d.kind == XQ_DECL_FUNCTION && d.uri) {
             const size_t length = std::strlen(d.uri);
             q.earlier_of_name[i] = static_cast<const quorvel_xquery_decl*>(q.functions.value(d.uri, length));
-            ok = q.functions.bind(d.uri, length, &d) && ++function_count;
+            ok = q.functions.bind(d.uri, length, &d);
         }
         if (!ok) checker.fail("", "Out of memory");
     }
@@ -172,10 +171,11 @@ bool run(const quorvel_xquery* root, quorvel_xpath_context* context, xpath_stati
         }
         if (ok && !names.push(n)) ok = checker.fail("", "Out of memory");
     }
-    // With functions of its own (or nested FLWOR expressions) a query runs
-    // with the standard and declared functions only; without, it sees the
-    // document's too.
-    if (!function_count && !root->nested_count && !context->document) checker.defer_unprefixed_calls = true;
+    // A query runs with the document's functions (the application's among
+    // them) besides its own, declared ones: before the document is known,
+    // an unprefixed call no standard or declared function answers waits
+    // for it.
+    if (!context->document) checker.defer_unprefixed_calls = true;
     checker.hooks.call = host_call;
     checker.hooks.outer_variable = global_variable;
     checker.hooks.data = &q;

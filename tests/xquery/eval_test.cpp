@@ -776,8 +776,9 @@ TEST(XqueryEval, ContextElementAndConstructedNodesOutliveTheCall) {
     quorvel_document_free(doc);
 }
 
-// A query sees the document's registered functions, unless it declares
-// functions of its own: it then runs with the standard ones only.
+// A query sees the document's registered functions whatever else it
+// holds: functions it declares (which may call them), prolog variables and
+// nested FLWOR expressions.
 TEST(XqueryEval, RegisteredFunctionsAndDeclaredOnes) {
     quorvel_document* doc = xquery_test::parse_document();
     auto shout = [](const char** args, int n, void*) -> char* {
@@ -792,9 +793,19 @@ TEST(XqueryEval, RegisteredFunctionsAndDeclaredOnes) {
     } rows[] = {
         {"shout('hi')", "hi!"},
         {"for $i in //item return shout(string($i/@id))", "1! 2! 3!"},
-        // Known when the query is read: the call is refused then.
-        {"declare function local:f() { 1 }; shout('hi')", "PARSE ERROR"},
+        {"declare function local:f() { 1 }; shout('hi')", "hi!"},
         {"declare function local:f() { 1 }; local:f() + count(//item)", "4"},
+        {"declare function local:f($s) { shout($s) || '?' }; local:f('a'), shout(local:f('b'))", "a!? b!?!"},
+        {"declare function local:f($n) { if ($n = 0) then shout('') else shout(local:f($n - 1)) }; local:f(2)",
+         "!!!"},
+        {"declare variable $v := shout('v'); declare function local:f() { $v }; local:f()", "v!"},
+        {"declare function local:f() { 1 }; for $i in //item order by $i/@id descending "
+         "return (for $j in ($i/@id, 'x') return shout(string($j)))[1]",
+         "3! 2! 1!"},
+        {"declare function local:f() { 1 }; string-join(//item/shout(@id), ',')", "1!,2!,3!"},
+        {"declare function local:f() { 1 }; shout#1('r')", "r!"},
+        // A function the query declares under a registered name is its own.
+        {"declare function local:shout($s) { $s || '.' }; local:shout('d'), shout('d')", "d. d!"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.query);

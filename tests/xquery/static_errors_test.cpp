@@ -31,7 +31,7 @@ TEST(XqueryStaticErrors, UnknownFunctionsWhereverTheyStand) {
     const refusal_row rows[] = {
         {"if (true()) then 1 else fn:nosuch()", "XPST0017: Unknown function: fn:nosuch"},
         {"let $f := function() { local:nosuch() } return 1", "XPST0017: Unknown function: local:nosuch"},
-        {"declare function local:f() { nosuch() }; 1", "XPST0017: Unknown function: nosuch"},
+        {"declare function local:f() { fn:nosuch() }; 1", "XPST0017: Unknown function: fn:nosuch"},
         {"declare function local:f() { local:g(1) }; declare function local:g() { 2 }; 1",
          "XPST0017: Function local:g expects 0-0 arguments, got 1"},
         {"declare function local:f($a) { $a }; if (true()) then 1 else local:f()", "XPST0017"},
@@ -46,6 +46,10 @@ TEST(XqueryStaticErrors, UnknownFunctionsWhereverTheyStand) {
         {"if (true()) then 1 else fn:error()", "PARSED"},
         {"try { error() } catch * { 'caught' }", "PARSED"},
         {"declare function local:f($n) { if ($n le 0) then 0 else local:f($n - 1) }; local:f(3)", "PARSED"},
+        // An unprefixed name may be one the document's application
+        // registers: it is checked against the document before the query
+        // runs (DocumentFunctionsAreCheckedAgainstTheDocument).
+        {"declare function local:f() { nosuch() }; 1", "PARSED"},
     };
     check_refusals(rows, sizeof rows / sizeof rows[0]);
 }
@@ -141,9 +145,26 @@ TEST(XqueryStaticErrors, DocumentFunctionsAreCheckedAgainstTheDocument) {
     quorvel_document_free(with);
     quorvel_document_free(without);
     quorvel_xquery_free(q);
-    // A query with functions of its own runs with the standard and declared
-    // ones only: there the call is refused at once.
-    EXPECT_NE(xquery_test::parse_refusal("declare function local:f() { 1 }; if (true()) then 1 else shout('x')").find("XPST0017"),
+    // A query with functions of its own sees the document's too: its call
+    // is checked against the document as well.
+    const char* declaring = "declare function local:f() { shout('x') }; if (true()) then 1 else local:f()";
+    quorvel_xquery* d = quorvel_xquery_parse(declaring, std::strlen(declaring));
+    ASSERT_NE(d, nullptr) << quorvel_last_error();
+    with = xquery_test::parse_document();
+    without = xquery_test::parse_document();
+    ASSERT_EQ(quorvel_xpath_register_function(with, "shout", shout, nullptr), 0);
+    EXPECT_EQ(xquery_test::show(quorvel_xquery_eval(d, with, nullptr)), "1");
+    EXPECT_EQ(quorvel_xquery_eval(d, without, nullptr), nullptr);
+    EXPECT_NE(std::string(quorvel_last_error()).find("XPST0017: Unknown function: shout"), std::string::npos)
+        << quorvel_last_error();
+    quorvel_document_free(with);
+    quorvel_document_free(without);
+    quorvel_xquery_free(d);
+    // A call no function can answer, of a declared name or a standard one,
+    // is refused when the query is read.
+    EXPECT_NE(xquery_test::parse_refusal("declare function local:f() { 1 }; local:f(1)").find("XPST0017"),
+              std::string::npos);
+    EXPECT_NE(xquery_test::parse_refusal("declare function local:f() { 1 }; concat('a')").find("XPST0017"),
               std::string::npos);
 }
 
