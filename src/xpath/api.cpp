@@ -428,7 +428,7 @@ QUORVEL_API const char* quorvel_xpath_result_node_value(const quorvel_xpath_resu
     auto* held = const_cast<quorvel_xpath_result*>(r);
     if (!held->run_texts) {
         size_t count = r->value.nodeset->count;
-        held->run_texts = static_cast<char**>(std::calloc(count, sizeof(char*)));
+        held->run_texts = static_cast<char**>(quorvel_plain_calloc(count, sizeof(char*)));
         if (!held->run_texts) return nullptr;
         held->run_text_count = count;
     }

@@ -643,7 +643,7 @@ quorvel_xpath_result* construct_attribute(quorvel_xpath_context* c, const ast* e
         // A prefix the query binds (in its prolog, or predeclared) names
         // the attribute's namespace.
         if (const char* bound = prolog_namespace(c, name, static_cast<size_t>(colon - name))) {
-            a->namespace_uri = strdup(bound);
+            a->namespace_uri = xpath_plain_strdup(bound);
             if (!a->namespace_uri) {
                 xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(a));
                 return fail_oom(c);

@@ -1210,7 +1210,7 @@ struct grow_array {
     bool push(const T& v) {
         if (count == capacity) {
             size_t want = capacity ? capacity * 2 : 64;
-            void* p = std::realloc(items, want * sizeof(T));
+            void* p = quorvel_plain_realloc(items, want * sizeof(T));
             if (!p) return false;
             items = static_cast<T*>(p);
             capacity = want;

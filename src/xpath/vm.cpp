@@ -468,7 +468,7 @@ char* plain_key(const nodeset* s, bool* no_memory) {
             t += 2;
         }
         if (std::strlen(t) != car->length - static_cast<size_t>(t - car->text)) return nullptr;  // holds a NUL
-        text = strdup(t);
+        text = xpath_plain_strdup(t);
     } else if (item->kind == kXpathAttributeNode || item->kind == QUORVEL_NODE_ELEMENT ||
                item->kind == QUORVEL_NODE_TEXT || item->kind == QUORVEL_NODE_CDATA) {
         text = get_node_text(item);
@@ -1121,7 +1121,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             } else if (r->kind == XPATH_STRING && r->value.string &&
                        (!r->type_name || !std::strcmp(r->type_name, "xs:string") ||
                         !std::strcmp(r->type_name, "xs:untypedAtomic"))) {
-                if (plain_key_text(r->value.string) && !(text = strdup(r->value.string))) no_memory = true;
+                if (plain_key_text(r->value.string) && !(text = xpath_plain_strdup(r->value.string))) no_memory = true;
             }
             xpath_result_free(r);
             if (no_memory || (text && !keys.add(text))) {

@@ -13,6 +13,16 @@
 #include "quorvel.h"
 #include "xpath/xpath_services.h"
 
+// A malloc'd copy of s (released with free); a refusal is counted as lost
+// memory, as quorvel_plain_malloc counts it, so that the evaluation that
+// asked answers that memory ran out.
+inline char* xpath_plain_strdup(const char* s) {
+    const size_t n = std::strlen(s) + 1;
+    char* copy = static_cast<char*>(quorvel_plain_malloc(n));
+    if (copy) std::memcpy(copy, s, n);
+    return copy;
+}
+
 // ---- Values -------------------------------------------------------------------------
 
 enum quorvel_xpath_result_kind : int32_t {

@@ -105,7 +105,7 @@ size_t fn_uri_scheme_length(const char* s) {
 }
 
 char* fn_uri_resolve(const quorvel_xpath_context* c, const char* reference) {
-    if (scheme_length(reference)) return strdup(reference);
+    if (scheme_length(reference)) return xpath_plain_strdup(reference);
     // The static base URI is the working directory when the caller gave none.
     fn_text base;
     if (c && c->static_base_uri && scheme_length(c->static_base_uri)) {

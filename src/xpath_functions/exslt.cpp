@@ -36,7 +36,7 @@ char* arg_text(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t c
         xpath_result_free(r);
         return s;
     }
-    return strdup("");
+    return xpath_plain_strdup("");
 }
 
 // The number of an argument, NaN when it is missing; false when its
@@ -282,7 +282,7 @@ bool one_of(const char* set, const char* p, size_t n) {
 quorvel_xpath_result* exslt_str_tokenize(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     char* s = arg_text(c, args, count, 0);
     // Without a second argument the delimiters are the blanks.
-    char* delimiters = count >= 2 ? arg_text(c, args, count, 1) : strdup(" \t\r\n");
+    char* delimiters = count >= 2 ? arg_text(c, args, count, 1) : xpath_plain_strdup(" \t\r\n");
     quorvel_xpath_result* seq = s && delimiters ? seq_new() : nullptr;
     bool ok = seq != nullptr;
     if (ok && s[0]) {
@@ -320,7 +320,7 @@ quorvel_xpath_result* exslt_str_tokenize(quorvel_xpath_context* c, quorvel_xpath
 quorvel_xpath_result* exslt_str_split(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     char* s = arg_text(c, args, count, 0);
     // Without a second argument the pattern is one space.
-    char* pattern = count >= 2 ? arg_text(c, args, count, 1) : strdup(" ");
+    char* pattern = count >= 2 ? arg_text(c, args, count, 1) : xpath_plain_strdup(" ");
     quorvel_xpath_result* seq = s && pattern ? seq_new() : nullptr;
     bool ok = seq != nullptr;
     if (ok && pattern[0]) {

@@ -1059,13 +1059,12 @@ bool xq_add_query_namespace(quorvel_xpath_context* c, const char* prefix, const 
         c->query_ns = static_cast<quorvel_xpath_query_ns*>(grown);
         c->query_ns_capacity = capacity;
     }
-    char* p = strdup(prefix ? prefix : "");
-    char* u = strdup(uri ? uri : "");
+    // A refusal is counted, so that a caller that reads the count (a schema
+    // validation running an assertion) knows the failure for lack of
+    // memory, not for the query's own fault.
+    char* p = xpath_plain_strdup(prefix ? prefix : "");
+    char* u = xpath_plain_strdup(uri ? uri : "");
     if (!p || !u) {
-        // Counted, so that a caller that reads the count (a schema
-        // validation running an assertion) knows the failure for lack of
-        // memory, not for the query's own fault.
-        quorvel_count_alloc_failure();
         std::free(p);
         std::free(u);
         return false;

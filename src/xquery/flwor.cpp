@@ -649,12 +649,12 @@ join_class join_key(const quorvel_node* item, char** text, double* number, bool*
         const char* t = car->text ? car->text : "";
         if (t[0] != kXpathTagMark) {
             *is_string = true;
-            if (!(*text = strdup(t))) *oom = true;
+            if (!(*text = xpath_plain_strdup(t))) *oom = true;
             return JOIN_STRING;
         }
         switch (t[1]) {
         case 'U':
-            if (!(*text = strdup(t + 2))) *oom = true;
+            if (!(*text = xpath_plain_strdup(t + 2))) *oom = true;
             return JOIN_STRING;
         case kXpathTagInteger:
         case kXpathTagDecimal:
@@ -2063,7 +2063,7 @@ bool key_text(quorvel_xpath_result* r, char** out, key_mode* mode, char* tag, bo
             }
         }
         // The string is taken over, not copied.
-        *out = r->value.string ? r->value.string : strdup("");
+        *out = r->value.string ? r->value.string : xpath_plain_strdup("");
         r->value.string = nullptr;
         return *out != nullptr;
     }

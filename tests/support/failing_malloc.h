@@ -17,5 +17,11 @@ bool failed();
 // While held, calls go straight through and are not counted (a test reads
 // back an answer without its allocations taking part in the sweep).
 void hold(bool on);
+// strdup and strndup are wrapped too, but take part (count and fail as the
+// others) only while this is on: a sweep that turns it on finds copies made
+// around the counted allocators, whose loss would go unreported. copies()
+// says how many calls of them were made since fail_nth.
+void include_copies(bool on);
+long copies();
 
 }  // namespace plain_malloc

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "support/failing_alloc.h"
+#include "support/failing_malloc.h"
+#include "support/single_failure.h"
 #include "xquery/xquery_test_support.h"
 
 namespace {
@@ -269,5 +271,58 @@ TEST_P(XqueryAllocationFailure, EachAllocationFailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, XqueryAllocationFailure, testing::ValuesIn(kFailureCases), failure_name);
+
+// The working memory of parsing and evaluating comes from the C library's
+// allocator through the library's counted allocation, copies of texts
+// included, so that a run that lost one answers that memory ran out
+// whichever part lost it: no copy is made around it (strdup, whose loss
+// nothing would count), and each allocation failing in turn, a run answers
+// that memory ran out or answers as without the failure.
+TEST(XqueryPlainAllocationFailure, EachAllocationAndCopyFailsCleanly) {
+    const char* const queries[] = {
+        // Join keys copied from string items and from untyped values.
+        "for $a in ('1', '2', 'x'), $b in //item where $a = $b/@id return $b/@price/string()",
+        "for $a in //item/@id/xs:untypedAtomic(.), $b in ('2', '3') where $a = $b return $b",
+        // Order keys, an empty one among them.
+        "for $s in ('b', '', 'a', string(//none)) order by $s return '[' || $s || ']'",
+        // The prolog's namespaces, and an attribute named with one of them.
+        "declare namespace p = 'urn:p'; element e { attribute p:a { 1 } } ! (@*/namespace-uri(), @*/string())",
+        "declare namespace p = 'urn:p'; declare function p:f($x) { $x * 2 }; p:f(count(//item))",
+        // Grouping and a predicate lookup over string keys.
+        "for $i in //item group by $k := string($i/@price) order by $k return $k || '=' || count($i)",
+        "let $ids := ('3', '1') return //item[@id = $ids]/string()",
+    };
+    for (const char* text : queries) {
+        SCOPED_TRACE(text);
+        const std::string query = text;
+        quorvel_document* doc = xquery_test::parse_document();
+        ASSERT_NE(doc, nullptr);
+        auto run = [&]() {
+            single_failure::outcome o;
+            quorvel_xquery* q = quorvel_xquery_parse(query.data(), query.size());
+            quorvel_xpath_result* r = q ? quorvel_xquery_eval(q, doc, nullptr) : nullptr;
+            quorvel_xquery_free(q);
+            if (!r) {
+                const char* message = quorvel_last_error();
+                o.no_memory = single_failure::names_memory(message);
+                o.answer = std::string("ERROR ") + (message ? message : "");
+                return o;
+            }
+            single_failure::paused reading;
+            o.answer = read_back(r);
+            return o;
+        };
+        EXPECT_EQ(run().answer.rfind("ERROR", 0), std::string::npos) << run().answer;
+        plain_malloc::include_copies(true);
+        plain_malloc::fail_nth(0);
+        run();
+        EXPECT_EQ(plain_malloc::copies(), 0) << "copies made around the counted allocation";
+        const long injected = single_failure::sweep(single_failure::allocator::plain, run);
+        plain_malloc::include_copies(false);
+        EXPECT_GT(injected, 0);
+        quorvel_document_free(doc);
+        if (HasFailure()) break;
+    }
+}
 
 }  // namespace
