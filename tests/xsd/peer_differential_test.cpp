@@ -4,9 +4,12 @@
 // Xerces-C's DOMCount sample. Where the two agree on whether a schema
 // compiles or an instance is valid, the library must agree too; where they
 // disagree the case says nothing about the library (the summary notes which
-// one it follows). Two rules neither peer applies are set aside, by the shape of
-// the schema: particle attribution between counted particles of one name,
-// and a restriction of a union's enumeration values against its base's.
+// one it follows). Three rules neither peer applies are set aside, by the
+// shape of the schema: particle attribution between counted particles of one
+// name, a restriction of a union's enumeration values against its base's,
+// and a restriction's element type against the base's where it is a list of
+// the base's type (libxml2 does not compare the types, Xerces-C takes a list
+// for derived from its item type).
 // A second generator writes the instance checks that hang on a value's
 // meaning; an instance of a shape one peer is known to judge against the
 // standard is compared with the other peer alone (by the instance's shape,
@@ -352,7 +355,7 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
         }
         // Both peers compile schemas these rules refuse (see the top).
         if (xl.compiled[i] && !lib.compiled[i] &&
-            (cases[i].made.ambiguous_sequence ||
+            (cases[i].made.ambiguous_sequence || cases[i].made.list_for_item_type ||
              xsd_oracle::union_restricted_with(cases[i].schema_text, "<xs:enumeration", [](const std::string&) { return true; })))
             continue;
         compared_schemas++;
