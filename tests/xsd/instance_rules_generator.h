@@ -29,7 +29,7 @@ struct rules_generated {
 
 class rules_generator {
 public:
-    rules_generator(draws& d, const std::string& location) : d_(d), location_(location) {}
+    rules_generator(draws& d, const std::string& location) : d_(d), x_(d.side()), location_(location) {}
 
     rules_generated run(int instance_count) {
         tns_ = d_.chance(30);
@@ -80,9 +80,9 @@ public:
         }
         if (ids_) {
             if (union_ids_)
-                top += "<xs:simpleType name='idOrInt'><xs:union memberTypes='xs:int xs:ID'/></xs:simpleType>"
+                top += "<xs:simpleType name='idOrInt'>" + union_of("xs:int", "xs:ID") + "</xs:simpleType>"
                    "<xs:simpleType name='ids'><xs:list itemType='" + p_ + "idOrInt'/></xs:simpleType>"
-                   "<xs:simpleType name='refOrInt'><xs:union memberTypes='xs:int xs:IDREF'/></xs:simpleType>"
+                   "<xs:simpleType name='refOrInt'>" + union_of("xs:int", "xs:IDREF") + "</xs:simpleType>"
                    "<xs:simpleType name='refs'><xs:list itemType='" + p_ + "refOrInt'/></xs:simpleType>";
             kids += "<xs:element name='i' type='xs:ID' minOccurs='0' maxOccurs='3'/>";
             if (union_ids_) {
@@ -104,7 +104,7 @@ public:
         // it: the member that reads the value collapses them.
         union_pattern_ = d_.chance(25);
         if (union_pattern_) {
-            top += "<xs:simpleType name='ib'><xs:union memberTypes='xs:integer xs:boolean'/></xs:simpleType>"
+            top += "<xs:simpleType name='ib'>" + union_of("xs:integer", "xs:boolean") + "</xs:simpleType>"
                    "<xs:simpleType name='up'><xs:restriction base='" + p_ + "ib'><xs:pattern value='[a-z]+'/></xs:restriction>"
                    "</xs:simpleType>";
             static const char* const constraints[] = {" default=' true '", " default='false '", " fixed=' true'", " default=' 1 '", ""};
@@ -172,7 +172,24 @@ public:
     }
 
 private:
+    // A union of two built-ins, each member named in memberTypes or now
+    // and then written inline (a restriction without facets, the same
+    // values): the member's meaning (an ID, a boolean) must come through
+    // either way.
+    std::string union_of(const char* first, const char* second) {
+        std::string names, inlined;
+        for (const char* m : {first, second}) {
+            if (x_.chance(35)) inlined += std::string("<xs:simpleType><xs:restriction base='") + m + "'/></xs:simpleType>";
+            else names += (names.empty() ? "" : " ") + std::string(m);
+        }
+        std::string open = "<xs:union" + (names.empty() ? std::string() : " memberTypes='" + names + "'");
+        return inlined.empty() ? open + "/>" : open + ">" + inlined + "</xs:union>";
+    }
+
     draws& d_;
+    // The draws of the choices added later (see draws::side): how a union's
+    // members are written.
+    draws x_;
     std::string location_;
     bool tns_ = false;
     std::string p_;
