@@ -138,8 +138,14 @@ public:
             // in the base k's type extends.
             static const char* const values[] = {"", "", " default='1'", " default='01'", " default='2'", " fixed='1'", " fixed='+1'"};
             static const char* const list_values[] = {"", "", " default='1 2'", " default=' 1  2 '", " fixed='1 2'"};
-            std::string a = list_field_ ? "<xs:attribute name='a' type='" + p_ + "il'" + list_values[d_.below(5)] + "/>"
-                                        : std::string("<xs:attribute name='a' type='xs:int'") + values[d_.below(7)] + "/>";
+            std::string a;
+            if (list_field_) {
+                a = "<xs:attribute name='a' type='" + p_ + "il'" + list_values[d_.below(5)] + "/>";
+            } else {
+                int vi = d_.below(7);
+                a = std::string("<xs:attribute name='a' type='xs:int'") + values[vi] + "/>";
+                fixed_a_ = vi == 5 ? "1" : vi == 6 ? "+1" : "";
+            }
             int where = d_.below(3);
             if (where == 1) {
                 top += "<xs:attributeGroup name='ag'>" + a + "</xs:attributeGroup>";
@@ -199,6 +205,9 @@ private:
     int nil_type_ = 0, choice_kind_ = 0, field_type_ = 0;
     bool nillable_ = false, field_optional_ = false, key_ = false, field_attr_ = false, list_field_ = false;
     bool union_pattern_ = false;
+    // The fixed value of the scalar attribute a field may select, as
+    // written; empty when it has none.
+    std::string fixed_a_;
     bool xmllint_wrong_ = false, xerces_wrong_ = false;
 
     std::string pick(const std::vector<std::string>& pool) { return d_.pick(pool); }
@@ -319,6 +328,9 @@ private:
                 std::string av = pick(vals);
                 std::string a = d_.chance(60) ? " a='" + av + "'" : "";
                 if (!a.empty()) note_list(av);
+                // Xerces-C compares an xs:int with its fixed value as
+                // written (01 is not +1).
+                if (!a.empty() && !fixed_a_.empty() && av != fixed_a_) xmllint_only();
                 std::string v;
                 int w = d_.below(10);
                 if (w < 6 || (careful && w < 8) || !field_optional_) {
