@@ -134,8 +134,9 @@ struct generated {
     std::string schema;
     std::vector<std::string> instances;
     shape made;
-    // Per instance: whether it gives an attribute of a list type with a
-    // fixed value another value.
+    // Per instance: whether it gives an attribute whose type takes lists
+    // (a list type, or a union with a list among its members) and whose
+    // value is fixed another value.
     std::vector<bool> changes_fixed_list;
 };
 
@@ -608,6 +609,16 @@ private:
         }
     }
 
+    // Whether values of t may be lists: t is a list, or a union one of
+    // whose members (at any depth) is.
+    bool takes_lists(int t, int depth = 0) const {
+        if (stypes_[t].fam == f_list) return true;
+        if (stypes_[t].fam != f_union || depth > 4) return false;
+        for (int m : stypes_[t].members)
+            if (takes_lists(m, depth + 1)) return true;
+        return false;
+    }
+
     // Whether t is b or derived from it by restriction.
     bool derives(int t, int b) const {
         for (; t >= 0; t = stypes_[t].base)
@@ -929,7 +940,7 @@ private:
             std::string v = a.has_value && a.fixed && (careful || d_.chance(70)) ? a.value : value(a.type, careful || d_.chance(70));
             // A fixed value is matched as a value, not as text.
             if (a.has_value && a.fixed && v == a.value && x_.chance(35)) v = same_value(a.type, v);
-            if (a.has_value && a.fixed && v != a.value && stypes_[a.type].fam == f_list) changes_fixed_list_ = true;
+            if (a.has_value && a.fixed && v != a.value && takes_lists(a.type)) changes_fixed_list_ = true;
             s += " " + a.name + "='" + v + "'";
         }
         if (!careful && d_.chance(20)) {
