@@ -273,8 +273,9 @@ inline bool compile_exemption(const std::string& schema, const xsdgen::shape& ma
 inline bool instance_exemption(const xsdgen::generated& in, const libxml2_verdicts& v, size_t i, int ours) {
     const std::string& schema = in.schema;
     const libxml2_report& r = v.reports[i];
-    // libxml2 passes an attribute value of a list type that is not the
-    // attribute's fixed value (an empty one, for one).
+    // libxml2 passes an attribute value of a list type (or of a union with
+    // a list member) that is not the attribute's fixed value (an empty
+    // one, for one).
     if (v.valid[i] == 1 && i < in.changes_fixed_list.size() && in.changes_fixed_list[i]) return true;
     // libxml2 passes over the pattern of a restriction of a union in some
     // places (a member of another union, or a complex type's simple content

@@ -29,7 +29,7 @@ struct rules_generated {
 
 class rules_generator {
 public:
-    rules_generator(draws& d, const std::string& location) : d_(d), location_(location) {}
+    rules_generator(draws& d, const std::string& location) : d_(d), x_(d.side()), location_(location) {}
 
     rules_generated run(int instance_count) {
         tns_ = d_.chance(30);
@@ -80,9 +80,9 @@ public:
         }
         if (ids_) {
             if (union_ids_)
-                top += "<xs:simpleType name='idOrInt'><xs:union memberTypes='xs:int xs:ID'/></xs:simpleType>"
+                top += "<xs:simpleType name='idOrInt'>" + union_of("xs:int", "xs:ID") + "</xs:simpleType>"
                    "<xs:simpleType name='ids'><xs:list itemType='" + p_ + "idOrInt'/></xs:simpleType>"
-                   "<xs:simpleType name='refOrInt'><xs:union memberTypes='xs:int xs:IDREF'/></xs:simpleType>"
+                   "<xs:simpleType name='refOrInt'>" + union_of("xs:int", "xs:IDREF") + "</xs:simpleType>"
                    "<xs:simpleType name='refs'><xs:list itemType='" + p_ + "refOrInt'/></xs:simpleType>";
             kids += "<xs:element name='i' type='xs:ID' minOccurs='0' maxOccurs='3'/>";
             if (union_ids_) {
@@ -104,7 +104,7 @@ public:
         // it: the member that reads the value collapses them.
         union_pattern_ = d_.chance(25);
         if (union_pattern_) {
-            top += "<xs:simpleType name='ib'><xs:union memberTypes='xs:integer xs:boolean'/></xs:simpleType>"
+            top += "<xs:simpleType name='ib'>" + union_of("xs:integer", "xs:boolean") + "</xs:simpleType>"
                    "<xs:simpleType name='up'><xs:restriction base='" + p_ + "ib'><xs:pattern value='[a-z]+'/></xs:restriction>"
                    "</xs:simpleType>";
             static const char* const constraints[] = {" default=' true '", " default='false '", " fixed=' true'", " default=' 1 '", ""};
@@ -138,8 +138,14 @@ public:
             // in the base k's type extends.
             static const char* const values[] = {"", "", " default='1'", " default='01'", " default='2'", " fixed='1'", " fixed='+1'"};
             static const char* const list_values[] = {"", "", " default='1 2'", " default=' 1  2 '", " fixed='1 2'"};
-            std::string a = list_field_ ? "<xs:attribute name='a' type='" + p_ + "il'" + list_values[d_.below(5)] + "/>"
-                                        : std::string("<xs:attribute name='a' type='xs:int'") + values[d_.below(7)] + "/>";
+            std::string a;
+            if (list_field_) {
+                a = "<xs:attribute name='a' type='" + p_ + "il'" + list_values[d_.below(5)] + "/>";
+            } else {
+                int vi = d_.below(7);
+                a = std::string("<xs:attribute name='a' type='xs:int'") + values[vi] + "/>";
+                fixed_a_ = vi == 5 ? "1" : vi == 6 ? "+1" : "";
+            }
             int where = d_.below(3);
             if (where == 1) {
                 top += "<xs:attributeGroup name='ag'>" + a + "</xs:attributeGroup>";
@@ -172,7 +178,24 @@ public:
     }
 
 private:
+    // A union of two built-ins, each member named in memberTypes or now
+    // and then written inline (a restriction without facets, the same
+    // values): the member's meaning (an ID, a boolean) must come through
+    // either way.
+    std::string union_of(const char* first, const char* second) {
+        std::string names, inlined;
+        for (const char* m : {first, second}) {
+            if (x_.chance(35)) inlined += std::string("<xs:simpleType><xs:restriction base='") + m + "'/></xs:simpleType>";
+            else names += (names.empty() ? "" : " ") + std::string(m);
+        }
+        std::string open = "<xs:union" + (names.empty() ? std::string() : " memberTypes='" + names + "'");
+        return inlined.empty() ? open + "/>" : open + ">" + inlined + "</xs:union>";
+    }
+
     draws& d_;
+    // The draws of the choices added later (see draws::side): how a union's
+    // members are written.
+    draws x_;
     std::string location_;
     bool tns_ = false;
     std::string p_;
@@ -182,6 +205,9 @@ private:
     int nil_type_ = 0, choice_kind_ = 0, field_type_ = 0;
     bool nillable_ = false, field_optional_ = false, key_ = false, field_attr_ = false, list_field_ = false;
     bool union_pattern_ = false;
+    // The fixed value of the scalar attribute a field may select, as
+    // written; empty when it has none.
+    std::string fixed_a_;
     bool xmllint_wrong_ = false, xerces_wrong_ = false;
 
     std::string pick(const std::vector<std::string>& pool) { return d_.pick(pool); }
@@ -302,6 +328,9 @@ private:
                 std::string av = pick(vals);
                 std::string a = d_.chance(60) ? " a='" + av + "'" : "";
                 if (!a.empty()) note_list(av);
+                // Xerces-C compares an xs:int with its fixed value as
+                // written (01 is not +1).
+                if (!a.empty() && !fixed_a_.empty() && av != fixed_a_) xmllint_only();
                 std::string v;
                 int w = d_.below(10);
                 if (w < 6 || (careful && w < 8) || !field_optional_) {

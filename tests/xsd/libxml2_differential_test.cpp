@@ -42,9 +42,10 @@ TEST(XsdLibxml2Differential, VerdictsAgreeOutsideTheExemptions) {
     std::printf("[ libxml2  ] seed %llu: %ld schemas, %zu compiled by both, %zu instances compared\n",
                 static_cast<unsigned long long>(seed), schemas, compiled, instances);
     // A generator that stops producing comparable cases would make the test
-    // pass on nothing.
+    // pass on nothing: enough schemas compile, and most instances of those
+    // that do are compared (of six each).
     EXPECT_GT(compiled, static_cast<size_t>(schemas) / 8);
-    EXPECT_GT(instances, static_cast<size_t>(schemas));
+    EXPECT_GT(instances, compiled * 3);
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 // Schemas and instances from a seeded generator, judged by the library and by
-// two other validators run as processes: xmllint (libxml2) and Xerces-C's
-// DOMCount sample. Where the two agree on whether a schema compiles or an
-// instance is valid, the library must agree too; where they disagree the
-// case says nothing about the library (the summary notes which one it
-// follows). Two rules neither peer applies are set aside, by the shape of
-// the schema: particle attribution between counted particles of one name,
-// and a restriction of a union's enumeration values against its base's.
+// two other validators run as processes: libxml2's, judging as xmllint does
+// but every schema in one process (libxml2_batch_validator.cpp), and
+// Xerces-C's DOMCount sample. Where the two agree on whether a schema
+// compiles or an instance is valid, the library must agree too; where they
+// disagree the case says nothing about the library (the summary notes which
+// one it follows). Three rules neither peer applies are set aside, by the
+// shape of the schema: particle attribution between counted particles of one
+// name, a restriction of a union's enumeration values against its base's,
+// and a restriction's element type against the base's where it is a list of
+// the base's type (libxml2 does not compare the types, Xerces-C takes a list
+// for derived from its item type).
 // A second generator writes the instance checks that hang on a value's
 // meaning; an instance of a shape one peer is known to judge against the
 // standard is compared with the other peer alone (by the instance's shape,
 // never by the library's answer): Xerces-C takes an empty choice as empty
 // content and a field selecting an element of a complex type without simple
-// content as no value; xmllint finds no unparsed entity and no ID or IDREF
+// content as no value; libxml2 finds no unparsed entity and no ID or IDREF
 // inside a list of unions. A third generator writes the counting facets
 // (length, minLength, maxLength of strings, token and normalizedString
 // values, anyURI, hexBinary and base64Binary in octets and lists in items;
@@ -129,65 +133,50 @@ peer_verdicts library_verdicts(const std::vector<peer_case>& cases, std::vector<
     return v;
 }
 
-// Runs xmllint once per schema, every instance of it on the command line,
-// from three shell scripts at once (each writes a file); starts them and
-// returns the pipe that ends when they have.
-constexpr int kXmllintShards = 3;
-
-FILE* start_xmllint(const std::string& program, const std::vector<peer_case>& cases, const xsdtest::temp_folder& dir) {
-    std::string scripts[kXmllintShards];
-    for (size_t i = 0; i < cases.size(); i++) {
-        std::string& script = scripts[i % kXmllintShards];
-        script += program + " --noout --nonet --schema " + cases[i].schema_path;
-        for (const std::string& p : cases[i].instance_paths) script += " " + p;
-        script += " 2>&1\n";
+// libxml2's validator over every job in one process of the batch program
+// (libxml2_batch_validator.cpp), which judges each schema and its instances
+// as xmllint does; started in the background, writing a file, and the pipe
+// returned ends when it has.
+FILE* start_libxml2(const std::string& program, const std::vector<peer_case>& cases, const xsdtest::temp_folder& dir) {
+    std::string jobs;
+    for (const peer_case& c : cases) {
+        jobs += c.schema_path;
+        for (const std::string& p : c.instance_paths) jobs += "\t" + p;
+        jobs += "\n";
     }
-    std::string all;
-    for (int k = 0; k < kXmllintShards; k++) {
-        std::string path = dir.write("xmllint" + std::to_string(k) + ".sh", scripts[k]);
-        all += "sh " + path + " > " + path + ".out 2>&1 &\n";
-    }
-    all += "wait\n";
-    return popen(("sh " + dir.write("xmllint.sh", all)).c_str(), "r");
+    std::string list = dir.write("libxml2.jobs", jobs);
+    return popen((program + " " + list + " > " + list + ".out 2>&1").c_str(), "r");
 }
 
-peer_verdicts xmllint_verdicts(FILE* running, const std::vector<peer_case>& cases, const xsdtest::temp_folder& dir) {
+// The verdicts of the batch program's lines; a job it crashed or hung on
+// keeps none (counted in *failed).
+peer_verdicts libxml2_verdicts(FILE* running, const std::vector<peer_case>& cases, const xsdtest::temp_folder& dir, size_t* failed) {
     peer_verdicts v;
     v.size_like(cases);
+    *failed = 0;
     if (!running) return v;
     char buf[256];
     while (fread(buf, 1, sizeof buf, running) > 0) {
     }
     pclose(running);
-    std::map<std::string, std::pair<size_t, size_t>> instance_at;
-    std::map<std::string, size_t> schema_at;
-    for (size_t i = 0; i < cases.size(); i++) {
-        for (size_t j = 0; j < cases[i].instance_paths.size(); j++) instance_at[cases[i].instance_paths[j]] = {i, j};
-        schema_at[cases[i].schema_path] = i;
-    }
-    const std::string validates = " validates", fails = " fails to validate", refused = " failed to compile";
-    for (int k = 0; k < kXmllintShards; k++) {
-        std::ifstream in(dir.path / ("xmllint" + std::to_string(k) + ".sh.out"), std::ios::binary);
-        // An internal error of libxml2's own before a refusal makes that
-        // refusal no verdict on the schema.
-        bool internal_error = false;
-        for (std::string line; std::getline(in, line);) {
-            if (line.find("Internal error") != std::string::npos) internal_error = true;
-            auto ends = [&](const std::string& tail) {
-                return line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
-            };
-            if (ends(validates) || ends(fails)) {
-                internal_error = false;
-                auto it = instance_at.find(line.substr(0, line.size() - (ends(validates) ? validates.size() : fails.size())));
-                if (it == instance_at.end()) continue;
-                v.valid[it->second.first][it->second.second] = ends(validates);
-                v.compiled[it->second.first] = 1;
-            } else if (ends(refused) && line.rfind("WXS schema ", 0) == 0) {
-                auto it = schema_at.find(line.substr(11, line.size() - 11 - refused.size()));
-                if (it != schema_at.end()) v.compiled[it->second] = internal_error ? -1 : 0;
-                internal_error = false;
-            }
+    std::ifstream in(dir.path / "libxml2.jobs.out", std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        char* end = nullptr;
+        unsigned long i = std::strtoul(line.c_str(), &end, 10);
+        if (end == line.c_str() || *end != ' ' || i >= cases.size()) continue;
+        std::string rest = end + 1;
+        if (rest.rfind("failed ", 0) == 0) {
+            ++*failed;
+            continue;
         }
+        if (rest.rfind("schema ", 0) == 0) {
+            v.compiled[i] = rest == "schema compiled" ? 1 : rest == "schema refused" ? 0 : -1;
+            continue;
+        }
+        unsigned long j = std::strtoul(rest.c_str(), &end, 10);
+        if (end == rest.c_str() || *end != ' ' || j >= v.valid[i].size()) continue;
+        std::string verdict = end + 1;
+        v.valid[i][j] = verdict == "valid" ? 1 : verdict == "invalid" ? 0 : -1;
     }
     return v;
 }
@@ -263,14 +252,21 @@ long env_number(const char* name, long fallback) {
 }
 
 TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
-    std::string xmllint = peer_program("xmllint"), xerces = peer_program("DOMCount");
+#ifdef QUORVEL_XSD_LIBXML2_BATCH
+    const std::string libxml2 = QUORVEL_XSD_LIBXML2_BATCH;
+#else
+    const std::string libxml2;
+#endif
+    std::error_code ec;
+    const bool have_libxml2 = !libxml2.empty() && std::filesystem::is_regular_file(libxml2, ec);
+    std::string xerces = peer_program("DOMCount");
     const char* ci = std::getenv("CI");
-    if ((xmllint.empty() || xerces.empty()) && ci && !std::strcmp(ci, "true"))
-        FAIL() << "CI=true and a validator to compare with is missing: xmllint (libxml2-utils) "
-               << (xmllint.empty() ? "missing" : "found") << ", DOMCount (libxerces-c-samples) " << (xerces.empty() ? "missing" : "found");
-    if (xmllint.empty() || xerces.empty())
-        GTEST_SKIP() << "needs both other validators on PATH to compare with: xmllint (libxml2-utils) "
-                     << (xmllint.empty() ? "missing" : "found") << ", DOMCount (libxerces-c-samples) " << (xerces.empty() ? "missing" : "found");
+    const std::string missing = std::string("libxml2's batch validator (quorvel_xsd_libxml2_batch, built with the tests) ") +
+                                (have_libxml2 ? "found" : "missing") + ", DOMCount (libxerces-c-samples) " +
+                                (xerces.empty() ? "missing" : "found");
+    if ((!have_libxml2 || xerces.empty()) && ci && !std::strcmp(ci, "true"))
+        FAIL() << "CI=true and a validator to compare with is missing: " << missing;
+    if (!have_libxml2 || xerces.empty()) GTEST_SKIP() << "needs both other validators to compare with: " << missing;
     // The seed and the number of schemas may be changed to look further. A
     // sanitizer's run takes the first fifth of the same schemas (the peers
     // run uninstrumented there, the same work as in a normal run).
@@ -327,23 +323,24 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     xsdgen::draws bd(seed ^ 0xB0u);
     add_generated([](xsdgen::draws& d, std::string path) { return xsdgen::bounds_generator(d, path); }, bd, bound_schemas, "b");
     std::vector<std::vector<std::string>> messages;
-    FILE* xmllint_run = start_xmllint(xmllint, cases, dir);
+    FILE* libxml2_run = start_libxml2(libxml2, cases, dir);
     peer_verdicts xe = xerces_verdicts(xerces, cases, dir);
     peer_verdicts lib = library_verdicts(cases, &messages);
-    peer_verdicts xl = xmllint_verdicts(xmllint_run, cases, dir);
+    size_t libxml2_failed = 0;
+    peer_verdicts xl = libxml2_verdicts(libxml2_run, cases, dir, &libxml2_failed);
     if (std::getenv("QUORVEL_XSD_PEER_KEEP")) std::filesystem::copy(dir.path, std::getenv("QUORVEL_XSD_PEER_KEEP"));
 
     size_t one_peer_instances = 0, rule_instances = 0, bound_instances = 0;
-    size_t compared_schemas = 0, compared_instances = 0, valid_instances = 0, split = 0, follows_xmllint = 0, follows_xerces = 0;
+    size_t compared_schemas = 0, compared_instances = 0, valid_instances = 0, split = 0, follows_libxml2 = 0, follows_xerces = 0;
     size_t faults = 0;
     // Disagreements by the comparison that found them: with both peers, with
-    // xmllint alone, with Xerces-C alone.
+    // libxml2 alone, with Xerces-C alone.
     size_t found_by[3] = {0, 0, 0};
     // And by the generator of the schema: the general one, the instance
     // checks', the counting facets'.
     size_t found_in[3] = {0, 0, 0};
     auto fault = [&](const std::string& what, size_t i, const std::string& instance, const std::string& message) {
-        found_by[what.find("(xmllint)") != std::string::npos ? 1 : what.find("(Xerces-C)") != std::string::npos ? 2 : 0]++;
+        found_by[what.find("(libxml2)") != std::string::npos ? 1 : what.find("(Xerces-C)") != std::string::npos ? 2 : 0]++;
         found_in[i >= bound_start ? 2 : i >= rule_start ? 1 : 0]++;
         if (++faults > 12) return;
         ADD_FAILURE() << what << " (schema " << i << " of seed " << seed << ")\nschema: " << cases[i].schema_text
@@ -353,12 +350,12 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
         if (xl.compiled[i] < 0 || xe.compiled[i] < 0) continue;
         if (xl.compiled[i] != xe.compiled[i]) {
             split++;
-            (lib.compiled[i] == xl.compiled[i] ? follows_xmllint : follows_xerces)++;
+            (lib.compiled[i] == xl.compiled[i] ? follows_libxml2 : follows_xerces)++;
             continue;
         }
         // Both peers compile schemas these rules refuse (see the top).
         if (xl.compiled[i] && !lib.compiled[i] &&
-            (cases[i].made.ambiguous_sequence ||
+            (cases[i].made.ambiguous_sequence || cases[i].made.list_for_item_type ||
              xsd_oracle::union_restricted_with(cases[i].schema_text, "<xs:enumeration", [](const std::string&) { return true; })))
             continue;
         compared_schemas++;
@@ -380,7 +377,7 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
                 one_peer_instances++;
                 if (mine != oracle)
                     fault(std::string("the peer that reads this shape as the standard does (") +
-                              (t == xsdgen::trust_xmllint ? "xmllint" : "Xerces-C") + ") " + (oracle ? "accepts" : "refuses") +
+                              (t == xsdgen::trust_xmllint ? "libxml2" : "Xerces-C") + ") " + (oracle ? "accepts" : "refuses") +
                               " an instance the library " + (mine ? "accepts" : "refuses"),
                           i, cases[i].instance_texts[j], j < messages[i].size() ? messages[i][j] : "");
                 continue;
@@ -388,7 +385,7 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
             if (a < 0 || b < 0 || mine < 0) continue;
             if (a != b) {
                 split++;
-                (mine == a ? follows_xmllint : follows_xerces)++;
+                (mine == a ? follows_libxml2 : follows_xerces)++;
                 continue;
             }
             compared_instances++;
@@ -402,14 +399,14 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     }
     if (faults > 12) ADD_FAILURE() << faults << " disagreements in all (the first 12 shown)";
     if (faults)
-        ADD_FAILURE() << "disagreements: " << found_by[0] << " with both peers, " << found_by[1] << " with xmllint alone, " << found_by[2]
+        ADD_FAILURE() << "disagreements: " << found_by[0] << " with both peers, " << found_by[1] << " with libxml2 alone, " << found_by[2]
                       << " with Xerces-C alone; " << found_in[0] << " in the general generator's schemas, " << found_in[1]
                       << " in the instance checks', " << found_in[2] << " in the counting facets'";
     std::printf("[ peers    ] seed %llu: %zu schemas and %zu instances compared (%zu of them valid; %zu of the instance-check "
                 "generator's, %zu of the counting facets'); %zu compared with one peer by their shape; %zu verdicts where the peers differ: "
-                "the library sides with xmllint on %zu, with Xerces-C on %zu\n",
+                "the library sides with libxml2 on %zu, with Xerces-C on %zu; libxml2 crashed or hung on %zu schemas\n",
                 static_cast<unsigned long long>(seed), compared_schemas, compared_instances, valid_instances, rule_instances,
-                bound_instances, one_peer_instances, split, follows_xmllint, follows_xerces);
+                bound_instances, one_peer_instances, split, follows_libxml2, follows_xerces, libxml2_failed);
     // A generator that stops producing comparable cases would make the test
     // pass on nothing.
     EXPECT_GT(compared_instances, 0u);

@@ -124,14 +124,19 @@ struct shape {
     // A restriction giving an attribute use whose base's value is fixed
     // another fixed value (maybe a different one).
     bool fixed_value_changed = false;
+    // A complex-content restriction giving an element a list type whose
+    // items are of the type the base gives it (a list is not derived from
+    // its item type).
+    bool list_for_item_type = false;
 };
 
 struct generated {
     std::string schema;
     std::vector<std::string> instances;
     shape made;
-    // Per instance: whether it gives an attribute of a list type with a
-    // fixed value another value.
+    // Per instance: whether it gives an attribute whose type takes lists
+    // (a list type, or a union with a list among its members) and whose
+    // value is fixed another value.
     std::vector<bool> changes_fixed_list;
 };
 
@@ -277,11 +282,47 @@ private:
                 for (int i = 0; i < n && depth < 4; i++) v += (i ? loose ? "  " : " " : "") + value(s.item, good, depth + 1);
                 return loose ? v + " " : v;
             }
-            case f_union:
+            case f_union: {
                 if (s.members.empty() || depth >= 4) return "1";
-                return value(d_.pick(s.members), good, depth + 1);
+                int m = d_.pick(s.members);
+                std::string edge;
+                if (at_edge(m, good, depth, &edge)) return edge;
+                return value(m, good, depth + 1);
+            }
         }
         return "";
+    }
+
+    // Half the time a value of a union's member at one of the member's
+    // bounds (a range's ends, a length facet's count), and when not good
+    // one past it: where a member's facets decide which member reads a
+    // value, or whether any does.
+    bool at_edge(int t, bool good, int depth, std::string* out) {
+        const stype& s = stypes_[t];
+        if (!s.enums.empty() || !x_.chance(50)) return false;
+        int step = good ? 0 : x_.below(3) - 1;
+        if (s.fam == f_int || s.fam == f_decimal) {
+            std::vector<long> ends;
+            if (s.lo > -1000000) ends.push_back(s.lo);
+            if (s.hi < 1000000) ends.push_back(s.hi);
+            if (ends.empty()) return false;
+            *out = std::to_string(x_.pick(ends) + step);
+            return true;
+        }
+        if (s.fam != f_string && s.fam != f_list) return false;
+        std::vector<int> bounds;
+        for (int b : {s.len, s.minlen, s.maxlen})
+            if (b >= 0) bounds.push_back(b);
+        if (bounds.empty()) return false;
+        int n = x_.pick(bounds) + step;
+        if (n < 0) n = 0;
+        if (s.fam == f_string) {
+            *out = letters(n, collapses(t));
+            return true;
+        }
+        out->clear();
+        for (int i = 0; i < n && depth < 4; i++) *out += (i ? " " : "") + value(s.item, good, depth + 1);
+        return true;
     }
 
     // Half the time a length of a type with length facets at one of its
@@ -471,6 +512,69 @@ private:
         return out;
     }
 
+    // A union's members, as its text: named ones in memberTypes and now and
+    // then inline ones beside them or alone (depth: how deep this union
+    // stands among inline ones).
+    std::string union_text(stype& s, int depth) {
+        int n = 2 + d_.below(2);
+        std::string names;
+        for (int i = 0; i < n; i++) {
+            int m = any_simple();
+            if (stypes_[m].ref.empty()) continue;
+            s.members.push_back(m);
+            names += (names.empty() ? "" : " ") + stypes_[m].ref;
+        }
+        std::string inlined;
+        if (x_.chance(depth ? 30 : 45)) {
+            if (x_.chance(30)) names.clear(), s.members.clear();
+            int k = 1 + x_.below(2);
+            for (int i = 0; i < k; i++) inlined += inline_member(s, depth);
+        }
+        if (names.empty() && inlined.empty()) {
+            s.members.push_back(2);
+            names = "xs:int";
+        }
+        std::string open = "<xs:union" + (names.empty() ? std::string() : " memberTypes='" + names + "'");
+        return inlined.empty() ? open + "/>" : open + ">" + inlined + "</xs:union>";
+    }
+
+    // An inline member of union u, as its text: a restriction with facets
+    // of a built-in or of a named atomic or list type, a list (of a named
+    // item type or of an inline restriction), or a union of its own.
+    std::string inline_member(stype& u, int depth) {
+        int kind = x_.below(depth < 2 ? 5 : 4);
+        stype s;
+        std::string body;
+        if (kind <= 1) {
+            int base = kind == 0 ? x_.below(6) : any_simple();
+            if (stypes_[base].fam == f_union) base = atomic();
+            s = stypes_[base];
+            s.base = base;
+            s.ref.clear();
+            body = "<xs:restriction base='" + stypes_[base].ref + "'>" + facets(base, s) + "</xs:restriction>";
+        } else if (kind <= 3) {
+            s.fam = f_list;
+            if (kind == 2) {
+                s.item = atomic();
+                body = "<xs:list itemType='" + stypes_[s.item].ref + "'/>";
+            } else {
+                int base = atomic();
+                stype item = stypes_[base];
+                item.base = base;
+                item.ref.clear();
+                std::string f = facets(base, item);
+                s.item = add(item);
+                body = "<xs:list><xs:simpleType><xs:restriction base='" + stypes_[base].ref + "'>" + f +
+                       "</xs:restriction></xs:simpleType></xs:list>";
+            }
+        } else {
+            s.fam = f_union;
+            body = union_text(s, depth + 1);
+        }
+        u.members.push_back(add(s));
+        return "<xs:simpleType>" + body + "</xs:simpleType>";
+    }
+
     // A named simple type: a list, a union or a restriction of a built-in,
     // then a chain of restrictions of it.
     void simple_chain() {
@@ -486,20 +590,9 @@ private:
         } else if (kind == 1) {
             stype s;
             s.fam = f_union;
-            int n = 2 + d_.below(2);
-            std::string names;
-            for (int i = 0; i < n; i++) {
-                int m = any_simple();
-                if (stypes_[m].ref.empty()) continue;
-                s.members.push_back(m);
-                names += (names.empty() ? "" : " ") + stypes_[m].ref;
-            }
-            if (names.empty()) {
-                s.members.push_back(2);
-                names = "xs:int";
-            }
+            std::string body = union_text(s, 0);
             s.ref = p_ + "s" + std::to_string(stypes_.size());
-            top_ += "<xs:simpleType name='" + s.ref.substr(p_.size()) + "'><xs:union memberTypes='" + names + "'/></xs:simpleType>";
+            top_ += "<xs:simpleType name='" + s.ref.substr(p_.size()) + "'>" + body + "</xs:simpleType>";
             t = add(s);
         } else {
             t = d_.below(6);
@@ -514,6 +607,23 @@ private:
                     "</xs:restriction></xs:simpleType>";
             t = add(s);
         }
+    }
+
+    // Whether values of t may be lists: t is a list, or a union one of
+    // whose members (at any depth) is.
+    bool takes_lists(int t, int depth = 0) const {
+        if (stypes_[t].fam == f_list) return true;
+        if (stypes_[t].fam != f_union || depth > 4) return false;
+        for (int m : stypes_[t].members)
+            if (takes_lists(m, depth + 1)) return true;
+        return false;
+    }
+
+    // Whether t is b or derived from it by restriction.
+    bool derives(int t, int b) const {
+        for (; t >= 0; t = stypes_[t].base)
+            if (t == b) return true;
+        return false;
     }
 
     // A type derived from t by restriction, when there is one; t otherwise.
@@ -738,6 +848,9 @@ private:
                     if (p.max >= 0 && p.max < p.min) p.max = p.min;
                     if ((before.max >= 0 && (p.max < 0 || p.max > before.max)) || p.type != before.type)
                         made_.loose_particle_restriction = true;
+                    if (p.branches.empty() && p.type != before.type && stypes_[p.type].fam == f_list &&
+                        derives(stypes_[p.type].item, before.type))
+                        made_.list_for_item_type = true;
                     parts.push_back(p);
                 }
                 if (d_.chance(5)) {
@@ -827,7 +940,7 @@ private:
             std::string v = a.has_value && a.fixed && (careful || d_.chance(70)) ? a.value : value(a.type, careful || d_.chance(70));
             // A fixed value is matched as a value, not as text.
             if (a.has_value && a.fixed && v == a.value && x_.chance(35)) v = same_value(a.type, v);
-            if (a.has_value && a.fixed && v != a.value && stypes_[a.type].fam == f_list) changes_fixed_list_ = true;
+            if (a.has_value && a.fixed && v != a.value && takes_lists(a.type)) changes_fixed_list_ = true;
             s += " " + a.name + "='" + v + "'";
         }
         if (!careful && d_.chance(20)) {
