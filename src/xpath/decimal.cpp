@@ -2,6 +2,7 @@
 // Intermediate results (aligned sums, full products, scaled dividends) are
 // held in 256 bits, then rounded back to 38 digits.
 
+#include "core/number_text.h"
 #include "xpath/decimal.h"
 
 #include <cmath>
@@ -293,7 +294,7 @@ xpath_decimal_status xpath_decimal_from_double(double value, xpath_decimal* out)
     // The shortest form that reads back as the same double.
     for (int precision = 15; precision <= 17; precision++) {
         std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-        if (precision == 17 || std::strtod(buf, nullptr) == value) break;
+        if (precision == 17 || quorvel_read_double(buf) == value) break;
     }
     // buf is d.ddddde±x: the digits, then the exponent moves the point.
     char* e = std::strchr(buf, 'e');
@@ -356,7 +357,7 @@ size_t xpath_decimal_to_text(const xpath_decimal& d, char* out) {
 double xpath_decimal_to_double(const xpath_decimal& d) {
     char buf[kXpathDecimalTextMax];
     xpath_decimal_to_text(d, buf);
-    return std::strtod(buf, nullptr);
+    return quorvel_read_double(buf);
 }
 
 bool xpath_decimal_is_whole(const xpath_decimal& d) {
@@ -589,7 +590,7 @@ quorvel_xpath_result* xpath_decimal_result(const xpath_decimal& d, bool integer)
     }
     char text[kXpathDecimalTextMax];
     size_t n = xpath_decimal_to_text(d, text);
-    r->value.number = std::strtod(text, nullptr);
+    r->value.number = quorvel_read_double(text);
     // Up to 15 significant digits a double gives the same text back; a
     // longer value keeps its own.
     if (xpath_decimal_digits(d) > 15 || std::fabs(r->value.number) >= kXpathExactDoubleLimit) {

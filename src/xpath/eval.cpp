@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "core/core.h"
 #include "dom/dom.h"
 #include "dom/parentless_holder.h"
@@ -323,6 +324,9 @@ bool any_namespace(const ast* test) { return test->prefix && test->prefix[0] == 
 // A name or wildcard test against an attribute's qualified name and URI.
 bool attribute_name_matches(const node_test& t, const char* name, const char* uri) {
     const ast* test = t.test;
+    // An unprefixed name test (the usual @name): a local name holds no
+    // colon, so a name equal to it has none either.
+    if (test->type != AST_WILDCARD && !test->prefix) return !std::strcmp(name, test->local_name);
     const char* colon = std::strchr(name, ':');
     const char* local = colon ? colon + 1 : name;
     if (test->type == AST_WILDCARD) {
@@ -331,7 +335,6 @@ bool attribute_name_matches(const node_test& t, const char* name, const char* ur
         return colon && static_cast<size_t>(colon - name) == std::strlen(test->prefix) &&
                !std::memcmp(name, test->prefix, static_cast<size_t>(colon - name));
     }
-    if (!test->prefix) return !colon && !std::strcmp(name, test->local_name);
     if (any_namespace(test)) return !std::strcmp(local, test->local_name);
     if (t.uri) return !std::strcmp(local, test->local_name) && uri_equal(t.uri, uri);
     return !std::strcmp(name, test->text);
@@ -460,7 +463,7 @@ quorvel_node* make_namespace(quorvel_element* parent, const char* prefix, const 
 }
 
 bool is_namespace_declaration(const char* name) {
-    return !std::strncmp(name, "xmlns", 5) && (name[5] == '\0' || name[5] == ':');
+    return name[0] == 'x' && !std::strncmp(name, "xmlns", 5) && (name[5] == '\0' || name[5] == ':');
 }
 
 // ---- Axes ----------------------------------------------------------------------------------------
@@ -741,7 +744,8 @@ bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* ou
             }
             quorvel_node* s = make_attribute(e, a);
             if (!s) return false;
-            if (!test_matches(t, s, axis)) {
+            // A name test has been decided above, on the same name and URI.
+            if (t.test->type == AST_KIND_TEST && !test_matches(t, s, axis)) {
                 xpath_nodeset_dispose_node(s);
                 continue;
             }
@@ -826,7 +830,7 @@ bool predicate_number(const quorvel_xpath_result* r, double* n) {
     char tag = c->text[1];
     bool numeric = tag == kXpathTagInteger || tag == kXpathTagDecimal || tag == kXpathTagDouble ||
                    (tag == kXpathTagFloat && c->text[2] != 'R' && !(c->text[2] == 'N' && c->text[3] == '\x02'));
-    if (numeric) *n = std::strtod(c->text + 2, nullptr);
+    if (numeric) *n = quorvel_read_double(c->text + 2);
     return numeric;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "core/core.h"
 #include "core/merge_sort.h"
 #include "dom/dom.h"
@@ -471,7 +472,7 @@ double read_double(const char* t, bool as_float) {
     if (!std::strncmp(t, "NaN", 3)) v = NAN;
     else if (!std::strncmp(t, "INF", 3) || !std::strncmp(t, "+INF", 4)) v = INFINITY;
     else if (!std::strncmp(t, "-INF", 4)) v = -INFINITY;
-    else v = std::strtod(t, nullptr);
+    else v = quorvel_read_double(t);
     return as_float ? static_cast<double>(static_cast<float>(v)) : v;
 }
 

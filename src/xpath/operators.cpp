@@ -14,6 +14,7 @@
 #include <iterator>
 #include <new>
 
+#include "core/number_text.h"
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath/decimal.h"
@@ -495,7 +496,7 @@ bool untyped_double(const char* text, double* out) {
     if (q != end) return false;
     // The text is a number as checked: strtod reads just that, and stops at
     // any blanks after it.
-    *out = std::strtod(p, nullptr);
+    *out = quorvel_read_double(p);
     return true;
 }
 

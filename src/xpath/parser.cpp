@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/number_text.h"
 #include "core/core.h"
 #include "xpath/schema_names.h"
 #include "xpath/xpath.h"
@@ -279,7 +280,7 @@ thread_local bool t_literal_references = false;
     }
     node* x = ast_node_new(AST_NUMBER);
     if (x) {
-        x->number = std::strtod(buf, nullptr);
+        x->number = quorvel_read_double(buf);
         const char* type = nullptr;
         if (std::memchr(t->start, 'e', t->length) || std::memchr(t->start, 'E', t->length))
             type = "xs:double";

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath/decimal.h"
@@ -467,7 +468,7 @@ bool atom_of_item(const quorvel_node* n, atom& a) {
     }
     if (is_numeric_tag(t, c->length)) {
         a.kind = ATOM_NUMBER;
-        a.number = std::strtod(t + 2, nullptr);
+        a.number = quorvel_read_double(t + 2);
         return true;
     }
     if (c->length >= 2 && t[1] == kXpathTagBoolean) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "core/utf8.h"
 #include "dom/dom.h"
 #include "xpath/decimal.h"
@@ -168,7 +169,7 @@ const char* carrier_type(const quorvel_xpath_carrier* c) {
         if (const char* labelled = xpath_type_label_name(c->type_label)) return labelled;
     if (c->length < 2 || t[0] != kXpathTagMark) return "xs:string";
     switch (t[1]) {
-    case kXpathTagInteger: return number_type(nullptr, std::strtod(t + 2, nullptr));
+    case kXpathTagInteger: return number_type(nullptr, quorvel_read_double(t + 2));
     case kXpathTagDecimal: return "xs:decimal";
     case kXpathTagDouble: return "xs:double";
     case kXpathTagBoolean: return "xs:boolean";
@@ -1052,7 +1053,7 @@ double double_value(const char* s) {
     if (*p == '+' || *p == '-') p++;
     if (equal(p, "INF")) return negative ? -INFINITY : INFINITY;
     if (equal(s, "NaN")) return NAN;
-    return std::strtod(s, nullptr);
+    return quorvel_read_double(s);
 }
 
 // The canonical decimal text of a decimal lexical form: no "+", no leading
@@ -1089,7 +1090,7 @@ char* decimal_text_of(double x) {
         char probe[64];
         for (; p < 17; p++) {
             std::snprintf(probe, sizeof probe, "%.*e", p, x);
-            if (std::strtod(probe, nullptr) == x) break;
+            if (quorvel_read_double(probe) == x) break;
         }
         const char* e = std::strchr(probe, 'e');
         int exponent = e ? std::atoi(e + 1) : 0;
@@ -1169,7 +1170,7 @@ result* integer_value(char* digits_text, const char* type, const char* shown, ca
     char* end = nullptr;
     long long v = std::strtoll(digits_text, &end, 10);
     bool fits = errno == 0 && end && !*end;
-    result* r = number_value(fits ? static_cast<double>(v) : std::strtod(digits_text, nullptr), type);
+    result* r = number_value(fits ? static_cast<double>(v) : quorvel_read_double(digits_text), type);
     if (!r) {
         std::free(digits_text);
         cast_oom(f);
@@ -1265,7 +1266,7 @@ result* cast_to_number(const atomic_view& a, size_t to, size_t from, const char*
         if (digits_text) digits_text[0] = a.boolean ? '1' : '0', digits_text[1] = '\0';
     } else if (a.exact) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(a.exact_value));
+        quorvel_write_whole(static_cast<long long>(a.exact_value), buf);
         digits_text = canonical_decimal_text(buf, std::strlen(buf));
     } else if (!std::isfinite(a.number)) {
         cast_fail(f, "FOCA0002", "FOCA0002: Cannot cast %s to %s", std::isnan(a.number) ? "NaN" : "INF", target);
@@ -1313,7 +1314,7 @@ result* cast_to_number(const atomic_view& a, size_t to, size_t from, const char*
         if (!digits_text) return cast_oom(f), nullptr;
         std::strcpy(digits_text, text);
     }
-    double x = std::strtod(digits_text, nullptr);
+    double x = quorvel_read_double(digits_text);
     result* r = number_value(x, "xs:decimal");
     if (!r) {
         std::free(digits_text);
@@ -2260,7 +2261,7 @@ int xq_valid_tz_opt(const char** cursor) {
 
 int xq_dec_str_cmp(const char* a, const char* b) {
     if (std::strpbrk(a, "eE") || std::strpbrk(b, "eE")) {
-        double x = std::strtod(a, nullptr), y = std::strtod(b, nullptr);
+        double x = quorvel_read_double(a), y = quorvel_read_double(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
     struct parts {

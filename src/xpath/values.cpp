@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "dom/dom.h"
 #include "xpath/text_runs.h"
 #include "xpath/xpath.h"
@@ -733,7 +734,7 @@ char* xpath_to_string(const quorvel_xpath_result* r) {
         if (r->cached_string) return copy_cstr(r->cached_string);
         if (r->exact_integer_set) {
             char buf[32];
-            std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(r->exact_integer));
+            quorvel_write_whole(static_cast<long long>(r->exact_integer), buf);
             return copy_cstr(buf);
         }
         if (r->type_name && std::strcmp(r->type_name, "xs:double") && std::strcmp(r->type_name, "xs:float"))
@@ -808,7 +809,7 @@ double xpath_string_to_number(const char* text) {
     if (*rest) return NAN;
     if (end[-1] == 'F') return *p == '-' ? -INFINITY : INFINITY;
     if (end[-1] == 'N') return NAN;
-    return std::strtod(p, nullptr);
+    return quorvel_read_double(p);
 }
 
 double xpath_to_number(const quorvel_xpath_result* r) {
@@ -855,7 +856,7 @@ int xpath_to_boolean(const quorvel_xpath_result* r) {
         char tag = c->length >= 2 ? c->text[1] : '\0';
         if (tag == kXpathTagBoolean) return c->length > 2 && c->text[2] == 't';
         if (tag == kXpathTagInteger || tag == kXpathTagDouble || tag == kXpathTagDecimal || tag == kXpathTagFloat) {
-            double v = std::strtod(c->text + 2, nullptr);
+            double v = quorvel_read_double(c->text + 2);
             return !(v == 0.0 || std::isnan(v));
         }
         return 1;
@@ -962,7 +963,7 @@ int shortest_digits(double ax, bool as_float, char* digits, int* exponent) {
         }
         char back[48];
         std::snprintf(back, sizeof back, "%c.%.*se%d", cut[0], len - 1, cut + 1, cut_exponent);
-        double v = std::strtod(back, nullptr);
+        double v = quorvel_read_double(back);
         if (as_float ? static_cast<float>(v) == static_cast<float>(ax) : v == ax) {
             std::memcpy(digits, cut, static_cast<size_t>(len));
             n = len;
@@ -1017,7 +1018,7 @@ bool format_special(double x, char* out) {
     } else if (x == 0.0) {
         std::strcpy(out, std::signbit(x) ? "-0" : "0");
     } else if (std::fabs(x) < kXpathExactDoubleLimit && x == std::trunc(x)) {
-        std::snprintf(out, 64, "%lld", static_cast<long long>(x));
+        quorvel_write_whole(static_cast<long long>(x), out);
     } else {
         return false;
     }

@@ -242,6 +242,11 @@ struct test {
     const char* prefix = nullptr;
     const char* qualified = nullptr;
     const char* uri = nullptr;
+    // Every node the step starts from lies in a document that declares no
+    // namespace: an element of such a document without a record of its own
+    // (no prefix, no URI remembered) is in no namespace, and its document
+    // need not be looked up.
+    bool plain_documents = false;
 };
 
 bool uri_equal(const char* a, const char* b) {
@@ -265,7 +270,7 @@ inline __attribute__((always_inline)) bool test_matches(const test& t, const quo
             if (*a != *b) return false;
             t.equal = name;
         }
-        if (!t.namespaces_in_use) return true;
+        if (!t.namespaces_in_use || (t.plain_documents && !quorvel_elem_ext(e))) return true;
         const char* uri = quorvel_element_namespace(e);
         return !uri || !uri[0];
     }
@@ -966,6 +971,10 @@ nodeset* attribute_step(machine& m, nodeset* input, const test& t, bool to_aggre
     return out;
 }
 
+// The most starting nodes whose documents a name test looks up before it
+// runs (see test::plain_documents).
+constexpr size_t kPlainDocumentsLookups = 8;
+
 // Runs one step (its operands at m.ip) over input, which it consumes. NULL
 // when the machine declines.
 nodeset* run_step(machine& m, nodeset* input, bool& flat) {
@@ -993,6 +1002,22 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             return nullptr;
         }
         return attribute_step(m, input, t, (flags & kXpathVmToAggregate) && m.aggregate != VM_END);
+    }
+    if (t.kind == VM_TEST_NAME && t.namespaces_in_use && input->count <= kPlainDocumentsLookups) {
+        // The axes keep to the tree they start in, so the documents of the
+        // starting nodes are those of every node reached. Each one is looked
+        // up: a step from many nodes looks up the elements it reaches instead.
+        bool plain = input->count > 0;
+        for (size_t i = 0; plain && i < input->count; i++) {
+            const quorvel_node* n = input->items[i];
+            if (!is_item(n) || is_synthetic(n)) {
+                plain = false;
+                break;
+            }
+            const quorvel_document* doc = node_public_document(n);
+            plain = doc && !doc->namespaces_in_use;
+        }
+        t.plain_documents = plain;
     }
     // Predicates evaluated by the tree-walker may bring the machine back in
     // below this frame, so it stays small: a step's few predicates sit here,

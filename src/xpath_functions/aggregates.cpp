@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "dom/dom.h"
 #include "xpath/decimal.h"
 #include "xpath_functions/functions.h"
@@ -67,7 +68,7 @@ bool read_double_lexical(const char* text, double* out) {
         while (p < end && digit(*p)) p++;
     }
     if (p != end) return false;
-    *out = std::strtod(start, nullptr);
+    *out = quorvel_read_double(start);
     return true;
 }
 
@@ -225,7 +226,7 @@ bool classify(quorvel_xpath_context* c, agg_atom* a, char tag, const char* text)
                  : tag == kXpathTagDecimal ? A_DECIMAL
                  : tag == kXpathTagFloat   ? A_FLOAT
                                            : A_DOUBLE;
-        if (!read_double_lexical(text, &a->number)) a->number = std::strtod(text, nullptr);
+        if (!read_double_lexical(text, &a->number)) a->number = quorvel_read_double(text);
         if (a->cls == A_FLOAT) a->number = single(a->number);
         // Plain numbers of the 1.0 functions travel with the integer tag;
         // one that is not a whole number is a double.
@@ -478,7 +479,7 @@ result* number_of_class(quorvel_xpath_context* c, atom_class k, double v) {
 
 // A decimal or integer result from its exact text.
 result* decimal_result(quorvel_xpath_context* c, const char* text, const char* type_name) {
-    result* r = fn_number_result(c, std::strtod(text, nullptr));
+    result* r = fn_number_result(c, quorvel_read_double(text));
     if (!r) return nullptr;
     r->type_name = type_name;
     decimal d;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/number_text.h"
 #include "core/core.h"
 #include "dom/dom.h"
 #include "dtd/dtd.h"
@@ -357,7 +358,7 @@ bool round_decimal_digits(double x, int places, double* out) {
                 }
             }
             buf[len] = '\0';
-            double v = std::strtod(buf, nullptr);
+            double v = quorvel_read_double(buf);
             *out = negative ? -v : v;
             done = true;
         }
@@ -428,7 +429,7 @@ bool round_double_exactly(double x, int places, double* out) {
     }
     // Digits, then the power of ten of the last kept one.
     std::snprintf(buf + len, sizeof buf - len, "e%d", -places);
-    double v = std::strtod(buf, nullptr);
+    double v = quorvel_read_double(buf);
     *out = negative ? -v : v;
     return true;
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -230,7 +231,7 @@ quorvel_xpath_result* integer_result(quorvel_xpath_context* c, int64_t value) {
 quorvel_xpath_result* decimal_result(quorvel_xpath_context* c, const char* text) {
     size_t n = std::strlen(text);
     char* copy = static_cast<char*>(quorvel_plain_malloc(n + 1));
-    quorvel_xpath_result* r = copy ? fn_number_result(c, std::strtod(text, nullptr)) : nullptr;
+    quorvel_xpath_result* r = copy ? fn_number_result(c, quorvel_read_double(text)) : nullptr;
     if (!r) {
         std::free(copy);
         if (!copy) xpath_context_fail(c, "Out of memory");

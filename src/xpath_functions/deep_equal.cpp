@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "dom/dom.h"
 #include "xpath/text_runs.h"
 #include "xpath_functions/functions.h"
@@ -51,7 +52,7 @@ atom atom_of_carrier(const quorvel_xpath_carrier* c) {
     if (n < 2 || t[0] != kXpathTagMark) return x;
     if (numeric_tag(t, n)) {
         x.cls = A_NUMBER;
-        x.a = std::strtod(t + 2, nullptr);
+        x.a = quorvel_read_double(t + 2);
         // A float is its value at single precision (xs:float('1.01') is
         // not the double 1.01).
         if (t[1] == kXpathTagFloat) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -256,7 +257,7 @@ int quorvel_time_norm_seconds(const char* text, double* seconds, double* raw) {
         if (!std::isdigit(static_cast<unsigned char>(p[1]))) return 0;
         const char* q = p + 1;
         while (std::isdigit(static_cast<unsigned char>(*q))) q++;
-        value += std::strtod(p, nullptr);
+        value += quorvel_read_double(p);
         p = q;
     }
     double zone = 0;

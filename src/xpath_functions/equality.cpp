@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -42,8 +43,8 @@ bool number_equal(const char* a, const char* b, int nan_equal) {
     const char* va = a + 2;
     const char* vb = b + 2;
     if (ta == 'D' && tb == 'D') return !std::strcmp(va, vb);
-    double x = std::strtod(va, nullptr);
-    double y = std::strtod(vb, nullptr);
+    double x = quorvel_read_double(va);
+    double y = quorvel_read_double(vb);
     if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y) && nan_equal;
     // A float compares at single precision, and so does a decimal compared
     // with a float; an integer or double keeps its double value.

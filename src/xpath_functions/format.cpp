@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "core/core.h"
 #include "xpath_functions/functions.h"
 
@@ -268,7 +269,7 @@ bool fn_digit_run_of_double(double value, fn_digit_run* run) {
     for (int p = 1; p <= 17; p++) {
         char text[48];
         std::snprintf(text, sizeof text, "%.*e", p - 1, value);
-        if (std::strtod(text, nullptr) == value || p == 17) {
+        if (quorvel_read_double(text) == value || p == 17) {
             const char* q = text;
             for (; *q && *q != 'e'; q++)
                 if (*q >= '0' && *q <= '9') run->digits[run->count++] = *q;

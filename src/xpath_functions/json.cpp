@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
@@ -679,7 +680,7 @@ struct value_sink {
                 std::memcpy(long_text, bytes, length);
                 long_text[length] = '\0';
             }
-            double number = std::strtod(long_text ? long_text : digits, nullptr);
+            double number = quorvel_read_double(long_text ? long_text : digits);
             std::free(long_text);
             // An xs:double item, written as the engine writes doubles.
             char tagged[72] = {kXpathTagMark, kXpathTagDouble};

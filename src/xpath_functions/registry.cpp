@@ -5,6 +5,7 @@
 #include <cstring>
 #include <pthread.h>
 
+#include "core/number_text.h"
 #include "xpath_functions/functions.h"
 
 namespace {
@@ -121,7 +122,7 @@ char* scalar_str(const quorvel_xpath_result* r) {
     case XPATH_NUMBER: {
         if (r->exact_integer_set) {
             char buf[32];
-            int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(r->exact_integer));
+            int n = quorvel_write_whole(static_cast<long long>(r->exact_integer), buf);
             return copy_text(buf, static_cast<size_t>(n));
         }
         const char* type = r->type_name ? r->type_name : "";

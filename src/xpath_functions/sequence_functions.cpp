@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
 
@@ -165,7 +166,7 @@ bool key_of(const quorvel_node* n, value_key& k) {
     if (c && c->ref_kind == XPATH_REF_NONE && len >= 2 && t[0] == kXpathTagMark) {
         if (numeric_tag(t, len)) {
             k.cls = K_NUMBER;
-            k.a = std::strtod(t + 2, nullptr);
+            k.a = quorvel_read_double(t + 2);
             if (t[1] == kXpathTagFloat) k.a = static_cast<double>(static_cast<float>(k.a));
             k.tag = t[1];
             if (k.a == 0) k.a = 0;  // -0 equals 0

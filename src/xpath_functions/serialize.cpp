@@ -9,6 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/number_text.h"
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
@@ -895,7 +896,7 @@ struct writer {
                 int p17 = 1;
                 for (; p17 < 17; p17++) {
                     std::snprintf(m, sizeof m, "%.*e", p17, v);
-                    if (std::strtod(m, nullptr) == v) break;
+                    if (quorvel_read_double(m) == v) break;
                 }
                 std::snprintf(m, sizeof m, "%.*e", p17, v);
                 char* e = std::strchr(m, 'e');

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_text.h"
 #include "core/core.h"
 #include "core/merge_sort.h"
 #include "dom/dom.h"
@@ -1226,7 +1227,7 @@ struct key_buffer {
             (d < 9223372036854775807.0 && static_cast<long long>(d) == v))
             return number('E', d);
         char buf[32];
-        int n = std::snprintf(buf, sizeof buf, "%lld", v);
+        int n = quorvel_write_whole(v, buf);
         return number('X', d, buf, static_cast<size_t>(n));
     }
     bool end_key() {
@@ -1881,6 +1882,23 @@ bool run_group_by(flwor& f) {
                         xpath_nodeset_free(set);
                         set = nullptr;
                     }
+                    continue;
+                }
+                // A member's value held by its tuple alone (the tuples go
+                // once grouped) gives its items up: they move, copied and
+                // freed no more.
+                if (v && is_shared(v) && v->refs == 1 && !v->parent && !xpath_nodeset_is_shared(v->set) &&
+                    v->set->owns_attributes && v->set->owns_namespaces && v->set->owns_carriers) {
+                    quorvel_xpath_node_set* from = v->set;
+                    for (size_t i = 0; set && i < from->count; i++)
+                        if (is_item(from->items[i]) && !xpath_nodeset_add_fast(set, from->items[i])) {
+                            // The items moved so far are the new set's to free.
+                            std::memmove(from->items, from->items + i, (from->count - i) * sizeof(quorvel_node*));
+                            from->count -= i;
+                            xpath_nodeset_free(set);
+                            set = nullptr;
+                        }
+                    if (set) from->count = 0;
                     continue;
                 }
                 for (size_t i = 0, count = v ? slot_count(v) : 0; set && i < count; i++) {
