@@ -35,7 +35,13 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-set(SUITES_PER_RUN 8)
+# Sixteen suites a run: 29 unit test processes instead of 57 with eight.
+# Measured on a busy two-core machine, an instrumented start with no test
+# run takes about 1.05 CPU-seconds (0.19 in the normal build), so the 28
+# fewer starts save about 30 CPU-seconds of the sanitizer stage. A run of
+# sixteen still takes far less than the longest conformance suite, which
+# is started first (COST below) and so still ends the stage.
+set(SUITES_PER_RUN 16)
 set(text "")
 # Adds one CTest entry running the tests the filter selects.
 macro(add_entry name filter label)
