@@ -35,13 +35,12 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# Sixteen suites a run: 29 unit test processes instead of 57 with eight.
-# Measured on a busy two-core machine, an instrumented start with no test
-# run takes about 1.05 CPU-seconds (0.19 in the normal build), so the 28
-# fewer starts save about 30 CPU-seconds of the sanitizer stage. A run of
-# sixteen still takes far less than the longest conformance suite, which
-# is started first (COST below) and so still ends the stage.
-set(SUITES_PER_RUN 16)
+# Eight suites a run. Sixteen would save 28 process starts (an instrumented
+# start takes about 1.05 CPU-seconds, 0.19 in the normal build), but on a
+# busy machine single runs of eight already took 300 to 900 seconds under
+# AddressSanitizer: runs twice as long would lengthen the end of the stage,
+# where one run may be left alone on a core it shares with other work.
+set(SUITES_PER_RUN 8)
 set(text "")
 # Adds one CTest entry running the tests the filter selects.
 macro(add_entry name filter label)
