@@ -63,14 +63,15 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
   $sudo_cmd localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "could not generate de_DE.UTF-8" >&2
 fi
 
-# Jobs: four per core the process may use, eight at most (QUORVEL_JOBS
+# Jobs: eight per core the process may use, sixteen at most (QUORVEL_JOBS
 # overrides). On a busy machine the kernel shares each core among the tasks
-# ready to run, so a build or test run with one job per core gets a small
-# part of its cores: two jobs pinned to two cores beside a load of 30 got
-# about half a core. Eight jobs take at most a few gigabytes (a compiler
-# holds under 1 GB for the largest unity group).
+# ready to run, so a build's part of its cores grows with its jobs: beside
+# 28 busy loops pinned to the same two cores, 8 jobs get 8/36 of the two
+# cores (0.44 of a core) and 16 get 16/44 (0.73). On idle cores the extra
+# jobs only wait. Sixteen jobs take a few gigabytes at most (the largest
+# unity group's compiler peaks under 0.5 GB).
 cores=$(nproc)
-jobs=${QUORVEL_JOBS:-$(( cores * 4 < 8 ? cores * 4 : 8 ))}
+jobs=${QUORVEL_JOBS:-$(( cores * 8 < 16 ? cores * 8 : 16 ))}
 # Warnings are errors here and in CI; a plain cmake build leaves them warnings.
 data_option=()
 [ -n "${QUORVEL_TESTDATA_DIR:-}" ] && data_option=(-DQUORVEL_TESTDATA_DIR="$QUORVEL_TESTDATA_DIR")

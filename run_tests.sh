@@ -8,14 +8,10 @@
 # No -e: a failed step is recorded and the next one runs (see `step`).
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
-# Jobs (as in build.sh): four per core the process may use, eight at most (QUORVEL_JOBS
-# overrides). On a busy machine the kernel shares each core among the tasks
-# ready to run, so a build or test run with one job per core gets a small
-# part of its cores: two jobs pinned to two cores beside a load of 30 got
-# about half a core. Eight jobs take at most a few gigabytes (a compiler
-# holds under 1 GB for the largest unity group).
+# Jobs as in build.sh (see there why): eight per core the process may use,
+# sixteen at most (QUORVEL_JOBS overrides).
 cores=$(nproc)
-jobs=${QUORVEL_JOBS:-$(( cores * 4 < 8 ? cores * 4 : 8 ))}
+jobs=${QUORVEL_JOBS:-$(( cores * 8 < 16 ? cores * 8 : 16 ))}
 # Runs a step and prints its wall time, its CPU time (user and system, of
 # every process it started) and the clock time it ended at, so a CI log
 # shows where time goes (configuring included). `times` runs in this shell
