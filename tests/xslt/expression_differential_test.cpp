@@ -26,7 +26,8 @@
 // patterns (@m[1]), the following
 // axis from an attribute and //. below an element without children
 // (peer_fault), an exponent read in a number's text and an empty
-// processing instruction's value (the documents).
+// processing instruction's value, a lone minus sign read as a number (the
+// documents).
 //
 // xsltproc runs once per stylesheet over all its documents (once per
 // document for a stylesheet it fails on), the runs from one shell script.
@@ -360,7 +361,7 @@ generated_sheet generate_sheet(xslt_generator& g, int cases) {
 }
 
 // A document of elements r, a, b, c and item with attributes n (numbers,
-// signs, fractions, text, empty), m and xml:lang, text that reads as a
+// fractions, blanks around, text, empty), m and xml:lang, text that reads as a
 // number or not, comments and processing instructions. A text, comment or
 // processing instruction never comes after a sibling element that has
 // element children (with none but texts, comments and processing
@@ -369,10 +370,12 @@ generated_sheet generate_sheet(xslt_generator& g, int cases) {
 // nodes of both kinds would read its wrong order.
 void generate_children(xslt_generator& g, int depth, std::string& out) {
     static const char* const kNames[] = {"a", "a", "b", "b", "c", "item"};
-    static const char* const kNumbers[] = {"1", "2", "-3", "2.5", "0", "x", "", " 7 ", "10", "-0.5"};
     // No text starts with e: xsltproc reads an exponent in a number's text
-    // (a text 1 then e-1 in an element make 1e-1, 0.1 there, NaN here).
-    static const char* const kTexts[] = {"x", "ye", "one", "10", "abc", " spaced ", "a b", "2.5", "-1", "3", "self"};
+    // (a text 1 then e-1 in an element make 1e-1, 0.1 there, NaN here). No
+    // value holds a minus sign: xsltproc reads a lone "-" (a substring of
+    // "-1") as the number -0. Negative numbers come from the expressions.
+    static const char* const kNumbers[] = {"1", "2", "3.5", "2.5", "0", "x", "", " 7 ", "10", "0.5"};
+    static const char* const kTexts[] = {"x", "ye", "one", "10", "abc", " spaced ", "a b", "2.5", "4", "3", "self"};
     size_t n = 1 + g.below(depth == 0 ? 6 : 4);
     bool after_element_children = false;
     for (size_t i = 0; i < n; i++) {
