@@ -187,7 +187,10 @@ bool item_text_atom(quorvel_node* n, atom* a) {
             a->kind = ATOM_NUMBER;
             a->single = t[1] == kXpathTagFloat;
             a->wide = t[1] == kXpathTagDouble;
-            a->number = xpath_string_to_number(t + 2);
+            // A typed number's text is in its type's lexical form (INF, -0)
+            // whatever rules read it: XPath 1.0 rules' number() would make
+            // INF NaN.
+            if (!xpath_untyped_double(t + 2, &a->number)) a->number = xpath_string_to_number(t + 2);
             if (t[1] == kXpathTagInteger && std::fabs(a->number) >= kXpathExactDoubleLimit)
                 a->exact = xpath_integer_text(t + 2, &a->exact_value);
             if ((t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) && c->length > 17 && !a->exact) a->digits = t + 2;

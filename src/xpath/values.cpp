@@ -824,6 +824,18 @@ double xpath_to_number(const quorvel_xpath_result* r) {
     case XPATH_NODESET: {
         const quorvel_xpath_node_set* s = r->value.nodeset;
         if (!s || s->count == 0) return NAN;
+        // A typed number's text is in its type's lexical form (INF, -0)
+        // whatever rules read it: XPath 1.0 rules' number() would make INF NaN.
+        if (s->items[0]->kind == kXpathCarrierNode) {
+            const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(s->items[0]);
+            const char* text = c->text;
+            double v;
+            if (text && text[0] == kXpathTagMark &&
+                (text[1] == kXpathTagInteger || text[1] == kXpathTagDecimal || text[1] == kXpathTagDouble ||
+                 text[1] == kXpathTagFloat) &&
+                xpath_untyped_double(text + 2, &v))
+                return v;
+        }
         char* t = xpath_to_string(r);
         double v = xpath_string_to_number(t);
         xpath_small_free(t);

@@ -25,8 +25,14 @@ constexpr char kUndefinedVariable[] = "Undefined variable: ";
 // once, into the one typed item it stands for, as the engine binds its own
 // variables; a derived type name stays on the value for the view. Out of
 // memory it stays a plain number.
+//
+// Under XPath 1.0 rules every number is a plain double, whatever type its
+// expression gave it, and an item would read back through its text, where
+// the infinities and NaN ("Infinity" is no number there) and negative zero
+// would be lost: there it stays a plain double.
 void keep_number_type(quorvel_xpath_result* r) {
     if (r->kind != XPATH_NUMBER || !(r->type_name || r->exact_integer_set || r->cached_string)) return;
+    if (xpath_thread_xpath10()) return;
     quorvel_node* item = xpath_value_to_item(r, 0);
     quorvel_xpath_node_set* s = item ? xpath_nodeset_new() : nullptr;
     if (!s || !xpath_nodeset_add_fast(s, item)) {

@@ -67,6 +67,47 @@ TEST(XsltWrongValues, BackwardsCompatibleValueOfWritesTheFirstItem) {
     xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// Under XPath 1.0 rules a variable holds a plain double, whatever the
+// expression that made it: the infinities, NaN and negative zero read back
+// as they were bound, in comparisons and arithmetic too. A later version's
+// typed double keeps its type, and 1.0 rules read its value (INF) as the
+// number it is.
+TEST(XsltWrongValues, VariablesKeepInfinitiesAndNegativeZero) {
+    const std::string bound =
+        "<xsl:variable name='inf' select='(3 div 0) div 4'/><xsl:variable name='ninf' select='-1 div 0 * 2'/>"
+        "<xsl:variable name='nan' select='0 div 0 + 1'/><xsl:variable name='z' select='round(-0.2)'/>"
+        "<xsl:variable name='nz' select='0 * -1'/>";
+    const std::string uses =
+        "<xsl:value-of select='$inf > 1'/>,<xsl:value-of select='$inf = 1 div 0'/>,<xsl:value-of select='$inf + 0'/>,"
+        "<xsl:value-of select='$ninf &lt; -1'/>,<xsl:value-of select='-$ninf'/>,<xsl:value-of select='$nan = $nan'/>,"
+        "<xsl:value-of select='$nan'/>,<xsl:value-of select='1 div $z'/>,<xsl:value-of select='1 div $nz'/>,"
+        "<xsl:value-of select='$z'/>";
+    const std::string want = "true,true,Infinity,true,Infinity,false,NaN,-Infinity,-Infinity,0";
+    const std::string in_template = "<xsl:template match='/'><o>" + bound + uses + "</o></xsl:template>";
+    const std::string global = bound + "<xsl:template match='/'><o>" + uses + "</o></xsl:template>";
+    const std::string in_element = "<xsl:template match='/'><o><a xsl:version='1.0'>" + bound + uses + "</a></o></xsl:template>";
+    const std::string want_o = "<o>" + want + "</o>", want_a = "<o><a>" + want + "</a></o>";
+    const row rows[] = {
+        {"local variables", "1.0", in_template.c_str(), "<a/>", want_o.c_str()},
+        {"global variables", "1.0", global.c_str(), "<a/>", want_o.c_str()},
+        {"an element under 1.0 rules in a later stylesheet", "3.0", in_element.c_str(), "<a/>", want_a.c_str()},
+        {"a later version's typed numbers read under 1.0 rules", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='d' select='xs:double(\"INF\")'/>"
+         "<xsl:variable name='f' select='xs:float(\"-INF\")'/><xsl:variable name='z' select='xs:double(\"-0\")'/>"
+         "<a xsl:version='1.0'><xsl:value-of select='$d > 1'/>,<xsl:value-of select='$d + 0'/>,<xsl:value-of select='-$d'/>,"
+         "<xsl:value-of select='number($d)'/>,<xsl:value-of select='$f &lt; -1'/>,<xsl:value-of select='floor($f)'/>,"
+         "<xsl:value-of select='1 div $z'/></a></o></xsl:template>",
+         "<a/>", "<o><a>true,Infinity,-Infinity,Infinity,true,-Infinity,-Infinity</a></o>",
+         " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'"},
+        {"a later version's typed doubles", "3.0",
+         "<xsl:template match='/'><o><xsl:variable name='d' select='xs:double(\"INF\")'/>"
+         "<xsl:variable name='f' select='xs:float(\"-0\")'/>"
+         "<xsl:value-of select='$d instance of xs:double, $d > 1, $f instance of xs:float, 1 div $f'/></o></xsl:template>",
+         "<a/>", "<o>true true true -INF</o>", " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XsltWrongValues, BooleanAttributesInEveryForm) {
     const row rows[] = {
         {"tunnel true and 1", "3.0",
