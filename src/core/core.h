@@ -187,6 +187,10 @@ quorvel_arena* quorvel_arena_create(size_t capacity);
 // (its memory must come from them) or the address space is not given: the
 // caller then makes its blocks the ordinary way. Destroyed as any arena.
 quorvel_arena* quorvel_arena_reserve(size_t capacity);
+// A reserved arena whose first `bytes` data bytes its user is about to
+// fill at once (an input read or copied in): huge pages back its first
+// 2 MiB too when they will be filled. Nothing happens for other arenas.
+void quorvel_arena_fill_ahead(const quorvel_arena* arena, size_t bytes);
 // Gives the pages wholly inside [from, to) of a reserved arena back to the
 // kernel: a stretch its user set aside and left unused. Huge pages would
 // otherwise keep up to 2 MiB committed at each end of such a stretch. The

@@ -243,6 +243,25 @@ quorvel_arena* quorvel_arena_reserve(size_t capacity) {
     return a;
 }
 
+void quorvel_arena_fill_ahead(const quorvel_arena* arena, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    // Below a huge page the small pages it touches cost less than one
+    // cleared huge page; from there on one fault and one cleared page
+    // replace up to 512 faults, which a fresh process pays in full.
+    // A mapping from the cache keeps the pages it has.
+    if (!arena || !arena->mapped || arena->touched || sizeof(quorvel_arena) + bytes < kMapAlign) return;
+    madvise(arena->base, kMapAlign, MADV_HUGEPAGE);
+    // The header written at its start holds a small page there already,
+    // which keeps the first fault from taking a huge page: the one page is
+    // collapsed into one now (where the kernel cannot, small pages serve).
+    constexpr int kCollapse = 25;  // MADV_COLLAPSE, Linux 6.1
+    madvise(arena->base, kMapAlign, kCollapse);
+#else
+    (void)arena;
+    (void)bytes;
+#endif
+}
+
 void quorvel_arena_release_unused(const quorvel_arena* arena, const void* from, const void* to) {
     // A stretch under 64 KiB is not worth the call; most are megabytes.
     constexpr uintptr_t kPage = 4096, kWorthwhile = uintptr_t(64) << 10;

@@ -4,6 +4,8 @@
 // document parser, and the mapping of outcomes to status codes. The
 // document parser writes the thread's last-error text for what it refuses;
 // the failures found here before it runs write their own.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "core/encodings.h"
@@ -373,6 +375,8 @@ quorvel_document* parse_string(const char* text, size_t length, int dropped, int
     return record_encoding(doc, v, status);
 }
 
+char* load_open_file(FILE* f, const char* path, size_t* length_out);
+
 }  // namespace
 
 quorvel_document* quorvel_parse_string_dropped(const char* text, size_t length, int* status) {
@@ -443,7 +447,15 @@ QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out) {
         return nullptr;
     }
     FILE* f = quorvel_file_open_read(path);
-    if (!f) return nullptr;
+    return f ? load_open_file(f, path, length_out) : nullptr;
+}
+
+}  // extern "C"
+
+namespace {
+
+// The rest of quorvel_load_file, for the file f it opened (closed here).
+char* load_open_file(FILE* f, const char* path, size_t* length_out) {
     char* buffer = nullptr;
     long size = -1;
     bool no_memory = false;
@@ -471,21 +483,78 @@ QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out) {
     return buffer;
 }
 
+// A file's bytes for one parse. A large regular file is read into a
+// reserved mapping that huge pages back (a fresh process would otherwise
+// take a page fault per 4 KiB of the buffer, and the parse's own copy is
+// made from it at once); the mapping goes to the shared cache afterwards,
+// so a loop of parses reads into warm pages. Anything else (a small file,
+// a pipe, a thread with allocation hooks) takes quorvel_load_file's copy.
+// The parse copies what it keeps: the document never refers to these bytes.
+struct file_input {
+    char* text = nullptr;
+    size_t length = 0;
+    quorvel_arena* arena = nullptr;  // the mapping text lies in, or NULL: text is malloc'd
+    void release() {
+        if (arena) quorvel_arena_destroy(arena);
+        else std::free(text);
+        text = nullptr;
+        arena = nullptr;
+    }
+    ~file_input() { release(); }
+};
+
+constexpr size_t kMappedInputMin = size_t(1) << 20;
+
+bool read_input(const char* path, file_input* in) {
+    FILE* f = quorvel_file_open_read(path);
+    if (!f) return false;
+    struct stat info;
+    if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        static_cast<uint64_t>(info.st_size) >= kMappedInputMin &&
+        static_cast<uint64_t>(info.st_size) < (SIZE_MAX >> 6)) {
+        const auto size = static_cast<size_t>(info.st_size);
+        if (quorvel_arena* arena = quorvel_arena_reserve(size + 1)) {
+            quorvel_arena_fill_ahead(arena, size + 1);
+            arena->used = size + 1;
+            // A short read is a failed read, not a shorter file.
+            size_t n = std::fread(arena->data, 1, size, f);
+            std::fclose(f);
+            if (n != size) {
+                quorvel_arena_destroy(arena);
+                quorvel_set_last_errorf("cannot read file '%s'", path);
+                return false;
+            }
+            arena->data[n] = '\0';
+            in->arena = arena;
+            in->text = arena->data;
+            in->length = n;
+            return true;
+        }
+    }
+    in->text = load_open_file(f, path, &in->length);
+    return in->text != nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
 QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status) {
     set_status(status, QUORVEL_OK);
     if (!path) return refuse(status, QUORVEL_ERR_NULL_ARGUMENT, "NULL argument: path");
     size_t length = 0;
     const size_t failures = quorvel_hooked_alloc_failures();
-    char* buffer = quorvel_load_file(path, &length);
-    if (!buffer) {
-        // quorvel_load_file has said why, with the path; a buffer it could
-        // not have is no fault of the file.
+    file_input input;
+    if (!read_input(path, &input)) {
+        // The read has said why, with the path; a buffer it could not have
+        // is no fault of the file.
         set_status(status, quorvel_hooked_alloc_failures() != failures ? QUORVEL_ERR_MEMORY : QUORVEL_ERR_NOT_FOUND);
         return nullptr;
     }
+    length = input.length;
     int st = QUORVEL_OK;
-    quorvel_document* doc = quorvel_parse_string(buffer, length, &st);
-    std::free(buffer);
+    quorvel_document* doc = quorvel_parse_string(input.text, length, &st);
+    input.release();
     if (!doc && st == QUORVEL_ERR_PARSE) {
         // The message names the file: a caller reading many files needs it.
         quorvel_last_error_in_file("", path);

@@ -465,12 +465,25 @@ bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
     DP_FAIL(s, at);
 }
 
+// The references to entities holding markup that classing a run found, in
+// the order they stand: a run with no more than kMax of them is not looked
+// through again for them, nor their names looked up again.
+struct markup_refs {
+    static constexpr size_t kMax = 16;
+    size_t count = 0;
+    bool complete = false;  // every one of the run's is here
+    char* amp[kMax];
+    char* semicolon[kMax];
+    quorvel_dtd_entity* entity[kMax];
+};
+
 // A text run [a, b) with references to entities holding markup: the text
 // between them as usual, each entity's content parsed in its place.
 // undeclared: whether the run holds a reference to an undeclared entity;
 // without one, the pieces between the entities holding markup hold only
-// references the DTD expands, and are not classed again.
-bool text_with_markup(dp_state* s, char* a, char* b, bool undeclared) {
+// references the DTD expands, and are not classed again. refs: those
+// classing the run found, when it found them all.
+bool text_with_markup(dp_state* s, char* a, char* b, bool undeclared, const markup_refs* refs) {
     dp_reference_steps += static_cast<size_t>(b - a);
     char* piece = a;
     char* q = a;
@@ -480,6 +493,19 @@ bool text_with_markup(dp_state* s, char* a, char* b, bool undeclared) {
         bool has_cr = std::memchr(from, '\r', len) != nullptr;
         return make_text(s, from, to, has_amp, has_cr, position_of(s, from), true, !undeclared);
     };
+    if (refs && refs->complete) {
+        // Making the pieces and the entities' content writes only before
+        // each reference's ';': the ones after it stand where they were found.
+        for (size_t i = 0; i < refs->count; i++) {
+            char* amp = refs->amp[i];
+            if (amp > piece) DP_TRY(text(piece, amp));
+            *amp = '\0';
+            DP_TRY(include_entity(s, refs->entity[i], amp));
+            piece = refs->semicolon[i] + 1;
+        }
+        if (piece < b) DP_TRY(text(piece, b));
+        return true;
+    }
     while (q < b) {
         auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
         if (!amp) break;
@@ -515,16 +541,34 @@ char* undeclared_reference(dp_state* s, char* amp, char* end) {
 }
 
 // What the references of the run [a, b) name, in one pass: an entity
-// neither predefined nor declared, an entity holding markup.
+// neither predefined nor declared, an entity holding markup. The latter go
+// to *list while it has room; it is complete when the pass read the whole
+// run (it stops once it has found both kinds).
 constexpr unsigned kRefUndeclared = 1, kRefMarkup = 2;
-unsigned classify_references(dp_state* s, char* a, char* b) {
+unsigned classify_references(dp_state* s, char* a, char* b, markup_refs* list) {
     dp_reference_steps += static_cast<size_t>(b - a);
     const bool markup_possible = s->dtd && has_markup_entities(s);
     const unsigned all = markup_possible ? kRefUndeclared | kRefMarkup : kRefUndeclared;
     unsigned found = 0;
-    for (char* q = a; q < b && found != all;) {
+    bool listed = markup_possible;  // every reference holding markup met so far is in the list
+    auto note = [&](char* amp, char* semicolon, quorvel_dtd_entity* entity) {
+        found |= kRefMarkup;
+        if (!listed) return;
+        if (list->count == markup_refs::kMax) {
+            listed = false;
+            return;
+        }
+        list->amp[list->count] = amp;
+        list->semicolon[list->count] = semicolon;
+        list->entity[list->count++] = entity;
+    };
+    char* q = a;
+    for (; q < b && found != all;) {
         auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
-        if (!amp) break;
+        if (!amp) {
+            q = b;
+            break;
+        }
         q = amp + 1;
         // A name followed by ';': one lookup tells both.
         char* name = amp + 1;
@@ -535,18 +579,22 @@ unsigned classify_references(dp_state* s, char* a, char* b) {
                 size_t n = static_cast<size_t>(e - name);
                 if (quorvel_predefined_entity(name, n)) continue;
                 bool markup = false;
-                if (!s->dtd || !declared_entity(s, name, n, &markup))
+                quorvel_dtd_entity* entity = s->dtd ? declared_entity(s, name, n, &markup) : nullptr;
+                if (!entity)
                     found |= kRefUndeclared;
                 else if (markup && markup_possible)
-                    found |= kRefMarkup;
+                    note(amp, e, entity);
                 continue;
             }
         }
         // Anything else names no undeclared entity; the wider name an
-        // entity holding markup may be referenced by is looked up as such.
+        // entity holding markup may be referenced by is looked up as such
+        // (while the list is kept, every one: the list needs them all).
         quorvel_dtd_entity* entity = nullptr;
-        if (markup_possible && !(found & kRefMarkup) && markup_reference(s, amp, b, &entity)) found |= kRefMarkup;
+        if (markup_possible && (listed || !(found & kRefMarkup)))
+            if (char* semicolon = markup_reference(s, amp, b, &entity)) note(amp, semicolon, entity);
     }
+    list->complete = listed && q >= b;
     return found;
 }
 
@@ -684,7 +732,8 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
             s->dtd->expansion_work = work;
         }
     }
-    const unsigned refs = amp && with_dtd && !classed ? classify_references(s, a, b) : 0;
+    markup_refs listed;
+    const unsigned refs = amp && with_dtd && !classed ? classify_references(s, a, b, &listed) : 0;
     if (refs & kRefUndeclared) [[unlikely]] {
         strict_settle(s, a, b);
         if (!s->dtd || !(refs & kRefMarkup)) return text_with_undeclared(s, a, b);
@@ -692,7 +741,7 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
     if (amp && with_dtd && s->dtd) {
         if (refs & kRefMarkup) [[unlikely]] {
             strict_settle(s, a, b);
-            return text_with_markup(s, a, b, (refs & kRefUndeclared) != 0);
+            return text_with_markup(s, a, b, (refs & kRefUndeclared) != 0, &listed);
         }
         size_t quick_length = 0;
         // Back into the run when it fits, else into the pool. A run without

@@ -397,6 +397,7 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
         if (arena) {
             copies = arena->data;
             arena->used = work_room;
+            quorvel_arena_fill_ahead(arena, work_room);
         }
     }
     if (copies || line_sink)

@@ -65,6 +65,51 @@ TEST(EntityContent, MarkupInReplacementTextBuildsNodes) {
     }
 }
 
+// One text run holding from one to many references to entities holding
+// markup among references to entities of text, character references,
+// predefined entities and a reference to an undeclared entity (kept as
+// written, the external subset may declare it): each entity's content in
+// its place, whether the run is read for its references once or, past the
+// references noted on the first reading, again.
+TEST(EntityContent, ManyMarkupReferencesInOneRun) {
+    const char* head =
+        "<!DOCTYPE r SYSTEM 'none.dtd' [<!ENTITY em '<em>x</em>'><!ENTITY co 'C&amp;o'>"
+        "<!ENTITY n '<n>&co;<em>y</em></n>'>]>";
+    const struct {
+        const char* piece;
+        const char* tree;  // what the piece gives in the dump
+    } pieces[] = {
+        {"&em;", "<em>\"x\"</>"},
+        {"a&co;", "\"aC&o\""},
+        {"&#65;&lt;&n;", "\"A<\"<n>\"C&o\"<em>\"y\"</></>"},
+        {"&zz;", "&zz;"},
+    };
+    for (int references : {1, 2, 15, 16, 17, 40}) {
+        for (bool undeclared : {false, true}) {
+            SCOPED_TRACE(testing::Message() << references << " references" << (undeclared ? ", one undeclared" : ""));
+            std::string body = "<r>", tree = "<r>";
+            bool text_open = false;
+            for (int i = 0; i < references; i++) {
+                for (int k = 0; k < 3; k++) {
+                    if (k == 2 && (!undeclared || i != references / 2)) continue;
+                    const auto& p = pieces[k == 0 ? (i % 2 ? 2 : 0) : k == 1 ? 1 : 3];
+                    body += p.piece;
+                    std::string t = p.tree;
+                    // Adjacent texts are one node.
+                    if (text_open && t[0] == '"') t.erase(0, 1), tree.pop_back();
+                    tree += t;
+                    text_open = t.back() == '"';
+                }
+            }
+            body += "</r>";
+            tree += "</>";
+            parsed p(std::string(head) + body);
+            ASSERT_NE(p.doc, nullptr) << quorvel_last_error();
+            EXPECT_EQ(dump(p.doc), tree);
+        }
+    }
+}
+
 // The elements of an entity take the namespaces in scope at the reference,
 // and declare their own.
 TEST(EntityContent, NamespacesAtTheReference) {
