@@ -353,70 +353,46 @@ thread_local uint64_t xsd_upa_comparisons = 0;
 
 namespace {
 
-// The remembered answers of one compile: open addressing by element and
-// prefix, at most half full. Only elements below the root of a document
-// the compile keeps to its end are entered, so no entry outlives its
-// element (a document read and dropped on the way may reuse the memory).
+// What one compile remembers of its documents: the roots of those it keeps
+// to its end, and which of their elements declare namespaces (in schemas,
+// mostly the roots alone). A climb then reads the declarations of those
+// elements only, and an element whose climb ends at a root not listed
+// (a document read and dropped on the way, whose memory may be reused)
+// climbs again the plain way.
 struct prefix_memo {
-    struct entry {
-        const quorvel_element* element;  // NULL for an empty slot
-        const char* prefix;
-        size_t length;
-        const char* uri;
-    };
-    entry* slots = nullptr;
-    size_t cap = 0;
-    size_t count = 0;
-    const quorvel_element** roots = nullptr;  // the documents' roots, sorted
-    size_t root_count = 0;
+    quorvel_grow_array<const quorvel_element*> roots;      // sorted
+    quorvel_grow_array<const quorvel_element*> declaring;  // sorted
 
-    static size_t hash(const quorvel_element* e, const char* prefix, size_t length) {
-        // The element tells most entries apart; the prefix's length and
-        // end bytes the few references of one element.
-        uint64_t h = reinterpret_cast<uintptr_t>(e) ^ (uint64_t(length) << 48);
-        if (length)
-            h ^= uint64_t(static_cast<unsigned char>(prefix[0])) << 56 ^
-                 uint64_t(static_cast<unsigned char>(prefix[length - 1])) << 40;
-        // Elements are aligned, and products carry nothing downwards: the
-        // high bits are folded into the low ones the table indexes by.
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        return static_cast<size_t>(h);
+    static bool among(const quorvel_grow_array<const quorvel_element*>& set, const quorvel_element* e) {
+        return std::binary_search(set.data, set.data + set.count, e, std::less<const quorvel_element*>());
     }
-    const entry* find(const quorvel_element* e, const char* prefix, size_t length) const {
-        if (!cap) return nullptr;
-        for (size_t i = hash(e, prefix, length) & (cap - 1);; i = (i + 1) & (cap - 1)) {
-            const entry& s = slots[i];
-            if (!s.element) return nullptr;
-            if (s.element == e && s.length == length && (!length || !std::memcmp(s.prefix, prefix, length)))
-                return &s;
+    bool declares(const quorvel_element* e) const {
+        // Most schemas declare on a handful of elements: a scan beats a search.
+        if (declaring.count <= 8) {
+            for (size_t i = 0; i < declaring.count; i++)
+                if (declaring.data[i] == e) return true;
+            return false;
         }
+        return among(declaring, e);
     }
-    bool kept_root(const quorvel_element* top) const {
-        return std::binary_search(roots, roots + root_count, top, std::less<const quorvel_element*>());
-    }
-    // Out of memory: the answer is not remembered (and the compile fails,
-    // as on any allocation that fails).
-    void put(const quorvel_element* e, const char* prefix, size_t length, const char* uri) {
-        if ((count + 1) * 2 > cap) {
-            size_t fresh_cap = cap ? cap * 2 : 256;
-            auto* fresh = static_cast<entry*>(quorvel_work_calloc(fresh_cap * sizeof(entry)));
-            if (!fresh) return;
-            for (size_t i = 0; i < cap; i++) {
-                if (!slots[i].element) continue;
-                size_t k = hash(slots[i].element, slots[i].prefix, slots[i].length) & (fresh_cap - 1);
-                while (fresh[k].element) k = (k + 1) & (fresh_cap - 1);
-                fresh[k] = slots[i];
+    // Every element of the document below root, in document order; false
+    // when memory runs out.
+    bool gather(quorvel_element* root) {
+        quorvel_element* e = root;
+        for (;;) {
+            if (quorvel_element_namespace_count(e) && !declaring.push(e)) return false;
+            if (quorvel_element* k = xsd_first_child_element(e)) {
+                e = k;
+                continue;
             }
-            quorvel_work_free(slots);
-            slots = fresh;
-            cap = fresh_cap;
+            while (e != root && !xsd_next_element(e)) e = quorvel_element_parent(e);
+            if (e == root) return true;
+            e = xsd_next_element(e);
         }
-        size_t k = hash(e, prefix, length) & (cap - 1);
-        while (slots[k].element) k = (k + 1) & (cap - 1);
-        slots[k] = {e, prefix, length, uri};
-        count++;
+    }
+    void release() {
+        roots.release();
+        declaring.release();
     }
 };
 
@@ -429,14 +405,16 @@ xsd_prefix_scope::xsd_prefix_scope(const quorvel_xsd* x) : state_(nullptr), prev
     if (!x || !x->doc_count) return;
     auto* m = static_cast<prefix_memo*>(quorvel_work_calloc(sizeof(prefix_memo)));
     if (!m) return;
-    m->roots = static_cast<const quorvel_element**>(quorvel_work_alloc(x->doc_count * sizeof(quorvel_element*)));
-    if (!m->roots) {
+    bool ok = true;
+    for (size_t i = 0; i < x->doc_count && ok; i++)
+        if (quorvel_element* root = x->docs[i].root) ok = m->roots.push(root) && m->gather(root);
+    if (!ok) {
+        m->release();
         quorvel_work_free(m);
         return;
     }
-    for (size_t i = 0; i < x->doc_count; i++)
-        if (x->docs[i].root) m->roots[m->root_count++] = x->docs[i].root;
-    std::sort(m->roots, m->roots + m->root_count, std::less<const quorvel_element*>());
+    std::sort(m->roots.data, m->roots.data + m->roots.count, std::less<const quorvel_element*>());
+    std::sort(m->declaring.data, m->declaring.data + m->declaring.count, std::less<const quorvel_element*>());
     state_ = m;
     t_prefix_memo = m;
 }
@@ -444,37 +422,33 @@ xsd_prefix_scope::xsd_prefix_scope(const quorvel_xsd* x) : state_(nullptr), prev
 xsd_prefix_scope::~xsd_prefix_scope() {
     t_prefix_memo = static_cast<prefix_memo*>(previous_);
     if (auto* m = static_cast<prefix_memo*>(state_)) {
-        quorvel_work_free(m->slots);
-        quorvel_work_free(m->roots);
+        m->release();
         quorvel_work_free(m);
     }
 }
 
 const char* xsd_ns_for_prefix(quorvel_element* e, const char* prefix, size_t prefix_len) {
     size_t length = prefix ? prefix_len : 0;
-    prefix_memo* memo = t_prefix_memo;
-    const quorvel_element* start = e;
-    if (memo && e)
-        if (const prefix_memo::entry* hit = memo->find(e, prefix, length)) return hit->uri;
-    const char* uri = "";
-    uint64_t steps = 0;
-    quorvel_element* top = e;
-    for (; e; e = quorvel_element_parent(e)) {
-        steps++;
-        top = e;
-        if (const char* own = quorvel_element_own_namespace_n(e, prefix, length)) {
-            uri = own;
-            break;
+    if (const prefix_memo* memo = t_prefix_memo; memo && e) {
+        uint64_t reads = 0;
+        quorvel_element* top = e;
+        for (quorvel_element* k = e; k; k = quorvel_element_parent(k)) {
+            top = k;
+            if (!memo->declares(k)) continue;
+            reads++;
+            if (const char* own = quorvel_element_own_namespace_n(k, prefix, length)) {
+                xsd_prefix_climb_steps += reads;
+                return own;
+            }
         }
+        xsd_prefix_climb_steps += reads;
+        if (prefix_memo::among(memo->roots, top)) return "";
     }
-    if (memo && top) {
-        // The climb goes on to the root only to learn whether the element
-        // belongs to a document kept to the end of the compile.
-        for (quorvel_element* up = quorvel_element_parent(top); up; up = quorvel_element_parent(up)) top = up;
-        if (memo->kept_root(top)) memo->put(start, prefix, length, uri);
+    for (; e; e = quorvel_element_parent(e)) {
+        xsd_prefix_climb_steps++;
+        if (const char* uri = quorvel_element_own_namespace_n(e, prefix, length)) return uri;
     }
-    xsd_prefix_climb_steps += steps;
-    return uri;
+    return "";
 }
 
 bool xsd_resolve_qname(quorvel_element* e, const char* q, const char** ns, const char** local) {
