@@ -868,11 +868,12 @@ int xsd_attr_allowed(const char* local_name, int top, const char* attribute_name
 // The URI bound to prefix (prefix_len bytes; NULL or 0: the default
 // namespace) in scope at e, "" when none. Points into the document.
 const char* xsd_ns_for_prefix(quorvel_element* e, const char* prefix, size_t prefix_len);
-// While one lives (on the compiling thread), the answers of
-// xsd_ns_for_prefix at elements of the schema's documents (x->docs as they
-// stand when it is made) are remembered: the passes of a compile resolve
-// the same references again and again, each a climb to the root. It must
-// end before those documents are freed; x NULL remembers nothing.
+// While one lives (on the compiling thread), xsd_ns_for_prefix knows which
+// elements of the schema's documents (x->docs as they stand when it is
+// made) declare namespaces, and reads the declarations of those alone: the
+// passes of a compile resolve the same references again and again, each a
+// climb to the root. It must end before those documents are freed; x NULL
+// knows nothing.
 class xsd_prefix_scope {
 public:
     explicit xsd_prefix_scope(const quorvel_xsd* x);
@@ -884,7 +885,7 @@ private:
     void* state_;
     void* previous_;
 };
-// Elements the answers of xsd_ns_for_prefix climbed through on this
+// Elements whose namespace declarations xsd_ns_for_prefix read on this
 // thread (the work a test can bound).
 extern thread_local uint64_t xsd_prefix_climb_steps;
 // Resolves a QName written at e into namespace and local name (views into
