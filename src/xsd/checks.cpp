@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "core/core.h"
 #include "dom/dom.h"
@@ -152,11 +153,18 @@ bool in_list(const char* list, const char* word) {
     return false;
 }
 
-int attr_allowed(const char* x, int top, const char* name) {
-    if (!strcmp(name, "id")) return 1;
+// The list of attributes an element of that local name may carry in its
+// form (top or local), NULL when it may carry any.
+const char* allowed_attrs(const char* x, int top) {
     for (const attr_rule& r : kAttrRules)
-        if (!strcmp(r.element, x)) return in_list(top || !r.local ? r.global : r.local, name) ? 1 : 0;
-    return 1;
+        if (!strcmp(r.element, x)) return top || !r.local ? r.global : r.local;
+    return nullptr;
+}
+
+bool allowed_in(const char* list, const char* name) { return !list || !strcmp(name, "id") || in_list(list, name); }
+
+int attr_allowed(const char* x, int top, const char* name) {
+    return allowed_in(allowed_attrs(x, top), name) ? 1 : 0;
 }
 
 // The attributes a reference may carry besides ref and id: the occurrence
@@ -254,6 +262,8 @@ int check_type_or_inline(quorvel_xsd* xsd, quorvel_element* e, const char* x) {
 int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
     const char* ref = attr(e, "ref");
     const char* companions = non_empty(ref) && !top ? ref_companions(x) : nullptr;
+    // The element's rule is found once, not for each attribute.
+    const char* allowed = allowed_attrs(x, top);
     for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
         const char* name = quorvel_attribute_get_name(a);
         if (!strncmp(name, "xmlns", 5)) continue;
@@ -261,7 +271,7 @@ int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
         // may stand on every schema element.
         const char* ns = quorvel_attribute_namespace_uri(a);
         if (ns && *ns && strcmp(ns, kXsdNamespace) != 0) continue;
-        if (!attr_allowed(x, top, name))
+        if (!allowed_in(allowed, name))
             return xsd_check_fail(xsd, "src-%s: The attribute '%s' is not allowed on xs:%s", x, name, x);
         // A reference carries no part of the declaration it names (a name
         // is told apart below, with its own message).
@@ -338,10 +348,106 @@ int xsd_attr_allowed(const char* local_name, int top, const char* attribute_name
 
 // Every reference of a schema is resolved here, from its element up to the
 // root: each element's declarations are read in one pass.
+thread_local uint64_t xsd_prefix_climb_steps = 0;
+thread_local uint64_t xsd_upa_comparisons = 0;
+
+namespace {
+
+// What one compile remembers of its documents: the roots of those it keeps
+// to its end, and which of their elements declare namespaces (in schemas,
+// mostly the roots alone). A climb then reads the declarations of those
+// elements only, and an element whose climb ends at a root not listed
+// (a document read and dropped on the way, whose memory may be reused)
+// climbs again the plain way.
+struct prefix_memo {
+    quorvel_grow_array<const quorvel_element*> roots;      // sorted
+    quorvel_grow_array<const quorvel_element*> declaring;  // sorted
+
+    static bool among(const quorvel_grow_array<const quorvel_element*>& set, const quorvel_element* e) {
+        return std::binary_search(set.data, set.data + set.count, e, std::less<const quorvel_element*>());
+    }
+    bool declares(const quorvel_element* e) const {
+        // Most schemas declare on a handful of elements: a scan beats a search.
+        if (declaring.count <= 8) {
+            for (size_t i = 0; i < declaring.count; i++)
+                if (declaring.data[i] == e) return true;
+            return false;
+        }
+        return among(declaring, e);
+    }
+    // Every element of the document below root, in document order; false
+    // when memory runs out.
+    bool gather(quorvel_element* root) {
+        quorvel_element* e = root;
+        for (;;) {
+            if (quorvel_element_namespace_count(e) && !declaring.push(e)) return false;
+            if (quorvel_element* k = xsd_first_child_element(e)) {
+                e = k;
+                continue;
+            }
+            while (e != root && !xsd_next_element(e)) e = quorvel_element_parent(e);
+            if (e == root) return true;
+            e = xsd_next_element(e);
+        }
+    }
+    void release() {
+        roots.release();
+        declaring.release();
+    }
+};
+
+thread_local prefix_memo* t_prefix_memo = nullptr;
+
+}  // namespace
+
+xsd_prefix_scope::xsd_prefix_scope(const quorvel_xsd* x) : state_(nullptr), previous_(t_prefix_memo) {
+    t_prefix_memo = nullptr;
+    if (!x || !x->doc_count) return;
+    auto* m = static_cast<prefix_memo*>(quorvel_work_calloc(sizeof(prefix_memo)));
+    if (!m) return;
+    bool ok = true;
+    for (size_t i = 0; i < x->doc_count && ok; i++)
+        if (quorvel_element* root = x->docs[i].root) ok = m->roots.push(root) && m->gather(root);
+    if (!ok) {
+        m->release();
+        quorvel_work_free(m);
+        return;
+    }
+    std::sort(m->roots.data, m->roots.data + m->roots.count, std::less<const quorvel_element*>());
+    std::sort(m->declaring.data, m->declaring.data + m->declaring.count, std::less<const quorvel_element*>());
+    state_ = m;
+    t_prefix_memo = m;
+}
+
+xsd_prefix_scope::~xsd_prefix_scope() {
+    t_prefix_memo = static_cast<prefix_memo*>(previous_);
+    if (auto* m = static_cast<prefix_memo*>(state_)) {
+        m->release();
+        quorvel_work_free(m);
+    }
+}
+
 const char* xsd_ns_for_prefix(quorvel_element* e, const char* prefix, size_t prefix_len) {
     size_t length = prefix ? prefix_len : 0;
-    for (; e; e = quorvel_element_parent(e))
+    if (const prefix_memo* memo = t_prefix_memo; memo && e) {
+        uint64_t reads = 0;
+        quorvel_element* top = e;
+        for (quorvel_element* k = e; k; k = quorvel_element_parent(k)) {
+            top = k;
+            if (!memo->declares(k)) continue;
+            reads++;
+            if (const char* own = quorvel_element_own_namespace_n(k, prefix, length)) {
+                xsd_prefix_climb_steps += reads;
+                return own;
+            }
+        }
+        xsd_prefix_climb_steps += reads;
+        if (prefix_memo::among(memo->roots, top)) return "";
+    }
+    for (; e; e = quorvel_element_parent(e)) {
+        xsd_prefix_climb_steps++;
         if (const char* uri = quorvel_element_own_namespace_n(e, prefix, length)) return uri;
+    }
     return "";
 }
 
@@ -1038,6 +1144,7 @@ bool wildcards_overlap(const char* a, const char* b, const char* t) {
 // not compete: the element is chosen. Version 1.0 counts them as a
 // conflict.
 int xsd_upa_first_overlap(const upa_entry* a, const upa_entry* b, const char* t, bool element_wins) {
+    xsd_upa_comparisons++;
     if (!a->name && !b->name) return wildcards_overlap(a->wildcard, b->wildcard, t);
     if (element_wins && (!a->name || !b->name)) return 0;
     if (!a->name) return xsd_upa_ns_covers(a->wildcard, b->ns, t);
@@ -1052,6 +1159,58 @@ bool sets_overlap(const upa_set& a, const upa_set& b, const char* t, bool elemen
     for (int i = 0; i < a.count; i++)
         for (int j = 0; j < b.count; j++)
             if (xsd_upa_first_overlap(&a.entries[i], &b.entries[j], t, element_wins)) return true;
+    return false;
+}
+
+// Whether two branches of a choice overlap. Element names are sorted, so
+// that a choice of many branches costs its names' sorting rather than a
+// comparison of every pair; only wildcards are held against every entry
+// of the other branches.
+bool choice_overlaps(const upa_set* sets, int n, const char* t, bool element_wins) {
+    struct named {
+        const upa_entry* entry;
+        int branch;
+    };
+    quorvel_grow_array<named> names;
+    bool wildcards = false;
+    for (int i = 0; i < n; i++)
+        for (int k = 0; k < sets[i].count; k++) {
+            if (!sets[i].entries[k].name) {
+                wildcards = true;
+            } else if (!names.push({&sets[i].entries[k], i})) {
+                // Out of memory: every pair is compared instead.
+                names.release();
+                for (int a = 0; a < n; a++)
+                    for (int b = a + 1; b < n; b++)
+                        if (sets_overlap(sets[a], sets[b], t, element_wins)) return true;
+                return false;
+            }
+        }
+    std::sort(names.data, names.data + names.count, [](const named& a, const named& b) {
+        int k = strcmp(a.entry->name, b.entry->name);
+        if (!k) k = strcmp(a.entry->ns, b.entry->ns);
+        return k ? k < 0 : a.branch < b.branch;
+    });
+    bool found = false;
+    for (size_t i = 1; i < names.count && !found; i++) {
+        // Within a run of one name, the first and last branches differ
+        // when any two do (the run is sorted by branch).
+        const named& a = names.data[i - 1];
+        const named& b = names.data[i];
+        found = a.branch != b.branch && xsd_upa_first_overlap(a.entry, b.entry, t, element_wins);
+    }
+    names.release();
+    if (found || !wildcards) return found;
+    for (int i = 0; i < n; i++)
+        for (int k = 0; k < sets[i].count; k++) {
+            const upa_entry* w = &sets[i].entries[k];
+            if (w->name) continue;
+            for (int j = 0; j < n; j++) {
+                if (j == i) continue;
+                for (int m = 0; m < sets[j].count; m++)
+                    if (xsd_upa_first_overlap(w, &sets[j].entries[m], t, element_wins)) return true;
+            }
+        }
     return false;
 }
 
@@ -1071,19 +1230,21 @@ bool optional_or_repeating(quorvel_element* p) {
 // The first sets of a compositor's particles, each computed once.
 int compare_particles(quorvel_xsd* xsd, quorvel_element* const* particles, int n, bool sequence, const char* t,
                       int depth) {
-    auto* sets = static_cast<upa_set*>(quorvel_work_calloc(static_cast<size_t>(n) * sizeof(upa_set)));
+    // Only the counts start at zero: a set's entries are written before
+    // they are read, and clearing 64 of them per particle cost more than
+    // the comparisons.
+    auto* sets = static_cast<upa_set*>(quorvel_work_alloc(static_cast<size_t>(n) * sizeof(upa_set)));
     if (!sets) {
         xsd_set_error(xsd, "out of memory");
         return -1;
     }
+    for (int i = 0; i < n; i++) sets[i].count = 0;
     if (depth + 1 < kUpaMaxDepth)
         for (int i = 0; i < n; i++) xsd_upa_first(particles[i], &sets[i], t, depth + 1);
     const char* message = nullptr;
     if (!sequence) {
-        for (int i = 0; i < n && !message; i++)
-            for (int j = i + 1; j < n && !message; j++)
-                if (sets_overlap(sets[i], sets[j], t, xsd->is_1_1 != 0))
-                    message = "upa: the content model is not deterministic: ambiguous choice branches";
+        if (choice_overlaps(sets, n, t, xsd->is_1_1 != 0))
+            message = "upa: the content model is not deterministic: ambiguous choice branches";
     } else {
         // An optional or repeating particle competes with the particles
         // that can follow it directly: those after it up to and including

@@ -3269,7 +3269,10 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                 } else if (c.docs.push(main)) {
                     x->docs = c.docs.data;
                     x->doc_count = c.docs.count;
-                    if (load_closure(&c) && build_decl_table(&c) && run_checks(&c, root)) {
+                    const bool loaded = load_closure(&c);
+                    // Ends with this block, before the documents are freed.
+                    xsd_prefix_scope prefixes(loaded ? x : nullptr);
+                    if (loaded && build_decl_table(&c) && run_checks(&c, root)) {
                         capture_all(&c);
                         for (xsd_cm_node* n = x->default_open_contents; n; n = n->next) n->cache = nullptr;
                         x->default_open_content = nullptr;

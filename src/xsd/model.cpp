@@ -773,12 +773,29 @@ bool xsd_named(const quorvel_xsd* xsd, int32_t kind, const char* name, const voi
 
 // ---- Declaration table ----------------------------------------------------------------
 
+// Mixes a string in eight bytes at a step (namespace URIs are long, and
+// every lookup hashes one), its length with the last.
+static uint64_t mix_text(uint64_t h, const char* p) {
+    size_t n = std::strlen(p);
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w ^ (static_cast<uint64_t>(n) << 59)) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
 static uint64_t decl_hash(int32_t kind, const char* ns, const char* local) {
     uint64_t h = quorvel_hash_seed() ^ (static_cast<uint64_t>(kind) * 0x9E3779B97F4A7C15ull);
-    for (const char* p = local; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001B3ull;
+    h = mix_text(h, local);
     h = (h ^ 0xFF) * 0x100000001B3ull;
-    if (ns)
-        for (const char* p = ns; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001B3ull;
+    if (ns) h = mix_text(h, ns);
+    h ^= h >> 32;
+    h *= 0xFF51AFD7ED558CCDull;
     return h ^ (h >> 29);
 }
 

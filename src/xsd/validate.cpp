@@ -1265,9 +1265,11 @@ struct attr_index {
     }
     // False when memory ran out (the scans then serve).
     bool build(const attr_list& al, const xsd_type_attrs* set) {
+        // Most elements carry few attributes: the rows are not even counted.
+        if (al.count <= kFrom) return true;
         for (const xsd_attr_row* r = set->rows; r; r = r->next)
             if (r->name) row_count++;
-        if (al.count <= kFrom || row_count <= kFrom) return true;
+        if (row_count <= kFrom) return true;
         attrs = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * al.count));
         rows = static_cast<const xsd_attr_row**>(quorvel_work_alloc(sizeof(xsd_attr_row*) * row_count));
         row_order = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * row_count));

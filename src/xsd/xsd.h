@@ -868,6 +868,26 @@ int xsd_attr_allowed(const char* local_name, int top, const char* attribute_name
 // The URI bound to prefix (prefix_len bytes; NULL or 0: the default
 // namespace) in scope at e, "" when none. Points into the document.
 const char* xsd_ns_for_prefix(quorvel_element* e, const char* prefix, size_t prefix_len);
+// While one lives (on the compiling thread), xsd_ns_for_prefix knows which
+// elements of the schema's documents (x->docs as they stand when it is
+// made) declare namespaces, and reads the declarations of those alone: the
+// passes of a compile resolve the same references again and again, each a
+// climb to the root. It must end before those documents are freed; x NULL
+// knows nothing.
+class xsd_prefix_scope {
+public:
+    explicit xsd_prefix_scope(const quorvel_xsd* x);
+    ~xsd_prefix_scope();
+    xsd_prefix_scope(const xsd_prefix_scope&) = delete;
+    xsd_prefix_scope& operator=(const xsd_prefix_scope&) = delete;
+
+private:
+    void* state_;
+    void* previous_;
+};
+// Elements whose namespace declarations xsd_ns_for_prefix read on this
+// thread (the work a test can bound).
+extern thread_local uint64_t xsd_prefix_climb_steps;
 // Resolves a QName written at e into namespace and local name (views into
 // the document or the text); false with both "" for an empty text or an
 // unbound prefix. The prefixes xml and xmlns are bound implicitly.
@@ -883,6 +903,9 @@ quorvel_element* xsd_find_any_attribute(quorvel_element* e);
 // 1 when the wildcard namespace list admits namespace n ("" none) in a
 // schema whose target namespace is t (NULL none).
 int xsd_upa_ns_covers(const char* list, const char* n, const char* t);
+// Pairs of first-set members xsd_upa_check_node compared on this thread
+// (the work a test can bound).
+extern thread_local uint64_t xsd_upa_comparisons;
 // 1 when the particle can match nothing.
 int xsd_upa_nullable(quorvel_element* particle, int depth);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -662,6 +663,101 @@ TEST(XsdCheckUpa, NamespacesOfElementsAndWildcards) {
 
 // Two wildcards compete when their lists admit a namespace in common,
 // whatever their text; a particle that may occur no times admits nothing.
+// Choices of many branches, drawn at random: branches of one or two
+// leading names (a first optional element lets the second start the
+// branch) and wildcards, against the rule that two branches compete when
+// they can start with one name or both admit one namespace.
+TEST(XsdCheckUpa, RandomChoicesAgainstTheirFirstNames) {
+    std::mt19937 rng(20261216);
+    for (int round = 0; round < 300; round++) {
+        const int branches = 2 + int(rng() % 40);
+        const int alphabet = 4 + int(rng() % 80);
+        std::vector<std::vector<int>> names(branches);
+        std::vector<int> wildcard(branches, 0);  // 0 none, 1 ##local, 2 urn:q
+        std::string model = "<xs:choice>";
+        for (int b = 0; b < branches; b++) {
+            int kind = int(rng() % 10);
+            int xi = int(rng() % alphabet), yi = int(rng() % alphabet);
+            bool optional = rng() % 2;
+            // (x?, x) would be refused for itself, within the branch.
+            if (optional && yi == xi) yi += alphabet;
+            std::string x = "n" + std::to_string(xi), y = "n" + std::to_string(yi);
+            if (kind == 0) {
+                wildcard[b] = 1 + int(rng() % 2);
+                model += wildcard[b] == 1 ? "<xs:any namespace='##local'/>" : "<xs:any namespace='urn:q'/>";
+            } else if (kind < 4) {
+                names[b].push_back(xi);
+                if (optional) names[b].push_back(yi);
+                model += std::string("<xs:sequence><xs:element name='") + x + "'" + (optional ? " minOccurs='0'" : "") +
+                         "/><xs:element name='" + y + "'/></xs:sequence>";
+            } else {
+                names[b].push_back(xi);
+                model += "<xs:element name='" + x + "'/>";
+            }
+        }
+        model += "</xs:choice>";
+        bool competes = false;
+        for (int i = 0; i < branches; i++)
+            for (int j = i + 1; j < branches; j++) {
+                for (int m : names[i])
+                    for (int k : names[j]) competes |= m == k;
+                // Local elements here are unqualified: ##local admits them.
+                if (wildcard[i] == 1) competes |= !names[j].empty() || wildcard[j] == 1;
+                if (wildcard[j] == 1) competes |= !names[i].empty();
+                competes |= wildcard[i] == 2 && wildcard[j] == 2;
+            }
+        checked r = run(which::upa, std::string(kHead) + ">" + ct(model) + "</xs:schema>");
+        EXPECT_EQ(r.message, competes ? kChoice : "") << model;
+    }
+}
+
+// The branches of a wide choice are told apart by sorting their names, not
+// by comparing every pair of branches.
+TEST(XsdCheckUpa, WideChoiceComparesFewPairs) {
+    for (int branches : {16, 64}) {
+        std::string model = "<xs:choice>";
+        for (int b = 0; b < branches; b++) model += "<xs:element name='n" + std::to_string(b) + "'/>";
+        model += "</xs:choice>";
+        const uint64_t before = xsd_upa_comparisons;
+        checked r = run(which::upa, std::string(kHead) + ">" + ct(model) + "</xs:schema>");
+        EXPECT_EQ(r.message, "");
+        EXPECT_LE(xsd_upa_comparisons - before, uint64_t(2 * branches)) << branches;
+    }
+}
+
+// The passes of a compile resolve each reference again; the climb from a
+// reference to the declaration of its prefix is made once per compile, so
+// the work grows with the references, not with them times the passes.
+TEST(XsdPrefixes, EachReferenceClimbsOncePerCompile) {
+    for (int depth : {4, 24}) {
+        const int refs = 100;
+        std::string s = std::string(kHead) + " xmlns:t='urn:t' targetNamespace='urn:t'>";
+        for (int i = 0; i < refs; i++) s += "<xs:element name='e" + std::to_string(i) + "' type='xs:int'/>";
+        s += "<xs:complexType name='c'>";
+        for (int d = 0; d < depth; d++) s += "<xs:sequence>";
+        for (int i = 0; i < refs; i++) s += "<xs:element ref='t:e" + std::to_string(i) + "'/>";
+        for (int d = 0; d < depth; d++) s += "</xs:sequence>";
+        s += "</xs:complexType><xs:element name='root' type='t:c'/></xs:schema>";
+        const uint64_t before = xsd_prefix_climb_steps;
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile(s.data(), s.size(), &status);
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+        const uint64_t steps = xsd_prefix_climb_steps - before;
+        // One climb per reference through its depth (plus the complex
+        // type and the schema element), and short ones for the rest.
+        EXPECT_LE(steps, uint64_t(refs * (depth + 3) + 10 * refs)) << depth;
+        std::string doc = "<root xmlns='urn:t'>";
+        for (int i = 0; i < refs; i++) doc += "<e" + std::to_string(i) + ">1</e" + std::to_string(i) + ">";
+        doc += "</root>";
+        quorvel_document* d = quorvel_parse_string(doc.data(), doc.size(), nullptr);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(quorvel_xsd_validate(x, d), 1);
+        quorvel_document_free(d);
+        quorvel_xsd_free(x);
+    }
+}
+
 TEST(XsdCheckUpa, WildcardsByTheirNamespacesAndAbsentParticles) {
     const std::string tns = " targetNamespace='urn:t' xmlns:t='urn:t'";
     run_cases(which::upa,
