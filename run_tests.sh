@@ -12,6 +12,11 @@ cd "$(dirname "$0")" || exit 1
 # sixteen at most (QUORVEL_JOBS overrides).
 cores=$(nproc)
 jobs=${QUORVEL_JOBS:-$(( cores * 8 < 16 ? cores * 8 : 16 ))}
+# The test runs take half as many: their runs are fewer and longer than
+# the build's steps, so more jobs seldom means more ready tasks. Beside 28
+# busy loops on the same two cores, the XPath and XSLT runs under
+# AddressSanitizer took 292 s with 8 jobs and 334 s with 16.
+test_jobs=${QUORVEL_JOBS:-$(( cores * 4 < 8 ? cores * 4 : 8 ))}
 # Runs a step and prints its wall time, its CPU time (user and system, of
 # every process it started) and the clock time it ended at, so a CI log
 # shows where time goes (configuring included). `times` runs in this shell
@@ -74,7 +79,7 @@ if [ -f build/build.ninja ] || step "build.sh (configure and build)" ./build.sh;
 fi
 if [ "$normal_ok" = 1 ]; then
   echo "normal stage: $(cat build/optional-tests.txt)"
-  step "normal tests" ctest --test-dir build --output-on-failure -j "$jobs"
+  step "normal tests" ctest --test-dir build --output-on-failure -j "$test_jobs"
 else
   skip "normal tests" "the normal build failed"
 fi
@@ -105,7 +110,7 @@ if [ "${1:-}" != "--fast" ]; then
       # the CPU time on a loaded machine. A report still shows the whole
       # stack of the bad access. The fuzz campaigns keep the defaults.
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        step "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+        step "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$test_jobs"
     else
       skip "AddressSanitizer tests" "the AddressSanitizer build failed"
     fi
@@ -120,7 +125,7 @@ if [ "${1:-}" != "--fast" ]; then
     echo "ThreadSanitizer stage (thread tests only): $(cat build-tsan/optional-tests.txt)"
     # Only the program of thread tests (files named *thread*_test.cpp) is built and run.
     if step "ThreadSanitizer build" built cmake --build build-tsan -j "$jobs" --target quorvel_thread_tests; then
-      TSAN_OPTIONS=halt_on_error=1 step "ThreadSanitizer tests" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
+      TSAN_OPTIONS=halt_on_error=1 step "ThreadSanitizer tests" ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" -L threads
     else
       skip "ThreadSanitizer tests" "the ThreadSanitizer build failed"
     fi
