@@ -102,15 +102,10 @@ double cpu_ns() {
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
-long count_quorvel(quorvel_node* node) {
-    long n = 0;
-    for (quorvel_node* c = node; c; c = quorvel_node_next_sibling(c))
-        if (quorvel_node_get_type(c) == QUORVEL_NODE_ELEMENT) n += 1 + count_quorvel(quorvel_node_first_child(c));
-    return n;
-}
 
 using bench::read_file;
 using bench_peers::count_libxml2;
+using bench_peers::count_quorvel;
 using bench_peers::count_pugi;
 using bench_peers::expat_end;
 using bench_peers::expat_start;
@@ -126,7 +121,7 @@ long parse_once(const char* library, bool file, const char* path, const std::str
         quorvel_document* doc =
             file ? quorvel_parse_file(path, &status) : quorvel_parse_string(text.data(), text.size(), &status);
         *ns = cpu_ns() - start;
-        long n = doc ? count_quorvel(quorvel_document_first_child(doc)) : -1;
+        long n = doc ? count_quorvel(doc) : -1;
         quorvel_document_free(doc);
         return n;
     }

@@ -26,22 +26,10 @@ namespace {
 
 using bench::shape;
 
-long count_quorvel(quorvel_document* doc) {
-    long n = 0;
-    std::vector<quorvel_node*> stack;
-    for (quorvel_node* c = quorvel_document_first_child(doc); c; c = quorvel_node_next_sibling(c)) stack.push_back(c);
-    while (!stack.empty()) {
-        quorvel_node* node = stack.back();
-        stack.pop_back();
-        if (quorvel_node_get_type(node) != QUORVEL_NODE_ELEMENT) continue;
-        n++;
-        for (quorvel_node* c = quorvel_node_first_child(node); c; c = quorvel_node_next_sibling(c)) stack.push_back(c);
-    }
-    return n;
-}
 
 using bench::read_file;
 using bench_peers::count_libxml2;
+using bench_peers::count_quorvel;
 using bench_peers::count_pugi;
 using bench_peers::expat_end;
 using bench_peers::expat_start;

@@ -1,13 +1,32 @@
-// Elements a peer's tree holds, and expat callbacks that count them: every
-// parse row checks that each library built the same elements before timing.
+// Elements each library's tree holds (ours too), and expat callbacks that
+// count them: every parse row checks that each library built the same
+// elements before timing.
 #pragma once
 
 #include <expat.h>
 #include <libxml/tree.h>
 
 #include <pugixml.hpp>
+#include <vector>
+
+#include "quorvel.h"
 
 namespace bench_peers {
+
+// Iterative, so a deep document does not run out of stack.
+inline long count_quorvel(quorvel_document* doc) {
+    long n = 0;
+    std::vector<quorvel_node*> stack;
+    for (quorvel_node* c = quorvel_document_first_child(doc); c; c = quorvel_node_next_sibling(c)) stack.push_back(c);
+    while (!stack.empty()) {
+        quorvel_node* node = stack.back();
+        stack.pop_back();
+        if (quorvel_node_get_type(node) != QUORVEL_NODE_ELEMENT) continue;
+        n++;
+        for (quorvel_node* c = quorvel_node_first_child(node); c; c = quorvel_node_next_sibling(c)) stack.push_back(c);
+    }
+    return n;
+}
 
 inline long count_pugi(const pugi::xml_node& root) {
     long n = 0;

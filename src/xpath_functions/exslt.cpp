@@ -587,10 +587,6 @@ quorvel_xpath_result* exslt_math_power(quorvel_xpath_context* c, quorvel_xpath_a
     return fn_number_result(c, std::pow(base, power));
 }
 
-namespace {
-
-}  // namespace
-
 bool quorvel_exslt_register(quorvel_xpath_function_registry* registry) {
     if (!registry) return false;
     // Registered by expanded name: a call finds them through the namespace
@@ -598,24 +594,34 @@ bool quorvel_exslt_register(quorvel_xpath_function_registry* registry) {
 #define QUORVEL_EXSLT_STR(local) "Q{http://exslt.org/strings}" local
 #define QUORVEL_EXSLT_SET(local) "Q{http://exslt.org/sets}" local
 #define QUORVEL_EXSLT_MATH(local) "Q{http://exslt.org/math}" local
-    return xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("replace"), exslt_str_replace, 3, 3) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("tokenize"), exslt_str_tokenize, 1, 2) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("split"), exslt_str_split, 1, 2) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("concat"), exslt_str_concat, 1, 1) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_STR("padding"), exslt_str_padding, 1, 2) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("distinct"), exslt_set_distinct, 1, 1) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("intersection"), exslt_set_intersection, 2, 2) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("difference"), exslt_set_difference, 2, 2) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("leading"), exslt_set_leading, 2, 2) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_SET("trailing"), exslt_set_trailing, 2, 2) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("max"), exslt_math_max, 1, 1) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("min"), exslt_math_min, 1, 1) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("abs"), exslt_math_abs, 1, 1) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("sqrt"), exslt_math_sqrt, 1, 1) &&
-           xpath_function_registry_register(registry, QUORVEL_EXSLT_MATH("power"), exslt_math_power, 2, 2);
+    static const struct {
+        const char* name;
+        quorvel_xpath_function function;
+        int min_args, max_args;
+    } functions[] = {
+        {QUORVEL_EXSLT_STR("replace"), exslt_str_replace, 3, 3},
+        {QUORVEL_EXSLT_STR("tokenize"), exslt_str_tokenize, 1, 2},
+        {QUORVEL_EXSLT_STR("split"), exslt_str_split, 1, 2},
+        {QUORVEL_EXSLT_STR("concat"), exslt_str_concat, 1, 1},
+        {QUORVEL_EXSLT_STR("padding"), exslt_str_padding, 1, 2},
+        {QUORVEL_EXSLT_SET("distinct"), exslt_set_distinct, 1, 1},
+        {QUORVEL_EXSLT_SET("intersection"), exslt_set_intersection, 2, 2},
+        {QUORVEL_EXSLT_SET("difference"), exslt_set_difference, 2, 2},
+        {QUORVEL_EXSLT_SET("leading"), exslt_set_leading, 2, 2},
+        {QUORVEL_EXSLT_SET("trailing"), exslt_set_trailing, 2, 2},
+        {QUORVEL_EXSLT_MATH("max"), exslt_math_max, 1, 1},
+        {QUORVEL_EXSLT_MATH("min"), exslt_math_min, 1, 1},
+        {QUORVEL_EXSLT_MATH("abs"), exslt_math_abs, 1, 1},
+        {QUORVEL_EXSLT_MATH("sqrt"), exslt_math_sqrt, 1, 1},
+        {QUORVEL_EXSLT_MATH("power"), exslt_math_power, 2, 2},
+    };
 #undef QUORVEL_EXSLT_STR
 #undef QUORVEL_EXSLT_SET
 #undef QUORVEL_EXSLT_MATH
+    // A table missing an entry is no table: the caller fails as out of memory.
+    for (const auto& f : functions)
+        if (!xpath_function_registry_register(registry, f.name, f.function, f.min_args, f.max_args)) return false;
+    return true;
 }
 
 QUORVEL_API int quorvel_exslt_enable(quorvel_document* doc) {
