@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "quorvel.h"
 #include "xslt/xslt.h"
@@ -219,7 +220,7 @@ class XsltModules : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("xslt_modules_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("xslt_modules_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_ / "sub");
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "xslt_run_support.h"
 
@@ -210,7 +211,7 @@ class XsltFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-xslt-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("quorvel-xslt-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_ / "sub");
     }
