@@ -41,14 +41,37 @@ endforeach()
 # AddressSanitizer: runs twice as long would lengthen the end of the stage,
 # where one run may be left alone on a core it shares with other work.
 set(SUITES_PER_RUN 8)
+# The slow suites' measured times (suite_costs.txt beside this file, in
+# tenths of a second under AddressSanitizer): a run closes once it holds
+# RUN_BUDGET of them, a suite that costs that much alone gets a run of its
+# own, and each run's COST is its suites' sum, so that CTest starts the
+# long runs first. Without the costs, the runs came in the program's order
+# and the two longest (a minute and more each under AddressSanitizer)
+# happened to start last and ran alone at the end of the stage. A suite the
+# table does not name counts as cheap.
+set(RUN_BUDGET 100)
+get_filename_component(here "${CMAKE_CURRENT_LIST_FILE}" DIRECTORY)
+if(EXISTS "${here}/suite_costs.txt")
+  file(STRINGS "${here}/suite_costs.txt" cost_lines REGEX "^[^#]")
+  foreach(line IN LISTS cost_lines)
+    if(line MATCHES "^([^ ]+) +([0-9]+)$")
+      set("cost_of_${CMAKE_MATCH_1}" ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+endif()
 set(text "")
-# Adds one CTest entry running the tests the filter selects.
-macro(add_entry name filter label)
+# Adds one CTest entry running the tests the filter selects; cost in tenths
+# of a second.
+macro(add_entry name filter label tenths)
   string(APPEND text "add_test([=[${name}]=] \"${PROGRAM}\" [=[--gtest_filter=${filter}]=])\n")
-  # The conformance runs take longest: started first (see tests/CMakeLists.txt).
-  set(cost "")
+  # The conformance runs take longest in the normal build: started first
+  # (see tests/CMakeLists.txt).
   if("${label}" STREQUAL "conformance")
     set(cost " COST 60")
+  else()
+    math(EXPR whole "${tenths} / 10")
+    math(EXPR tenth "${tenths} % 10")
+    set(cost " COST ${whole}.${tenth}")
   endif()
   # A run whose every test skipped (a suite without its data) exits with 77:
   # listed as skipped, not as passed (support/test_main.cpp).
@@ -58,16 +81,25 @@ endmacro()
 set(run_names "")
 set(run_filters "")
 set(run_count 0)
+set(run_cost 0)
 macro(flush_run)
   if(run_count GREATER 0)
-    add_entry("${run_names}" "${run_filters}-*Conformance*" unit)
+    add_entry("${run_names}" "${run_filters}-*Conformance*" unit ${run_cost})
   endif()
   set(run_names "")
   set(run_filters "")
   set(run_count 0)
+  set(run_cost 0)
 endmacro()
 foreach(suite IN LISTS suites)
   if(unit_${suite})
+    set(suite_cost 0)
+    if(DEFINED "cost_of_${suite}")
+      set(suite_cost "${cost_of_${suite}}")
+    endif()
+    if(suite_cost GREATER_EQUAL RUN_BUDGET)
+      flush_run()
+    endif()
     if(run_count GREATER 0)
       string(APPEND run_names "+")
       string(APPEND run_filters ":")
@@ -75,7 +107,8 @@ foreach(suite IN LISTS suites)
     string(APPEND run_names "${suite}")
     string(APPEND run_filters "${suite}.*")
     math(EXPR run_count "${run_count} + 1")
-    if(run_count EQUAL SUITES_PER_RUN)
+    math(EXPR run_cost "${run_cost} + ${suite_cost}")
+    if(run_count EQUAL SUITES_PER_RUN OR run_cost GREATER_EQUAL RUN_BUDGET)
       flush_run()
     endif()
   endif()
@@ -83,9 +116,9 @@ foreach(suite IN LISTS suites)
     # A suite of conformance tests alone is one by its name ("...Conformance")
     # and runs whole; in a suite of both kinds the test names say which.
     if(unit_${suite})
-      add_entry("${suite}.Conformance" "${suite}.*Conformance*" conformance)
+      add_entry("${suite}.Conformance" "${suite}.*Conformance*" conformance 0)
     else()
-      add_entry("${suite}" "${suite}.*" conformance)
+      add_entry("${suite}" "${suite}.*" conformance 0)
     endif()
   endif()
 endforeach()

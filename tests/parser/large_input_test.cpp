@@ -171,10 +171,18 @@ TEST(LargeInputs, UnusedAreaRestsHoldNoMemory) {
     // Empty elements fill the element area; then records followed by
     // comments that hold markup, which the area's sizing cannot tell from
     // elements, leave about half of it unused.
-    std::string text = records();
-    for (size_t at = 0; (at = text.find("</record>\n", at)) != std::string::npos;) {
-        at += 10;
-        text.insert(at, "  <!-- <old/><old/><old/><old/> -->\n");
+    std::string plain = records();
+    std::string text;
+    text.reserve(plain.size() * 3 / 2);
+    for (size_t from = 0;;) {
+        size_t at = plain.find("</record>\n", from);
+        if (at == std::string::npos) {
+            text.append(plain, from, std::string::npos);
+            break;
+        }
+        text.append(plain, from, at + 10 - from);
+        text += "  <!-- <old/><old/><old/><old/> -->\n";
+        from = at + 10;
     }
     std::string full = "<r>";
     while (full.size() < text.size()) full += "<e/><e/><e/><e/><e/><e/><e/><e/>\n";
