@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test: the normal build's suite, then the same suite built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, at -O1), then the
-# tests that share documents and caches between threads under
-# ThreadSanitizer (build-tsan/).
+# Runs every test: the normal build's suite and, side by side with it once
+# the normal build is done, the same suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/, at -O1) and the tests that share
+# documents and caches between threads under ThreadSanitizer (build-tsan/).
 #   ./run_tests.sh            all three
 #   ./run_tests.sh --fast     the normal build only
 # No -e: a failed step is recorded and the next one runs (see `step`).
