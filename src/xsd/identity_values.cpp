@@ -316,6 +316,13 @@ bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, con
         if (out.push('P') && put_duration(out, value)) return true;
     } else if (std::strcmp(local, "time") == 0) {
         if (out.push('t') && put_time(out, value)) return true;
+    } else if (std::strncmp(local, "date", 4) == 0 || local[0] == 'g') {
+        // The date forms name an instant (its start, for a day, a month or a
+        // year): equal instants are equal values whatever zones they name.
+        const char* primitive = std::strcmp(local, "dateTimeStamp") == 0 ? "dateTime" : local;
+        if (out.push('o') && put(out, primitive, std::strlen(primitive)) && out.push('\x01') &&
+            xsd_put_moment_key(out, builtin, value))
+            return true;
     } else if (std::strcmp(local, "boolean") == 0) {
         const char* v = value;
         while (is_ws(*v)) v++;
