@@ -953,6 +953,9 @@ bool xsd_put_moment_key(quorvel_grow_array<char>& out, const char* type_name, co
     const type_row* row = type_name && value ? find_type(type_name) : nullptr;
     moment m;
     if (!row || row->values != family::moment || !read_moment(trimmed(value), row->fields, m)) return false;
+    // A time's 24:00:00 is the midnight that starts its day (a dateTime's
+    // ends it).
+    if (row->fields == kTime && m.hour == 24) m.hour = 0;
     // The instant in UTC (the moment's own clock without a zone), from the
     // start of its year: a zone or 24:00:00 may move it into the next or
     // the previous year. A year too long for arithmetic holds its last four

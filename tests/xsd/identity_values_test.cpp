@@ -64,6 +64,12 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
                   {"a zone that moves the time to another day", "<r><i tm='02:00:00+14:00'/><i tm='12:00:00Z'/></r>", 1, {}},
                   {"midnight written as 24:00", "<r><i tm='24:00:00Z'/><i tm='05:00:00+05:00'/></r>", 0,
                    {"element 'i' @1:47: unique 'byTime': duplicate key tuple"}},
+                  {"a time without a zone, its fraction written out", "<r><i tm='07:00:00'/><i tm='07:00:00.000'/></r>", 0,
+                   {"element 'i' @1:44: unique 'byTime': duplicate key tuple"}},
+                  {"fractions of a second written two ways", "<r><i tm='07:00:00.5'/><i tm='07:00:00.50'/></r>", 0,
+                   {"element 'i' @1:45: unique 'byTime': duplicate key tuple"}},
+                  {"midnight written as 24:00 without a zone", "<r><i tm='24:00:00'/><i tm='00:00:00'/></r>", 0,
+                   {"element 'i' @1:40: unique 'byTime': duplicate key tuple"}},
                   {"one duration written twice", "<r><i d='PT36H'/><i d='P1DT12H'/></r>", 0,
                    {"element 'i' @1:34: unique 'byDuration': duplicate key tuple"}},
                   {"QNames with two prefixes for one namespace", "<r xmlns:p='urn:a' xmlns:q='urn:a'><i q='p:x'/><i q=' q:x '/></r>",
@@ -80,7 +86,7 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
               });
 }
 
-// Dates and times (the forms from dateTime to gMonth) are instants: with a
+// Dates (the forms from dateTime to gMonth) are instants: with a
 // zone, equal when they name one instant in UTC, whatever zone each
 // writes, even when the zone moves it into another day or year (a year
 // too long for arithmetic too); without one, never equal to one with a
