@@ -190,20 +190,6 @@ bool put_text(quorvel_grow_array<char>& out, const char* p, size_t n) {
     return true;
 }
 
-// Days from 1970-01-01 back to year, month and day (the inverse of
-// days_from_civil).
-void civil_from_days(__int128 z, __int128* year, int* month, int* day) {
-    z += 719468;
-    __int128 era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = static_cast<int64_t>(z - era * 146097);
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    *day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    *month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    *year = yoe + era * 400 + (*month <= 2);
-}
-
 // The written year of x less that of y, exactly, clamped to -2 .. 2 (only
 // a gap of a year or less needs the rest of the moments to decide).
 int year_gap(const moment& x, const moment& y) {
@@ -958,15 +944,25 @@ bool xsd_put_moment_key(quorvel_grow_array<char>& out, const char* type_name, co
     if (row->fields == kTime && m.hour == 24) m.hour = 0;
     // The instant in UTC (the moment's own clock without a zone), from the
     // start of its year: a zone or 24:00:00 may move it into the next or
-    // the previous year. A year too long for arithmetic holds its last four
-    // digits here, which keep its calendar; the written digits then move by
-    // that one year.
-    __int128 instant = instant_seconds(m);
-    __int128 days = instant >= 0 ? instant / 86400 : -((-instant + 86399) / 86400);
-    __int128 year;
-    int month, day;
-    civil_from_days(days, &year, &month, &day);
-    int64_t into_year = static_cast<int64_t>(instant - days_from_civil(static_cast<int64_t>(year), 1, 1) * 86400);
+    // the previous day, and so year. A year too long for arithmetic holds
+    // its last four digits here, which keep its calendar; the written
+    // digits then move by that one year. Small integers throughout: a
+    // year of 18 digits has more seconds than 64 bits hold.
+    int64_t clock = int64_t(m.hour) * 3600 + m.minute * 60 + m.second - int64_t(m.zone) * 60;
+    int shift = clock < 0 ? -1 : clock >= 86400 ? 1 : 0;
+    clock -= shift * int64_t(86400);
+    int64_t year = m.year;
+    auto days_in_year = [](int64_t y) { return 337 + days_in_month(y, 2); };
+    int64_t day_of_year = m.day - 1 + shift;
+    for (int month = 1; month < m.month; month++) day_of_year += days_in_month(year, month);
+    if (day_of_year < 0) {
+        year--;
+        day_of_year += days_in_year(year);
+    } else if (day_of_year >= days_in_year(year)) {
+        day_of_year -= days_in_year(year);
+        year++;
+    }
+    int64_t into_year = day_of_year * 86400 + clock;
     int moved = static_cast<int>(year - m.year);
     char printed[96];
     if (!out.push(m.zoned ? 'Z' : 'L')) return false;
