@@ -838,7 +838,12 @@ loop_kind find_loop(run* r, size_t index, quorvel_element* e, const char* path, 
         if (!same(g.path, path)) continue;
         if (!pointer) return kLoop;
         quorvel_element* at = i == index ? e : r->frames[i + 1].include;
-        quorvel_element* selected = xpointer_select(g.doc, pointer, std::strlen(pointer));
+        bool no_memory = false;
+        quorvel_element* selected = xpointer_select(g.doc, pointer, std::strlen(pointer), nullptr, &no_memory);
+        if (no_memory) {
+            out_of_memory(r);
+            return kLoop;
+        }
         if (selected && within(at, selected)) return kLoop;
         if (same(g.pointer, pointer)) {
             // Nothing selected yet: it may come with an include, which
@@ -1161,11 +1166,15 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
         }
     }
     if (cached && xml) {
-        bool beyond = false;
-        quorvel_element* s = pointer ? xpointer_select(cached->doc, pointer, std::strlen(pointer), &beyond)
+        bool beyond = false, no_memory = false;
+        quorvel_element* s = pointer ? xpointer_select(cached->doc, pointer, std::strlen(pointer), &beyond, &no_memory)
                                      : quorvel_document_root(cached->doc);
         size_t bytes = s ? (pointer ? element_bytes(s) : cached->bytes) : 0;
-        if (beyond) {
+        if (no_memory) {
+            out_of_memory(r);
+            f.current = nullptr;
+            return release_strings();
+        } else if (beyond) {
             if (ahead_fits(r, ahead, cached->includes, cached->bytes) && within_limits(r, cached->includes, cached->bytes))
                 install_selection(r, index, e, cached->doc, pointer, resolved, href);
             else
@@ -1616,10 +1625,14 @@ void finish(run* r) {
             keep = cache_put(r, done.path, true, done.doc, nullptr, done.length, r->includes - done.start_includes,
                              r->bytes - done.start_bytes, r->count);
     }
-    bool beyond = false;
-    quorvel_element* s =
-        done.pointer ? xpointer_select(done.doc, done.pointer, std::strlen(done.pointer), &beyond) : done.root;
-    if (beyond) {
+    bool beyond = false, no_memory = false;
+    quorvel_element* s = done.pointer
+                             ? xpointer_select(done.doc, done.pointer, std::strlen(done.pointer), &beyond, &no_memory)
+                             : done.root;
+    if (no_memory) {
+        if (!keep) release_later(r, done.doc);
+        out_of_memory(r);
+    } else if (beyond) {
         install_selection(r, below, e, done.doc, done.pointer, done.base, done.href);
         if (!keep) release_later(r, done.doc);
     } else if (!s) {

@@ -50,7 +50,10 @@ bool xml_characters(const char* text, size_t length);
 // functions are not available to the expressions. An expression that
 // selects several nodes, or one that is no element, selects nothing and
 // sets *beyond (when given): including those is beyond this library.
-quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond = nullptr);
+// *no_memory (when given) is set, and nothing selected, when memory ran out
+// on the way.
+quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond = nullptr,
+                                 bool* no_memory = nullptr);
 
 // What a pointer that selects beyond one element selects: its nodes of doc
 // in document order (elements, text, comments, processing instructions),

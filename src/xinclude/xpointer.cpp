@@ -3,6 +3,7 @@
 // element of the included document.
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "core/core.h"
 #include "core/small_stack.h"
@@ -120,7 +121,9 @@ enum class confined_run { kNothing, kNoMemory, kEvaluated };
 // Evaluates expression on doc (the document node as context) with the
 // functions a pointer may not call taken out of the registry, and hands the
 // result to use, which must not keep it. kNothing when the expression does
-// not compile or there is nothing to evaluate it on.
+// not compile or there is nothing to evaluate it on; kNoMemory when memory
+// ran out, in the compile or the evaluation (neither is a pointer that
+// selects nothing).
 template <typename Use>
 confined_run evaluate_confined(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns,
                                Use&& use) {
@@ -130,7 +133,10 @@ confined_run evaluate_confined(quorvel_document* doc, const char* expression, si
     text[length] = '\0';
     quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
     quorvel_work_free(text);
-    if (!compiled) return confined_run::kNothing;
+    if (!compiled) {
+        const char* message = quorvel_last_error();
+        return message && strcasestr(message, "out of memory") ? confined_run::kNoMemory : confined_run::kNothing;
+    }
     confined_run outcome = confined_run::kNothing;
     quorvel_node* start = xpath_document_node(doc);
     if (start && compiled->tree && compiled->tree->root) {
@@ -143,9 +149,13 @@ confined_run evaluate_confined(quorvel_document* doc, const char* expression, si
             context.registry_borrowed = 0;
             context.namespaces = ns;
             quorvel_xpath_result* result = evaluate_expr(&context, compiled->tree->root);
-            use(result);
+            if (!result && strcasestr(context.error, "out of memory")) {
+                outcome = confined_run::kNoMemory;
+            } else {
+                use(result);
+                outcome = confined_run::kEvaluated;
+            }
             quorvel_xpath_result_free(result);
-            outcome = confined_run::kEvaluated;
         } else {
             outcome = confined_run::kNoMemory;
         }
@@ -160,9 +170,9 @@ confined_run evaluate_confined(quorvel_document* doc, const char* expression, si
 // more than one item, or one that is no element of doc (a text, comment or
 // attribute node, a value).
 quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t length, quorvel_xpath_ns_set* ns,
-                          bool* beyond) {
+                          bool* beyond, bool* no_memory) {
     quorvel_element* selected = nullptr;
-    evaluate_confined(doc, expression, length, ns, [&](quorvel_xpath_result* result) {
+    confined_run run = evaluate_confined(doc, expression, length, ns, [&](quorvel_xpath_result* result) {
         size_t count = quorvel_xpath_result_count(result);
         quorvel_element* first = quorvel_xpath_result_get(result, 0);
         // Only an element of the included document itself: anything an
@@ -173,6 +183,7 @@ quorvel_element* evaluate(quorvel_document* doc, const char* expression, size_t 
             *beyond = true;
         }
     });
+    if (run == confined_run::kNoMemory) *no_memory = true;
     return selected;
 }
 
@@ -352,22 +363,26 @@ bool node_of(quorvel_document* doc, quorvel_node* n) {
 }
 
 // Adds the binding an xmlns(prefix=uri) part names to *ns (made on first
-// use); a part without '=' or a prefix, or memory running out, binds nothing.
-void bind_prefix(const part& x, quorvel_xpath_ns_set** ns) {
+// use); a part without '=' or a prefix binds nothing. False when memory ran
+// out (a binding lost would leave the next part's prefix unbound).
+bool bind_prefix(const part& x, quorvel_xpath_ns_set** ns) {
     char* binding = trimmed_copy(x.body, x.body_length);
-    if (!binding) return;
+    if (!binding) return false;
+    bool ok = true;
     if (char* eq = std::strchr(binding, '=')) {
         *eq = '\0';
         char* prefix = trimmed_copy(binding, std::strlen(binding));
         char* uri = trimmed_copy(eq + 1, std::strlen(eq + 1));
-        if (prefix && uri && prefix[0]) {
+        ok = prefix && uri;
+        if (ok && prefix[0]) {
             if (!*ns) *ns = quorvel_xpath_ns_set_new();
-            if (*ns) quorvel_xpath_ns_set_add(*ns, prefix, uri);
+            ok = *ns && quorvel_xpath_ns_set_add(*ns, prefix, uri) != QUORVEL_ERR_MEMORY;
         }
         quorvel_work_free(prefix);
         quorvel_work_free(uri);
     }
     quorvel_work_free(binding);
+    return ok;
 }
 
 // The nodes expression selects in doc (see xpointer_select_nodes); false
@@ -435,7 +450,7 @@ bool xpointer_select_nodes(quorvel_document* doc, const char* pointer, size_t le
                     ok = false, *why = "out of memory";
             }
         } else if (equals(x.name, x.name_length, "xmlns")) {
-            bind_prefix(x, &ns);
+            if (!bind_prefix(x, &ns)) ok = false, *why = "out of memory";
         } else if (equals(x.name, x.name_length, "xpointer")) {
             ok = evaluate_nodes(doc, x.body, x.body_length, ns, nodes, count, why);
         } else if (equals(x.name, x.name_length, "element")) {
@@ -451,10 +466,13 @@ bool xpointer_select_nodes(quorvel_document* doc, const char* pointer, size_t le
     return ok;
 }
 
-quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond) {
-    bool unused = false;
+quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, size_t length, bool* beyond,
+                                 bool* no_memory) {
+    bool unused = false, unused_memory = false;
     if (!beyond) beyond = &unused;
+    if (!no_memory) no_memory = &unused_memory;
     *beyond = false;
+    *no_memory = false;
     if (!doc || !pointer) return nullptr;
     part parts[kMaxParts];
     size_t count = 0;
@@ -462,21 +480,21 @@ quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, siz
     if (count > kMaxParts) count = kMaxParts;
     quorvel_xpath_ns_set* ns = nullptr;
     quorvel_element* selected = nullptr;
-    for (size_t i = 0; i < count && !selected && !*beyond; i++) {
+    for (size_t i = 0; i < count && !selected && !*beyond && !*no_memory; i++) {
         const part& x = parts[i];
         if (!x.parens) {
-            selected = needs_xpath(x.name, x.name_length) ? evaluate(doc, x.name, x.name_length, ns, beyond)
+            selected = needs_xpath(x.name, x.name_length) ? evaluate(doc, x.name, x.name_length, ns, beyond, no_memory)
                                                           : find_by_id(doc, x.name, x.name_length);
         } else if (equals(x.name, x.name_length, "xmlns")) {
-            bind_prefix(x, &ns);
+            if (!bind_prefix(x, &ns)) *no_memory = true;
         } else if (equals(x.name, x.name_length, "xpointer")) {
-            selected = evaluate(doc, x.body, x.body_length, ns, beyond);
+            selected = evaluate(doc, x.body, x.body_length, ns, beyond, no_memory);
         } else if (equals(x.name, x.name_length, "element")) {
             selected = element_scheme(doc, x.body, x.body_length);
         }
     }
     quorvel_xpath_ns_set_free(ns);
-    return selected;
+    return *no_memory ? nullptr : selected;
 }
 
 }  // namespace xinclude

@@ -7,6 +7,7 @@
 // contains a space fails every type whose lexical form has none, so for
 // those the collapse is a trim; only xs:token and xs:anyURI see inner runs.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -181,6 +182,12 @@ __int128 days_from_civil(int64_t y, int month, int day) {
 __int128 instant_seconds(const moment& m) {
     return days_from_civil(m.year, m.month, m.day) * 86400 + m.hour * 3600 + m.minute * 60 + m.second -
            static_cast<int64_t>(m.zone) * 60;
+}
+
+bool put_text(quorvel_grow_array<char>& out, const char* p, size_t n) {
+    for (size_t i = 0; i < n; i++)
+        if (!out.push(p[i])) return false;
+    return true;
 }
 
 // The written year of x less that of y, exactly, clamped to -2 .. 2 (only
@@ -926,6 +933,73 @@ int xsd_builtin_equal(const char* type_name, const char* a, const char* b) {
     const type_row* row = type_name ? find_type(type_name) : nullptr;
     if (!row || row->check == any_text) return strcmp(a, b) == 0;
     return same_value(*row, trimmed(a), trimmed(b));
+}
+
+bool xsd_put_moment_key(quorvel_grow_array<char>& out, const char* type_name, const char* value) {
+    const type_row* row = type_name && value ? find_type(type_name) : nullptr;
+    moment m;
+    if (!row || row->values != family::moment || !read_moment(trimmed(value), row->fields, m)) return false;
+    // A time's 24:00:00 is the midnight that starts its day (a dateTime's
+    // ends it).
+    if (row->fields == kTime && m.hour == 24) m.hour = 0;
+    // The instant in UTC (the moment's own clock without a zone), from the
+    // start of its year: a zone or 24:00:00 may move it into the next or
+    // the previous day, and so year. A year too long for arithmetic holds
+    // its last four digits here, which keep its calendar; the written
+    // digits then move by that one year. Small integers throughout: a
+    // year of 18 digits has more seconds than 64 bits hold.
+    int64_t clock = int64_t(m.hour) * 3600 + m.minute * 60 + m.second - int64_t(m.zone) * 60;
+    int shift = clock < 0 ? -1 : clock >= 86400 ? 1 : 0;
+    clock -= shift * int64_t(86400);
+    int64_t year = m.year;
+    auto days_in_year = [](int64_t y) { return 337 + days_in_month(y, 2); };
+    int64_t day_of_year = m.day - 1 + shift;
+    for (int month = 1; month < m.month; month++) day_of_year += days_in_month(year, month);
+    if (day_of_year < 0) {
+        year--;
+        day_of_year += days_in_year(year);
+    } else if (day_of_year >= days_in_year(year)) {
+        day_of_year -= days_in_year(year);
+        year++;
+    }
+    int64_t into_year = day_of_year * 86400 + clock;
+    int moved = static_cast<int>(year - m.year);
+    char printed[96];
+    if (!out.push(m.zoned ? 'Z' : 'L')) return false;
+    if (!m.big_year) {
+        std::snprintf(printed, sizeof printed, "%lld", static_cast<long long>(year));
+        if (!put_text(out, printed, std::strlen(printed))) return false;
+    } else {
+        // At least 19 digits, so one year up or down keeps the sign.
+        size_t start = out.count;
+        if ((m.year_negative && !out.push('-')) || !put_text(out, reinterpret_cast<const char*>(m.year_digits.p), m.year_digits.n))
+            return false;
+        int step = m.year_negative ? -moved : moved;
+        char* digits = out.data + start + (m.year_negative ? 1 : 0);
+        size_t n = out.count - start - (m.year_negative ? 1 : 0);
+        if (step > 0) {
+            size_t i = n;
+            while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+            if (i > 0) {
+                digits[i - 1]++;
+            } else {
+                if (!out.push('0')) return false;
+                digits = out.data + start + (m.year_negative ? 1 : 0);
+                digits[0] = '1';
+            }
+        } else if (step < 0) {
+            size_t i = n;
+            while (i > 0 && digits[i - 1] == '0') digits[--i] = '9';
+            digits[i - 1]--;
+            if (digits[0] == '0') {
+                std::memmove(digits, digits + 1, n - 1);
+                out.count--;
+            }
+        }
+    }
+    std::snprintf(printed, sizeof printed, "@%lld.", static_cast<long long>(into_year));
+    return put_text(out, printed, std::strlen(printed)) &&
+           put_text(out, reinterpret_cast<const char*>(m.fraction.p), m.fraction.n);
 }
 
 const char* xsd_builtin_primitive(const char* type_name) {

@@ -168,39 +168,6 @@ bool put_duration(quorvel_grow_array<char>& out, const char* v) {
     return put(out, printed, std::strlen(printed));
 }
 
-// A time with a zone as its second in UTC from the start of its day;
-// without a zone, as written (it is no instant).
-bool put_time(quorvel_grow_array<char>& out, const char* v) {
-    while (is_ws(*v)) v++;
-    double h, m, s;
-    const char* p = read_number(v, &h, false);
-    if (!p || *p != ':' || !(p = read_number(p + 1, &m, false)) || *p != ':' || !(p = read_number(p + 1, &s, true)))
-        return false;
-    double offset = 0;
-    if (*p == 'Z') {
-        p++;
-    } else if (*p == '+' || *p == '-') {
-        double zh, zm;
-        int sign = *p == '-' ? -1 : 1;
-        const char* z = read_number(p + 1, &zh, false);
-        if (!z || *z != ':' || !(z = read_number(z + 1, &zm, false))) return false;
-        offset = sign * (zh * 3600 + zm * 60);
-        p = z;
-    } else {
-        return put_collapsed(out, v);
-    }
-    while (is_ws(*p)) p++;
-    if (*p) return false;
-    // 24:00:00 is the midnight that starts the day; a zone that moves the
-    // time past midnight moves it to another day (times are compared as
-    // instants of one reference day), so the sum is not wrapped.
-    if (h == 24) h = 0;
-    double t = h * 3600 + m * 60 + s - offset;
-    char printed[64];
-    std::snprintf(printed, sizeof printed, "Z%.17g", t);
-    return put(out, printed, std::strlen(printed));
-}
-
 uint64_t hash_text(const char* p, size_t n) {
     uint64_t h = 0xcbf29ce484222325ull ^ quorvel_hash_seed();
     for (size_t i = 0; i < n; i++) {
@@ -314,8 +281,14 @@ bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, con
     } else if (std::strcmp(local, "duration") == 0 || std::strcmp(local, "dayTimeDuration") == 0 ||
                std::strcmp(local, "yearMonthDuration") == 0) {
         if (out.push('P') && put_duration(out, value)) return true;
-    } else if (std::strcmp(local, "time") == 0) {
-        if (out.push('t') && put_time(out, value)) return true;
+    } else if (std::strncmp(local, "date", 4) == 0 || local[0] == 'g' || std::strcmp(local, "time") == 0) {
+        // The date and time forms name an instant (its start, for a day, a
+        // month or a year; a time's on one reference day): equal instants
+        // are equal values whatever zones they name.
+        const char* primitive = std::strcmp(local, "dateTimeStamp") == 0 ? "dateTime" : local;
+        if (out.push('o') && put(out, primitive, std::strlen(primitive)) && out.push('\x01') &&
+            xsd_put_moment_key(out, builtin, value))
+            return true;
     } else if (std::strcmp(local, "boolean") == 0) {
         const char* v = value;
         while (is_ws(*v)) v++;

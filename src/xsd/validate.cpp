@@ -638,6 +638,17 @@ bool value_expression(vctx& c, const xsd_simple_type* t, const char* builtin_typ
     return ok && text.push('\0');
 }
 
+// Whether t or a type written inside it (a list's item type, a union's
+// member types, which the schema's list of types does not hold) has an
+// assertion facet.
+bool has_assertion(const xsd_simple_type* t, int depth) {
+    if (!t || depth > 32) return false;
+    if (t->assertion_test || has_assertion(t->item_inline, depth + 1)) return true;
+    for (int64_t i = 0; i < t->member_inline_count; i++)
+        if (t->member_inline && has_assertion(t->member_inline[i], depth + 1)) return true;
+    return false;
+}
+
 // Whether the assertion facet of simple type t holds for value (evaluated
 // with e as the context item).
 bool simple_assertion_holds(vctx& c, xsd_simple_type* t, const char* value, quorvel_element* e) {
@@ -2687,7 +2698,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         if (ct->assertions) c.track_types = c.ic_any_name = true;
     if (schema->is_1_1)
         for (const xsd_simple_type* t = schema->simple_types; t && !c.simple_assertions; t = t->next)
-            c.simple_assertions = t->assertion_test != nullptr;
+            c.simple_assertions = has_assertion(t, 0);
     quorvel_element* root = quorvel_document_root(doc);
     int result = -1;
     if (root) {

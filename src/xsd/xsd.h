@@ -1121,6 +1121,12 @@ bool xsd_put_list_value(quorvel_grow_array<char>& out, const quorvel_xsd* schema
 // its shortest form. A NULL built-in is text as written. False when memory
 // runs out.
 bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, const char* value);
+// A value of a date or time built-in (dateTime, time, date, the g forms) as
+// bytes equal for equal values: its instant in UTC when it has a zone, the
+// time on its own clock when not (never equal to a zoned one), so that
+// 2020-01-01T00:00:00Z and 2020-01-01T01:00:00+01:00 are one key. false
+// for another type, a value that does not read, or no memory.
+bool xsd_put_moment_key(quorvel_grow_array<char>& out, const char* type_name, const char* value);
 
 // The type each validated node with a simple value was read as: the
 // element's own text (attr NULL) or an attribute by local name. `fallback`

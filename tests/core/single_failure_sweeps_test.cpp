@@ -168,6 +168,10 @@ TEST(SingleFailureSweep, XincludeWithFallbacks) {
     ASSERT_NE(scratch.write("t.txt", "plain <text> & more\n"), "");
     ASSERT_NE(scratch.write("l.txt", "caf\xE9 cr\xE8me"), "");
     ASSERT_NE(scratch.write("p.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><p><q id='x'>\xE9</q><q/></p>"), "");
+    ASSERT_NE(scratch.write("n.xml", "<p:p xmlns:p='urn:p'><p:q>1</p:q><p:q>2</p:q></p:p>"), "");
+    ASSERT_NE(scratch.write("b.xml", "<b><c/><xi:include xmlns:xi='http://www.w3.org/2001/XInclude' href='p.xml' "
+                                     "xpointer='xpointer(/p/q[1])'/></b>"),
+              "");
     const std::string base = scratch.at("main.xml");
     const std::string xi = "xmlns:xi='http://www.w3.org/2001/XInclude'";
     auto inc = [](const std::string& attrs) {
@@ -179,6 +183,11 @@ TEST(SingleFailureSweep, XincludeWithFallbacks) {
         "<r " + xi + ">" + inc("href='l.txt' parse='text' encoding='ISO-8859-1'") + inc("href='l.txt' parse='text' encoding='ISO-8859-1'") + "</r>",
         "<r " + xi + ">" + inc("href='p.xml' xpointer='element(/1/1)'") + inc("href='missing.xml'") + "</r>",
         "<r " + xi + "><s>" + inc("href='a.xml'") + "</s>" + inc("href='a.xml' xpointer='element(/1)'") + "</r>",
+        // Pointers evaluated as XPath: one element, several nodes, a
+        // prefix bound by xmlns(), and in a document included in turn.
+        "<r " + xi + ">" + inc("href='p.xml' xpointer='xpointer(/p/q[2])'") + inc("href='p.xml' xpointer='xpointer(/p/*)'") + "</r>",
+        "<r " + xi + ">" + inc("href='n.xml' xpointer='xmlns(p=urn:p)xpointer(//p:q[2])'") + "</r>",
+        "<r " + xi + ">" + inc("href='b.xml' xpointer='xpointer(/b/c)'") + "</r>",
     };
     for (const std::string& text : documents) {
         SCOPED_TRACE(text);

@@ -64,6 +64,12 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
                   {"a zone that moves the time to another day", "<r><i tm='02:00:00+14:00'/><i tm='12:00:00Z'/></r>", 1, {}},
                   {"midnight written as 24:00", "<r><i tm='24:00:00Z'/><i tm='05:00:00+05:00'/></r>", 0,
                    {"element 'i' @1:47: unique 'byTime': duplicate key tuple"}},
+                  {"a time without a zone, its fraction written out", "<r><i tm='07:00:00'/><i tm='07:00:00.000'/></r>", 0,
+                   {"element 'i' @1:44: unique 'byTime': duplicate key tuple"}},
+                  {"fractions of a second written two ways", "<r><i tm='07:00:00.5'/><i tm='07:00:00.50'/></r>", 0,
+                   {"element 'i' @1:45: unique 'byTime': duplicate key tuple"}},
+                  {"midnight written as 24:00 without a zone", "<r><i tm='24:00:00'/><i tm='00:00:00'/></r>", 0,
+                   {"element 'i' @1:40: unique 'byTime': duplicate key tuple"}},
                   {"one duration written twice", "<r><i d='PT36H'/><i d='P1DT12H'/></r>", 0,
                    {"element 'i' @1:34: unique 'byDuration': duplicate key tuple"}},
                   {"QNames with two prefixes for one namespace", "<r xmlns:p='urn:a' xmlns:q='urn:a'><i q='p:x'/><i q=' q:x '/></r>",
@@ -77,6 +83,55 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
                   {"one value written twice in one type",
                    "<r " XSI "><v xsi:type='xs:decimal'>1.0</v><v xsi:type='xs:integer'>1</v></r>", 0,
                    {"element 'v' @1:159: unique 'byValue': duplicate key tuple"}},
+              });
+}
+
+// Dates (the forms from dateTime to gMonth) are instants: with a
+// zone, equal when they name one instant in UTC, whatever zone each
+// writes, even when the zone moves it into another day or year (a year
+// too long for arithmetic too); without one, never equal to one with a
+// zone. 24:00:00 is the first instant of the next day.
+TEST(XsdIdentityValues, DatesCompareAsInstants) {
+    const std::string schema = xsdtest::schema(R"(
+      <xs:simpleType name="DL"><xs:list itemType="xs:date"/></xs:simpleType>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="i" maxOccurs="unbounded"><xs:complexType>
+          <xs:attribute name="dt" type="xs:dateTime"/><xs:attribute name="d" type="xs:date"/>
+          <xs:attribute name="ym" type="xs:gYearMonth"/><xs:attribute name="y" type="xs:gYear"/>
+          <xs:attribute name="md" type="xs:gMonthDay"/><xs:attribute name="gd" type="xs:gDay"/>
+          <xs:attribute name="gm" type="xs:gMonth"/><xs:attribute name="l" type="DL"/></xs:complexType></xs:element>
+      </xs:sequence></xs:complexType>
+      <xs:unique name="u1"><xs:selector xpath="i"/><xs:field xpath="@dt"/></xs:unique>
+      <xs:unique name="u2"><xs:selector xpath="i"/><xs:field xpath="@d"/></xs:unique>
+      <xs:unique name="u3"><xs:selector xpath="i"/><xs:field xpath="@ym"/></xs:unique>
+      <xs:unique name="u4"><xs:selector xpath="i"/><xs:field xpath="@y"/></xs:unique>
+      <xs:unique name="u5"><xs:selector xpath="i"/><xs:field xpath="@md"/></xs:unique>
+      <xs:unique name="u6"><xs:selector xpath="i"/><xs:field xpath="@gd"/></xs:unique>
+      <xs:unique name="u7"><xs:selector xpath="i"/><xs:field xpath="@gm"/></xs:unique>
+      <xs:unique name="u8"><xs:selector xpath="i"/><xs:field xpath="@l"/></xs:unique>
+      </xs:element>)");
+    run_cases(schema,
+              {
+                  {"one instant in two zones, across a year", "<r><i dt='2019-12-31T23:00:00-01:00'/><i dt='2020-01-01T00:00:00Z'/></r>", 0, {"element 'i' @1:69: unique 'u1': duplicate key tuple"}},
+                  {"24:00 ends the day, the next one's midnight", "<r><i dt='2020-01-01T24:00:00'/><i dt='2020-01-02T00:00:00'/></r>", 0, {"element 'i' @1:62: unique 'u1': duplicate key tuple"}},
+                  {"a time with a zone and one without", "<r><i dt='2020-01-01T00:00:00'/><i dt='2020-01-01T00:00:00Z'/></r>", 1, {}},
+                  {"fractions of a second written two ways", "<r><i dt='2020-01-01T00:00:00.500Z'/><i dt='2020-01-01T00:00:00.5Z'/></r>", 0, {"element 'i' @1:70: unique 'u1': duplicate key tuple"}},
+                  {"fractions of a second that differ", "<r><i dt='2020-01-01T00:00:00.5Z'/><i dt='2020-01-01T00:00:00.51Z'/></r>", 1, {}},
+                  {"dates starting one instant", "<r><i d='2020-01-02+13:00'/><i d='2020-01-01-11:00'/></r>", 0, {"element 'i' @1:54: unique 'u2': duplicate key tuple"}},
+                  {"dates of one day in two zones", "<r><i d='2020-01-01+01:00'/><i d='2020-01-01Z'/></r>", 1, {}},
+                  {"a month in UTC written two ways", "<r><i ym='2020-01Z'/><i ym='2020-01+00:00'/></r>", 0, {"element 'i' @1:45: unique 'u3': duplicate key tuple"}},
+                  {"a year in UTC written two ways", "<r><i y='2020Z'/><i y='2020-00:00'/></r>", 0, {"element 'i' @1:37: unique 'u4': duplicate key tuple"}},
+                  {"a month and day in UTC written two ways", "<r><i md='--02-29Z'/><i md='--02-29+00:00'/></r>", 0, {"element 'i' @1:45: unique 'u5': duplicate key tuple"}},
+                  {"a month and day in two zones", "<r><i md='--03-01+01:00'/><i md='--03-01Z'/></r>", 1, {}},
+                  {"a day in UTC written two ways", "<r><i gd='---05Z'/><i gd='---05+00:00'/></r>", 0, {"element 'i' @1:41: unique 'u6': duplicate key tuple"}},
+                  {"a month in UTC, another form", "<r><i gm='--05Z'/><i gm='--05-00:00'/></r>", 0, {"element 'i' @1:39: unique 'u7': duplicate key tuple"}},
+                  {"a list of dates, item by item", "<r><i l='2020-01-01Z  2020-01-02'/><i l=' 2020-01-01+00:00 2020-01-02 '/></r>", 0, {"element 'i' @1:74: unique 'u8': duplicate key tuple"}},
+                  {"a list of dates in another order", "<r><i l='2020-01-01Z 2020-01-02'/><i l='2020-01-02 2020-01-01Z'/></r>", 1, {}},
+                  {"a long year moved by a zone", "<r><i dt='12345678901234567890-12-31T23:00:00-01:00'/><i dt='12345678901234567891-01-01T00:00:00Z'/></r>", 0, {"element 'i' @1:101: unique 'u1': duplicate key tuple"}},
+                  {"a long year moved up a digit", "<r><i dt='99999999999999999999-12-31T23:00:00-01:00'/><i dt='100000000000000000000-01-01T00:00:00Z'/></r>", 0, {"element 'i' @1:102: unique 'u1': duplicate key tuple"}},
+                  {"a long year moved down a digit", "<r><i dt='100000000000000000000-01-01T00:30:00+01:00'/><i dt='99999999999999999999-12-31T23:30:00Z'/></r>", 0, {"element 'i' @1:102: unique 'u1': duplicate key tuple"}},
+                  {"a long negative year moved by a zone", "<r><i dt='-12345678901234567891-12-31T23:00:00-01:00'/><i dt='-12345678901234567890-01-01T00:00:00Z'/></r>", 0, {"element 'i' @1:103: unique 'u1': duplicate key tuple"}},
+                  {"long years a year apart", "<r><i dt='12345678901234567890-06-01T00:00:00Z'/><i dt='12345678901234567891-06-01T00:00:00Z'/></r>", 1, {}},
               });
 }
 

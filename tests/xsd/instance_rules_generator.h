@@ -18,9 +18,6 @@
 
 namespace xsdgen {
 
-// Which peers an instance's verdict may be compared with.
-enum trust { trust_both = 0, trust_xmllint = 1, trust_xerces = 2, trust_none = 3 };
-
 struct rules_generated {
     std::string schema;
     std::vector<std::string> instances;

@@ -10,10 +10,13 @@
 // and a restriction's element type against the base's where it is a list of
 // the base's type (libxml2 does not compare the types, Xerces-C takes a list
 // for derived from its item type).
+// Two instance shapes of the general generator are set aside, by the
+// instance's shape, never by the library's answer: Xerces-C refuses an
+// attribute its type declares prohibited though the type's wildcard takes
+// it, libxml2 a number with blanks around it.
 // A second generator writes the instance checks that hang on a value's
 // meaning; an instance of a shape one peer is known to judge against the
-// standard is compared with the other peer alone (by the instance's shape,
-// never by the library's answer): Xerces-C takes an empty choice as empty
+// standard is compared with the other peer alone: Xerces-C takes an empty choice as empty
 // content and a field selecting an element of a complex type without simple
 // content as no value; libxml2 finds no unparsed entity and no ID or IDREF
 // inside a list of unions. A third generator writes the counting facets
@@ -290,7 +293,7 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
             c.instance_texts.push_back(out.instances[j]);
             c.instance_paths.push_back(dir.write(name + "_" + std::to_string(j) + ".xml", out.instances[j]));
         }
-        c.trusted.assign(c.instance_paths.size(), xsdgen::trust_both);
+        c.trusted = out.trusted;
         cases.push_back(std::move(c));
     }
     // Schemas of the instance checks that hang on a value's meaning (ENTITY,

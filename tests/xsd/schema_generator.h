@@ -130,10 +130,22 @@ struct shape {
     bool list_for_item_type = false;
 };
 
+// Which peers an instance's verdict may be compared with.
+enum trust { trust_both = 0, trust_xmllint = 1, trust_xerces = 2, trust_none = 3 };
+
 struct generated {
     std::string schema;
     std::vector<std::string> instances;
     shape made;
+    // Per instance, by what it holds: whether both peers may judge it, or
+    // none (trust_none) where one is known to judge it against the
+    // standard. Xerces-C refuses an attribute the type declares prohibited
+    // even where the type's attribute wildcard takes it (a prohibited use
+    // adds no use); libxml2 refuses a number with blanks around it (" 7 "
+    // of xs:int, which collapses to 7). The other peer alone is no oracle
+    // here: the general generator's instances hold other shapes that peer
+    // misjudges, which only the two together set apart.
+    std::vector<trust> trusted;
     // Per instance: whether it gives an attribute whose type takes lists
     // (a list type, or a union with a list among its members) and whose
     // value is fixed another value.
@@ -167,8 +179,10 @@ public:
         g.schema += "</xs:schema>\n";
         for (int i = 0; i < instance_count; i++) {
             changes_fixed_list_ = false;
+            xerces_wrong_ = xmllint_wrong_ = false;
             g.instances.push_back(instance(i == 0));
             g.changes_fixed_list.push_back(changes_fixed_list_);
+            g.trusted.push_back(xmllint_wrong_ || xerces_wrong_ ? trust_none : trust_both);
         }
         return g;
     }
@@ -190,6 +204,7 @@ private:
     int group_count_ = 0;
     shape made_;
     bool changes_fixed_list_ = false;
+    bool xerces_wrong_ = false, xmllint_wrong_ = false;
 
     int add(stype t) {
         stypes_.push_back(std::move(t));
@@ -399,6 +414,12 @@ private:
             if (v[i] < '0' || v[i] > '9') return v;
         if (v[0] != '-' && v[0] != '+' && d_.chance(40)) return "+" + v;
         return v.substr(0, digits) + "0" + v.substr(digits);
+    }
+
+    // A value of a number type with blanks before or after it.
+    bool number_with_blanks(int t, const std::string& v) const {
+        return t >= 0 && (stypes_[t].fam == f_int || stypes_[t].fam == f_decimal) && !v.empty() &&
+               (v.front() == ' ' || v.back() == ' ');
     }
 
     static std::string facet(const char* name, const std::string& v) { return std::string("<xs:") + name + " value='" + v + "'/>"; }
@@ -941,6 +962,8 @@ private:
             // A fixed value is matched as a value, not as text.
             if (a.has_value && a.fixed && v == a.value && x_.chance(35)) v = same_value(a.type, v);
             if (a.has_value && a.fixed && v != a.value && takes_lists(a.type)) changes_fixed_list_ = true;
+            if (a.use == u_prohibited && !t.wildcard.empty()) xerces_wrong_ = true;
+            if (number_with_blanks(a.type, v)) xmllint_wrong_ = true;
             s += " " + a.name + "='" + v + "'";
         }
         if (!careful && d_.chance(20)) {
@@ -951,7 +974,9 @@ private:
         }
         s += ">";
         if (t.simple) {
-            s += t.value_type >= 0 ? value(t.value_type, careful || d_.chance(70)) : "";
+            std::string v = t.value_type >= 0 ? value(t.value_type, careful || d_.chance(70)) : "";
+            if (number_with_blanks(t.value_type, v)) xmllint_wrong_ = true;
+            s += v;
         } else {
             std::vector<std::string> kids;
             for (const particle& p : t.parts) {

@@ -1112,6 +1112,39 @@ TEST(XsdValidate, AssertionsRunWhereverTheyStand) {
                       });
 }
 
+// Assertion facets written inside other types alone (a union's inline
+// members, a list's inline item type, at any depth), with no named type of
+// the schema holding one: each still runs on the value it takes.
+TEST(XsdValidate, AssertionsOfInlineMembersAndItemsHold) {
+    const std::string schema = "<xs:schema " XS R"x( version="1.1">
+      <xs:simpleType name="either"><xs:union>
+        <xs:simpleType><xs:restriction base="xs:int"><xs:assertion test="$value gt 10"/></xs:restriction></xs:simpleType>
+        <xs:simpleType><xs:restriction base="xs:boolean"><xs:assertion test="$value"/></xs:restriction></xs:simpleType>
+      </xs:union></xs:simpleType>
+      <xs:simpleType name="naturals"><xs:list><xs:simpleType><xs:restriction base="xs:int">
+        <xs:assertion test="$value ge 0"/></xs:restriction></xs:simpleType></xs:list></xs:simpleType>
+      <xs:simpleType name="mixed"><xs:list><xs:simpleType><xs:union memberTypes="xs:date">
+        <xs:simpleType><xs:restriction base="xs:int"><xs:assertion test="$value mod 2 eq 0"/></xs:restriction></xs:simpleType>
+      </xs:union></xs:simpleType></xs:list></xs:simpleType>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="u" type="either" minOccurs="0"/>
+        <xs:element name="l" type="naturals" minOccurs="0"/>
+        <xs:element name="m" type="mixed" minOccurs="0"/>
+      </xs:sequence><xs:attribute name="a" type="either"/></xs:complexType></xs:element>
+    </xs:schema>)x";
+    run_cases(schema, {
+                          {"every assertion holds", "<r a='true'><u>12</u><l>0 3</l><m>2020-01-01 4</m></r>", 1, {}},
+                          {"a number the first member's assertion refuses", "<r><u>3</u></r>", 0,
+                           {"element 'u' @1:7: element 'u': assertion failed"}},
+                          {"false, which the second member's assertion refuses", "<r><u>false</u></r>", 0,
+                           {"element 'u' @1:7: element 'u': assertion failed"}},
+                          {"an attribute of the union", "<r a='4'/>", 0, {"element 'r' @1:11: attribute 'a': assertion failed"}},
+                          {"a negative item", "<r><l>1 -1</l></r>", 0, {"element 'l' @1:7: element 'l': assertion failed"}},
+                          {"an odd item of a list of unions", "<r><m>2 2020-01-01 3</m></r>", 0,
+                           {"element 'm' @1:7: element 'm': assertion failed"}},
+                      });
+}
+
 // Prefixes in assertion and alternative tests mean what the schema document
 // binds them to (nearest binding first); the default namespace does not
 // reach unprefixed names there.
