@@ -297,4 +297,51 @@ TEST(EntityExpansionCache, WorkingCopiesShareTheirPadding) {
     }
 }
 
+// Content parsed from copies that share their blocks: names, prefixes,
+// namespace declarations and xml:lang / xml:space values inside each copy
+// stay those of its own reference, in whatever scope it stands, many
+// references over; values referencing entities too. Counted with XPath
+// over the whole tree.
+TEST(EntityExpansionCache, SharedCopiesKeepEachReferenceInItsScope) {
+    const std::string subset =
+        "<!DOCTYPE r [<!ENTITY e \"<x:e xmlns:x='urn:x'><x:f/></x:e>\"><!ENTITY u '<u>v</u>'>"
+        "<!ENTITY pe '<y:g/>'><!ENTITY l \"<t xml:lang='fr'><s>&u;</s></t>\">"
+        "<!ENTITY sp \"<w xml:space='preserve'> a &u; </w>\"><!ENTITY txt 'T&amp;U'>]>";
+    struct form {
+        const char* what;
+        const char* body;  // repeated
+        const char* count;  // an XPath count of what each body adds `per` of
+        int per;
+    } forms[] = {
+        {"namespace declared inside", "&e;&u;&e;", "count(//*[namespace-uri()='urn:x'])", 4},
+        {"default namespaces of the references, a", "<p xmlns='urn:a'>&u;</p><p xmlns='urn:b'>&u;&u;</p>",
+         "count(//*[local-name()='u'][namespace-uri()='urn:a'])", 1},
+        {"default namespaces of the references, b", "<p xmlns='urn:a'>&u;</p><p xmlns='urn:b'>&u;&u;</p>",
+         "count(//*[local-name()='u'][namespace-uri()='urn:b'])", 2},
+        {"prefix bound where referenced", "<q xmlns:y='urn:y1'>&pe;</q><q xmlns:y='urn:y2'>&pe;&pe;</q>",
+         "count(//*[local-name()='g'][namespace-uri()='urn:y2'])", 2},
+        {"xml:lang inside", "&l;&u;", "count(//*[lang('fr')])", 3},
+        {"xml:lang around", "<o xml:lang='de'>&u;&l;</o>", "count(//u[lang('de')])", 1},
+        {"xml:space inside", "&sp;&u;", "count(//w[@xml:space='preserve'][.=' a v '])", 1},
+        {"references in values", "<k a='&txt;' b='x&txt;y'>&u;</k>", "count(//k[@a='T&U'][@b='xT&Uy'][u])", 1},
+    };
+    for (const form& f : forms) {
+        for (int recover : {0, 1}) {
+            SCOPED_TRACE(std::string(f.what) + (recover ? ", recover" : ""));
+            const int count = 300;
+            std::string xml = subset + "<r>";
+            for (int i = 0; i < count; i++) xml += f.body;
+            xml += "</r>";
+            int status = 0;
+            quorvel_document* doc = parse(xml, recover, &status, nullptr);
+            ASSERT_NE(doc, nullptr) << quorvel_last_error();
+            quorvel_xpath_result* result = quorvel_xpath_eval(doc, nullptr, f.count);
+            ASSERT_NE(result, nullptr) << quorvel_last_error();
+            EXPECT_EQ(quorvel_xpath_result_number(result), double(count) * f.per);
+            quorvel_xpath_result_free(result);
+            quorvel_document_free(doc);
+        }
+    }
+}
+
 }  // namespace
