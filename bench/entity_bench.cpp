@@ -54,37 +54,6 @@ constexpr const char* kChildFlag = "--quorvel-entity-child";
 const char* const kLibraries[] = {"quorvel", "pugixml", "libxml2", "expat"};
 const char* const kModes[] = {"file", "memory"};
 
-// The text document: paragraphs with an attribute value and text holding
-// references, from a fixed seed.
-std::string text_document(int paragraphs) {
-    static const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta",    "theta",
-                                        "iota",  "kappa", "lambda", "mu",   "nu",      "xi",   "omicron", "pi"};
-    static const char* const refs[] = {"&co;",  "&prod;",  "&full;",   "&ver;",   "&sym;",   "&amp;",  "&lt;",
-                                       "&gt;",  "&quot;", "&#169;",   "&#x20AC;", "&#8212;", "&#x3B1;"};
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    auto next = [&state](uint64_t n) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (state >> 33) % n;
-    };
-    std::string out =
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE book [\n<!ENTITY co \"Example &amp; Co\">\n"
-        "<!ENTITY prod \"the &co; widget\">\n<!ENTITY full \"&prod; (release &ver;, &#169; &co;)\">\n"
-        "<!ENTITY ver \"3.1.4\">\n<!ENTITY sym \"&#x3B1;&#x3B2;&#x3B3; &#8364;\">\n]>\n<book>\n";
-    for (int p = 0; p < paragraphs; p++) {
-        out += "<para id=\"p" + std::to_string(p) + "\" title=\"" + words[next(16)] + " &amp; &co; &#169;\">";
-        for (int r = 0, n = 20 + static_cast<int>(next(11)); r < n; r++) {
-            for (int w = 0, k = 1 + static_cast<int>(next(5)); w < k; w++) {
-                out += words[next(16)];
-                out += ' ';
-            }
-            out += refs[next(13)];
-            out += ' ';
-        }
-        out += "end.</para>\n";
-    }
-    return out + "</book>\n";
-}
-
 std::string document(const std::string& kind, int paragraphs, long* elements, long* written) {
     if (kind == "markup") {
         const bench::entity_input& in = bench::entity_heavy_input(paragraphs, false);
@@ -92,8 +61,9 @@ std::string document(const std::string& kind, int paragraphs, long* elements, lo
         *written = in.written_elements;
         return in.text;
     }
-    *elements = *written = paragraphs + 1;
-    return text_document(paragraphs);
+    const bench::entity_input& in = bench::entity_text_input(paragraphs);
+    *elements = *written = in.elements;
+    return in.text;
 }
 
 double cpu_ns() {

@@ -229,6 +229,34 @@ entity_input make_entity_heavy(int paragraphs, bool malformed) {
     return {std::move(g.out), elements, written};
 }
 
+entity_input make_entity_text(int paragraphs) {
+    static const char* const refs[] = {"&co;",  "&prod;",  "&full;",   "&ver;",   "&sym;",   "&amp;",  "&lt;",
+                                       "&gt;",  "&quot;", "&#169;",   "&#x20AC;", "&#8212;", "&#x3B1;"};
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state](uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    };
+    std::string out =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE book [\n<!ENTITY co \"Example &amp; Co\">\n"
+        "<!ENTITY prod \"the &co; widget\">\n<!ENTITY full \"&prod; (release &ver;, &#169; &co;)\">\n"
+        "<!ENTITY ver \"3.1.4\">\n<!ENTITY sym \"&#x3B1;&#x3B2;&#x3B3; &#8364;\">\n]>\n<book>\n";
+    for (int p = 0; p < paragraphs; p++) {
+        out += "<para id=\"p" + std::to_string(p) + "\" title=\"" + kWords[next(16)] + " &amp; &co; &#169;\">";
+        for (int r = 0, n = 20 + static_cast<int>(next(11)); r < n; r++) {
+            for (int w = 0, k = 1 + static_cast<int>(next(5)); w < k; w++) {
+                out += kWords[next(16)];
+                out += ' ';
+            }
+            out += refs[next(13)];
+            out += ' ';
+        }
+        out += "end.</para>\n";
+    }
+    out += "</book>\n";
+    return {std::move(out), paragraphs + 1L, paragraphs + 1L};
+}
+
 std::string make_notes(size_t target) {
     gen g;
     g.out = "<?xml version=\"1.0\"?>\n<records>\n";
@@ -286,6 +314,13 @@ const entity_input& entity_heavy_input(int paragraphs, bool malformed) {
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     return cache.emplace(key, make_entity_heavy(paragraphs, malformed)).first->second;
+}
+
+const entity_input& entity_text_input(int paragraphs) {
+    static std::map<int, entity_input> cache;
+    auto it = cache.find(paragraphs);
+    if (it != cache.end()) return it->second;
+    return cache.emplace(paragraphs, make_entity_text(paragraphs)).first->second;
 }
 
 const char* shape_name(shape s) {

@@ -45,6 +45,11 @@ struct entity_input {
     long written_elements;
 };
 const entity_input& entity_heavy_input(int paragraphs, bool malformed);
+// Entity-heavy documents of text alone: entities of text (nested, with
+// character references), predefined entities and character references in
+// the text and in an attribute value of every paragraph, no element but the
+// paragraphs and their parent.
+const entity_input& entity_text_input(int paragraphs);
 // Paragraphs of the entity-heavy parse comparison: about 24 MB, like the
 // shapes above.
 constexpr int kEntityHeavyParagraphs = 36000;

@@ -274,21 +274,25 @@ void BM_non_ascii(benchmark::State& state, int library) {
 BENCHMARK_CAPTURE(BM_non_ascii, quorvel_copy, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_non_ascii, pugixml, 1)->Unit(benchmark::kMillisecond);
 
-// Entity-heavy documents (bench::entity_heavy_input): internal entities,
-// nested ones and ones holding markup, referenced twenty to thirty times a
-// paragraph. The parse of about 24 MB, warm (each parse after the first in
-// the same process; quorvel_entity_bench gives a fresh process's), against
-// pugixml (which keeps the references to declared entities as written with
-// any option, so it builds only the elements written: less work), and
-// libxml2 (XML_PARSE_NOENT) and expat (SAX, no tree) expanding them; then
-// recover mode against libxml2's XML_PARSE_RECOVER | XML_PARSE_NOENT at
-// 250 to 2000 paragraphs, well-formed and with a fault in about one
-// paragraph in four (libxml2 may stop early on those: its element count is
-// not checked there).
+// Entity-heavy documents, warm: each parse after the first in the same
+// process (quorvel_entity_bench gives a fresh process's). range(0):
+// paragraphs (400, 4000 and 36000: about 0.24, 2.4 and 21 MB); range(1):
+// 0 for bench::entity_heavy_input (internal entities, nested ones and ones
+// holding markup, referenced twenty to thirty times a paragraph), 1 for
+// bench::entity_text_input (entities of text only, references in an
+// attribute value too). Against pugixml (which keeps the references to
+// declared entities as written with any option, so it builds only the
+// elements written: less work), and libxml2 (XML_PARSE_NOENT) and expat
+// (SAX, no tree) expanding them; then recover mode against libxml2's
+// XML_PARSE_RECOVER | XML_PARSE_NOENT at 250 to 2000 paragraphs,
+// well-formed and with a fault in about one paragraph in four (libxml2 may
+// stop early on those: its element count is not checked there).
 enum entity_peer { ent_quorvel, ent_pugixml, ent_libxml2, ent_expat };
 
 void BM_entity_heavy(benchmark::State& state, entity_peer peer) {
-    const bench::entity_input& in = bench::entity_heavy_input(bench::kEntityHeavyParagraphs, false);
+    const int paragraphs = static_cast<int>(state.range(0));
+    const bench::entity_input& in = state.range(1) ? bench::entity_text_input(paragraphs)
+                                                   : bench::entity_heavy_input(paragraphs, false);
     const bench::input view{"entity-heavy", in.text, in.written_elements};
     if (peer == ent_pugixml) {
         run_pugixml(state, view);
@@ -318,12 +322,16 @@ void BM_entity_heavy(benchmark::State& state, entity_peer peer) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.text.size()));
-    state.SetLabel("entity-heavy");
+    state.SetLabel(state.range(1) ? "entity-text" : "entity-markup");
 }
-BENCHMARK_CAPTURE(BM_entity_heavy, quorvel_copy, ent_quorvel)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_entity_heavy, pugixml, ent_pugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_entity_heavy, libxml2, ent_libxml2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_entity_heavy, expat, ent_expat)->Unit(benchmark::kMillisecond);
+void entity_heavy_sizes(benchmark::internal::Benchmark* b) {
+    for (int kind : {0, 1})
+        for (int paragraphs : {400, 4000, bench::kEntityHeavyParagraphs}) b->Args({paragraphs, kind});
+}
+BENCHMARK_CAPTURE(BM_entity_heavy, quorvel_copy, ent_quorvel)->Apply(entity_heavy_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_entity_heavy, pugixml, ent_pugixml)->Apply(entity_heavy_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_entity_heavy, libxml2, ent_libxml2)->Apply(entity_heavy_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_entity_heavy, expat, ent_expat)->Apply(entity_heavy_sizes)->Unit(benchmark::kMillisecond);
 
 // Recover mode: state.range(0) paragraphs, range(1) 1 for the faulty text.
 void BM_entity_recover(benchmark::State& state, entity_peer peer) {

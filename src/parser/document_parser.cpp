@@ -21,6 +21,8 @@
 using namespace quorvel_dp;
 
 thread_local uint64_t dp_reference_steps = 0;
+thread_local uint64_t dp_entity_lookups = 0;
+thread_local uint64_t dp_entity_copy_bytes = 0;
 
 namespace quorvel_dp {
 
@@ -334,12 +336,24 @@ quorvel_dtd_entity* declared_entity(dp_state* s, const char* name, size_t n, boo
         s->reference_classes_generation = dtd->entity_generation;
     }
     const uint64_t word = name_word(name, n);
-    reference_class* slot = s->reference_classes ? &s->reference_classes[quick_slot(word, n)] : nullptr;
-    if (slot && slot->entity && slot->word == word && slot->length == n &&
-        (n <= 8 || std::memcmp(slot->entity->name + 8, name + 8, n - 8) == 0)) {
-        *markup = slot->markup;
-        return slot->entity;
+    // A name may stand in its slot or the one beside it: two names a text
+    // references in turn whose slot is the same keep both.
+    reference_class* slot = nullptr;
+    if (s->reference_classes) {
+        const size_t i = quick_slot(word, n);
+        for (reference_class* c : {&s->reference_classes[i], &s->reference_classes[i ^ 1]}) {
+            if (c->entity && c->word == word && c->length == n &&
+                (n <= 8 || std::memcmp(c->entity->name + 8, name + 8, n - 8) == 0)) {
+                *markup = c->markup;
+                return c->entity;
+            }
+            if (!slot && !c->entity) slot = c;
+        }
+        // Both taken: the one beside gives way, the name's own slot being
+        // as likely another name's own.
+        if (!slot) slot = &s->reference_classes[i ^ 1];
     }
+    dp_entity_lookups++;
     auto* e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, n));
     if (e) {
         *markup = dtd_entity_holds_markup(dtd, e);
@@ -371,6 +385,39 @@ bool entity_refused(dp_state* s, char* at, const char* format, const char* name)
     DP_FAIL(s, at);
 }
 
+// Room for a working copy of n bytes of entity content and the padding the
+// scanners read into, NULL when memory runs out. Copies follow each other
+// in blocks of the pool: once a copy's content has been parsed nothing
+// reads its padding (the byte after its text ends its last text), so the
+// next copy starts there (give_back_copy), unless a copy taken while it
+// was parsed (a nested entity's) lies beyond it. An inclusion then costs
+// the pool its text, not the padding too.
+constexpr size_t kCopyPadding = 64;
+constexpr size_t kCopyBlock = 4096;
+char* take_copy(dp_state* s, size_t n) {
+    const size_t need = (n + kCopyPadding + 7) & ~size_t(7);
+    if (static_cast<size_t>(s->copy_end - s->copy_next) >= need) {
+        char* copy = s->copy_next;
+        s->copy_next += need;
+        return copy;
+    }
+    // Content too long to share a block has one of its own.
+    const size_t block = need > kCopyBlock / 4 ? need : kCopyBlock;
+    auto* taken = static_cast<char*>(quorvel_pool_alloc(s->pool, block));
+    if (!taken) return nullptr;
+    dp_entity_copy_bytes += block;
+    if (block == need) return taken;
+    s->copy_next = taken + need;
+    s->copy_end = taken + block;
+    return taken;
+}
+
+// The copy of n bytes at `copy` has been parsed: its padding is room for
+// the next copy when it was the last one taken.
+inline void give_back_copy(dp_state* s, char* copy, size_t n) {
+    if (s->copy_next == copy + ((n + kCopyPadding + 7) & ~size_t(7))) s->copy_next = copy + ((n + 1 + 7) & ~size_t(7));
+}
+
 // Parses the content of entity e in place of its reference at `at` (its
 // '&' in the text being read).
 bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
@@ -391,12 +438,12 @@ bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
     }
     // A working copy with the padding the scanners read into; the
     // replacement text itself holds the untouched bytes.
-    auto* copy = static_cast<char*>(quorvel_pool_alloc(s->pool, n + 64));
+    char* copy = take_copy(s, n);
     if (!copy) DP_FAIL_WHY(s, at, quorvel_dp_why::kMemory);
     dp_reference_steps += n;
     std::memcpy(copy, text, n);
-    std::memset(copy + n, 0, 64);
-    if (!in_arena(s, copy) || !in_arena(s, copy + n + 63)) s->far = 1;
+    std::memset(copy + n, 0, kCopyPadding);
+    if (!in_arena(s, copy) || !in_arena(s, copy + n + kCopyPadding - 1)) s->far = 1;
 
     char* start = s->start;
     char* cur = s->cur;
@@ -436,6 +483,7 @@ bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
     }
 
     s->entity_level--;
+    give_back_copy(s, copy, n);
     s->start = start;
     s->cur = cur;
     s->end = end;

@@ -285,6 +285,10 @@ struct dp_state {
     size_t join_capacity;
     size_t depth_floor;
     size_t entity_level;
+    // The block the working copies of entity content are cut from (pool):
+    // one copy after another, each with its padding while it is parsed.
+    char* copy_next;
+    char* copy_end;
     const char* entity_names[kDtdMaxEntityNesting];
 
     char* fail_at;

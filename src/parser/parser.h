@@ -70,6 +70,13 @@ constexpr uint8_t kCharQuote = 128;    // '"' '\''
 // entity content copied. A per-thread running total that tests read to
 // show the cost of references grows with the input, not faster.
 extern thread_local uint64_t dp_reference_steps;
+// References in content whose name the document parser looked up in the
+// DTD's table of entities (not found again among the names lately met),
+// per thread: the cost tests read it.
+extern thread_local uint64_t dp_entity_lookups;
+// Bytes the document parser took from a document's pool for the working
+// copies of entity content it parsed, per thread: the cost tests read it.
+extern thread_local uint64_t dp_entity_copy_bytes;
 // Names compared or hash slots probed while looking for an attribute name
 // repeated within a start tag, per thread: the cost tests read it.
 extern thread_local uint64_t sax_duplicate_steps;

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dtd/dtd.h"
+#include "parser/document_parser.h"
 #include "parser/parser.h"
 #include "quorvel.h"
 
@@ -194,6 +196,149 @@ TEST(EntityExpansionCache, ChainsKeepTheExpansionRules) {
                 EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
                     << text.substr(text.size() > 300 ? text.size() - 300 : 0);
             }
+            quorvel_document_free(doc);
+        }
+    }
+}
+
+
+// Entities whose names share a slot among the names lately referenced,
+// referenced in turn: each name is looked up in the DTD's table once, not
+// at every reference that follows one to the other, and every reference
+// still expands to its own entity (three names for two places too).
+TEST(EntityExpansionCache, NamesSharingASlotAreLookedUpOnce) {
+    using quorvel_dp::name_word;
+    using quorvel_dp::quick_slot;
+    auto slot_of = [](const std::string& name) { return quick_slot(name_word(name.data(), name.size()), name.size()); };
+    std::vector<std::string> names{"e0"};
+    for (int i = 1; names.size() < 3 && i < 100000; i++) {
+        std::string candidate = "e" + std::to_string(i);
+        if (slot_of(candidate) == slot_of(names[0])) names.push_back(candidate);
+    }
+    ASSERT_EQ(names.size(), 3u);
+    for (size_t used : {size_t(2), size_t(3)}) {
+        SCOPED_TRACE(std::to_string(used) + " names");
+        std::string xml = "<!DOCTYPE r [";
+        for (size_t k = 0; k < used; k++)
+            xml += "<!ENTITY " + names[k] + (k == 1 ? " '<m>" + names[k] + "</m>'>" : " '[" + names[k] + "]'>");
+        xml += "]><r>";
+        std::string expected = "<r>";
+        for (int p = 0; p < 300; p++) {
+            xml += "<p>";
+            expected += "<p>";
+            for (size_t k = 0; k < used; k++) {
+                xml += "x &" + names[k] + ";";
+                expected += k == 1 ? "x <m>" + names[k] + "</m>" : "x [" + names[k] + "]";
+            }
+            xml += "</p>";
+            expected += "</p>";
+        }
+        xml += "</r>";
+        expected += "</r>";
+        for (int recover : {0, 1}) {
+            int status = 0;
+            const uint64_t before = dp_entity_lookups;
+            quorvel_document* doc = parse(xml, recover, &status, nullptr);
+            const uint64_t lookups = dp_entity_lookups - before;
+            ASSERT_NE(doc, nullptr) << quorvel_last_error();
+            EXPECT_NE(serialized(doc).find(expected), std::string::npos);
+            quorvel_document_free(doc);
+            // Two names keep their places; a third takes turns with them.
+            if (used == 2) {
+                EXPECT_LE(lookups, 8u) << lookups;
+            }
+        }
+    }
+}
+
+// Entity content is parsed from a working copy per reference; once parsed,
+// a copy's padding is where the next one starts, so the pool gives about
+// the content's bytes per reference. Copies taken while one is parsed
+// (nested entities) leave the ones still parsed whole: the answers stay
+// those of copies of their own.
+TEST(EntityExpansionCache, WorkingCopiesShareTheirPadding) {
+    const std::string subset =
+        "<!DOCTYPE r [<!ENTITY a '<a/>'><!ENTITY t 'x<b>&a;y</b>z'><!ENTITY n '<n>&t;&a;&t;</n>'>]>";
+    // copied: the bytes a body's copies take at most, each its content,
+    // its terminating byte and alignment, and the padding too where a copy
+    // was taken while it was parsed (64 bytes more for every copy before).
+    struct form {
+        const char* what;
+        const char* body;       // repeated
+        const char* expansion;  // of one body, serialized
+        size_t copied;
+    } forms[] = {
+        {"plain", "&a;", "<a/>", 8},
+        {"between text", "-&a;-", "-<a/>-", 8},
+        {"nested", "&n;", "<n>x<b><a/>y</b>z<a/>x<b><a/>y</b>z</n>", 80 + 2 * 80 + 3 * 8},
+        {"nested in an element", "<p>&t;</p>&a;", "<p>x<b><a/>y</b>z</p><a/>", 80 + 8 + 8},
+    };
+    for (const form& f : forms) {
+        for (int recover : {0, 1}) {
+            SCOPED_TRACE(std::string(f.what) + (recover ? ", recover" : ""));
+            const int count = 1000;
+            std::string xml = subset + "<r>", expected = "<r>";
+            for (int i = 0; i < count; i++) {
+                xml += f.body;
+                expected += f.expansion;
+            }
+            xml += "</r>";
+            expected += "</r>";
+            int status = 0;
+            const uint64_t before = dp_entity_copy_bytes;
+            quorvel_document* doc = parse(xml, recover, &status, nullptr);
+            const uint64_t copied = dp_entity_copy_bytes - before;
+            ASSERT_NE(doc, nullptr) << quorvel_last_error();
+            EXPECT_NE(serialized(doc).find(expected), std::string::npos) << serialized(doc).substr(0, 300);
+            // Blocks of 4 KiB end with a part too short for the next copy.
+            EXPECT_LE(copied, count * f.copied * 17 / 16 + 4096) << copied;
+            quorvel_document_free(doc);
+        }
+    }
+}
+
+// Content parsed from copies that share their blocks: names, prefixes,
+// namespace declarations and xml:lang / xml:space values inside each copy
+// stay those of its own reference, in whatever scope it stands, many
+// references over; values referencing entities too. Counted with XPath
+// over the whole tree.
+TEST(EntityExpansionCache, SharedCopiesKeepEachReferenceInItsScope) {
+    const std::string subset =
+        "<!DOCTYPE r [<!ENTITY e \"<x:e xmlns:x='urn:x'><x:f/></x:e>\"><!ENTITY u '<u>v</u>'>"
+        "<!ENTITY pe '<y:g/>'><!ENTITY l \"<t xml:lang='fr'><s>&u;</s></t>\">"
+        "<!ENTITY sp \"<w xml:space='preserve'> a &u; </w>\"><!ENTITY txt 'T&amp;U'>]>";
+    struct form {
+        const char* what;
+        const char* body;  // repeated
+        const char* count;  // an XPath count of what each body adds `per` of
+        int per;
+    } forms[] = {
+        {"namespace declared inside", "&e;&u;&e;", "count(//*[namespace-uri()='urn:x'])", 4},
+        {"default namespaces of the references, a", "<p xmlns='urn:a'>&u;</p><p xmlns='urn:b'>&u;&u;</p>",
+         "count(//*[local-name()='u'][namespace-uri()='urn:a'])", 1},
+        {"default namespaces of the references, b", "<p xmlns='urn:a'>&u;</p><p xmlns='urn:b'>&u;&u;</p>",
+         "count(//*[local-name()='u'][namespace-uri()='urn:b'])", 2},
+        {"prefix bound where referenced", "<q xmlns:y='urn:y1'>&pe;</q><q xmlns:y='urn:y2'>&pe;&pe;</q>",
+         "count(//*[local-name()='g'][namespace-uri()='urn:y2'])", 2},
+        {"xml:lang inside", "&l;&u;", "count(//*[lang('fr')])", 3},
+        {"xml:lang around", "<o xml:lang='de'>&u;&l;</o>", "count(//u[lang('de')])", 1},
+        {"xml:space inside", "&sp;&u;", "count(//w[@xml:space='preserve'][.=' a v '])", 1},
+        {"references in values", "<k a='&txt;' b='x&txt;y'>&u;</k>", "count(//k[@a='T&U'][@b='xT&Uy'][u])", 1},
+    };
+    for (const form& f : forms) {
+        for (int recover : {0, 1}) {
+            SCOPED_TRACE(std::string(f.what) + (recover ? ", recover" : ""));
+            const int count = 300;
+            std::string xml = subset + "<r>";
+            for (int i = 0; i < count; i++) xml += f.body;
+            xml += "</r>";
+            int status = 0;
+            quorvel_document* doc = parse(xml, recover, &status, nullptr);
+            ASSERT_NE(doc, nullptr) << quorvel_last_error();
+            quorvel_xpath_result* result = quorvel_xpath_eval(doc, nullptr, f.count);
+            ASSERT_NE(result, nullptr) << quorvel_last_error();
+            EXPECT_EQ(quorvel_xpath_result_number(result), double(count) * f.per);
+            quorvel_xpath_result_free(result);
             quorvel_document_free(doc);
         }
     }
