@@ -68,11 +68,33 @@ constexpr type_row kTypes[] = {
 
 // Casts and instance tests ask for rows by name many times per item: every
 // name here starts with "xs:", so a name that does not is answered at once,
-// and the rows are told apart by their fourth byte before the rest is read.
+// and only the rows whose fourth byte is the name's are read (a chain per
+// byte, in row order), not every row.
+constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
+constexpr uint8_t kNoRow = 0xFF;
+struct type_chains {
+    uint8_t first[128];
+    uint8_t next[kTypeCount];
+};
+constexpr type_chains make_type_chains() {
+    type_chains c{};
+    for (uint8_t& f : c.first) f = kNoRow;
+    for (size_t i = kTypeCount; i-- > 0;) {
+        auto byte = static_cast<unsigned char>(kTypes[i].name[3]);
+        c.next[i] = c.first[byte];
+        c.first[byte] = static_cast<uint8_t>(i);
+    }
+    return c;
+}
+constexpr type_chains kTypeChains = make_type_chains();
+static_assert(kTypeCount < kNoRow);
+
 const type_row* type_named(const char* name) {
     if (name[0] != 'x' || name[1] != 's' || name[2] != ':') return nullptr;
-    for (const type_row& t : kTypes)
-        if (t.name == name || (t.name[3] == name[3] && equal(t.name + 4, name + 4))) return &t;
+    auto byte = static_cast<unsigned char>(name[3]);
+    if (byte >= 128) return nullptr;
+    for (uint8_t i = kTypeChains.first[byte]; i != kNoRow; i = kTypeChains.next[i])
+        if (kTypes[i].name == name || equal(kTypes[i].name + 4, name + 4)) return &kTypes[i];
     return nullptr;
 }
 
