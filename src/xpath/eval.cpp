@@ -2303,6 +2303,8 @@ int existence_call_truth(quorvel_xpath_context* c, const ast* e) {
     const char* colon = std::strrchr(e->text, ':');
     const char* brace = std::strrchr(e->text, '}');
     const char* local = brace ? brace + 1 : colon ? colon + 1 : e->text;
+    // Every call of one argument comes here: most name none of the four.
+    if (local[0] != 'e' && local[0] != 'n' && local[0] != 'b') return -2;
     bool negated = !std::strcmp(local, "empty") || !std::strcmp(local, "not");
     if (!negated && std::strcmp(local, "exists") != 0 && std::strcmp(local, "boolean") != 0) return -2;
     const ast* argument = e->children[0];
