@@ -375,12 +375,7 @@ bool collect_value(quorvel_xpath_context* c, result* v, atom_list& out);
 
 // Evaluates the argument and atomizes it. False with the context's error.
 bool collect_atoms(quorvel_xpath_context* c, const ast* argument, atom_list& out) {
-    // A variable's sequence ($s of a let, a group's members) is read where
-    // it is bound, held, not copied item by item: the binding outlasts the
-    // call. An argument whose type is still to be checked is evaluated.
-    bool checked = false;
-    for (size_t i = 0; i < c->checked_count && !checked; i++) checked = c->checked_arguments[i] == argument;
-    if (quorvel_xpath_node_set* shared = checked ? nullptr : xpath_variable_shared(c, argument, false)) {
+    if (quorvel_xpath_node_set* shared = fn_variable_items(c, argument)) {
         result* held = xpath_result_new(XPATH_NODESET);
         if (!held) {
             xpath_nodeset_free(shared);
