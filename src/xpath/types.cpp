@@ -1444,12 +1444,38 @@ const quorvel_node* sole_item(const quorvel_xpath_result* r) {
 }  // namespace
 
 bool xpath_integer_text(const char* text, int64_t* out) {
+    // The usual text, an optional minus and up to 18 digits, is read by
+    // hand (it cannot overflow); anything else goes to strtoll.
+    const char* p = text + (*text == '-');
+    int64_t digits = 0;
+    size_t n = 0;
+    while (p[n] >= '0' && p[n] <= '9' && n < 19) digits = digits * 10 + (p[n++] - '0');
+    if (n && n < 19 && !p[n]) {
+        *out = *text == '-' ? -digits : digits;
+        return true;
+    }
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0') return false;
     *out = v;
     return true;
+}
+
+size_t xpath_integer_item_text(int64_t v, char* text) {
+    char digits[20];
+    int n = 0;
+    // The magnitude as unsigned: INT64_MIN has no positive counterpart.
+    uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    do digits[n++] = static_cast<char>('0' + m % 10);
+    while (m /= 10);
+    size_t at = 0;
+    text[at++] = kXpathTagMark;
+    text[at++] = kXpathTagInteger;
+    if (v < 0) text[at++] = '-';
+    while (n) text[at++] = digits[--n];
+    text[at] = '\0';
+    return at;
 }
 
 bool xpath_exact_integer(const quorvel_xpath_result* r, int64_t* out) {

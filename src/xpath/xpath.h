@@ -72,6 +72,11 @@ bool xpath_exact_integer(const quorvel_xpath_result* r, int64_t* out);
 // Reads text that is all an integer within 64 bits; false otherwise.
 bool xpath_integer_text(const char* text, int64_t* out);
 
+// Writes the text of an xs:integer item of value v (tag included, at most
+// 23 bytes with the NUL, written by hand: ranges and positions write one
+// per item); its length.
+size_t xpath_integer_item_text(int64_t v, char* text);
+
 constexpr size_t kXpathInlineSlots = 16;
 constexpr size_t kXpathMaxNodesetCapacity = 4000000;
 // Descendant searches of a document walk its tree until this many have

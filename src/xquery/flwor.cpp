@@ -49,20 +49,6 @@ size_t position_of(const xq_value* v) { return reinterpret_cast<uintptr_t>(v) >>
 
 xq_value* position_value(size_t position) { return reinterpret_cast<xq_value*>(position << 2 | 2); }
 
-// The text of a position's integer item (at most 23 bytes with its NUL,
-// written by hand: it is written for every tuple); its length.
-int position_text(size_t position, char* text) {
-    char digits[20];
-    int n = 0;
-    do digits[n++] = static_cast<char>('0' + position % 10);
-    while (position /= 10);
-    text[0] = kXpathTagMark;
-    text[1] = kXpathTagInteger;
-    for (int i = 0; i < n; i++) text[2 + i] = digits[n - 1 - i];
-    text[2 + n] = '\0';
-    return 2 + n;
-}
-
 // Whether the slot value is a shared value (not a lone node or a position).
 bool is_shared(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 0; }
 
@@ -230,7 +216,7 @@ bool bind_items(flwor& f, size_t slot, const xq_value* v) {
             return false;
         }
         auto* number = reinterpret_cast<quorvel_xpath_carrier*>(item);
-        number->length = static_cast<size_t>(position_text(position_of(v), number->text));
+        number->length = xpath_integer_item_text(static_cast<int64_t>(position_of(v)), number->text);
         v = as_lone(item);
     }
     auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(f.c->variables, name));
@@ -1881,8 +1867,8 @@ bool run_group_by(flwor& f) {
                 xq_value* v = f.tuples.items[gr.members[m]].values[s];
                 if (v && is_position(v)) {
                     char text[32];
-                    int n = position_text(position_of(v), text);
-                    quorvel_node* item = xpath_synth_text(text, static_cast<size_t>(n));
+                    size_t n = xpath_integer_item_text(static_cast<int64_t>(position_of(v)), text);
+                    quorvel_node* item = xpath_synth_text(text, n);
                     if (!item || !xpath_nodeset_add_fast(set, item)) {
                         xpath_nodeset_dispose_node(item);
                         xpath_nodeset_free(set);
