@@ -555,6 +555,12 @@ quorvel_xpath_variable_binding* variable_find_own(const quorvel_xpath_variable_s
 
 uint64_t xpath_variable_probe_counter() { return t_variable_probes; }
 
+namespace {
+thread_local uint64_t t_bindings_made = 0;
+}  // namespace
+
+uint64_t xpath_variable_binding_counter() { return t_bindings_made; }
+
 const quorvel_xpath_variable_binding* xpath_variable_find(const quorvel_xpath_variable_set* set, const char* name) {
     if (!name) return nullptr;
     for (; set; set = set->outer)
@@ -609,6 +615,7 @@ quorvel_xpath_variable_binding* xpath_variable_set_add(quorvel_xpath_variable_se
     // name come from the thread's small blocks.
     auto* b = static_cast<quorvel_xpath_variable_binding*>(xpath_small_alloc(sizeof(quorvel_xpath_variable_binding)));
     if (!b) return nullptr;
+    t_bindings_made++;
     std::memset(b, 0, sizeof(quorvel_xpath_variable_binding));
     size_t name_size = std::strlen(name) + 1;
     b->name = static_cast<char*>(xpath_small_alloc(name_size));

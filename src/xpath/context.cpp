@@ -536,6 +536,8 @@ void xpath_context_cleanup(quorvel_xpath_context* context) {
     context->ranks = nullptr;
     xpath_join_cache_free(context->joins);
     context->joins = nullptr;
+    std::free(context->calls);
+    context->calls = nullptr;
 }
 
 uint64_t xpath_error_mark(const quorvel_xpath_context* context) {
@@ -708,6 +710,68 @@ const quorvel_xpath_registry_entry* xpath_resolve_function(quorvel_xpath_context
     return entry;
 }
 
+// A call's function, looked up by its name once per evaluation: the same
+// name finds the same entry while the registry holds the same entries and
+// the prefixes in scope are the same. Slots are picked by the call node's
+// address and keep a copy of the name they answer for: a node made for one
+// call (a dynamic call's, on the stack, its name in a buffer of its own)
+// and another later at the same address never share an answer.
+struct quorvel_xpath_call_cache {
+    const quorvel_xpath_function_registry* registry;
+    size_t registry_count;
+    const quorvel_xpath_ns_set* namespaces;
+    uint64_t generation;
+    // Changes with any of the above: slots filled under another are stale
+    // (a constructor declaring namespaces in a loop changes the prefixes
+    // twice per element; the slots are not cleared each time).
+    uint64_t epoch;
+    struct slot {
+        const quorvel_xpath_registry_entry* entry;
+        uint64_t epoch;
+        char name[40];  // longer names are looked up at every call
+    } slots[64];
+};
+
+namespace {
+
+thread_local uint64_t t_call_lookups = 0;
+
+}  // namespace
+
+uint64_t xpath_call_lookups() { return t_call_lookups; }
+
+const quorvel_xpath_registry_entry* xpath_resolve_call(quorvel_xpath_context* context,
+                                                       const quorvel_xpath_ast_node* call) {
+    const char* name = call->text;
+    quorvel_xpath_call_cache* cache = context->calls;
+    if (!cache) cache = context->calls = static_cast<quorvel_xpath_call_cache*>(
+                    quorvel_plain_calloc(1, sizeof(quorvel_xpath_call_cache)));
+    size_t length = std::strlen(name);
+    quorvel_xpath_call_cache::slot* slot = nullptr;
+    if (cache) {
+        if (cache->registry != context->registry || cache->registry_count != context->registry->count ||
+            cache->namespaces != context->namespaces || cache->generation != context->query_ns_generation) {
+            cache->epoch++;
+            cache->registry = context->registry;
+            cache->registry_count = context->registry->count;
+            cache->namespaces = context->namespaces;
+            cache->generation = context->query_ns_generation;
+        }
+        slot = &cache->slots[(reinterpret_cast<uintptr_t>(call) >> 4) % 64];
+        if (length >= sizeof slot->name) slot = nullptr;
+        else if (slot->entry && slot->epoch == cache->epoch && !std::memcmp(slot->name, name, length + 1))
+            return slot->entry;
+    }
+    t_call_lookups++;
+    const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context, name);
+    if (slot && entry) {
+        slot->entry = entry;
+        slot->epoch = cache->epoch;
+        std::memcpy(slot->name, name, length + 1);
+    }
+    return entry;
+}
+
 namespace {
 
 // quorvel-ns('p', 'uri', ..., body): body with each prefix bound to its URI
@@ -759,6 +823,7 @@ quorvel_xpath_result* evaluate_namespace_scope(quorvel_xpath_context* c, const q
             c->query_ns_capacity = capacity;
         }
         c->query_ns[c->query_ns_count++] = {p, u};
+        c->query_ns_generation++;
         c->query_ns_present = 1;
     }
     const size_t saved_start_tag = c->start_tag_ns;
@@ -788,6 +853,7 @@ quorvel_xpath_result* evaluate_namespace_scope(quorvel_xpath_context* c, const q
         std::free(d.prefix);
         std::free(d.uri);
     }
+    c->query_ns_generation++;
     c->query_ns_present = saved_present;
     c->default_element_ns = saved_default;
     std::free(default_uri);
@@ -829,7 +895,7 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
         xpath_context_fail(context, "Out of memory");
         return nullptr;
     }
-    const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context, name);
+    const quorvel_xpath_registry_entry* entry = xpath_resolve_call(context, call);
     if (!entry) {
         // A constructor of no schema type is a static error of its own.
         if (!std::strncmp(name, "xs:", 3)) xpath_context_fail_code(context, "XPST0017", "Unknown function: %s", name);

@@ -1953,7 +1953,42 @@ quorvel_xpath_result* evaluate_filter(quorvel_xpath_context* c, const ast* e) {
     return empty ? nodeset_result(c, empty) : oom(c);
 }
 
+// "$v/@name" (an unprefixed name, no predicate) where $v holds one element:
+// the attribute read from the element's records, the variable's value
+// neither copied nor walked by the step machinery, as a call's argument or
+// a let's value reads it once per item. NULL with *taken false for any
+// other shape or binding (the general path then decides).
+quorvel_xpath_result* variable_attribute(quorvel_xpath_context* c, const ast* e, bool* taken) {
+    *taken = false;
+    if (e->count != 2 || e->children[0]->type != AST_VARIABLE || !e->children[0]->text) return nullptr;
+    const ast* step = e->children[1];
+    if (step->type == AST_RELATIVE_PATH && step->count == 1) step = step->children[0];
+    if (step->type != AST_STEP || step->axis != AXIS_ATTRIBUTE || step->count != 1) return nullptr;
+    const ast* test = step->children[0];
+    if (test->type != AST_NAME_TEST || test->prefix || !test->local_name || is_namespace_declaration(test->local_name))
+        return nullptr;
+    const char* name = e->children[0]->text;
+    if (name[0] == '$') name++;
+    const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
+    if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset || b->value.nodeset->count != 1)
+        return nullptr;
+    quorvel_node* item = b->value.nodeset->items[0];
+    if (!is_item(item) || item->kind != QUORVEL_NODE_ELEMENT) return nullptr;
+    *taken = true;
+    nodeset* out = owning_set();
+    if (!out) return oom(c);
+    auto* owner = reinterpret_cast<quorvel_element*>(item);
+    for (quorvel_attribute* a = quorvel_element_first_attribute(owner); a; a = quorvel_attribute_next(a))
+        if (!std::strcmp(quorvel_attribute_get_name(a), test->local_name) && !add_owned(out, make_attribute(owner, a))) {
+            xpath_nodeset_free(out);
+            return oom(c);
+        }
+    return nodeset_result(c, out);
+}
+
 quorvel_xpath_result* evaluate_filter_path(quorvel_xpath_context* c, const ast* e) {
+    bool taken;
+    if (quorvel_xpath_result* r = variable_attribute(c, e, &taken); r || taken) return r;
     quorvel_xpath_result* head = evaluate_expr(c, e->children[0]);
     if (!head) return nullptr;
     // Every item before a step is a node: a step never passes over an
@@ -2268,6 +2303,8 @@ int existence_call_truth(quorvel_xpath_context* c, const ast* e) {
     const char* colon = std::strrchr(e->text, ':');
     const char* brace = std::strrchr(e->text, '}');
     const char* local = brace ? brace + 1 : colon ? colon + 1 : e->text;
+    // Every call of one argument comes here: most name none of the four.
+    if (local[0] != 'e' && local[0] != 'n' && local[0] != 'b') return -2;
     bool negated = !std::strcmp(local, "empty") || !std::strcmp(local, "not");
     if (!negated && std::strcmp(local, "exists") != 0 && std::strcmp(local, "boolean") != 0) return -2;
     const ast* argument = e->children[0];

@@ -1577,9 +1577,8 @@ result* evaluate_range(quorvel_xpath_context* c, const result* a, const result* 
     }
     char text[32];
     for (uint64_t i = 0; i < count; i++) {
-        int n = std::snprintf(text, sizeof text, "%cN%lld", kXpathTagMark,
-                              static_cast<long long>(static_cast<uint64_t>(low) + i));
-        quorvel_node* item = xpath_synth_text(text, static_cast<size_t>(n));
+        size_t n = xpath_integer_item_text(static_cast<int64_t>(static_cast<uint64_t>(low) + i), text);
+        quorvel_node* item = xpath_synth_text(text, n);
         if (!item || !xpath_nodeset_add_fast(s, item)) {
             if (item) xpath_nodeset_dispose_node(item);
             xpath_result_free(r);
@@ -1710,6 +1709,47 @@ bool xpath_is_core_operator(int32_t op) {
            op == OP_IS || op == OP_PRECEDES || op == OP_FOLLOWS;
 }
 
+namespace {
+
+// Whether two integers may take integer_arithmetic: under XPath 1.0 rules
+// every number is a double, and a division of integers is a decimal.
+bool integer_rules(const quorvel_xpath_context* c, int32_t op) {
+    return op != OP_DIV && !c->node_values_as_numbers && !xpath_thread_xpath10();
+}
+
+// Arithmetic on two integers that nothing of the general rules needs to
+// convert: *handled false (and NULL) when the general way must decide (a
+// zero divisor, an overflow).
+result* integer_arithmetic(quorvel_xpath_context* c, int32_t op, int64_t x, int64_t y, bool* handled) {
+    *handled = false;
+    return y != 0 ? exact_arithmetic(c, op, x, y, handled) : nullptr;
+}
+
+// The integer an arithmetic operand is, read without evaluating it: an
+// integer literal, or a variable bound to one integer item with no type
+// of its own on the binding. False for anything else (left to evaluation).
+bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
+    if (e->type == AST_NUMBER) {
+        // An integer literal that a double holds has no text (decimals,
+        // doubles and longer integers keep theirs).
+        if (e->text || e->number != std::trunc(e->number) || std::fabs(e->number) >= kXpathExactDoubleLimit) return false;
+        *out = static_cast<int64_t>(e->number);
+        return true;
+    }
+    if (e->type != AST_VARIABLE || !e->text) return false;
+    const char* name = e->text[0] == '$' ? e->text + 1 : e->text;
+    const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
+    if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset || b->value.nodeset->count != 1)
+        return false;
+    const quorvel_node* item = b->value.nodeset->items[0];
+    if (!is_item(item) || item->kind != kXpathCarrierNode) return false;
+    auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    return carrier->ref_kind == XPATH_REF_NONE && carrier->length > 2 && carrier->text[0] == kXpathTagMark &&
+           carrier->text[1] == kXpathTagInteger && xpath_integer_text(carrier->text + 2, out);
+}
+
+}  // namespace
+
 quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
     if (!c || !e) return nullptr;
     auto op = static_cast<int32_t>(e->number);
@@ -1762,6 +1802,16 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         if (right < 0) return nullptr;
         return boolean_result(c, right > 0);
     }
+    if (op >= OP_ADD && op <= OP_IDIV && e->count == 2 && integer_rules(c, op)) {
+        // "$i mod 7", "$n + 1": integer literals and variables holding one
+        // integer are read where they are, and nothing is evaluated.
+        int64_t x, y;
+        bool handled = false;
+        result* exact = nullptr;
+        if (operand_integer(c, e->children[0], &x) && operand_integer(c, e->children[1], &y))
+            exact = integer_arithmetic(c, op, x, y, &handled);
+        if (handled) return exact;
+    }
     result* a = evaluate_expr(c, e->children[0]);
     if (!a) return nullptr;
     result* b = evaluate_expr(c, e->children[1]);
@@ -1770,6 +1820,17 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         return nullptr;
     }
     const bool arithmetic = op >= OP_ADD && op <= OP_IDIV;
+    if (arithmetic && integer_rules(c, op)) {
+        int64_t x, y;
+        bool handled = false;
+        result* exact = nullptr;
+        if (xpath_exact_integer(a, &x) && xpath_exact_integer(b, &y)) exact = integer_arithmetic(c, op, x, y, &handled);
+        if (handled) {
+            xpath_result_free(a);
+            xpath_result_free(b);
+            return exact;
+        }
+    }
     if (arithmetic || op == OP_RANGE) {
         // Arithmetic and ranges atomize arrays too; arithmetic takes one
         // item a side.

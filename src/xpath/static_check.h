@@ -146,6 +146,9 @@ bool xpath_check_tree_alone(quorvel_xpath_tree* tree, char* message, size_t mess
 uint64_t xpath_static_check_steps();
 // Names this thread's variable lookups (xpath_variable_find) compared.
 uint64_t xpath_variable_probe_counter();
+// Binding records this thread's variable sets made (xpath_variable_set_add
+// of a name not bound yet).
+uint64_t xpath_variable_binding_counter();
 
 // The prefixes every query has bound without declaring them, xml first:
 // that one is bound by definition, so no declaration is ever made for it.

@@ -68,11 +68,33 @@ constexpr type_row kTypes[] = {
 
 // Casts and instance tests ask for rows by name many times per item: every
 // name here starts with "xs:", so a name that does not is answered at once,
-// and the rows are told apart by their fourth byte before the rest is read.
+// and only the rows whose fourth byte is the name's are read (a chain per
+// byte, in row order), not every row.
+constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
+constexpr uint8_t kNoRow = 0xFF;
+struct type_chains {
+    uint8_t first[128];
+    uint8_t next[kTypeCount];
+};
+constexpr type_chains make_type_chains() {
+    type_chains c{};
+    for (uint8_t& f : c.first) f = kNoRow;
+    for (size_t i = kTypeCount; i-- > 0;) {
+        auto byte = static_cast<unsigned char>(kTypes[i].name[3]);
+        c.next[i] = c.first[byte];
+        c.first[byte] = static_cast<uint8_t>(i);
+    }
+    return c;
+}
+constexpr type_chains kTypeChains = make_type_chains();
+static_assert(kTypeCount < kNoRow);
+
 const type_row* type_named(const char* name) {
     if (name[0] != 'x' || name[1] != 's' || name[2] != ':') return nullptr;
-    for (const type_row& t : kTypes)
-        if (t.name == name || (t.name[3] == name[3] && equal(t.name + 4, name + 4))) return &t;
+    auto byte = static_cast<unsigned char>(name[3]);
+    if (byte >= 128) return nullptr;
+    for (uint8_t i = kTypeChains.first[byte]; i != kNoRow; i = kTypeChains.next[i])
+        if (kTypes[i].name == name || equal(kTypes[i].name + 4, name + 4)) return &kTypes[i];
     return nullptr;
 }
 
@@ -1422,12 +1444,38 @@ const quorvel_node* sole_item(const quorvel_xpath_result* r) {
 }  // namespace
 
 bool xpath_integer_text(const char* text, int64_t* out) {
+    // The usual text, an optional minus and up to 18 digits, is read by
+    // hand (it cannot overflow); anything else goes to strtoll.
+    const char* p = text + (*text == '-');
+    int64_t digits = 0;
+    size_t n = 0;
+    while (p[n] >= '0' && p[n] <= '9' && n < 19) digits = digits * 10 + (p[n++] - '0');
+    if (n && n < 19 && !p[n]) {
+        *out = *text == '-' ? -digits : digits;
+        return true;
+    }
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0') return false;
     *out = v;
     return true;
+}
+
+size_t xpath_integer_item_text(int64_t v, char* text) {
+    char digits[20];
+    int n = 0;
+    // The magnitude as unsigned: INT64_MIN has no positive counterpart.
+    uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    do digits[n++] = static_cast<char>('0' + m % 10);
+    while (m /= 10);
+    size_t at = 0;
+    text[at++] = kXpathTagMark;
+    text[at++] = kXpathTagInteger;
+    if (v < 0) text[at++] = '-';
+    while (n) text[at++] = digits[--n];
+    text[at] = '\0';
+    return at;
 }
 
 bool xpath_exact_integer(const quorvel_xpath_result* r, int64_t* out) {

@@ -836,6 +836,11 @@ double xpath_to_number(const quorvel_xpath_result* r) {
                 xpath_untyped_double(text + 2, &v))
                 return v;
         }
+        // An attribute's value is read where the node holds it, not copied.
+        if (is_item(s->items[0]) && s->items[0]->kind == kXpathAttributeNode) {
+            const char* value = reinterpret_cast<const quorvel_xpath_attribute_node*>(s->items[0])->value;
+            return xpath_string_to_number(value ? value : "");
+        }
         char* t = xpath_to_string(r);
         double v = xpath_string_to_number(t);
         xpath_small_free(t);

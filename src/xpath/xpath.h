@@ -72,6 +72,11 @@ bool xpath_exact_integer(const quorvel_xpath_result* r, int64_t* out);
 // Reads text that is all an integer within 64 bits; false otherwise.
 bool xpath_integer_text(const char* text, int64_t* out);
 
+// Writes the text of an xs:integer item of value v (tag included, at most
+// 23 bytes with the NUL, written by hand: ranges and positions write one
+// per item); its length.
+size_t xpath_integer_item_text(int64_t v, char* text);
+
 constexpr size_t kXpathInlineSlots = 16;
 constexpr size_t kXpathMaxNodesetCapacity = 4000000;
 // Descendant searches of a document walk its tree until this many have
@@ -851,6 +856,13 @@ struct quorvel_xpath_context {
     // to $err:code while the failure is still that one.
     char error_prefix[64];
     uint64_t error_prefix_mark;
+    // The functions calls have named in this evaluation (context.cpp), so
+    // that a call made once per item looks its name up once; NULL until the
+    // first call. A count that changes whenever query_ns gains or loses a
+    // binding tells the kept answers out of date: a prefix may then name
+    // another namespace.
+    struct quorvel_xpath_call_cache* calls;
+    uint64_t query_ns_generation;
 };
 
 // The mark of the failure now in the context (see error_value).
@@ -940,6 +952,14 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
 // prefix bound to a known function namespace is looked through); NULL when
 // there is none.
 const quorvel_xpath_registry_entry* xpath_resolve_function(quorvel_xpath_context* context, const char* name);
+// The same for the name a call node is written with, kept for the rest of
+// the evaluation while the registry and the prefixes in scope stay as they
+// are (a call evaluated once per item finds its function once).
+const quorvel_xpath_registry_entry* xpath_resolve_call(quorvel_xpath_context* context,
+                                                       const quorvel_xpath_ast_node* call);
+// Calls whose function xpath_resolve_call looked up, not found kept, on
+// this thread so far.
+uint64_t xpath_call_lookups();
 // Whether a registry entry is the library's own function of its name (not
 // one an application, a stylesheet or a query put in its place).
 bool xpath_entry_is_standard(const quorvel_xpath_registry_entry* entry);

@@ -375,6 +375,16 @@ bool collect_value(quorvel_xpath_context* c, result* v, atom_list& out);
 
 // Evaluates the argument and atomizes it. False with the context's error.
 bool collect_atoms(quorvel_xpath_context* c, const ast* argument, atom_list& out) {
+    if (quorvel_xpath_node_set* shared = fn_variable_items(c, argument)) {
+        result* held = xpath_result_new(XPATH_NODESET);
+        if (!held) {
+            xpath_nodeset_free(shared);
+            oom(c);
+            return false;
+        }
+        held->value.nodeset = shared;
+        return collect_value(c, held, out);
+    }
     result* v = fn_evaluate(c, argument);
     if (!v) return false;
     return collect_value(c, v, out);

@@ -83,6 +83,13 @@ quorvel_xpath_result* xpath_func_position(quorvel_xpath_context* c, quorvel_xpat
 quorvel_xpath_result* xpath_func_count(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
     if (!c) return nullptr;
     if (n != 1) return guard_fail(c, "count() requires exactly 1 argument");
+    if (quorvel_xpath_node_set* held = args[0] ? fn_variable_items(c, args[0]) : nullptr) {
+        size_t count = 0;
+        for (size_t i = 0; i < held->count; i++)
+            if (is_item(held->items[i])) count++;
+        xpath_nodeset_free(held);
+        return fn_number_result(c, static_cast<double>(count));
+    }
     result* v = argument(c, args, 0);
     if (!v) return nullptr;
     size_t count = 1;

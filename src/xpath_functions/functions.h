@@ -288,6 +288,17 @@ quorvel_xpath_result* fn_exact_rounding(quorvel_xpath_context* context, const qu
 void fn_fail_code(quorvel_xpath_context* context, const char* code, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// An argument that is a variable bound to a sequence ($s of a let, a
+// group's members): the binding's set, one more hold on it (released with
+// xpath_nodeset_free), so a function that only reads the items need not
+// copy them; the binding outlasts the call. NULL for any other argument,
+// or one whose declared type is still to be checked: it is evaluated.
+inline quorvel_xpath_node_set* fn_variable_items(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument) {
+    for (size_t i = 0; i < context->checked_count; i++)
+        if (context->checked_arguments[i] == argument) return nullptr;
+    return xpath_variable_shared(context, argument, false);
+}
+
 // Evaluates one argument: the evaluator's value, or NULL with its message
 // ("NULL AST node" for a missing argument).
 inline quorvel_xpath_result* fn_evaluate(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument) {

@@ -1070,6 +1070,7 @@ bool xq_add_query_namespace(quorvel_xpath_context* c, const char* prefix, const 
         return false;
     }
     c->query_ns[c->query_ns_count++] = {p, u};
+    c->query_ns_generation++;
     c->query_ns_present = 1;
     return true;
 }

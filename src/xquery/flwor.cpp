@@ -49,20 +49,6 @@ size_t position_of(const xq_value* v) { return reinterpret_cast<uintptr_t>(v) >>
 
 xq_value* position_value(size_t position) { return reinterpret_cast<xq_value*>(position << 2 | 2); }
 
-// The text of a position's integer item (at most 23 bytes with its NUL,
-// written by hand: it is written for every tuple); its length.
-int position_text(size_t position, char* text) {
-    char digits[20];
-    int n = 0;
-    do digits[n++] = static_cast<char>('0' + position % 10);
-    while (position /= 10);
-    text[0] = kXpathTagMark;
-    text[1] = kXpathTagInteger;
-    for (int i = 0; i < n; i++) text[2 + i] = digits[n - 1 - i];
-    text[2 + n] = '\0';
-    return 2 + n;
-}
-
 // Whether the slot value is a shared value (not a lone node or a position).
 bool is_shared(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 0; }
 
@@ -147,6 +133,9 @@ struct flwor {
     join_plan* join;         // the where clause's equality join, when it has one
     struct kept_join* kept;  // or the join whose table the evaluation keeps
     bool where_holds;        // the join's table has already decided the where clause
+    // Per clause: a let clause whose name stays bound from one tuple to the
+    // next (see plan_parked_lets); NULL for none.
+    bool* parked;
     struct value_block* blocks;  // where the tuples' value arrays lie
     size_t block_slots;          // slots of the next block
     // Without group by and order by, each tuple's return is evaluated as the
@@ -227,7 +216,7 @@ bool bind_items(flwor& f, size_t slot, const xq_value* v) {
             return false;
         }
         auto* number = reinterpret_cast<quorvel_xpath_carrier*>(item);
-        number->length = static_cast<size_t>(position_text(position_of(v), number->text));
+        number->length = xpath_integer_item_text(static_cast<int64_t>(position_of(v)), number->text);
         v = as_lone(item);
     }
     auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(f.c->variables, name));
@@ -1081,7 +1070,10 @@ bool enumerate(flwor& f, size_t depth) {
     bool ok = true;
     if (cl.kind == XQ_CLAUSE_LET) {
         ok = bind_slot(f, base, seq) && enumerate(f, depth + 1);
-        unbind_slot(f, base);  // releases seq
+        // Releases seq; a parked name keeps its binding, which holds the
+        // set, for the next tuple to refill.
+        if (f.parked && f.parked[depth]) release_slot(f, base);
+        else unbind_slot(f, base);
         return ok;
     }
     // A for clause over a single atomic value binds it once, at position 1.
@@ -1875,8 +1867,8 @@ bool run_group_by(flwor& f) {
                 xq_value* v = f.tuples.items[gr.members[m]].values[s];
                 if (v && is_position(v)) {
                     char text[32];
-                    int n = position_text(position_of(v), text);
-                    quorvel_node* item = xpath_synth_text(text, static_cast<size_t>(n));
+                    size_t n = xpath_integer_item_text(static_cast<int64_t>(position_of(v)), text);
+                    quorvel_node* item = xpath_synth_text(text, n);
                     if (!item || !xpath_nodeset_add_fast(set, item)) {
                         xpath_nodeset_dispose_node(item);
                         xpath_nodeset_free(set);
@@ -2582,6 +2574,62 @@ bool feed(flwor& f, const flwor& in) {
     return ok;
 }
 
+// The name a variable is written with, without its prefix or braced
+// namespace: two spellings of one variable have the same local part.
+const char* local_part(const char* name) {
+    const char* brace = std::strrchr(name, '}');
+    const char* colon = std::strrchr(name, ':');
+    return brace && brace > colon ? brace + 1 : colon ? colon + 1 : name;
+}
+
+// Whether the expression may read a variable of that local name (a nested
+// FLWOR may read any).
+bool may_read(const quorvel_xpath_ast_node* n, const char* local) {
+    if (!n) return false;
+    if (n->type == AST_VARIABLE && n->text && !std::strcmp(local_part(n->text), local)) return true;
+    if (is_nested_call(n)) return true;
+    for (size_t i = 0; i < n->count; i++)
+        if (may_read(n->children[i], local)) return true;
+    return false;
+}
+
+// A let clause binds its name again for every tuple; unbinding it after
+// each one and binding it afresh for the next made and dropped a binding
+// per tuple. Its name may stay bound (the value released, the binding
+// refilled by the next tuple) when nothing evaluated before the next
+// binding can read it: no other clause of the stage binds that name, and
+// no expression of this clause or of the clauses before it (evaluated
+// again for later tuples) reads a variable of its local name. The stage
+// unbinds every name of its clauses when it ends. Joins evaluate parts of
+// the where clause early: with one, no name is parked.
+bool plan_parked_lets(flwor& f) {
+    if (f.join || f.kept) return true;
+    const quorvel_xquery* q = f.q;
+    for (size_t d = 1; d < q->clause_count; d++) {
+        const quorvel_xquery_clause& cl = q->clauses[d];
+        if (cl.kind != XQ_CLAUSE_LET || !cl.var) continue;
+        const char* local = local_part(cl.var);
+        bool park = true;
+        for (size_t i = 0; park && i < f.slot_count; i++)
+            park = i == slot_of(f, d) || !f.slots[i] || std::strcmp(local_part(f.slots[i]), local) != 0;
+        for (size_t k = 0; park && k <= d; k++) {
+            const quorvel_xquery_clause& e = q->clauses[k];
+            for (const quorvel_xpath_tree* t : {e.expr, e.start_when, e.end_when, e.window_expr})
+                if (t && may_read(t->root, local)) park = false;
+        }
+        if (!park) continue;
+        if (!f.parked) {
+            f.parked = static_cast<bool*>(quorvel_plain_calloc(q->clause_count, sizeof(bool)));
+            if (!f.parked) {
+                fail_oom(f);
+                return false;
+            }
+        }
+        f.parked[d] = true;
+    }
+    return true;
+}
+
 quorvel_xpath_result* run_stage(const quorvel_xquery* q, quorvel_xpath_context* c, const flwor* input) {
     flwor f{};
     f.q = q;
@@ -2622,7 +2670,7 @@ quorvel_xpath_result* run_stage(const quorvel_xquery* q, quorvel_xpath_context* 
         else if (!input && plan_join(f, plan)) f.join = &plan;
         else if (!input && plan_kept_join(f, kept)) f.kept = &kept;
         f.streaming = !q->group_count && !q->group_where && !q->order_count && !q->after;
-        bool ok = input ? feed(f, *input) : enumerate(f, 0);
+        bool ok = input ? feed(f, *input) : plan_parked_lets(f) && enumerate(f, 0);
         f.join = nullptr;
         f.kept = nullptr;
         join_plan_free(plan);
@@ -2646,6 +2694,7 @@ quorvel_xpath_result* run_stage(const quorvel_xquery* q, quorvel_xpath_context* 
     free_blocks(f);
     for (size_t i = 0; f.current && i < f.clause_slots; i++) slot_release(f.current[i]);
     std::free(f.current);
+    std::free(f.parked);
     // The position items last: the names bound to them are gone.
     for (size_t i = 0; f.position_items && i < f.slot_count; i++) xpath_nodeset_dispose_node(f.position_items[i]);
     std::free(f.position_items);
