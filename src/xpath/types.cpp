@@ -208,6 +208,25 @@ bool kind_test_text(const char* t) {
 
 bool function_item_passes(const char* t, const quorvel_node* n);
 
+}  // namespace
+
+// Whether a type name (as written, prefix included) is one every node of
+// an untyped tree is annotated with, or derived from: xs:untyped and
+// xs:anyType for elements, xs:untypedAtomic and its bases for attributes.
+bool xpath_untyped_tree_type(const char* name, size_t n, bool attribute) {
+    static constexpr char kXs[] = "Q{http://www.w3.org/2001/XMLSchema}";
+    const char* local = nullptr;
+    if (n > 3 && !std::memcmp(name, "xs:", 3)) local = name + 3;
+    else if (n > sizeof kXs - 1 && !std::memcmp(name, kXs, sizeof kXs - 1)) local = name + sizeof kXs - 1;
+    if (!local) return false;
+    size_t k = n - static_cast<size_t>(local - name);
+    auto is = [&](const char* word) { return std::strlen(word) == k && !std::memcmp(local, word, k); };
+    if (is("anyType")) return true;
+    return attribute ? is("anyAtomicType") || is("untypedAtomic") || is("anySimpleType") : is("untyped");
+}
+
+namespace {
+
 // A named element or attribute test: element(N), element(*), attribute(N).
 bool named_test(const char* t, const char* prefix, const char* local, const quorvel_node* node) {
     size_t p = std::strlen(prefix), n = std::strlen(t);
@@ -224,9 +243,8 @@ bool named_test(const char* t, const char* prefix, const char* local, const quor
         size_t type_length = length - static_cast<size_t>(type - name);
         while (type_length && *type == ' ') type++, type_length--;
         while (type_length && (type[type_length - 1] == ' ' || type[type_length - 1] == '?')) type_length--;
-        auto is = [&](const char* want) { return std::strlen(want) == type_length && !std::memcmp(type, want, type_length); };
         const bool element = prefix[0] == 'e';
-        if (!(element ? is("xs:untyped") || is("xs:anyType") : is("xs:untypedAtomic") || is("xs:anyAtomicType"))) {
+        if (!xpath_untyped_tree_type(type, type_length, !element)) {
             const char* actual = xpath_thread_node_type(node);
             char target[64];
             if (!actual || type_length >= sizeof target) return false;

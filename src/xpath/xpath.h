@@ -289,6 +289,14 @@ const quorvel_xpath_focus* xpath_carrier_focus(const quorvel_node* node);
 // The element a node-reference carrier refers to; NULL for anything else,
 // forged texts included.
 quorvel_node* xpath_carrier_referenced_node(const quorvel_node* node);
+// Whether a node (or an item referring to one) atomizes to an xs:string
+// rather than an untyped value: a comment, a processing instruction or a
+// namespace node, outside XPath 1.0 rules (which know no types).
+bool xpath_node_string_typed(const quorvel_node* node);
+// Whether a type name (as written: xs:NAME or Q{...}NAME) is one every node
+// of an untyped tree is annotated with, or derived from: xs:untyped and
+// xs:anyType for elements, xs:untypedAtomic and its bases for attributes.
+bool xpath_untyped_tree_type(const char* name, size_t n, bool attribute);
 // The body of an inline-function carrier; NULL for anything else.
 const quorvel_xpath_function_ref* xpath_carrier_function_ref(const quorvel_node* node);
 // Whether an item is a function item: an inline function, a named
