@@ -737,6 +737,11 @@ bool sequence_type_text(parser_t* p, size_t from, text_buffer& b) {
 // with the prefix xs (see xpath_schema_names_scope).
 thread_local bool t_schema_names = false;
 
+// Whether the default element and type namespace is the schema's.
+bool schema_default_namespace() {
+    return t_default_element_ns && !std::strcmp(t_default_element_ns, "http://www.w3.org/2001/XMLSchema");
+}
+
 // The first name xs:NAME in a sequence type's text (as parse_sequence_type
 // gives it) that names no built-in type a sequence type may name; NULL
 // when there is none. The first argument of an element or attribute test
@@ -776,9 +781,10 @@ const char* unknown_schema_name(const char* t, size_t* length, bool* annotation_
             name_part = false;
             const char* e = q + 1;
             while (*e && name_char(*e)) e++;
-            if (depth && kinds[depth - 1] == 1 && e > q + 1 && *e != ':' && *e != '{') {
+            if (depth && kinds[depth - 1] == 1 && e > q + 1 && *e != ':' && *e != '{' && !schema_default_namespace()) {
                 // An annotation without a prefix names a type in no
-                // namespace: there is none.
+                // namespace (unless the default names the schema's): there
+                // is none.
                 *length = static_cast<size_t>(e - q - 1);
                 *annotation_out = true;
                 return q + 1;
@@ -1885,8 +1891,10 @@ node* parse_typed_kind_test(parser_t* p) {
             p->pos++;
             const quorvel_xpath_token* type = peek(p);
             if (!type || !is_name(type->kind)) return refuse("Expected a type name in a kind test");
-            // A name without a prefix is in no namespace: no type has one.
-            const bool unprefixed = !std::memchr(type->start, ':', type->length) && !std::memchr(type->start, '}', type->length);
+            // A name without a prefix is in no namespace (unless the default
+            // names the schema's): no type has one.
+            const bool unprefixed = !std::memchr(type->start, ':', type->length) &&
+                                    !std::memchr(type->start, '}', type->length) && !schema_default_namespace();
             if (t_schema_names &&
                 (unprefixed || (type->length > 3 && !std::memcmp(type->start, "xs:", 3) &&
                                 !xpath_schema_type_known(type->start, type->length, true)))) {
