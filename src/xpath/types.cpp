@@ -1827,7 +1827,8 @@ bool function_item_passes(const char* t, const quorvel_node* n) {
                 key.kind = kXpathCarrierNode;
                 key.text = e.key_item;
                 key.length = e.key_item ? std::strlen(e.key_item) : 0;
-                const char* key_type = e.key_item ? carrier_type(&key) : "xs:string";
+                key.type_label = e.key_label;
+                const char* key_type = e.key_item || e.key_label ? carrier_type(&key) : "xs:string";
                 ok = key_type && derives_from(key_type, args);
             }
             ok = ok && set_instance(value_type, e.value);

@@ -1376,6 +1376,9 @@ struct quorvel_xpath_map_entry {
     size_t key_length;
     quorvel_xpath_node_set* value;  // owns its synthetic items; never NULL
     char* key_item;  // item text of a key that is no string (0x03, tag, text); NULL for strings
+    // The key's type where its tag or its being a string does not tell it
+    // (xs:duration, xs:short, xs:token; see xpath_type_label); 0 for none.
+    uint8_t key_label;
 };
 
 struct quorvel_xpath_map_value {
@@ -1443,7 +1446,8 @@ quorvel_xpath_result* xpath_map_result(quorvel_xpath_map_value* map);
 // atomic item; maps, arrays and functions refused): malloc'd, or NULL with
 // the context error. When item is given it receives the key's item text
 // (malloc'd) for a key that is no string, else NULL.
-char* xpath_map_key_text(quorvel_xpath_context* context, const quorvel_xpath_result* key, char** item = nullptr);
+char* xpath_map_key_text(quorvel_xpath_context* context, const quorvel_xpath_result* key, char** item = nullptr,
+                         uint8_t* label = nullptr);
 // The key text of an atomic item text (a plain string, or 0x03 and a tag):
 // malloc'd, its length in *length; NULL when memory runs out.
 char* xpath_map_key_of_item_text(const char* text, size_t length, size_t* key_length);

@@ -1016,6 +1016,7 @@ struct writer {
         key.kind = kXpathCarrierNode;
         key.text = e.key_item;
         key.length = std::strlen(e.key_item);
+        key.type_label = e.key_label;
         return key;
     }
 
