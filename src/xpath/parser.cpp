@@ -878,6 +878,18 @@ char* parse_sequence_type(parser_t* p) {
             }
         }
     }
+    for (const char* pi = std::strstr(b.text(), "processing-instruction("); pi;
+         pi = std::strstr(pi + 1, "processing-instruction(")) {
+        // The target of a PI test, as a literal too, must be a name.
+        const char* target = pi + std::strlen("processing-instruction(");
+        const char* close = std::strchr(target, ')');
+        size_t length = close ? static_cast<size_t>(close - target) : 0;
+        if (length && !xpath_pi_test_target(&target, &length)) {
+            fail(p, "XPTY0004: %.*s) names no target: not an NCName",
+                 static_cast<int>(close - pi > 80 ? 80 : close - pi), pi);
+            return nullptr;
+        }
+    }
     size_t unknown_length = 0;
     bool annotation = false;
     if (const char* unknown = t_schema_names ? unknown_schema_name(b.text(), &unknown_length, &annotation) : nullptr) {
@@ -1935,9 +1947,19 @@ node* parse_node_test(parser_t* p) {
             const quorvel_xpath_token* s = peek(p);
             const char* v = s->start;
             size_t n = s->length;
-            if (n >= 2 && v[0] == v[n - 1]) {
-                v++;
-                n -= 2;
+            if (p->xpath10) {
+                // XPath 1.0 compares the literal as it is written.
+                if (n >= 2 && v[0] == v[n - 1]) {
+                    v++;
+                    n -= 2;
+                }
+            } else if (!xpath_pi_test_target(&v, &n)) {
+                // Later versions take the literal's blanks off; what is
+                // left must be a name.
+                fail(p, "XPTY0004: processing-instruction(%.*s) names no target: not an NCName",
+                     static_cast<int>(s->length > 80 ? 80 : s->length), s->start);
+                ast_node_free(test);
+                return nullptr;
             }
             test->local_name = copy_bytes(v, n);
             if (!test->local_name) {

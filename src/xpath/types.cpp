@@ -202,7 +202,7 @@ bool kind_test_text(const char* t) {
     return equal(t, "item()") || equal(t, "node()") || equal(t, "element()") || equal(t, "attribute()") ||
            equal(t, "text()") || equal(t, "comment()") || equal(t, "processing-instruction()") ||
            equal(t, "document-node()") || equal(t, "namespace-node()") || starts_with(t, "element(") ||
-           starts_with(t, "attribute(") ||
+           starts_with(t, "attribute(") || starts_with(t, "processing-instruction(") ||
            starts_with(t, "map(") || starts_with(t, "array(") || starts_with(t, "function(");
 }
 
@@ -223,6 +223,19 @@ bool xpath_untyped_tree_type(const char* name, size_t n, bool attribute) {
     auto is = [&](const char* word) { return std::strlen(word) == k && !std::memcmp(local, word, k); };
     if (is("anyType")) return true;
     return attribute ? is("anyAtomicType") || is("untypedAtomic") || is("anySimpleType") : is("untyped");
+}
+
+bool xpath_pi_test_target(const char** s, size_t* n) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (*n && blank(**s)) ++*s, --*n;
+    while (*n && blank((*s)[*n - 1])) --*n;
+    if (*n >= 2 && (**s == '"' || **s == '\'') && (*s)[*n - 1] == **s) {
+        ++*s;
+        *n -= 2;
+        while (*n && blank(**s)) ++*s, --*n;
+        while (*n && blank((*s)[*n - 1])) --*n;
+    }
+    return *n && xpath_is_ncname(*s, *n);
 }
 
 namespace {
@@ -271,7 +284,17 @@ bool item_passes_kind(const char* t, const quorvel_node* n) {
     if (equal(t, "attribute()")) return n->kind == kXpathAttributeNode;
     if (equal(t, "text()")) return n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA;
     if (equal(t, "comment()")) return n->kind == QUORVEL_NODE_COMMENT;
-    if (equal(t, "processing-instruction()")) return n->kind == QUORVEL_NODE_PI;
+    if (starts_with(t, "processing-instruction(")) {
+        // With a target, as an NCName or a literal: the target's name.
+        if (n->kind != QUORVEL_NODE_PI) return false;
+        const char* name = t + std::strlen("processing-instruction(");
+        const char* close = std::strrchr(name, ')');
+        size_t length = close ? static_cast<size_t>(close - name) : 0;
+        xpath_pi_test_target(&name, &length);
+        if (!length) return true;
+        const char* target = quorvel_pi_node_get_target(n);
+        return target && std::strlen(target) == length && !std::memcmp(target, name, length);
+    }
     if (equal(t, "document-node()")) return n->kind == QUORVEL_NODE_DOCUMENT;
     if (equal(t, "namespace-node()")) return n->kind == kXpathNamespaceNode;
     if (starts_with(t, "document-node(")) {

@@ -297,6 +297,11 @@ bool xpath_node_string_typed(const quorvel_node* node);
 // of an untyped tree is annotated with, or derived from: xs:untyped and
 // xs:anyType for elements, xs:untypedAtomic and its bases for attributes.
 bool xpath_untyped_tree_type(const char* name, size_t n, bool attribute);
+// The target a processing-instruction() test names, written as an NCName or
+// a string literal: [*s, *s + *n) narrowed to it, quotes and surrounding
+// blanks taken off. Whether what is left is an NCName (a literal of
+// anything else is a type error from XPath 2.0 on).
+bool xpath_pi_test_target(const char** s, size_t* n);
 // The body of an inline-function carrier; NULL for anything else.
 const quorvel_xpath_function_ref* xpath_carrier_function_ref(const quorvel_node* node);
 // Whether an item is a function item: an inline function, a named

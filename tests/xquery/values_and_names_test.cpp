@@ -63,6 +63,27 @@ TEST(XqueryValuesAndNames, CommentsAndInstructionsAtomizeToStringsEverywhere) {
     xquery_test::check_codes(rows, sizeof rows / sizeof rows[0]);
 }
 
+// A processing-instruction test names its target as an NCName or as a
+// literal, whose surrounding blanks are taken off; in a sequence type as in
+// a path step.
+TEST(XqueryValuesAndNames, InstructionTestsNameTheirTarget) {
+    const xquery_test::row rows[] = {
+        {"<?p x?> instance of processing-instruction('p')", "true"},
+        {"<?p x?> instance of processing-instruction(\" p \")", "true"},
+        {"<?p x?> instance of processing-instruction(p)", "true"},
+        {"<?q x?> instance of processing-instruction(p)", "false"},
+        {"(<?p x?>, <?q x?>) instance of processing-instruction('p')+", "false"},
+        {"(<?p x?>, <?p y?>) instance of processing-instruction('p')+", "true"},
+        {"<a/> instance of processing-instruction('a')", "false"},
+        {"declare function local:f($i as processing-instruction('p')) { string($i) }; local:f(<?p x?>)", "x"},
+        {"declare function local:f($i as processing-instruction('p')) { 1 }; local:f(<?q x?>)", "ERROR XPTY0004"},
+        {"count(<a><?p x?><?q y?><?p z?></a>/processing-instruction('  p '))", "2"},
+        {"<a><?p x?></a>/processing-instruction('a b')", "ERROR XPTY0004"},
+        {"<?p x?> instance of processing-instruction('1')", "ERROR XPTY0004"},
+    };
+    xquery_test::check_codes(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XqueryValuesAndNames, ParentlessAttributeIsItself) {
     const xquery_test::row rows[] = {
         {"let $a := attribute a {1} return $a is $a", "true"},
