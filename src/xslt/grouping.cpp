@@ -129,9 +129,10 @@ struct group_list {
 
 char* copy_text(const char* s) { return strdup(s ? s : ""); }
 
-// The carrier text of an atomic number item; NULL for any other item (a
-// function item shares the float's tag).
-const char* number_text(const quorvel_node* n) {
+}  // namespace
+
+// A function item shares the float's tag.
+const char* xslt_number_item_text(const quorvel_node* n) {
     if (!n || n->kind != kXpathCarrierNode) return nullptr;
     const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
     const char* t = c->text;
@@ -143,6 +144,8 @@ const char* number_text(const quorvel_node* n) {
     return t;
 }
 
+namespace {
+
 // Whether the atomized keys a (a group's) and b (an item's), whose compare
 // texts are equal, are equal as eq compares them after promotion: their
 // numbers, which share a text per single-precision value, pair by pair;
@@ -151,8 +154,8 @@ bool same_numbers(const quorvel_xpath_node_set* a, const quorvel_node* const* b,
     if (!a) return true;
     size_t j = 0;
     for (size_t i = 0; i < a->count && j < b_count; i++, j++) {
-        const char* x = number_text(a->items[i]);
-        const char* y = number_text(b[j]);
+        const char* x = xslt_number_item_text(a->items[i]);
+        const char* y = xslt_number_item_text(b[j]);
         if (x && y && !quorvel_atom_seq_eq_n(x, y, 1)) return false;
     }
     return true;
@@ -1128,7 +1131,7 @@ char* xslt_item_key_text(const quorvel_node* item, bool* typed) {
         // Untyped values compare as strings do.
         if (text[1] == 'U') return string_key(text + 2, length - 2);
         *typed = true;
-        if (number_text(item)) {
+        if (xslt_number_item_text(item)) {
             // Numbers equal after promotion (an integer and a double, a
             // decimal and a float) are equal at single precision: that
             // value is their text, and same_numbers tells them apart.
@@ -1139,7 +1142,7 @@ char* xslt_item_key_text(const quorvel_node* item, bool* typed) {
             uint32_t bits = 0;
             if (!std::isnan(single)) std::memcpy(&bits, &single, sizeof bits);
             char form[16];
-            int n = std::isnan(single) ? std::snprintf(form, sizeof form, "\x03#~NaN")
+            int n = std::isnan(single) ? std::snprintf(form, sizeof form, "%s", kXsltNaNKeyText)
                                        : std::snprintf(form, sizeof form, "\x03#~%08x", static_cast<unsigned>(bits));
             return strndup(form, static_cast<size_t>(n));
         }
