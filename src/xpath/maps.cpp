@@ -225,7 +225,7 @@ const quorvel_xpath_map_entry* map_find(const quorvel_xpath_map_value* m, const 
         return index >= 1 && index <= m->count ? &m->entries[index - 1] : nullptr;
     }
     size_t lo = 0, hi = m->count;
-    quorvel_xpath_map_entry probe{const_cast<char*>(key), length, nullptr, nullptr};
+    quorvel_xpath_map_entry probe{const_cast<char*>(key), length, nullptr, nullptr, 0};
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
         if (key_less(m->entries[mid], probe)) lo = mid + 1;
@@ -920,9 +920,17 @@ char* typed_key(quorvel_xpath_context* c, char* text, char** item) {
 char* key_of_item(quorvel_xpath_context* c, const quorvel_node* only, char** item);
 
 // The key of a map entry: the key text of one atomic value (see
-// quorvel_xpath_map_entry), and its item text when it is no string.
-char* key_text(quorvel_xpath_context* c, const quorvel_xpath_result* r, char** item) {
+// quorvel_xpath_map_entry), its item text when it is no string, and the
+// label of a type its text does not tell (when label is given).
+char* key_text(quorvel_xpath_context* c, const quorvel_xpath_result* r, char** item, uint8_t* label = nullptr) {
     if (item) *item = nullptr;
+    if (label) {
+        *label = r->kind != XPATH_NODESET && r->type_name ? xpath_type_label(r->type_name) : 0;
+        if (r->kind == XPATH_NODESET && r->value.nodeset)
+            for (size_t i = 0; i < r->value.nodeset->count; i++)
+                if (is_item(r->value.nodeset->items[i]))
+                    if (const quorvel_xpath_carrier* k = as_carrier(r->value.nodeset->items[i])) *label = k->type_label;
+    }
     if (r->kind == XPATH_NUMBER) {
         size_t length = 0;
         char* key = number_key(r, item, &length);
@@ -1009,7 +1017,8 @@ quorvel_xpath_result* evaluate_map(quorvel_xpath_context* c, const ast* e) {
             return nullptr;
         }
         char* item = nullptr;
-        char* key = key_text(c, k, &item);
+        uint8_t label = 0;
+        char* key = key_text(c, k, &item, &label);
         xpath_result_free(k);
         if (!key) {
             map_free(m);
@@ -1025,7 +1034,7 @@ quorvel_xpath_result* evaluate_map(quorvel_xpath_context* c, const ast* e) {
             map_free(m);
             return nullptr;
         }
-        m->entries[m->count++] = {key, std::strlen(key), items, item};
+        m->entries[m->count++] = {key, std::strlen(key), items, item, label};
     }
     if (!map_sort(m)) {
         map_free(m);
@@ -1067,7 +1076,7 @@ quorvel_xpath_result* evaluate_array(quorvel_xpath_context* c, const ast* e, boo
             if (v && !items) fail_oom(c);
             xpath_result_free(v);
             if (!items) ok = false;
-            else m->entries[m->count++] = {nullptr, 0, items, nullptr};
+            else m->entries[m->count++] = {nullptr, 0, items, nullptr, 0};
             continue;
         }
         nodeset* all = xpath_value_items(values[i]);
@@ -1084,7 +1093,7 @@ quorvel_xpath_result* evaluate_array(quorvel_xpath_context* c, const ast* e, boo
                 ok = false;
                 break;
             }
-            m->entries[m->count++] = {nullptr, 0, one, nullptr};
+            m->entries[m->count++] = {nullptr, 0, one, nullptr, 0};
         }
         xpath_nodeset_free(all);
     }
@@ -1245,8 +1254,8 @@ quorvel_xpath_result* evaluate_lookup(quorvel_xpath_context* c, const ast* e) {
 
 }  // namespace
 
-char* xpath_map_key_text(quorvel_xpath_context* c, const quorvel_xpath_result* key, char** item) {
-    return key_text(c, key, item);
+char* xpath_map_key_text(quorvel_xpath_context* c, const quorvel_xpath_result* key, char** item, uint8_t* label) {
+    return key_text(c, key, item, label);
 }
 
 const quorvel_xpath_map_entry* xpath_map_find(const quorvel_xpath_map_value* m, const char* key, size_t length) {

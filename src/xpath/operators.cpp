@@ -208,7 +208,7 @@ bool item_text_atom(quorvel_node* n, atom* a) {
         case kXpathTagAttribute:
             a->owned = get_node_text(n);
             if (!a->owned) return false;
-            a->kind = ATOM_UNTYPED;
+            a->kind = xpath_node_string_typed(n) ? ATOM_STRING : ATOM_UNTYPED;
             a->text = a->owned;
             return true;
         case 'M':
@@ -230,7 +230,7 @@ bool item_text_atom(quorvel_node* n, atom* a) {
     }
     a->owned = get_node_text(n);
     if (!a->owned) return false;
-    a->kind = ATOM_UNTYPED;
+    a->kind = xpath_node_string_typed(n) ? ATOM_STRING : ATOM_UNTYPED;
     a->text = a->owned;
     return true;
 }

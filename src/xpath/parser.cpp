@@ -737,6 +737,11 @@ bool sequence_type_text(parser_t* p, size_t from, text_buffer& b) {
 // with the prefix xs (see xpath_schema_names_scope).
 thread_local bool t_schema_names = false;
 
+// Whether the default element and type namespace is the schema's.
+bool schema_default_namespace() {
+    return t_default_element_ns && !std::strcmp(t_default_element_ns, "http://www.w3.org/2001/XMLSchema");
+}
+
 // The first name xs:NAME in a sequence type's text (as parse_sequence_type
 // gives it) that names no built-in type a sequence type may name; NULL
 // when there is none. The first argument of an element or attribute test
@@ -758,8 +763,14 @@ const char* unknown_schema_name(const char* t, size_t* length, bool* annotation_
             auto is = [&](const char* word) {
                 return static_cast<size_t>(q - w) == std::strlen(word) && !std::memcmp(w, word, static_cast<size_t>(q - w));
             };
-            bool named = is("element") || is("attribute") || is("schema-element") || is("schema-attribute") ||
-                         is("processing-instruction");
+            if (is("schema-element") || is("schema-attribute")) {
+                // No schema is imported: these name no declaration.
+                const char* close = std::strchr(q, ')');
+                *length = static_cast<size_t>((close ? close + 1 : q) - w);
+                *annotation_out = true;
+                return w;
+            }
+            bool named = is("element") || is("attribute") || is("processing-instruction");
             if (depth >= static_cast<int>(sizeof kinds)) return nullptr;
             kinds[depth++] = named ? 1 : 0;
             name_part = named;
@@ -768,6 +779,16 @@ const char* unknown_schema_name(const char* t, size_t* length, bool* annotation_
             name_part = false;
         } else if (c == ',') {
             name_part = false;
+            const char* e = q + 1;
+            while (*e && name_char(*e)) e++;
+            if (depth && kinds[depth - 1] == 1 && e > q + 1 && *e != ':' && *e != '{' && !schema_default_namespace()) {
+                // An annotation without a prefix names a type in no
+                // namespace (unless the default names the schema's): there
+                // is none.
+                *length = static_cast<size_t>(e - q - 1);
+                *annotation_out = true;
+                return q + 1;
+            }
         } else if (c == '{') {
             // A braced URI: its text is no name.
             const char* close = std::strchr(q, '}');
@@ -855,6 +876,18 @@ char* parse_sequence_type(parser_t* p) {
                 fail(p, "XPST0003: a map test's key type is an atomic type, without an occurrence indicator");
                 return nullptr;
             }
+        }
+    }
+    for (const char* pi = std::strstr(b.text(), "processing-instruction("); pi;
+         pi = std::strstr(pi + 1, "processing-instruction(")) {
+        // The target of a PI test, as a literal too, must be a name.
+        const char* target = pi + std::strlen("processing-instruction(");
+        const char* close = std::strchr(target, ')');
+        size_t length = close ? static_cast<size_t>(close - target) : 0;
+        if (length && !xpath_pi_test_target(&target, &length)) {
+            fail(p, "XPTY0004: %.*s) names no target: not an NCName",
+                 static_cast<int>(close - pi > 80 ? 80 : close - pi), pi);
+            return nullptr;
         }
     }
     size_t unknown_length = 0;
@@ -1801,21 +1834,6 @@ bool typed_kind_test_ahead(const parser_t* p, size_t at = 0) {
     return typed_kind_word(peek(p, at)) && kind_at(p, at + 1) == TOK_LPAREN;
 }
 
-// Whether a type name (as written, prefix included) is one every node of
-// an untyped tree is annotated with, or derived from: xs:untyped and
-// xs:anyType for elements, xs:untypedAtomic and its bases for attributes.
-bool untyped_tree_type(const char* name, size_t n, bool attribute) {
-    static constexpr char kXs[] = "Q{http://www.w3.org/2001/XMLSchema}";
-    const char* local = nullptr;
-    if (n > 3 && !std::memcmp(name, "xs:", 3)) local = name + 3;
-    else if (n > sizeof kXs - 1 && !std::memcmp(name, kXs, sizeof kXs - 1)) local = name + sizeof kXs - 1;
-    if (!local) return false;
-    size_t k = n - static_cast<size_t>(local - name);
-    auto is = [&](const char* word) { return std::strlen(word) == k && !std::memcmp(local, word, k); };
-    if (is("anyType")) return true;
-    return attribute ? is("anyAtomicType") || is("untypedAtomic") || is("anySimpleType") : is("untyped");
-}
-
 // element(...), attribute(...), document-node(...), namespace-node() and
 // the schema tests, the token at p being the word. The test keeps the
 // word as its text and the name as its prefix and local name ("*" for a
@@ -1885,15 +1903,20 @@ node* parse_typed_kind_test(parser_t* p) {
             p->pos++;
             const quorvel_xpath_token* type = peek(p);
             if (!type || !is_name(type->kind)) return refuse("Expected a type name in a kind test");
-            if (t_schema_names && type->length > 3 && !std::memcmp(type->start, "xs:", 3) &&
-                !xpath_schema_type_known(type->start, type->length, true)) {
+            // A name without a prefix is in no namespace (unless the default
+            // names the schema's): no type has one.
+            const bool unprefixed = !std::memchr(type->start, ':', type->length) &&
+                                    !std::memchr(type->start, '}', type->length) && !schema_default_namespace();
+            if (t_schema_names &&
+                (unprefixed || (type->length > 3 && !std::memcmp(type->start, "xs:", 3) &&
+                                !xpath_schema_type_known(type->start, type->length, true)))) {
                 fail(p, "XPST0008: %.*s names no type", static_cast<int>(type->length > 80 ? 80 : type->length),
                      type->start);
                 ast_node_free(test);
                 return nullptr;
             }
             p->pos++;
-            if (!untyped_tree_type(type->start, type->length, attribute)) test->number = 1;
+            if (!xpath_untyped_tree_type(type->start, type->length, attribute)) test->number = 1;
             if (element && kind_at(p) == TOK_QUESTION) p->pos++;
         }
     }
@@ -1924,9 +1947,19 @@ node* parse_node_test(parser_t* p) {
             const quorvel_xpath_token* s = peek(p);
             const char* v = s->start;
             size_t n = s->length;
-            if (n >= 2 && v[0] == v[n - 1]) {
-                v++;
-                n -= 2;
+            if (p->xpath10) {
+                // XPath 1.0 compares the literal as it is written.
+                if (n >= 2 && v[0] == v[n - 1]) {
+                    v++;
+                    n -= 2;
+                }
+            } else if (!xpath_pi_test_target(&v, &n)) {
+                // Later versions take the literal's blanks off; what is
+                // left must be a name.
+                fail(p, "XPTY0004: processing-instruction(%.*s) names no target: not an NCName",
+                     static_cast<int>(s->length > 80 ? 80 : s->length), s->start);
+                ast_node_free(test);
+                return nullptr;
             }
             test->local_name = copy_bytes(v, n);
             if (!test->local_name) {

@@ -224,11 +224,43 @@ bool kind_test_text(const char* t) {
     return equal(t, "item()") || equal(t, "node()") || equal(t, "element()") || equal(t, "attribute()") ||
            equal(t, "text()") || equal(t, "comment()") || equal(t, "processing-instruction()") ||
            equal(t, "document-node()") || equal(t, "namespace-node()") || starts_with(t, "element(") ||
-           starts_with(t, "attribute(") ||
+           starts_with(t, "attribute(") || starts_with(t, "processing-instruction(") ||
            starts_with(t, "map(") || starts_with(t, "array(") || starts_with(t, "function(");
 }
 
 bool function_item_passes(const char* t, const quorvel_node* n);
+
+}  // namespace
+
+// Whether a type name (as written, prefix included) is one every node of
+// an untyped tree is annotated with, or derived from: xs:untyped and
+// xs:anyType for elements, xs:untypedAtomic and its bases for attributes.
+bool xpath_untyped_tree_type(const char* name, size_t n, bool attribute) {
+    static constexpr char kXs[] = "Q{http://www.w3.org/2001/XMLSchema}";
+    const char* local = nullptr;
+    if (n > 3 && !std::memcmp(name, "xs:", 3)) local = name + 3;
+    else if (n > sizeof kXs - 1 && !std::memcmp(name, kXs, sizeof kXs - 1)) local = name + sizeof kXs - 1;
+    if (!local) return false;
+    size_t k = n - static_cast<size_t>(local - name);
+    auto is = [&](const char* word) { return std::strlen(word) == k && !std::memcmp(local, word, k); };
+    if (is("anyType")) return true;
+    return attribute ? is("anyAtomicType") || is("untypedAtomic") || is("anySimpleType") : is("untyped");
+}
+
+bool xpath_pi_test_target(const char** s, size_t* n) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (*n && blank(**s)) ++*s, --*n;
+    while (*n && blank((*s)[*n - 1])) --*n;
+    if (*n >= 2 && (**s == '"' || **s == '\'') && (*s)[*n - 1] == **s) {
+        ++*s;
+        *n -= 2;
+        while (*n && blank(**s)) ++*s, --*n;
+        while (*n && blank((*s)[*n - 1])) --*n;
+    }
+    return *n && xpath_is_ncname(*s, *n);
+}
+
+namespace {
 
 // A named element or attribute test: element(N), element(*), attribute(N).
 bool named_test(const char* t, const char* prefix, const char* local, const quorvel_node* node) {
@@ -246,9 +278,8 @@ bool named_test(const char* t, const char* prefix, const char* local, const quor
         size_t type_length = length - static_cast<size_t>(type - name);
         while (type_length && *type == ' ') type++, type_length--;
         while (type_length && (type[type_length - 1] == ' ' || type[type_length - 1] == '?')) type_length--;
-        auto is = [&](const char* want) { return std::strlen(want) == type_length && !std::memcmp(type, want, type_length); };
         const bool element = prefix[0] == 'e';
-        if (!(element ? is("xs:untyped") || is("xs:anyType") : is("xs:untypedAtomic") || is("xs:anyAtomicType"))) {
+        if (!xpath_untyped_tree_type(type, type_length, !element)) {
             const char* actual = xpath_thread_node_type(node);
             char target[64];
             if (!actual || type_length >= sizeof target) return false;
@@ -275,7 +306,17 @@ bool item_passes_kind(const char* t, const quorvel_node* n) {
     if (equal(t, "attribute()")) return n->kind == kXpathAttributeNode;
     if (equal(t, "text()")) return n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA;
     if (equal(t, "comment()")) return n->kind == QUORVEL_NODE_COMMENT;
-    if (equal(t, "processing-instruction()")) return n->kind == QUORVEL_NODE_PI;
+    if (starts_with(t, "processing-instruction(")) {
+        // With a target, as an NCName or a literal: the target's name.
+        if (n->kind != QUORVEL_NODE_PI) return false;
+        const char* name = t + std::strlen("processing-instruction(");
+        const char* close = std::strrchr(name, ')');
+        size_t length = close ? static_cast<size_t>(close - name) : 0;
+        xpath_pi_test_target(&name, &length);
+        if (!length) return true;
+        const char* target = quorvel_pi_node_get_target(n);
+        return target && std::strlen(target) == length && !std::memcmp(target, name, length);
+    }
     if (equal(t, "document-node()")) return n->kind == QUORVEL_NODE_DOCUMENT;
     if (equal(t, "namespace-node()")) return n->kind == kXpathNamespaceNode;
     if (starts_with(t, "document-node(")) {
@@ -1857,7 +1898,8 @@ bool function_item_passes(const char* t, const quorvel_node* n) {
                 key.kind = kXpathCarrierNode;
                 key.text = e.key_item;
                 key.length = e.key_item ? std::strlen(e.key_item) : 0;
-                const char* key_type = e.key_item ? carrier_type(&key) : "xs:string";
+                key.type_label = e.key_label;
+                const char* key_type = e.key_item || e.key_label ? carrier_type(&key) : "xs:string";
                 ok = key_type && derives_from(key_type, args);
             }
             ok = ok && set_instance(value_type, e.value);

@@ -1140,3 +1140,9 @@ char* xpath_number_to_string_xq_typed(void*, int as_float, double value) {
     xpath_format_double_typed(value, as_float, buf);
     return copy_cstr(buf);
 }
+
+bool xpath_node_string_typed(const quorvel_node* node) {
+    if (node && node->kind == kXpathCarrierNode) node = xpath_carrier_referenced_node(node);
+    if (!node || xpath_thread_xpath10()) return false;
+    return node->kind == QUORVEL_NODE_COMMENT || node->kind == QUORVEL_NODE_PI || node->kind == kXpathNamespaceNode;
+}

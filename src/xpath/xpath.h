@@ -294,6 +294,19 @@ const quorvel_xpath_focus* xpath_carrier_focus(const quorvel_node* node);
 // The element a node-reference carrier refers to; NULL for anything else,
 // forged texts included.
 quorvel_node* xpath_carrier_referenced_node(const quorvel_node* node);
+// Whether a node (or an item referring to one) atomizes to an xs:string
+// rather than an untyped value: a comment, a processing instruction or a
+// namespace node, outside XPath 1.0 rules (which know no types).
+bool xpath_node_string_typed(const quorvel_node* node);
+// Whether a type name (as written: xs:NAME or Q{...}NAME) is one every node
+// of an untyped tree is annotated with, or derived from: xs:untyped and
+// xs:anyType for elements, xs:untypedAtomic and its bases for attributes.
+bool xpath_untyped_tree_type(const char* name, size_t n, bool attribute);
+// The target a processing-instruction() test names, written as an NCName or
+// a string literal: [*s, *s + *n) narrowed to it, quotes and surrounding
+// blanks taken off. Whether what is left is an NCName (a literal of
+// anything else is a type error from XPath 2.0 on).
+bool xpath_pi_test_target(const char** s, size_t* n);
 // The body of an inline-function carrier; NULL for anything else.
 const quorvel_xpath_function_ref* xpath_carrier_function_ref(const quorvel_node* node);
 // Whether an item is a function item: an inline function, a named
@@ -1388,6 +1401,9 @@ struct quorvel_xpath_map_entry {
     size_t key_length;
     quorvel_xpath_node_set* value;  // owns its synthetic items; never NULL
     char* key_item;  // item text of a key that is no string (0x03, tag, text); NULL for strings
+    // The key's type where its tag or its being a string does not tell it
+    // (xs:duration, xs:short, xs:token; see xpath_type_label); 0 for none.
+    uint8_t key_label;
 };
 
 struct quorvel_xpath_map_value {
@@ -1455,7 +1471,8 @@ quorvel_xpath_result* xpath_map_result(quorvel_xpath_map_value* map);
 // atomic item; maps, arrays and functions refused): malloc'd, or NULL with
 // the context error. When item is given it receives the key's item text
 // (malloc'd) for a key that is no string, else NULL.
-char* xpath_map_key_text(quorvel_xpath_context* context, const quorvel_xpath_result* key, char** item = nullptr);
+char* xpath_map_key_text(quorvel_xpath_context* context, const quorvel_xpath_result* key, char** item = nullptr,
+                         uint8_t* label = nullptr);
 // The key text of an atomic item text (a plain string, or 0x03 and a tag):
 // malloc'd, its length in *length; NULL when memory runs out.
 char* xpath_map_key_of_item_text(const char* text, size_t length, size_t* key_length);

@@ -359,7 +359,8 @@ bool collect_item(quorvel_xpath_context* c, const quorvel_node* n, atom_list& ou
             return classify(c, a, 0, t);
         }
     }
-    // A node: its string value as an untyped value.
+    // A node: its string value as an untyped value (as a string for the
+    // kinds whose value is one).
     char* text = get_node_text(n);
     agg_atom* a = text ? out.push() : nullptr;
     if (!a) {
@@ -368,7 +369,7 @@ bool collect_item(quorvel_xpath_context* c, const quorvel_node* n, atom_list& ou
         return false;
     }
     a->owned = text;
-    return classify(c, a, 'U', text);
+    return classify(c, a, xpath_node_string_typed(n) ? 0 : 'U', text);
 }
 
 bool collect_value(quorvel_xpath_context* c, result* v, atom_list& out);
@@ -510,7 +511,9 @@ result* decimal_result(quorvel_xpath_context* c, const char* text, const char* t
 
 result* forg0006(quorvel_xpath_context* c, const char* function) {
     xpath_context_fail_code(c, "FORG0006", "FORG0006: %s() needs values of one type that can be %s", function,
-                            std::strcmp(function, "avg") ? "ordered" : "averaged");
+                            !std::strcmp(function, "avg")   ? "averaged"
+                            : !std::strcmp(function, "sum") ? "added"
+                                                            : "ordered");
     return nullptr;
 }
 

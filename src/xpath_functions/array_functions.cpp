@@ -45,7 +45,7 @@ struct array_builder {
             ok = false;
             return;
         }
-        out->entries[out->count++] = {nullptr, 0, v, nullptr};
+        out->entries[out->count++] = {nullptr, 0, v, nullptr, 0};
     }
     void take(nodeset* member) {
         if (!ok || !member) {
@@ -53,7 +53,7 @@ struct array_builder {
             ok = false;
             return;
         }
-        out->entries[out->count++] = {nullptr, 0, member, nullptr};
+        out->entries[out->count++] = {nullptr, 0, member, nullptr, 0};
     }
     quorvel_xpath_result* finish(quorvel_xpath_context* c) {
         if (!ok) {

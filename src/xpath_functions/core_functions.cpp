@@ -714,7 +714,11 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
     if (v->kind == XPATH_NODESET && v->value.nodeset) {
         const quorvel_xpath_node_set* set = v->value.nodeset;
         for (size_t i = 0; i < set->count && !atomize; i++) {
-            if (!is_item(set->items[i]) || set->items[i]->kind != kXpathCarrierNode) continue;
+            if (!is_item(set->items[i])) continue;
+            // A comment's or processing instruction's value is a string:
+            // the atomizing sum refuses it.
+            atomize = xpath_node_string_typed(set->items[i]);
+            if (set->items[i]->kind != kXpathCarrierNode) continue;
             auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(set->items[i]);
             const char* ct = carrier->text ? carrier->text : "";
             atomize = carrier->ref_kind == XPATH_REF_MAP || !std::strncmp(ct, "\x03MAP", 4) ||

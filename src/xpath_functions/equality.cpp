@@ -42,15 +42,18 @@ bool number_equal(const char* a, const char* b, int nan_equal) {
     char ta = a[1], tb = b[1];
     const char* va = a + 2;
     const char* vb = b + 2;
-    if (ta == 'D' && tb == 'D') return !std::strcmp(va, vb);
+    // Integers and decimals compare exactly: two of them can be one double.
+    const bool exact_a = (ta == 'N' || ta == 'D') && !std::strpbrk(va, "IN");
+    const bool exact_b = (tb == 'N' || tb == 'D') && !std::strpbrk(vb, "IN");
+    if (exact_a && exact_b) return xq_dec_str_cmp(va, vb) == 0;
     double x = quorvel_read_double(va);
     double y = quorvel_read_double(vb);
     if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y) && nan_equal;
-    // A float compares at single precision, and so does a decimal compared
-    // with a float; an integer or double keeps its double value.
+    // A float compares at single precision, and so does an integer or
+    // decimal compared with a float; met with a double, each is a double.
     bool float_side = ta == 'F' || tb == 'F';
-    if (ta == 'F' || (ta == 'D' && float_side)) x = to_single(x);
-    if (tb == 'F' || (tb == 'D' && float_side)) y = to_single(y);
+    if (ta == 'F' || (exact_a && float_side)) x = to_single(x);
+    if (tb == 'F' || (exact_b && float_side)) y = to_single(y);
     return x == y;
 }
 

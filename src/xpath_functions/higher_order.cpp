@@ -223,7 +223,7 @@ result* array_of(quorvel_xpath_context* c, nodeset** members, size_t n) {
     quorvel_xpath_map_value* m = xpath_map_value_new(n, 1);
     bool ok = m != nullptr;
     for (size_t i = 0; i < n; i++) {
-        if (ok && members[i]) m->entries[m->count++] = {nullptr, 0, members[i], nullptr};
+        if (ok && members[i]) m->entries[m->count++] = {nullptr, 0, members[i], nullptr, 0};
         else xpath_nodeset_free(members[i]);
         if (!members[i]) ok = false;
     }
@@ -983,6 +983,7 @@ quorvel_xpath_result* fn_map_for_each(quorvel_xpath_context* c, quorvel_xpath_as
         quorvel_node* key = e.key_item ? xpath_synth_text(e.key_item, std::strlen(e.key_item))
                                        : xpath_synth_text(e.key, e.key_length);
         if (!key) return oom(c);
+        reinterpret_cast<quorvel_xpath_carrier*>(key)->type_label = e.key_label;
         result* value = call(c, f, k.item(key), v.sequence(m->entries[i].value));
         xpath_nodeset_dispose_node(key);
         return value;

@@ -604,7 +604,7 @@ struct value_sink {
             xpath_nodeset_free(v);
             return fail_oom();
         }
-        f.entries[f.count++] = {f.object ? f.key : nullptr, f.object ? f.key_length : 0, v, nullptr};
+        f.entries[f.count++] = {f.object ? f.key : nullptr, f.object ? f.key_length : 0, v, nullptr, 0};
         f.key = nullptr;
         return true;
     }

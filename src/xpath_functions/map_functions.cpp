@@ -48,16 +48,17 @@ bool push_entry_copy(quorvel_xpath_map_value* out, const quorvel_xpath_map_entry
         std::free(item);
         return false;
     }
-    out->entries[out->count++] = {k, e.key_length, v, item};
+    out->entries[out->count++] = {k, e.key_length, v, item, e.key_label};
     return true;
 }
 
 // The key text of an argument by the map constructor's rules, and its item
 // text when item is given and the key is no string.
-char* key_arg(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argument, char** item = nullptr) {
+char* key_arg(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argument, char** item = nullptr,
+              uint8_t* label = nullptr) {
     quorvel_xpath_result* r = fn_evaluate(c, argument);
     if (!r) return nullptr;
-    char* key = xpath_map_key_text(c, r, item);
+    char* key = xpath_map_key_text(c, r, item, label);
     xpath_result_free(r);
     return key;
 }
@@ -320,6 +321,11 @@ quorvel_xpath_result* fn_map_keys(quorvel_xpath_context* c, quorvel_xpath_ast_no
             ok = seq_push_str(r, key);
         } else {
             ok = seq_push_str(r, m->entries[i].key_item ? m->entries[i].key_item : m->entries[i].key);
+            // A key keeps the type its text does not tell.
+            if (ok && m->entries[i].key_label) {
+                const quorvel_xpath_node_set* keys = r->value.nodeset;
+                reinterpret_cast<quorvel_xpath_carrier*>(keys->items[keys->count - 1])->type_label = m->entries[i].key_label;
+            }
         }
     }
     xpath_map_value_release(m);
@@ -361,7 +367,8 @@ quorvel_xpath_result* fn_map_put(quorvel_xpath_context* c, quorvel_xpath_ast_nod
     quorvel_xpath_map_value* m = fn_map_arg(c, args[0], "map:put", 0);
     if (!m) return nullptr;
     char* item = nullptr;
-    char* key = key_arg(c, args[1], &item);
+    uint8_t label = 0;
+    char* key = key_arg(c, args[1], &item, &label);
     quorvel_xpath_node_set* value = key ? fn_argument_value(c, args[2]) : nullptr;
     quorvel_xpath_map_value* out = value ? xpath_map_value_new(m->count + 1, 0) : nullptr;
     bool ok = out != nullptr;
@@ -381,7 +388,7 @@ quorvel_xpath_result* fn_map_put(quorvel_xpath_context* c, quorvel_xpath_ast_nod
         xpath_map_value_release(out);
         return nullptr;
     }
-    out->entries[out->count++] = {key, key_length, value, item};
+    out->entries[out->count++] = {key, key_length, value, item, label};
     xpath_map_value_seal(out, true);
     return map_result(c, out);
 }
@@ -440,7 +447,8 @@ quorvel_xpath_result* fn_map_remove(quorvel_xpath_context* c, quorvel_xpath_ast_
 quorvel_xpath_result* fn_map_entry(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     if (count != 2) return nullptr;
     char* item = nullptr;
-    char* key = key_arg(c, args[0], &item);
+    uint8_t label = 0;
+    char* key = key_arg(c, args[0], &item, &label);
     if (!key) return nullptr;
     quorvel_xpath_node_set* value = fn_argument_value(c, args[1]);
     quorvel_xpath_map_value* out = value ? xpath_map_value_new(1, 0) : nullptr;
@@ -451,7 +459,7 @@ quorvel_xpath_result* fn_map_entry(quorvel_xpath_context* c, quorvel_xpath_ast_n
         xpath_nodeset_free(value);
         return nullptr;
     }
-    out->entries[out->count++] = {key, std::strlen(key), value, item};
+    out->entries[out->count++] = {key, std::strlen(key), value, item, label};
     return map_result(c, out);
 }
 
@@ -499,7 +507,7 @@ quorvel_xpath_result* fn_map_find(quorvel_xpath_context* c, quorvel_xpath_ast_no
                     ok = false;
                     break;
                 }
-                found->entries[found->count++] = {nullptr, 0, v, nullptr};
+                found->entries[found->count++] = {nullptr, 0, v, nullptr, 0};
             }
         }
         // Visit the values (or members) of this map after it, in order.

@@ -443,8 +443,7 @@ result* fn_data(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t 
             size_t n = text ? std::strlen(text) : 0;
             // A comment, processing instruction or namespace node has
             // its string value as an xs:string.
-            bool string_typed = node->kind == QUORVEL_NODE_COMMENT || node->kind == QUORVEL_NODE_PI ||
-                                node->kind == kXpathNamespaceNode;
+            bool string_typed = xpath_node_string_typed(node);
             char* tagged = text && !string_typed ? static_cast<char*>(quorvel_plain_malloc(n + 2)) : nullptr;
             if (text && string_typed) {
                 value = xpath_synth_text(text, n);

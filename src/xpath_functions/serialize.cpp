@@ -228,7 +228,7 @@ bool set_param(quorvel_xpath_context* c, params* p, const char* name, const char
         for (const char* unapplied : kUnappliedParameters)
             if (!std::strcmp(name, unapplied)) note_unapplied(p, unapplied, value);
     }
-    if (!ok) xpath_context_fail_code(c, "SEPM0017", "serialize: invalid value '%s' for %s", value, name);
+    if (!ok) xpath_context_fail_code(c, "SEPM0017", "SEPM0017: serialize: invalid value '%s' for %s", value, name);
     return ok;
 }
 
@@ -303,7 +303,7 @@ bool params_from_map(quorvel_xpath_context* c, const map_value* m, params* p) {
         bool is_string = item->kind == kXpathCarrierNode && k->ref_kind == XPATH_REF_NONE && k->text &&
                          (k->length == 0 || k->text[0] != kXpathTagMark || (k->length > 1 && k->text[1] == 'U'));
         if (!is_string) {
-            xpath_context_fail_code(c, "XPTY0004", "serialize: parameter %s takes a string", name);
+            xpath_context_fail_code(c, "XPTY0004", "XPTY0004: serialize: parameter %s takes a string", name);
             return false;
         }
         char* v = get_node_text(item);
@@ -526,7 +526,7 @@ struct writer {
     bool failed = false;
 
     bool fail(const char* code, const char* message) {
-        if (!failed) xpath_context_fail_code(c, code, "serialize: %s", message);
+        if (!failed) xpath_context_fail_code(c, code, "%s: serialize: %s", code, message);
         failed = true;
         return false;
     }
@@ -1016,6 +1016,7 @@ struct writer {
         key.kind = kXpathCarrierNode;
         key.text = e.key_item;
         key.length = std::strlen(e.key_item);
+        key.type_label = e.key_label;
         return key;
     }
 
@@ -1104,12 +1105,12 @@ quorvel_xpath_result* fn_serialize(quorvel_xpath_context* c, quorvel_xpath_ast_n
                 ok = params_from_element(c, e, &p);
             }
             else {
-                xpath_context_fail_code(c, "XPTY0004", "serialize: parameters must be a map or an element");
+                xpath_context_fail_code(c, "XPTY0004", "XPTY0004: serialize: parameters must be a map or an element");
                 ok = false;
             }
             xpath_map_value_release(m);
         } else if (n > 1 || o->kind != XPATH_NODESET) {
-            xpath_context_fail_code(c, "XPTY0004", "serialize: parameters must be a map or an element");
+            xpath_context_fail_code(c, "XPTY0004", "XPTY0004: serialize: parameters must be a map or an element");
             ok = false;
         }
         xpath_result_free(o);

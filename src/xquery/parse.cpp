@@ -511,9 +511,9 @@ bool make_type_checks(quorvel_xquery_decl* d) {
             if (text.failed) return false;
             d->type_checks[i] = parse_expr_span(text.text(), text.text() + text.length);
             if (!d->type_checks[i]) {
-                // A type name the schema namespace lacks keeps its own error.
+                // A type name that names no type keeps its own error.
                 const char* why = quorvel_last_error();
-                if (why && !std::strncmp(why, "XPST0051", 8)) return false;
+                if (why && (!std::strncmp(why, "XPST0051", 8) || !std::strncmp(why, "XPST0008", 8))) return false;
                 quorvel_set_last_errorf("XPST0003: the declared type %.*s of function %s is not read",
                                         static_cast<int>(end - t > 100 ? 100 : end - t), t, d->name);
                 return false;

@@ -91,8 +91,11 @@ struct group_list {
     }
 
     // The group-by group of key (taken over), opened at its first
-    // appearance (*opened set); NULL when memory runs out (key freed).
-    group_rec* by_key(char* key, bool* opened) {
+    // appearance (*opened set); NULL when memory runs out (key freed). Of
+    // the groups whose compare text equals key, the first for which
+    // same(group) holds (numbers share a text they need not be equal in).
+    template <typename Same>
+    group_rec* by_key(char* key, bool* opened, const Same& same) {
         *opened = false;
         const char* k = key ? key : "";
         size_t length = std::strlen(k);
@@ -101,7 +104,7 @@ struct group_list {
             for (size_t slot = xslt_hash_slot(h, slot_capacity); slots[slot]; slot = (slot + 1) & (slot_capacity - 1)) {
                 group_rec* g = &groups[slots[slot] - 1];
                 const char* gk = g->key ? g->key : "";
-                if (!std::strcmp(gk, k)) {
+                if (!std::strcmp(gk, k) && same(*g)) {
                     std::free(key);
                     return g;
                 }
@@ -125,6 +128,38 @@ struct group_list {
 };
 
 char* copy_text(const char* s) { return strdup(s ? s : ""); }
+
+}  // namespace
+
+// A function item shares the float's tag.
+const char* xslt_number_item_text(const quorvel_node* n) {
+    if (!n || n->kind != kXpathCarrierNode) return nullptr;
+    const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+    const char* t = c->text;
+    if (!t || c->length < 2 || t[0] != kXpathTagMark) return nullptr;
+    const char tag = t[1];
+    if (tag == kXpathTagInteger || tag == kXpathTagDecimal || tag == kXpathTagDouble) return t;
+    if (tag != kXpathTagFloat || (c->length > 2 && t[2] == 'R') || (c->length > 3 && t[2] == 'N' && t[3] == '\x02'))
+        return nullptr;
+    return t;
+}
+
+namespace {
+
+// Whether the atomized keys a (a group's) and b (an item's), whose compare
+// texts are equal, are equal as eq compares them after promotion: their
+// numbers, which share a text per single-precision value, pair by pair;
+// other values are equal by their texts already.
+bool same_numbers(const quorvel_xpath_node_set* a, const quorvel_node* const* b, size_t b_count) {
+    if (!a) return true;
+    size_t j = 0;
+    for (size_t i = 0; i < a->count && j < b_count; i++, j++) {
+        const char* x = xslt_number_item_text(a->items[i]);
+        const char* y = xslt_number_item_text(b[j]);
+        if (x && y && !quorvel_atom_seq_eq_n(x, y, 1)) return false;
+    }
+    return true;
+}
 
 // A string's compare text: the string itself, except that one beginning
 // with the byte typed keys begin with gets one more, so that no string
@@ -692,8 +727,15 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
                     if (!instr->group_composite && keys.skipped(k)) continue;
                     bool typed = false, opened = false;
                     quorvel_xpath_node_set* values = nullptr;
+                    // The item before text() takes a plain string's text over.
+                    const quorvel_node* single = instr->group_composite ? nullptr : keys.item(k);
                     char* key = instr->group_composite ? keys.composite(&values) : keys.text(k, &typed);
-                    g = key ? list.by_key(key, &opened) : nullptr;
+                    g = key ? list.by_key(key, &opened,
+                                          [&](const group_rec& r) {
+                                              return values ? same_numbers(r.key_items, values->items, values->count)
+                                                            : same_numbers(r.key_items, &single, single ? 1 : 0);
+                                          })
+                            : nullptr;
                     if (g && opened && typed) values = keys.atomized(k, k + 1);
                     if (g && opened && (typed || instr->group_composite)) {
                         g->key_items = values;
@@ -730,7 +772,8 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
                     break;
                 }
                 group_rec* last = list.count ? &list.groups[list.count - 1] : nullptr;
-                if (last && !std::strcmp(last->key ? last->key : "", key)) {
+                if (last && !std::strcmp(last->key ? last->key : "", key) &&
+                    (!values || same_numbers(last->key_items, values->items, values->count))) {
                     std::free(key);
                     if (values) xpath_nodeset_free(values);
                     g = last;
@@ -1088,6 +1131,21 @@ char* xslt_item_key_text(const quorvel_node* item, bool* typed) {
         // Untyped values compare as strings do.
         if (text[1] == 'U') return string_key(text + 2, length - 2);
         *typed = true;
+        if (xslt_number_item_text(item)) {
+            // Numbers equal after promotion (an integer and a double, a
+            // decimal and a float) are equal at single precision: that
+            // value is their text, and same_numbers tells them apart.
+            double v = xpath_string_to_number(text + 2);
+            if (text[1] == kXpathTagFloat) v = static_cast<float>(v);
+            float single = static_cast<float>(v);
+            if (single == 0) single = 0;  // -0 groups with 0
+            uint32_t bits = 0;
+            if (!std::isnan(single)) std::memcpy(&bits, &single, sizeof bits);
+            char form[16];
+            int n = std::isnan(single) ? std::snprintf(form, sizeof form, "%s", kXsltNaNKeyText)
+                                       : std::snprintf(form, sizeof form, "\x03#~%08x", static_cast<unsigned>(bits));
+            return strndup(form, static_cast<size_t>(n));
+        }
         return xpath_map_key_of_item_text(text, length, nullptr);
     }
     return string_key(text, length);

@@ -233,7 +233,8 @@ bool add_map_entry(quorvel_xslt_transform* t, quorvel_xpath_context* context, co
         return false;
     }
     char* item = nullptr;
-    char* key = xpath_map_key_text(context, k, &item);
+    uint8_t label = 0;
+    char* key = xpath_map_key_text(context, k, &item, &label);
     quorvel_xpath_result_free(k);
     if (!key) {
         xslt_fail(t, "XTTE3375: the key of xsl:map-entry is not one atomic value%s%s", context->error[0] ? ": " : "",
@@ -263,7 +264,7 @@ bool add_map_entry(quorvel_xslt_transform* t, quorvel_xpath_context* context, co
         return false;
     }
     items->is_sequence = 1;
-    map->entries[map->count++] = {key, std::strlen(key), items, item};
+    map->entries[map->count++] = {key, std::strlen(key), items, item, label};
     return true;
 }
 
@@ -382,7 +383,7 @@ quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xs
             }
             std::memcpy(key, e.key, e.key_length);
             key[e.key_length] = '\0';
-            value->entries[value->count++] = {key, e.key_length, v, key_item};
+            value->entries[value->count++] = {key, e.key_length, v, key_item, e.key_label};
         }
     for (size_t i = 0; i < held; i++) xpath_map_value_release(maps[i]);
     quorvel_work_free(maps);

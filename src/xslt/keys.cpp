@@ -6,12 +6,14 @@
 // when a declaration can match them. The table grows as it fills, so large
 // indexes keep short probes. From XSLT 2.0 on typed values (numbers, dates)
 // are indexed under a text of their type, so they match by value and type;
-// a composite key is indexed under its whole use sequence. Key names are
-// kept as {uri}local when prefixed.
+// a composite key is indexed under its whole use sequence. Numbers that
+// share a text are told apart by their exact values. Key names are kept as
+// {uri}local when prefixed.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "dom/dom.h"
 #include "xpath/xpath.h"
@@ -26,6 +28,11 @@ struct key_slot {
     uint64_t hash;
     quorvel_xpath_node_set* nodes;  // document order of the walk
     uint64_t last_source;           // walk number of the node added last: a node is listed once per value
+    // The numbers of a key value (see each_value's exact), NULL when it
+    // holds none; the values under one text with other numbers follow in
+    // more (records of their own, value NULL).
+    char* exact;
+    key_slot* more;
 };
 
 }  // namespace
@@ -52,7 +59,13 @@ void free_table(quorvel_xslt_key_table* table) {
     for (size_t i = 0; i < table->capacity; i++)
         if (table->slots[i].value) {
             quorvel_work_free(table->slots[i].value);
-            xpath_nodeset_free(table->slots[i].nodes);
+            for (key_slot* v = &table->slots[i]; v;) {
+                key_slot* more = v->more;
+                xpath_nodeset_free(v->nodes);
+                std::free(v->exact);
+                if (v != &table->slots[i]) quorvel_work_free(v);
+                v = more;
+            }
         }
     quorvel_work_free(table->slots);
     quorvel_work_free(table->name);
@@ -82,8 +95,12 @@ bool grow(quorvel_xslt_key_table* table) {
     return true;
 }
 
-// Files item (found by walking source) under value. False when memory ran out.
-bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* item, uint64_t source) {
+bool same_exact(const char* a, const char* b) { return a == b || (a && b && !std::strcmp(a, b)); }
+
+// Files item (found by walking source) under value, whose numbers are exact
+// (NULL for none). False when memory ran out.
+bool index_put(quorvel_xslt_key_table* table, const char* value, const char* exact, quorvel_node* item,
+               uint64_t source) {
     size_t length = std::strlen(value);
     uint64_t hash = xslt_hash(value, length);
     key_slot* s = probe(table->slots, table->capacity, value, length, hash);
@@ -93,14 +110,32 @@ bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* i
             s = probe(table->slots, table->capacity, value, length, hash);
         }
         char* copy = static_cast<char*>(quorvel_work_alloc(length + 1));
-        quorvel_xpath_node_set* nodes = copy ? xpath_nodeset_new() : nullptr;
+        char* exact_copy = copy && exact ? strdup(exact) : nullptr;
+        quorvel_xpath_node_set* nodes = copy && (exact_copy || !exact) ? xpath_nodeset_new() : nullptr;
         if (!nodes) {
             quorvel_work_free(copy);
+            std::free(exact_copy);
             return false;
         }
         std::memcpy(copy, value, length + 1);
-        *s = key_slot{copy, length, hash, nodes, 0};
+        *s = key_slot{copy, length, hash, nodes, 0, exact_copy, nullptr};
         table->count++;
+    } else {
+        // Another number under the text: a record of its own.
+        key_slot* last = s;
+        while (s && !same_exact(s->exact, exact)) last = s, s = s->more;
+        if (!s) {
+            s = static_cast<key_slot*>(quorvel_work_calloc(sizeof(key_slot)));
+            if (!s) return false;
+            s->exact = exact ? strdup(exact) : nullptr;
+            s->nodes = !exact || s->exact ? xpath_nodeset_new() : nullptr;
+            if (!s->nodes) {
+                std::free(s->exact);
+                quorvel_work_free(s);
+                return false;
+            }
+            last->more = s;
+        }
     }
     if (s->last_source == source) return true;
     quorvel_node* stored = item;
@@ -122,109 +157,124 @@ bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* i
 // From XSLT 2.0 on, typed atomic values (numbers, dates, booleans...) are
 // key values of their own type: they are filed and looked up under a key
 // text of their type, so 4 and 4.0 are one value, 4 and '4' are not, and
-// times compare by their instant (the text maps key them by). Numbers of
-// every numeric type compare as doubles, as eq compares them. Strings and
-// the values of nodes are filed under their text as before, the fast path
-// of every 1.0 key.
-constexpr const char kNaNKey[] = "\x03#NaN";  // equal to no value, itself included
-
-char* number_key(double v) {
-    char form[48];
-    if (v != v) return strdup(kNaNKey);
-    if (v == 0) v = 0;  // -0 is 0
-    std::snprintf(form, sizeof form, "\x03#%.17g", v);
-    return strdup(form);
-}
+// times compare by their instant (the text maps key them by). Numbers meet
+// as eq compares them after promotion: those it may find equal share a
+// text (xslt_item_key_text), and their exact texts decide. Strings and the
+// values of nodes are filed under their text as before, the fast path of
+// every 1.0 key.
 
 // The key text of a typed item (a tagged carrier), or NULL with *typed
 // false for any other item. NULL with *typed set when memory ran out.
-char* typed_item_key(const quorvel_node* n, bool* typed) {
+// *exact is a number's own text (borrowed from n), else NULL.
+char* typed_item_key(const quorvel_node* n, bool* typed, const char** exact) {
     *typed = false;
+    *exact = nullptr;
     if (n->kind != kXpathCarrierNode) return nullptr;
     const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
     if (c->ref_kind != XPATH_REF_NONE || c->length < 2 || c->text[0] != kXpathTagMark) return nullptr;
     char tag = c->text[1];
     if (tag == 'U' || tag == kXpathTagAttribute) return nullptr;
     *typed = true;
-    if (tag == kXpathTagInteger || tag == kXpathTagDecimal || tag == kXpathTagFloat || tag == kXpathTagDouble) {
-        const char* body = c->text + 2;
-        double v = !std::strcmp(body, "INF") ? HUGE_VAL : !std::strcmp(body, "-INF") ? -HUGE_VAL
-                                                                                        : xpath_string_to_number(body);
-        return number_key(v);
+    if ((*exact = xslt_number_item_text(n))) {
+        bool is_typed = false;
+        return xslt_item_key_text(n, &is_typed);
     }
     size_t length = 0;
     return xpath_map_key_of_item_text(c->text, c->length, &length);
 }
 
-// The same for a value that is no sequence: a number, a boolean or a typed
-// string.
-char* typed_value_key(const quorvel_xpath_result* r, bool* typed) {
-    *typed = false;
-    if (r->kind == XPATH_STRING && !(r->type_name && std::strcmp(r->type_name, "xs:string") &&
-                                     std::strcmp(r->type_name, "xs:untypedAtomic") &&
-                                     std::strcmp(r->type_name, "xs:anyURI")))
-        return nullptr;
-    *typed = true;
-    if (r->kind == XPATH_NUMBER) return number_key(r->value.number);
-    quorvel_node* item = xpath_value_to_item(r, 0);
-    if (!item) return nullptr;
-    bool tagged = false;
-    char* key = typed_item_key(item, &tagged);
-    if (!tagged) key = get_node_text(item);
-    xpath_nodeset_dispose_node(item);
-    return key;
-}
-
-// Calls use(text) with the key text of every item of value: strings and
-// node values as their text, typed values by typed_*_key when typed is set.
-// False when memory ran out or use said so.
+// Calls use(text, exact) with the key text of every item of value, and the
+// number's exact text for a number (else NULL): strings and node values as
+// their text, typed values by typed_item_key when typed is set. False when
+// memory ran out or use said so.
 template <typename Use>
 bool each_key_text(const quorvel_xpath_result* value, bool typed, Use&& use) {
-    auto give = [&](char* text) {
+    auto give = [&](const quorvel_node* item) {
+        bool is_typed = false;
+        const char* exact = nullptr;
+        char* text = typed ? typed_item_key(item, &is_typed, &exact) : nullptr;
+        if (!is_typed) text = get_node_text(item);
         if (!text) return false;
-        bool ok = use(text);
+        bool ok = use(text, exact);
         std::free(text);
         return ok;
     };
     if (value->kind == XPATH_NODESET) {
         const quorvel_xpath_node_set* set = value->value.nodeset;
-        for (size_t i = 0; set && i < set->count; i++) {
-            bool is_typed = false;
-            char* text = typed ? typed_item_key(set->items[i], &is_typed) : nullptr;
-            if (!is_typed) text = get_node_text(set->items[i]);
-            if (!give(text)) return false;
-        }
+        for (size_t i = 0; set && i < set->count; i++)
+            if (!give(set->items[i])) return false;
         return true;
     }
-    bool is_typed = false;
-    char* text = typed ? typed_value_key(value, &is_typed) : nullptr;
-    if (!is_typed) text = xpath_to_string(value);
-    return give(text);
+    // A string of no other type is its text; any other value is made the
+    // item it stands for.
+    if (!typed || (value->kind == XPATH_STRING &&
+                   !(value->type_name && std::strcmp(value->type_name, "xs:string") &&
+                     std::strcmp(value->type_name, "xs:untypedAtomic") && std::strcmp(value->type_name, "xs:anyURI")))) {
+        char* text = xpath_to_string(value);
+        bool ok = text && use(text, nullptr);
+        std::free(text);
+        return ok;
+    }
+    quorvel_node* item = xpath_value_to_item(value, 0);
+    if (!item) return false;
+    bool ok = give(item);
+    xpath_nodeset_dispose_node(item);
+    return ok;
 }
 
 bool typed_keys(const quorvel_xslt_transform* t) { return t->stylesheet && t->stylesheet->version >= 2; }
 
-// Calls use(text) with each key text of value (NaN, which equals nothing,
-// left out), or for a composite key once with the texts of all its items
-// joined by 0x04, a byte no key text holds (never when one item is NaN).
+// Calls use(text, exact) with each key text of value (NaN, which equals
+// nothing, left out), or for a composite key once with the texts of all
+// its items joined by 0x04, a byte no key text holds (never when one item
+// is NaN). exact is NULL when the value holds no number, else the exact
+// texts of its numbers joined so too (empty for each item that is none).
 // False when memory ran out or use said so.
 template <typename Use>
 bool each_value(const quorvel_xpath_result* value, bool typed, bool composite, Use&& use) {
     if (!composite)
-        return each_key_text(value, typed, [&](const char* text) { return !std::strcmp(text, kNaNKey) || use(text); });
-    fn_text joined;
-    bool nan = false, first = true;
-    bool ok = each_key_text(value, typed, [&](const char* text) {
-        nan = nan || !std::strcmp(text, kNaNKey);
-        if (!first) joined.append('\x04');
+        return each_key_text(value, typed, [&](const char* text, const char* exact) {
+            return !std::strcmp(text, kXsltNaNKeyText) || use(text, exact);
+        });
+    fn_text joined, exact;
+    bool nan = false, first = true, numbers = false;
+    bool ok = each_key_text(value, typed, [&](const char* text, const char* number) {
+        nan = nan || !std::strcmp(text, kXsltNaNKeyText);
+        if (!first) {
+            joined.append('\x04');
+            exact.append('\x04');
+        }
         first = false;
         joined.append(text);
+        if (number) exact.append(number);
+        numbers = numbers || number;
         return true;
     });
     char* text = joined.take();
-    ok = ok && text && (nan || use(text));
+    char* exact_text = exact.take();
+    ok = ok && text && exact_text && (nan || use(text, numbers ? exact_text : nullptr));
     std::free(text);
+    std::free(exact_text);
     return ok;
+}
+
+// Whether two key values under one text, with the numbers exact and
+// wanted (as each_value gives them), are equal: each pair of numbers as eq
+// finds them after promotion.
+bool numbers_meet(const char* exact, const char* wanted) {
+    if (!exact || !wanted) return true;
+    if (!std::strchr(exact, '\x04') && !std::strchr(wanted, '\x04')) return quorvel_atom_seq_eq_n(exact, wanted, 1);
+    std::string a, b;
+    for (;;) {
+        const char* ea = std::strchr(exact, '\x04');
+        const char* eb = std::strchr(wanted, '\x04');
+        a.assign(exact, ea ? static_cast<size_t>(ea - exact) : std::strlen(exact));
+        b.assign(wanted, eb ? static_cast<size_t>(eb - wanted) : std::strlen(wanted));
+        if (!a.empty() && !b.empty() && !quorvel_atom_seq_eq_n(a.c_str(), b.c_str(), 1)) return false;
+        if (!ea || !eb) return true;
+        exact = ea + 1;
+        wanted = eb + 1;
+    }
 }
 
 // Indexes item under every item of the use value, or a composite key's
@@ -232,7 +282,7 @@ bool each_value(const quorvel_xpath_result* value, bool typed, bool composite, U
 bool index_use_value(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorvel_xpath_result* use,
                      quorvel_node* item, uint64_t source) {
     return each_value(use, typed_keys(t), table->composite,
-                      [&](const char* text) { return index_put(table, text, item, source); });
+                      [&](const char* text, const char* exact) { return index_put(table, text, exact, item, source); });
 }
 
 // Whether a declaration's match may select attributes (word "attribute")
@@ -435,15 +485,9 @@ quorvel_xslt_key_table* table_for(quorvel_xslt_transform* t, const char* name, q
     return table;
 }
 
-// Appends the nodes filed under value, or only the first of them where
-// first_only is set. False when memory ran out.
-bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, const char* value, bool first_only,
-            size_t* hits) {
-    size_t length = std::strlen(value);
-    const key_slot* s = probe(table->slots, table->capacity, value, length, xslt_hash(value, length));
-    if (!s->value) return true;
+// Appends nodes, or only the first of them where first_only is set.
+bool lookup_nodes(quorvel_xpath_node_set* out, const quorvel_xpath_node_set* nodes, bool first_only, size_t* hits) {
     ++*hits;
-    const quorvel_xpath_node_set* nodes = s->nodes;
     size_t count = first_only && nodes->count ? 1 : nodes->count;
     for (size_t i = 0; i < count; i++) {
         quorvel_node* n = nodes->items[i];
@@ -458,6 +502,18 @@ bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, co
             return false;
         }
     }
+    return true;
+}
+
+// Appends the nodes filed under value (of the numbers exact), or only the
+// first of them where first_only is set. False when memory ran out.
+bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, const char* value, const char* exact,
+            bool first_only, size_t* hits) {
+    size_t length = std::strlen(value);
+    const key_slot* s = probe(table->slots, table->capacity, value, length, xslt_hash(value, length));
+    if (!s->value) return true;
+    for (; s; s = s->more)
+        if (numbers_meet(s->exact, exact) && !lookup_nodes(out, s->nodes, first_only, hits)) return false;
     return true;
 }
 
@@ -596,8 +652,8 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
         return nullptr;
     }
     size_t hits = 0;
-    bool ok = each_value(value, typed_keys(t), table->composite, [&](const char* text) {
-        return lookup(r->value.nodeset, table, text, first_only, &hits);
+    bool ok = each_value(value, typed_keys(t), table->composite, [&](const char* text, const char* exact) {
+        return lookup(r->value.nodeset, table, text, exact, first_only, &hits);
     });
     xpath_result_free(value);
     // One value's nodes are already in document order without repeats.

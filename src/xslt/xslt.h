@@ -1322,6 +1322,12 @@ bool xslt_sort_value_allowed(const char* attribute, const char* value);
 // different zones), never equal to a string's. *typed tells which.
 // malloc'd; NULL when memory runs out.
 char* xslt_item_key_text(const quorvel_node* item, bool* typed);
+// The text xslt_item_key_text gives NaN (which equals no value).
+inline constexpr char kXsltNaNKeyText[] = "\x03#~NaN";
+// The carrier text of an atomic number item (integer, decimal, float or
+// double); NULL for any other item. Numbers that share a key text are
+// told apart by quorvel_atom_seq_eq_n on these.
+const char* xslt_number_item_text(const quorvel_node* item);
 
 // ---- Serialized output, xsl:result-document, numbering -----------------------------------------
 

@@ -256,7 +256,13 @@ TEST(XpathEquality, AtomicItems) {
     };
     EXPECT_EQ(eq("10:00:00+01:00", "09:00:00Z"), 1);
     EXPECT_EQ(eq(tagged('N', "1"), tagged('D', "1.0")), 1);
-    EXPECT_EQ(eq(tagged('D', "1.0"), tagged('D', "1")), 0);
+    EXPECT_EQ(eq(tagged('D', "1.0"), tagged('D', "1")), 1);
+    // Integers and decimals compare exactly, also where one double holds
+    // both; met with a float, an integer is a float.
+    EXPECT_EQ(eq(tagged('N', "9007199254740993"), tagged('N', "9007199254740992")), 0);
+    EXPECT_EQ(eq(tagged('D', "12345678901234567.0"), tagged('N', "12345678901234568")), 0);
+    EXPECT_EQ(eq(tagged('N', "9007199254740993"), tagged('O', "9007199254740992")), 1);
+    EXPECT_EQ(eq(tagged('N', "16777217"), tagged('F', "16777216")), 1);
     EXPECT_EQ(eq(tagged('F', "0.1"), tagged('O', "0.1")), 0);
     EXPECT_EQ(eq(tagged('F', "0.1"), tagged('D', "0.1")), 1);
     EXPECT_EQ(eq(tagged('F', "1e300"), tagged('F', "1e301")), 1);  // both beyond single precision

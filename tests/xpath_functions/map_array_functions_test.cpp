@@ -79,6 +79,16 @@ TEST(XpathMapFunctions, KeysKeepTheirTypes) {
         {"map:contains(map{xs:untypedAtomic('k'): 1}, 'k')", "true()"},
         {"map:keys(map{/r/a : 1}) instance of xs:untypedAtomic", "true()"},
         {"map:keys(map{xs:date('2001-01-01'): 1}) instance of xs:date", "true()"},
+        // A key keeps a type its text does not tell: a duration that is
+        // neither ordered kind, a type derived from integer or string.
+        {"map:keys(map{xs:duration('PT1H'): 1}) instance of xs:dayTimeDuration", "false()"},
+        {"map:keys(map:entry(xs:duration('P1M'), 1)) instance of xs:yearMonthDuration", "false()"},
+        {"map:keys(map:put(map{}, xs:short(1), 1)) instance of xs:short", "true()"},
+        {"map:keys(map:merge(map{xs:token('a'): 1})) instance of xs:token", "true()"},
+        {"map:for-each(map{xs:short(1): 1}, function($k, $v) { $k instance of xs:short })", "true()"},
+        {"(map{xs:short(1): 1} instance of map(xs:short, item()), map{1: 1} instance of map(xs:short, item()))",
+         "(true() false())"},
+        {"map{xs:duration('PT1H'): 1}(xs:dayTimeDuration('PT1H'))", "i:1"},
         // The functions that make maps keep the key's type; put replaces
         // the key with the one given.
         {"map:keys(map:put(map{1: 'a'}, 1e0, 'b'))", "o:1"},
@@ -92,6 +102,8 @@ TEST(XpathMapFunctions, KeysKeepTheirTypes) {
         // Serialized with their types; as JSON keys that meet are an error.
         {"serialize(map{1: true()}, map{'method': 'adaptive'})", "'map{1:true()}'"},
         {"serialize(map{xs:date('2001-01-01'): 1}, map{'method': 'adaptive'})", "'map{xs:date(\"2001-01-01\"):1}'"},
+        {"serialize(map{xs:duration('PT1H'): xs:duration('P1M')}, map{'method': 'adaptive'})",
+         "'map{xs:duration(\"PT1H\"):xs:duration(\"P1M\")}'"},
         {"serialize(map{1: 'a'}, map{'method': 'json'})", "'{\"1\":\"a\"}'"},
         {"serialize(map{1: 'a', '1': 'b'}, map{'method': 'json'})", "error SERE0022"},
     };

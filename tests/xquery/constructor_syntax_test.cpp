@@ -178,8 +178,10 @@ TEST(XqueryConstructorSyntax, OperatorsAfterADirectConstructor) {
         {"<a/> * <b/>", "ERROR FORG0001"},
         {"<a>2</a> * 3", "6"},
         {"2 * <b>3</b>", "6"},
-        {"<?p 2?> * <b>3</b>", "6"},
-        {"<!--2--> * <b>3</b>", "6"},
+        // Read as products: a processing instruction's or comment's value
+        // is a string, which multiplies nothing.
+        {"<?p 2?> * <b>3</b>", "ERROR XPTY0004"},
+        {"<!--2--> * <b>3</b>", "ERROR XPTY0004"},
         {"let $x := <a>2</a> * <b>3</b> return $x + 1", "7"},
         {"for $i in 1 to 2 return <a>{$i}</a> * <b>10</b>", "10 20"},
         {"<a>6</a> div <b>3</b>", "2"},

@@ -86,6 +86,18 @@ TEST(XquerySerializeParameters, ParametersElement) {
         {"serialize(<a/>, <serialization-parameters/>)", "ERROR XPTY0004"},
         {"serialize(<a/>, <output:method value='xml'/>)", "ERROR XPTY0004"},
         {"serialize(<a/>, <output:serialization-parameters/>)", "<a/>"},
+        // Every refusal names its code in the message: a value the
+        // parameter cannot take, a parameters argument of the wrong kind,
+        // a map value of the wrong type, and what the writer refuses.
+        {"serialize(<a/>, <output:serialization-parameters><output:indent value='maybe'/>"
+         "</output:serialization-parameters>)",
+         "ERROR SEPM0017"},
+        {"serialize(<a/>, <output:serialization-parameters><output:method value='nope'/>"
+         "</output:serialization-parameters>)",
+         "ERROR SEPM0017"},
+        {"serialize(<a/>, document { <output:serialization-parameters/> })", "ERROR XPTY0004"},
+        {"serialize(<a/>, map {'method': 1})", "ERROR XPTY0004"},
+        {"serialize(map {1: 1, '1': 2}, map {'method': 'json'})", "ERROR SERE0022"},
     };
     for (const row& r : rows) {
         std::string query = std::string(kParams) + r.query;

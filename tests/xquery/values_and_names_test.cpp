@@ -42,6 +42,48 @@ TEST(XqueryValuesAndNames, CommentsAndInstructionsHaveStringValues) {
     xquery_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// The string a comment or processing instruction atomizes to is one
+// wherever it is atomized: arithmetic, comparisons and the aggregates treat
+// it as an xs:string, never as an untyped value cast to a number.
+TEST(XqueryValuesAndNames, CommentsAndInstructionsAtomizeToStringsEverywhere) {
+    const xquery_test::row rows[] = {
+        {"<!--5--> + 1", "ERROR XPTY0004"},
+        {"<a><?p 5?></a>/processing-instruction() * 2", "ERROR XPTY0004"},
+        {"<!--5--> = 5", "ERROR XPTY0004"},
+        {"<a><!--5--></a>/comment() < 6", "ERROR XPTY0004"},
+        {"abs(<!--5-->)", "ERROR XPTY0004"},
+        {"sum(<a><!--5--></a>/comment())", "ERROR FORG0006"},
+        {"avg(<?p 5?>)", "ERROR FORG0006"},
+        {"max((<!--5-->, 'a'))", "a"},
+        {"<!--5--> = '5'", "true"},
+        // Elements and attributes stay untyped, cast to the other side's type.
+        {"<a>5</a> + 1", "6"},
+        {"sum((<a>5</a>, <b x='2'/>/@x))", "7"},
+    };
+    xquery_test::check_codes(rows, sizeof rows / sizeof rows[0]);
+}
+
+// A processing-instruction test names its target as an NCName or as a
+// literal, whose surrounding blanks are taken off; in a sequence type as in
+// a path step.
+TEST(XqueryValuesAndNames, InstructionTestsNameTheirTarget) {
+    const xquery_test::row rows[] = {
+        {"<?p x?> instance of processing-instruction('p')", "true"},
+        {"<?p x?> instance of processing-instruction(\" p \")", "true"},
+        {"<?p x?> instance of processing-instruction(p)", "true"},
+        {"<?q x?> instance of processing-instruction(p)", "false"},
+        {"(<?p x?>, <?q x?>) instance of processing-instruction('p')+", "false"},
+        {"(<?p x?>, <?p y?>) instance of processing-instruction('p')+", "true"},
+        {"<a/> instance of processing-instruction('a')", "false"},
+        {"declare function local:f($i as processing-instruction('p')) { string($i) }; local:f(<?p x?>)", "x"},
+        {"declare function local:f($i as processing-instruction('p')) { 1 }; local:f(<?q x?>)", "ERROR XPTY0004"},
+        {"count(<a><?p x?><?q y?><?p z?></a>/processing-instruction('  p '))", "2"},
+        {"<a><?p x?></a>/processing-instruction('a b')", "ERROR XPTY0004"},
+        {"<?p x?> instance of processing-instruction('1')", "ERROR XPTY0004"},
+    };
+    xquery_test::check_codes(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XqueryValuesAndNames, ParentlessAttributeIsItself) {
     const xquery_test::row rows[] = {
         {"let $a := attribute a {1} return $a is $a", "true"},
@@ -66,6 +108,18 @@ TEST(XqueryValuesAndNames, StaticErrorsOfNamesAndCollations) {
         {"1 instance of attribute(a, xs:nope)", "ERROR XPST0008"},
         {"1 instance of xs:nope", "ERROR XPST0051"},
         {"<e a='1'/>/attribute(*, xs:anySimpleType) ! string()", "1"},
+        // A name without a prefix is a type in no namespace; no schema is
+        // imported for the schema tests to name a declaration of.
+        {"<e/> instance of element(e, nope)", "ERROR XPST0008"},
+        {"<e a='1'/>/attribute(a, untypedAtomic)", "ERROR XPST0008"},
+        {"<e/> instance of schema-element(e)", "ERROR XPST0008"},
+        {"<e a='1'/>/@a instance of schema-attribute(a)", "ERROR XPST0008"},
+        {"declare function local:f($a as element(*, xs:nope)) { 1 }; 2", "ERROR XPST0008"},
+        // An untyped attribute's annotation derives from these; an
+        // element's is no simple type.
+        {"<e a='1'/>/@a instance of attribute(*, xs:anySimpleType)", "true"},
+        {"<e a='1'/>/@a instance of attribute(a, xs:anyType)", "true"},
+        {"<e/> instance of element(*, xs:anySimpleType)", "false"},
         {"for $a in 1 return (let $y := 1 for $z in ('b', 'a') order by $z collation 'http://unknown.example' "
          "return $z)",
          "ERROR XQST0076"},

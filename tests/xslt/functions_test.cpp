@@ -121,6 +121,53 @@ TEST(XsltFunctionsKeys, TypedValuesMatchByTypeAndValue) {
     }
 }
 
+// Numbers of different types are one key value when eq finds them equal
+// after promotion (a decimal met with a float is a float, with a double a
+// double), and two integers or decimals only when exactly equal: by single
+// and composite keys, also when one lookup value meets several.
+TEST(XsltFunctionsKeys, NumbersMeetAsEqComparesThemAfterPromotion) {
+    const char source[] =
+        "<r><i id='a' v='0.1'/><i id='b' v='0.10000000000000001'/><i id='c' v='12345678901234567'/>"
+        "<i id='d' v='12345678901234568'/><i id='e' v='16777217'/></r>";
+    struct {
+        const char* use;
+        const char* lookup;
+        const char* expected;
+    } cases[] = {
+        {"xs:decimal(@v)", "xs:float(0.1)", "a,b"},
+        {"xs:decimal(@v)", "0.1", "a"},
+        {"xs:decimal(@v)", "xs:double(0.1)", "a,b"},
+        {"xs:decimal(@v)", "12345678901234567", "c"},
+        {"xs:decimal(@v)", "xs:double(12345678901234567)", "c,d"},
+        {"xs:integer(xs:decimal(@v))", "xs:float(16777216)", "e"},
+        {"xs:integer(xs:decimal(@v))", "16777216", ""},
+        {"xs:float(@v)", "0.1", "a,b"},
+        {"xs:float(@v)", "xs:double(0.1)", ""},
+        {"xs:double(@v)", "xs:float(0.1)", ""},
+        {"xs:double(@v)", "0.1", "a,b"},
+        {"xs:double(@v)", "12345678901234568", "c,d"},
+        {"(xs:decimal(@v), xs:float(@v))", "xs:float(0.1)", "a,b"},
+        {"xs:decimal(@v)", "(0.1, xs:float(0.1))", "a,b"},
+    };
+    for (const auto& c : cases) {
+        for (bool composite : {false, true}) {
+            SCOPED_TRACE(std::string(c.use) + " " + c.lookup + (composite ? " composite" : ""));
+            // A composite key of the same value beside a string meets as the value does.
+            const std::string use = composite ? std::string("(") + c.use + ")[1], 'k'" : c.use;
+            const std::string lookup = composite ? std::string("(") + c.lookup + ")[1], 'k'" : c.lookup;
+            if (composite && (std::strchr(c.lookup, ',') || std::strchr(c.use, ','))) continue;
+            std::string xsl = sheet(std::string("<xsl:key name='k' match='i' use=\"") + use + "\"" +
+                                        (composite ? " composite='yes'" : "") +
+                                        "/><xsl:template match='/'><o><xsl:for-each select=\"key('k', (" + lookup +
+                                        "))\"><xsl:if test='position() &gt; 1'>,</xsl:if><xsl:value-of select='@id'/>"
+                                        "</xsl:for-each></o></xsl:template>",
+                                    "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'");
+            std::string expected = *c.expected ? std::string("<o>") + c.expected + "</o>" : "<o/>";
+            EXPECT_EQ(run(xsl, source), expected);
+        }
+    }
+}
+
 // An xsl:key without use takes its values from its content, run with the
 // matched node as context; its variables do not outlive it. A key with both
 // is refused.

@@ -176,6 +176,50 @@ TEST(XsltForEachGroup, KeysAreAtomizedOneByOne) {
     xslt_run_test::check_rows(rows, sizeof rows / sizeof *rows);
 }
 
+// Numbers of different types are one group when eq finds them equal after
+// promoting one to the other's type (an integer or decimal met with a
+// double becomes a double, met with a float a float), and two integers or
+// decimals only when their exact values are equal: by group-by, by
+// group-adjacent and as part of a composite key.
+TEST(XsltForEachGroup, NumbersMeetAsEqComparesThemAfterPromotion) {
+    struct number_case {
+        const char* select;
+        const char* by;        // group sizes by group-by
+        const char* adjacent;  // group sizes by group-adjacent (and composite, when the same)
+    };
+    const number_case cases[] = {
+        {"9007199254740993, xs:double(9007199254740993)", "2", "2"},
+        {"12345678901234567.0, xs:double(12345678901234567.0)", "2", "2"},
+        {"0.1, xs:double(0.1)", "2", "2"},
+        {"xs:float(0.1), 0.1", "2", "2"},
+        {"16777217, xs:float(16777217)", "2", "2"},
+        {"xs:double('NaN'), xs:float('NaN')", "2", "2"},
+        {"xs:double('INF'), xs:float('INF')", "2", "2"},
+        {"-0.0e0, 0", "2", "2"},
+        // Equal as floats or doubles, yet not as integers or decimals.
+        {"16777217, 16777216", "1 1", "1 1"},
+        {"12345678901234567.0, 12345678901234568", "1 1", "1 1"},
+        {"xs:double(0.1), xs:float(0.1)", "1 1", "1 1"},
+        // The double equals both integers; each joins the first group it equals.
+        {"9007199254740993, 9007199254740992, xs:double(9007199254740993)", "2 1", "1 2"},
+        {"1, '1', xs:untypedAtomic('1')", "1 2", "1 2"},
+    };
+    const char* xs = " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'";
+    for (const number_case& c : cases) {
+        SCOPED_TRACE(c.select);
+        auto sizes = [&](const std::string& grouping) {
+            return std::string("<xsl:for-each-group select=\"") + c.select + "\" " + grouping +
+                   "><xsl:value-of select='count(current-group())'/><xsl:if test='position() != last()'>"
+                   "<xsl:text> </xsl:text></xsl:if></xsl:for-each-group>";
+        };
+        const std::string body = "<xsl:template match='/'><out><by>" + sizes("group-by='.'") + "</by><adj>" +
+                                 sizes("group-adjacent='.'") + "</adj><comp>" +
+                                 sizes("group-by=\"., 'k'\" composite='yes'") + "</comp></out></xsl:template>";
+        EXPECT_EQ(run(sheet(body, "3.0", xs), "<r/>"), std::string("<out><by>") + c.by + "</by><adj>" + c.adjacent +
+                                                            "</adj><comp>" + c.by + "</comp></out>");
+    }
+}
+
 TEST(XsltForEachGroup, NoCurrentGroupIsAnErrorFromVersion3) {
     struct error_case {
         const char* name;

@@ -1092,4 +1092,29 @@ TEST(XsltWrongValues, KeysIndexNamespaceNodes) {
     xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// A processing-instruction pattern names the target as an NCName or a
+// literal, the literal's surrounding blanks taken off.
+TEST(XsltWrongValues, InstructionPatternsNameTheirTarget) {
+    const char* rules =
+        "<xsl:template match='/'><o><xsl:apply-templates select='r/node()'/></o></xsl:template>"
+        "<xsl:template match=\"processing-instruction(' p ')\">P</xsl:template>"
+        "<xsl:template match='processing-instruction(\"q\")'>Q</xsl:template>"
+        "<xsl:template match='a/processing-instruction( p )'>A</xsl:template>"
+        "<xsl:template match='node()'>-</xsl:template>";
+    const row rows[] = {
+        {"literal with blanks, literal, name in a path", "3.0", rules, "<r><?p x?><?q y?><?z?><a/></r>",
+         "<o>PQ--</o>"},
+        {"a step below", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='//processing-instruction()'/></o></xsl:template>"
+         "<xsl:template match=\"a/processing-instruction(' p')\">A</xsl:template>"
+         "<xsl:template match='node()'>-</xsl:template>",
+         "<r><a><?p?><?q?></a><?p?></r>", "<o>A--</o>"},
+        {"a literal that is no name", "3.0",
+         "<xsl:template match=\"processing-instruction('a b')\"/>", "<r/>",
+         "COMPILE ERROR: xsl:template at line 1: match \"processing-instruction('a b')\" does not compile: XPTY0004: "
+         "processing-instruction('a b') names no target: not an NCName"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 }  // namespace
