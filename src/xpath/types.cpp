@@ -202,6 +202,7 @@ bool kind_test_text(const char* t) {
     return equal(t, "item()") || equal(t, "node()") || equal(t, "element()") || equal(t, "attribute()") ||
            equal(t, "text()") || equal(t, "comment()") || equal(t, "processing-instruction()") ||
            equal(t, "document-node()") || equal(t, "namespace-node()") || starts_with(t, "element(") ||
+           starts_with(t, "document-node(") ||
            starts_with(t, "attribute(") || starts_with(t, "processing-instruction(") ||
            starts_with(t, "map(") || starts_with(t, "array(") || starts_with(t, "function(");
 }
@@ -1870,26 +1871,114 @@ size_t item_count(const result* r) {
     return count;
 }
 
-// A type named with another prefix bound to the schema namespace
-// (xsd:integer), or unprefixed under a default element namespace that is
-// the schema namespace, is the type the engine knows as xs:integer: the
-// text with that prefix written "xs" (in buffer), or text itself.
+// The room schema_type_text writes in: a sequence type's text (at most
+// 200 bytes) with "xs:" before each of its names.
+constexpr size_t kSchemaTypeTextSize = 512;
+
+// A sequence type's text with every type name it holds (the type itself,
+// an element or attribute test's annotation, the types of a map, array or
+// function test) written as the engine knows the schema's types: "xs:" for
+// a prefix bound to the schema namespace (xsd:integer), or for no prefix
+// under a default element namespace that is the schema namespace. Node
+// names, instruction targets and the words of kind tests stay. The text
+// (in buffer) or text itself when nothing changes.
 const char* schema_type_text(quorvel_xpath_context* c, const char* text, char* buffer, size_t size) {
-    if (!text) return text;
-    const char* colon = std::strchr(text, ':');
-    if (!colon && c->default_element_ns && !std::strcmp(c->default_element_ns, "http://www.w3.org/2001/XMLSchema") &&
-        xpath_is_ncname(text, std::strcspn(text, "?*+")) && !kind_test_text(text)) {
-        int n = std::snprintf(buffer, size, "xs:%s", text);
-        return n > 0 && static_cast<size_t>(n) < size ? buffer : text;
-    }
-    if (!colon || colon == text || (colon - text == 2 && !std::strncmp(text, "xs", 2))) return text;
-    for (const char* q = text; q < colon; q++)
-        if (*q == '(' || *q == ' ' || *q == '{') return text;
-    const char* uri = xpath_static_prefix_uri(c, text, static_cast<size_t>(colon - text));
-    if (!uri || std::strcmp(uri, "http://www.w3.org/2001/XMLSchema")) return text;
-    int n = std::snprintf(buffer, size, "xs%s", colon);
-    return n > 0 && static_cast<size_t>(n) < size ? buffer : text;
+    return xpath_schema_type_text(c, text, buffer, size);
 }
+
+}  // namespace
+
+const char* xpath_schema_type_text(quorvel_xpath_context* c, const char* text, char* buffer, size_t size) {
+    if (!text) return text;
+    const bool schema_default =
+        c->default_element_ns && !std::strcmp(c->default_element_ns, "http://www.w3.org/2001/XMLSchema");
+    auto name_char = [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.' ||
+               static_cast<unsigned char>(ch) >= 0x80;
+    };
+    // Most types name their types with xs: or no prefix in no namespace:
+    // nothing to write then.
+    bool other = false;
+    for (const char* q = std::strchr(text, ':'); q && !other; q = std::strchr(q + 1, ':'))
+        other = !(q - text >= 2 && q[-2] == 'x' && q[-1] == 's' && (q - text == 2 || !name_char(q[-3])));
+    if (!other && !schema_default) return text;
+    char kinds[64];  // per open bracket: 1 while it holds a node name or target, else 0
+    int depth = 0;
+    size_t out = 0;
+    auto put = [&](const char* from, size_t n) {
+        if (out + n >= size) return false;
+        std::memcpy(buffer + out, from, n);
+        out += n;
+        return true;
+    };
+    bool changed = false;
+    for (const char* q = text; *q;) {
+        const char ch = *q;
+        if (ch == '{') {
+            // A braced URI: its text is no name.
+            const char* close = std::strchr(q, '}');
+            if (!close) return text;
+            if (!put(q, static_cast<size_t>(close + 1 - q))) return text;
+            q = close + 1;
+            continue;
+        }
+        if (!name_char(ch) || std::isdigit(static_cast<unsigned char>(ch)) || ch == '-' || ch == '.') {
+            if (ch == '(') {
+                if (depth >= static_cast<int>(sizeof kinds)) return text;
+                kinds[depth++] = 0;
+            } else if (ch == ')') {
+                if (depth) depth--;
+            } else if (ch == ',' && depth) {
+                kinds[depth - 1] = 0;
+            }
+            if (!put(q, 1)) return text;
+            q++;
+            continue;
+        }
+        const char* start = q;
+        while (name_char(*q)) q++;
+        const char* colon = *q == ':' && name_char(q[1]) ? q : nullptr;
+        if (colon)
+            for (q++; name_char(*q); q++) {
+            }
+        const size_t length = static_cast<size_t>(q - start);
+        if (length == 1 && *start == 'Q' && *q == '{') {
+            // Q{uri}local: written out as it is.
+            if (!put(start, 1)) return text;
+            continue;
+        }
+        if (*q == '(') {
+            // A kind, map, array or function test: its first argument is a
+            // node name or target for these.
+            auto is = [&](const char* word) { return std::strlen(word) == length && !std::memcmp(start, word, length); };
+            bool named = is("element") || is("attribute") || is("processing-instruction");
+            if (!put(start, length) || !put("(", 1) || depth >= static_cast<int>(sizeof kinds)) return text;
+            kinds[depth++] = named ? 1 : 0;
+            q++;
+            continue;
+        }
+        const bool word = (length == 2 && !std::memcmp(start, "as", 2) && start > text && start[-1] == ' ') ||
+                          (depth && kinds[depth - 1] == 1) || (start > text && start[-1] == '}');
+        if (!word && colon && !(colon - start == 2 && start[0] == 'x' && start[1] == 's')) {
+            const char* uri = xpath_static_prefix_uri(c, start, static_cast<size_t>(colon - start));
+            if (uri && !std::strcmp(uri, "http://www.w3.org/2001/XMLSchema")) {
+                if (!put("xs", 2) || !put(colon, static_cast<size_t>(q - colon))) return text;
+                changed = true;
+                continue;
+            }
+        } else if (!word && !colon && schema_default) {
+            if (!put("xs:", 3) || !put(start, length)) return text;
+            changed = true;
+            continue;
+        }
+        if (!put(start, length)) return text;
+    }
+    if (!changed) return text;
+    buffer[out] = '\0';
+    return buffer;
+}
+
+namespace {
 
 bool schema_type_known(const char* name, size_t length, bool annotation) {
     char text[96];
@@ -1942,7 +2031,7 @@ bool undecided_test(quorvel_xpath_context* c) {
 }
 
 result* eval_instance_of(quorvel_xpath_context* c, const ast* e) {
-    char named[96];
+    char named[kSchemaTypeTextSize];
     const char* type_text = schema_type_text(c, e->text, named, sizeof named);
     if (unknown_schema_type(type_text)) {
         xpath_context_fail_code(c, "XPST0051", "XPST0051: Unknown type %s", type_text);
@@ -2072,7 +2161,7 @@ result* function_result(quorvel_xpath_context* c, result* v, const seq_type& st)
 result* eval_treat(quorvel_xpath_context* c, const ast* e) {
     result* v = evaluate_expr(c, e->children[0]);
     if (!v || !e->text) return v;
-    char named[96];
+    char named[kSchemaTypeTextSize];
     xpath_type_context_scope scope(c);
     xpath_type_undecided(nullptr);
     if (e->text[0] == '\x01') {
@@ -2139,7 +2228,7 @@ bool abstract_target(quorvel_xpath_context* c, const seq_type& st) {
 }
 
 result* eval_castable(quorvel_xpath_context* c, const ast* e) {
-    char named[96];
+    char named[kSchemaTypeTextSize];
     seq_type st(schema_type_text(c, e->text, named, sizeof named));
     if (abstract_target(c, st)) return nullptr;
     result* v = fn_atomized_items(c, evaluate_expr(c, e->children[0]));
@@ -2168,7 +2257,7 @@ result* eval_castable(quorvel_xpath_context* c, const ast* e) {
 }
 
 result* eval_cast(quorvel_xpath_context* c, const ast* e) {
-    char named[96];
+    char named[kSchemaTypeTextSize];
     seq_type st(schema_type_text(c, e->text, named, sizeof named));
     if (abstract_target(c, st)) return nullptr;
     // The operand is atomized: an array gives its members, a map or a
@@ -2213,7 +2302,7 @@ result* eval_typeswitch(quorvel_xpath_context* c, const ast* e) {
             if (n > sizeof text - 1) n = sizeof text - 1;
             std::memcpy(text, member, n);
             text[n] = '\0';
-            char named[96];
+            char named[kSchemaTypeTextSize];
             xpath_type_context_scope scope(c);
             xpath_type_undecided(nullptr);
             matches = xpath_result_matches_type(v, schema_type_text(c, text, named, sizeof named)) != 0;
@@ -2374,7 +2463,7 @@ bool xpath_eval_type_op(quorvel_xpath_context* c, const quorvel_xpath_ast_node* 
 }
 
 bool xpath_sequence_instance_of(quorvel_xpath_context* context, quorvel_xpath_node_set* set, const char* type) {
-    char named[96];
+    char named[kSchemaTypeTextSize];
     xpath_type_context_scope scope(context);
     xpath_type_undecided(nullptr);
     bool yes = set_instance(schema_type_text(context, type, named, sizeof named), set);
