@@ -123,6 +123,37 @@ TEST(XqueryValuesAndNames, TypeNamesResolveByNamespace) {
         {dflt, "<a xmlns=''/> instance of element(*, integer)", "false"},
         {dflt, "count(<r xmlns=''><a/></r>/element(*, untyped))", "1"},
         {dflt, "map {1: 2} instance of map(integer, integer)", "true"},
+        // An annotation that names no type is refused wherever a sequence
+        // type holds it, not matched by no node.
+        {"declare namespace p = 'urn:x'; ", "<a/> instance of element(*, p:untyped)", "ERROR XPST0008"},
+        {"declare namespace p = 'urn:x'; ", "attribute a {1} instance of attribute(a, p:t)?", "ERROR XPST0008"},
+        {xsd, "<a/> instance of element(*, xsd:nope)", "ERROR XPST0008"},
+        {"", "<a/> instance of element(*, q:untyped)", "ERROR XPST0081"},
+        {"declare namespace p = 'urn:x'; ", "name(<a/> treat as element(*, p:t))", "ERROR XPST0008"},
+        {"declare namespace p = 'urn:x'; ",
+         "typeswitch (<a/>) case element(*, p:t) return 1 default return 2", "ERROR XPST0008"},
+        {"declare namespace p = 'urn:x'; ",
+         "declare function local:f($e as element(*, p:t)) { 1 }; local:f(<a/>)", "ERROR XPST0008"},
+        {"declare namespace p = 'urn:x'; ", "[<a/>] instance of array(element(*, p:t))", "ERROR XPST0008"},
+        {"", "<a/> instance of element(*, Q{urn:x}t)", "ERROR XPST0008"},
+        {"", "<a/> instance of element(*, Q{http://www.w3.org/2001/XMLSchema}untyped)", "true"},
+        {"", "<a/> instance of element(xs:a, xs:untyped)", "false"},
+        // Element and attribute names compare as expanded names.
+        {"declare namespace p = 'urn:p'; ", "<a/> instance of element(p:a)", "false"},
+        {"declare namespace p = 'urn:p'; ", "<p:a/> instance of element(a)", "false"},
+        {"declare namespace p = 'urn:p'; ", "<p:a/> instance of element(p:a)", "true"},
+        {"declare namespace q = 'urn:p'; ", "<p:a xmlns:p='urn:p'/> instance of element(q:a, xs:untyped)", "true"},
+        {"declare default element namespace 'urn:d'; ", "<a/> instance of element(a)", "true"},
+        {"declare default element namespace 'urn:d'; ", "<a xmlns=''/> instance of element(a)", "false"},
+        {"", "<a xmlns='urn:d'/> instance of element(Q{urn:d}a)", "true"},
+        {"", "document {<a xmlns='urn:d'/>} instance of document-node(element(a))", "false"},
+        {"declare namespace p = 'urn:p'; ", "<r p:x='1'/>/@p:x instance of attribute(p:x)", "true"},
+        {"declare namespace p = 'urn:p'; ", "<r p:x='1'/>/@p:x instance of attribute(x)", "false"},
+        {"declare default element namespace 'urn:d'; ", "<r x='1'/>/@x instance of attribute(x)", "true"},
+        {"declare namespace p = 'urn:p'; ",
+         "declare function local:f($e as element(p:a)) { 1 }; local:f(<a/>)", "ERROR XPTY0004"},
+        {"declare namespace p = 'urn:p'; ",
+         "typeswitch (<p:a/>) case element(a) return 1 case element(p:a) return 2 default return 3", "2"},
     };
     for (const auto& c : cases) {
         const std::string query = std::string(c.prolog) + c.query;
