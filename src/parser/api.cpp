@@ -387,6 +387,14 @@ quorvel_document* quorvel_parse_string_with_defaults(const char* text, size_t le
     return parse_string(text, length, 0, status, 1);
 }
 
+quorvel_document* quorvel_parse_string_well_formed(const char* text, size_t length, int* status) {
+    const int saved = g_quorvel_strict_mode;
+    g_quorvel_strict_mode = 1;
+    quorvel_document* doc = parse_string(text, length, 0, status, 1);
+    g_quorvel_strict_mode = saved;
+    return doc;
+}
+
 extern "C" {
 
 QUORVEL_API quorvel_document* quorvel_parse_string(const char* text, size_t length, int* status) {

@@ -137,6 +137,11 @@ quorvel_document* quorvel_parse_string_dropped(const char* text, size_t length, 
 // (QUORVEL_PARSE_DTD_DEFAULTS): how queries, stylesheets and schemas read
 // the documents they load, as XML 1.0 asks of every processor.
 quorvel_document* quorvel_parse_string_with_defaults(const char* text, size_t length, int* status);
+// The same, in strict mode for this call: for the documents a query or
+// stylesheet loads (doc(), document(), parse-xml()), which must be refused
+// when they are not well-formed (a character XML does not allow, a
+// namespace fault), not read as the lenient mode reads them.
+quorvel_document* quorvel_parse_string_well_formed(const char* text, size_t length, int* status);
 
 // "<!" declarations other than comments and CDATA: a DOCTYPE records the
 // doctype node and parses its internal subset into *dtd (the first one

@@ -187,6 +187,10 @@ struct node_test {
     bool prefix_unresolved;
     bool namespaces_in_use;  // else no element has a namespace to compare
     const char* inner_uri;   // document-node(element(p:a)): the resolved namespace of p
+    // element(N, p:T) and attribute(N, p:T), also inside document-node():
+    // the type p:T names is one no node of an untyped tree has.
+    bool type_refused = false;
+    bool inner_type_refused = false;
 };
 
 const char* element_uri(quorvel_element* e) {
@@ -366,14 +370,14 @@ bool test_matches(const node_test& t, quorvel_node* n, int32_t axis) {
                 if (x->kind != QUORVEL_NODE_ELEMENT || only) return false;
                 only = x;
             }
-            node_test inner{test->children[0], t.inner_uri, false, t.namespaces_in_use, nullptr};
+            node_test inner{test->children[0], t.inner_uri, false, t.namespaces_in_use, nullptr, t.inner_type_refused};
             return only && test_matches(inner, only, AXIS_CHILD);
         }
         if (!std::strcmp(k, "namespace-node")) return n->kind == kXpathNamespaceNode;
         if (!std::strcmp(k, "element")) {
             if (n->kind != QUORVEL_NODE_ELEMENT) return false;
             // A type no node of an untyped tree has (element(a, xs:integer)).
-            if (test->number != 0) return false;
+            if (test->number == 1 || t.type_refused) return false;
             if (!test->local_name || !std::strcmp(test->local_name, "*")) return true;
             auto* e = reinterpret_cast<quorvel_element*>(n);
             if (std::strcmp(quorvel_element_name(e), test->local_name) != 0) return false;
@@ -386,7 +390,7 @@ bool test_matches(const node_test& t, quorvel_node* n, int32_t axis) {
         }
         if (!std::strcmp(k, "attribute")) {
             if (n->kind != kXpathAttributeNode) return false;
-            if (test->number != 0) return false;
+            if (test->number == 1 || t.type_refused) return false;
             if (!test->local_name || !std::strcmp(test->local_name, "*")) return true;
             auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(n);
             const char* colon = std::strchr(a->name, ':');
@@ -959,6 +963,20 @@ bool collect_children(const node_test& t, quorvel_node* n, size_t needed, nodese
 
 // ---- Steps and paths ---------------------------------------------------------------------------------
 
+// Whether the type annotation p:T of an element or attribute test (its
+// child, number 2), resolved where the step runs, is one no node of an
+// untyped tree has: any but the schema's types that do (the static check
+// refuses a prefix bound to no namespace and a name that is no type).
+bool annotation_refused(quorvel_xpath_context* c, const ast* test) {
+    const ast* name = test->children[0];
+    const char* uri = xpath_expr_prefix_uri(c, name->prefix, std::strlen(name->prefix));
+    char named[96];
+    int n = std::snprintf(named, sizeof named, "xs:%s", name->local_name);
+    return !uri || std::strcmp(uri, "http://www.w3.org/2001/XMLSchema") || n <= 0 ||
+           static_cast<size_t>(n) >= sizeof named ||
+           !xpath_untyped_tree_type(named, static_cast<size_t>(n), !std::strcmp(test->text, "attribute"));
+}
+
 bool resolve_test(quorvel_xpath_context* c, const ast* test, node_test* t) {
     t->test = test;
     t->uri = nullptr;
@@ -972,8 +990,15 @@ bool resolve_test(quorvel_xpath_context* c, const ast* test, node_test* t) {
         t->uri = xpath_expr_prefix_uri(c, test->prefix, std::strlen(test->prefix));
         t->prefix_unresolved = !t->uri;
     }
-    if (test->type == AST_KIND_TEST && test->count && test->children[0]->prefix)
-        t->inner_uri = xpath_expr_prefix_uri(c, test->children[0]->prefix, std::strlen(test->children[0]->prefix));
+    t->type_refused = t->inner_type_refused = false;
+    if (test->type != AST_KIND_TEST || !test->count) return true;
+    if (test->number == 2) {
+        t->type_refused = annotation_refused(c, test);
+        return true;
+    }
+    const ast* inner = test->children[0];
+    if (inner->prefix) t->inner_uri = xpath_expr_prefix_uri(c, inner->prefix, std::strlen(inner->prefix));
+    t->inner_type_refused = inner->number == 2 && annotation_refused(c, inner);
     return true;
 }
 

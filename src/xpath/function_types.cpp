@@ -216,6 +216,15 @@ bool schema_name(sv name, char* out, size_t size) {
     return true;
 }
 
+// Whether two kind tests name one test once their type names are resolved
+// where the evaluation is (element(*, xsd:untyped), element(*,xs:untyped)).
+bool same_kind_test(sv a, sv b) {
+    char x[512], y[512], xs[512], ys[512];
+    if (!t_context || !copy_view(a, x, sizeof x) || !copy_view(b, y, sizeof y)) return false;
+    return !std::strcmp(xpath_schema_type_text(t_context, x, xs, sizeof xs),
+                        xpath_schema_type_text(t_context, y, ys, sizeof ys));
+}
+
 bool item_subtype(sv a, sv b, int depth) {
     if (a == b || b == "item()") return true;
     if (a == "item()") return false;
@@ -227,7 +236,7 @@ bool item_subtype(sv a, sv b, int depth) {
     for (sv kind : {sv("element("), sv("attribute("), sv("document-node("), sv("processing-instruction(")})
         if (starts(a, kind) && starts(b, kind)) {
             sv rest = cut(b, kind.size());
-            return rest == ")" || rest == "*)";
+            return rest == ")" || rest == "*)" || same_kind_test(a, b);
         }
     if (b == "function(*)") return function_kind(a);
     if (b == "map(*)") return starts(a, "map(");

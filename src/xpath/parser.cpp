@@ -1916,7 +1916,34 @@ node* parse_typed_kind_test(parser_t* p) {
                 return nullptr;
             }
             p->pos++;
-            if (!xpath_untyped_tree_type(type->start, type->length, attribute)) test->number = 1;
+            const char* colon = static_cast<const char*>(std::memchr(type->start, ':', type->length));
+            const bool braced = std::memchr(type->start, '}', type->length) != nullptr;
+            if (colon && !braced && !(colon - type->start == 2 && !std::memcmp(type->start, "xs", 2))) {
+                // Another prefix: the namespace it is bound to where the
+                // step runs decides (number 2, the name kept as a child).
+                node* name = ast_node_new(AST_NAME_TEST);
+                if (name) {
+                    name->prefix = copy_bytes(type->start, static_cast<size_t>(colon - type->start));
+                    name->local_name = copy_bytes(colon + 1, type->length - static_cast<size_t>(colon + 1 - type->start));
+                }
+                if (!name || !name->prefix || !name->local_name) {
+                    ast_node_free(name);
+                    ast_node_free(test);
+                    return nullptr;
+                }
+                if (!add(test, name)) return nullptr;
+                test->number = 2;
+            } else if (!colon && !braced) {
+                // Unprefixed: a schema type only under the schema's default
+                // namespace.
+                char named[96];
+                int n = std::snprintf(named, sizeof named, "xs:%.*s", static_cast<int>(type->length), type->start);
+                if (!schema_default_namespace() || n <= 0 || static_cast<size_t>(n) >= sizeof named ||
+                    !xpath_untyped_tree_type(named, static_cast<size_t>(n), attribute))
+                    test->number = 1;
+            } else if (!xpath_untyped_tree_type(type->start, type->length, attribute)) {
+                test->number = 1;
+            }
             if (element && kind_at(p) == TOK_QUESTION) p->pos++;
         }
     }

@@ -224,6 +224,7 @@ bool kind_test_text(const char* t) {
     return equal(t, "item()") || equal(t, "node()") || equal(t, "element()") || equal(t, "attribute()") ||
            equal(t, "text()") || equal(t, "comment()") || equal(t, "processing-instruction()") ||
            equal(t, "document-node()") || equal(t, "namespace-node()") || starts_with(t, "element(") ||
+           starts_with(t, "document-node(") ||
            starts_with(t, "attribute(") || starts_with(t, "processing-instruction(") ||
            starts_with(t, "map(") || starts_with(t, "array(") || starts_with(t, "function(");
 }
@@ -291,6 +292,32 @@ bool named_test(const char* t, const char* prefix, const char* local, const quor
         while (length && name[length - 1] == ' ') length--;
     }
     if (length == 1 && name[0] == '*') return true;
+    // Q{uri}local and a name without a prefix (in no namespace) compare
+    // the node's namespace too; a prefix the query did not bind (refused
+    // elsewhere) compares the local name alone.
+    const char* uri = nullptr;
+    size_t uri_length = 0;
+    if (length > 2 && name[0] == 'Q' && name[1] == '{') {
+        const char* close = static_cast<const char*>(std::memchr(name, '}', length));
+        if (!close) return false;
+        uri = name + 2;
+        uri_length = static_cast<size_t>(close - uri);
+        length -= static_cast<size_t>(close + 1 - name);
+        name = close + 1;
+    } else if (!std::memchr(name, ':', length)) {
+        uri = "";
+    }
+    if (uri) {
+        const char* actual = nullptr;
+        if (node->kind == QUORVEL_NODE_ELEMENT)
+            actual = quorvel_namespace_uri(quorvel_element_namespace(
+                const_cast<quorvel_element*>(reinterpret_cast<const quorvel_element*>(node))));
+        else if (node->kind == kXpathAttributeNode)
+            actual = reinterpret_cast<const quorvel_xpath_attribute_node*>(node)->namespace_uri;
+        if (!actual) actual = "";
+        if (std::strlen(actual) != uri_length || std::memcmp(actual, uri, uri_length)) return false;
+        return std::strlen(local) == length && !std::strncmp(local, name, length);
+    }
     const char* colon = static_cast<const char*>(std::memchr(name, ':', length));
     if (colon) {
         length -= static_cast<size_t>(colon + 1 - name);
@@ -1918,26 +1945,204 @@ size_t item_count(const result* r) {
     return count;
 }
 
-// A type named with another prefix bound to the schema namespace
-// (xsd:integer), or unprefixed under a default element namespace that is
-// the schema namespace, is the type the engine knows as xs:integer: the
-// text with that prefix written "xs" (in buffer), or text itself.
-const char* schema_type_text(quorvel_xpath_context* c, const char* text, char* buffer, size_t size) {
-    if (!text) return text;
-    const char* colon = std::strchr(text, ':');
-    if (!colon && c->default_element_ns && !std::strcmp(c->default_element_ns, "http://www.w3.org/2001/XMLSchema") &&
-        xpath_is_ncname(text, std::strcspn(text, "?*+")) && !kind_test_text(text)) {
-        int n = std::snprintf(buffer, size, "xs:%s", text);
-        return n > 0 && static_cast<size_t>(n) < size ? buffer : text;
+// The room schema_type_text writes in: a sequence type's text (at most
+// 200 bytes) with "xs:" before each of its names.
+constexpr size_t kSchemaTypeTextSize = 512;
+
+// A sequence type's text with every type name it holds (the type itself,
+// an element or attribute test's annotation, the types of a map, array or
+// function test) written as the engine knows the schema's types: "xs:" for
+// a prefix bound to the schema namespace (xsd:integer), or for no prefix
+// under a default element namespace that is the schema namespace. Node
+// names, instruction targets and the words of kind tests stay. The text
+// (in buffer) or text itself when nothing changes.
+bool schema_type_known(const char* name, size_t length, bool annotation);
+
+// Whether every type annotation of an element or attribute test in a
+// sequence type's text (as schema_type_text wrote it) names a type of the
+// schema's: no other schema is imported, so a name in another namespace,
+// or one of the schema's that is not there, names no type (XPST0008), and
+// a prefix nothing binds is XPST0081. Fails c and answers false otherwise;
+// a test that named no type would match no node, an answer without error.
+bool annotations_known(quorvel_xpath_context* c, const char* t) {
+    static constexpr char kXs[] = "Q{http://www.w3.org/2001/XMLSchema}";
+    for (const char* q = t; (q = std::strstr(q, "(")) != nullptr; q++) {
+        const char* word = q;
+        while (word > t && (std::isalnum(static_cast<unsigned char>(word[-1])) || word[-1] == '-')) word--;
+        const size_t wn = static_cast<size_t>(q - word);
+        if (!((wn == 7 && !std::memcmp(word, "element", 7)) || (wn == 9 && !std::memcmp(word, "attribute", 9))))
+            continue;
+        // The test's arguments, up to its closing bracket (a braced URI
+        // holds no bracket or comma that counts).
+        const char* comma = nullptr;
+        const char* end = q + 1;
+        for (int depth = 0; *end && !(depth == 0 && *end == ')'); end++) {
+            if (*end == '{') {
+                const char* close = std::strchr(end, '}');
+                if (!close) break;
+                end = close;
+            } else if (*end == '(') {
+                depth++;
+            } else if (*end == ')') {
+                depth--;
+            } else if (*end == ',' && depth == 0 && !comma) {
+                comma = end;
+            }
+        }
+        if (!comma) continue;
+        const char* a = comma + 1;
+        const char* z = end;
+        while (a < z && (*a == ' ' || *a == '\t' || *a == '\n' || *a == '\r')) a++;
+        while (z > a && (z[-1] == ' ' || z[-1] == '\t' || z[-1] == '\n' || z[-1] == '\r' || z[-1] == '?')) z--;
+        size_t n = static_cast<size_t>(z - a);
+        if (!n) continue;
+        char name[96];
+        if (n > sizeof kXs - 1 && !std::memcmp(a, kXs, sizeof kXs - 1)) {
+            size_t local = n - (sizeof kXs - 1);
+            if (local + 3 >= sizeof name) continue;
+            std::memcpy(name, "xs:", 3);
+            std::memcpy(name + 3, a + sizeof kXs - 1, local);
+            n = local + 3;
+        } else {
+            if (n >= sizeof name) continue;
+            std::memcpy(name, a, n);
+        }
+        name[n] = '\0';
+        if (n > 3 && !std::memcmp(name, "xs:", 3) && schema_type_known(name, n, true)) continue;
+        const char* colon = static_cast<const char*>(std::memchr(name, ':', n));
+        if (colon && name[0] != 'Q' && !(colon - name == 2 && name[0] == 'x' && name[1] == 's') &&
+            !xpath_static_prefix_uri(c, name, static_cast<size_t>(colon - name))) {
+            xpath_context_fail_code(c, "XPST0081", "XPST0081: The prefix of the type %s is not bound", name);
+            return false;
+        }
+        xpath_context_fail_code(c, "XPST0008", "XPST0008: %s names no type (no schema is imported)", name);
+        return false;
     }
-    if (!colon || colon == text || (colon - text == 2 && !std::strncmp(text, "xs", 2))) return text;
-    for (const char* q = text; q < colon; q++)
-        if (*q == '(' || *q == ' ' || *q == '{') return text;
-    const char* uri = xpath_static_prefix_uri(c, text, static_cast<size_t>(colon - text));
-    if (!uri || std::strcmp(uri, "http://www.w3.org/2001/XMLSchema")) return text;
-    int n = std::snprintf(buffer, size, "xs%s", colon);
-    return n > 0 && static_cast<size_t>(n) < size ? buffer : text;
+    return true;
 }
+
+// The sequence type's text as xpath_schema_type_text writes it; NULL, with
+// c failed, when an annotation names no type (see annotations_known).
+const char* schema_type_text(quorvel_xpath_context* c, const char* text, char* buffer, size_t size) {
+    const char* t = xpath_schema_type_text(c, text, buffer, size);
+    return t && std::strchr(t, ',') && !annotations_known(c, t) ? nullptr : t;
+}
+
+}  // namespace
+
+const char* xpath_schema_type_text(quorvel_xpath_context* c, const char* text, char* buffer, size_t size) {
+    if (!text) return text;
+    const bool schema_default =
+        c->default_element_ns && !std::strcmp(c->default_element_ns, "http://www.w3.org/2001/XMLSchema");
+    auto name_char = [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.' ||
+               static_cast<unsigned char>(ch) >= 0x80;
+    };
+    // Most types name their types with xs: or no prefix in no namespace:
+    // nothing to write then.
+    bool other = false;
+    for (const char* q = std::strchr(text, ':'); q && !other; q = std::strchr(q + 1, ':'))
+        other = !(q - text >= 2 && q[-2] == 'x' && q[-1] == 's' && (q - text == 2 || !name_char(q[-3])));
+    // Node names of element and attribute tests are written Q{uri}local
+    // (below) when they have a prefix, or an element's takes the default
+    // element namespace.
+    const bool element_default = c->default_element_ns && c->default_element_ns[0];
+    const bool node_names = (std::strstr(text, "element(") || std::strstr(text, "attribute(")) &&
+                            (std::strchr(text, ':') || (element_default && std::strstr(text, "element(")));
+    if (!other && !schema_default && !node_names) return text;
+    char kinds[64];  // per open bracket: 1 while it holds a node name or target, else 0
+    int depth = 0;
+    size_t out = 0;
+    auto put = [&](const char* from, size_t n) {
+        if (out + n >= size) return false;
+        std::memcpy(buffer + out, from, n);
+        out += n;
+        return true;
+    };
+    bool changed = false;
+    for (const char* q = text; *q;) {
+        const char ch = *q;
+        if (ch == '{') {
+            // A braced URI: its text is no name.
+            const char* close = std::strchr(q, '}');
+            if (!close) return text;
+            if (!put(q, static_cast<size_t>(close + 1 - q))) return text;
+            q = close + 1;
+            continue;
+        }
+        if (!name_char(ch) || std::isdigit(static_cast<unsigned char>(ch)) || ch == '-' || ch == '.') {
+            if (ch == '(') {
+                if (depth >= static_cast<int>(sizeof kinds)) return text;
+                kinds[depth++] = 0;
+            } else if (ch == ')') {
+                if (depth) depth--;
+            } else if (ch == ',' && depth) {
+                kinds[depth - 1] = 0;
+            }
+            if (!put(q, 1)) return text;
+            q++;
+            continue;
+        }
+        const char* start = q;
+        while (name_char(*q)) q++;
+        const char* colon = *q == ':' && name_char(q[1]) ? q : nullptr;
+        if (colon)
+            for (q++; name_char(*q); q++) {
+            }
+        const size_t length = static_cast<size_t>(q - start);
+        if (length == 1 && *start == 'Q' && *q == '{') {
+            // Q{uri}local: written out as it is.
+            if (!put(start, 1)) return text;
+            continue;
+        }
+        if (*q == '(') {
+            // A kind, map, array or function test: its first argument is a
+            // node name or target for these.
+            auto is = [&](const char* word) { return std::strlen(word) == length && !std::memcmp(start, word, length); };
+            // 1: an element's name follows, 2: an attribute's, 3: a target.
+            const char kind = is("element") ? 1 : is("attribute") ? 2 : is("processing-instruction") ? 3 : 0;
+            if (!put(start, length) || !put("(", 1) || depth >= static_cast<int>(sizeof kinds)) return text;
+            kinds[depth++] = kind;
+            q++;
+            continue;
+        }
+        const char node_kind = depth && kinds[depth - 1] != 3 ? kinds[depth - 1] : 0;
+        if (node_kind && !(start > text && start[-1] == '}')) {
+            // An element or attribute name: its expanded name, so that the
+            // test compares namespaces as well as local names.
+            const char* uri = colon ? xpath_static_prefix_uri(c, start, static_cast<size_t>(colon - start))
+                                    : node_kind == 1 && element_default ? c->default_element_ns : nullptr;
+            if (uri) {
+                const char* local = colon ? colon + 1 : start;
+                if (!put("Q{", 2) || !put(uri, std::strlen(uri)) || !put("}", 1) ||
+                    !put(local, static_cast<size_t>(q - local)))
+                    return text;
+                changed = true;
+                continue;
+            }
+        }
+        const bool word = (length == 2 && !std::memcmp(start, "as", 2) && start > text && start[-1] == ' ') ||
+                          (depth && kinds[depth - 1] != 0) || (start > text && start[-1] == '}');
+        if (!word && colon && !(colon - start == 2 && start[0] == 'x' && start[1] == 's')) {
+            const char* uri = xpath_static_prefix_uri(c, start, static_cast<size_t>(colon - start));
+            if (uri && !std::strcmp(uri, "http://www.w3.org/2001/XMLSchema")) {
+                if (!put("xs", 2) || !put(colon, static_cast<size_t>(q - colon))) return text;
+                changed = true;
+                continue;
+            }
+        } else if (!word && !colon && schema_default) {
+            if (!put("xs:", 3) || !put(start, length)) return text;
+            changed = true;
+            continue;
+        }
+        if (!put(start, length)) return text;
+    }
+    if (!changed) return text;
+    buffer[out] = '\0';
+    return buffer;
+}
+
+namespace {
 
 bool schema_type_known(const char* name, size_t length, bool annotation) {
     char text[96];
@@ -1990,8 +2195,9 @@ bool undecided_test(quorvel_xpath_context* c) {
 }
 
 result* eval_instance_of(quorvel_xpath_context* c, const ast* e) {
-    char named[96];
+    char named[kSchemaTypeTextSize];
     const char* type_text = schema_type_text(c, e->text, named, sizeof named);
+    if (e->text && !type_text) return nullptr;
     if (unknown_schema_type(type_text)) {
         xpath_context_fail_code(c, "XPST0051", "XPST0051: Unknown type %s", type_text);
         return nullptr;
@@ -2120,12 +2326,16 @@ result* function_result(quorvel_xpath_context* c, result* v, const seq_type& st)
 result* eval_treat(quorvel_xpath_context* c, const ast* e) {
     result* v = evaluate_expr(c, e->children[0]);
     if (!v || !e->text) return v;
-    char named[96];
+    char named[kSchemaTypeTextSize];
     xpath_type_context_scope scope(c);
     xpath_type_undecided(nullptr);
     if (e->text[0] == '\x01') {
         // Only schema types are declared results that convert and check.
         const char* type = schema_type_text(c, e->text + 1, named, sizeof named);
+        if (!type) {
+            xpath_result_free(v);
+            return nullptr;
+        }
         // A typed function test coerces a function item to its signature.
         if (xpath_typed_function_test(type)) return xpath_coerce_functions(c, v, type, "The value");
         if (std::strncmp(type, "xs:", 3)) {
@@ -2150,7 +2360,12 @@ result* eval_treat(quorvel_xpath_context* c, const ast* e) {
     // value must match it as it is (no conversion), else XPTY0004.
     const bool declared = e->text[0] == '\x02';
     const char* text = declared ? e->text + 1 : e->text;
-    seq_type st(schema_type_text(c, text, named, sizeof named));
+    const char* type_text = schema_type_text(c, text, named, sizeof named);
+    if (!type_text) {
+        xpath_result_free(v);
+        return nullptr;
+    }
+    seq_type st(type_text);
     bool matches = instance_of(v, st);
     if (undecided_test(c)) {
         xpath_result_free(v);
@@ -2187,7 +2402,7 @@ bool abstract_target(quorvel_xpath_context* c, const seq_type& st) {
 }
 
 result* eval_castable(quorvel_xpath_context* c, const ast* e) {
-    char named[96];
+    char named[kSchemaTypeTextSize];
     seq_type st(schema_type_text(c, e->text, named, sizeof named));
     if (abstract_target(c, st)) return nullptr;
     result* v = fn_atomized_items(c, evaluate_expr(c, e->children[0]));
@@ -2216,7 +2431,7 @@ result* eval_castable(quorvel_xpath_context* c, const ast* e) {
 }
 
 result* eval_cast(quorvel_xpath_context* c, const ast* e) {
-    char named[96];
+    char named[kSchemaTypeTextSize];
     seq_type st(schema_type_text(c, e->text, named, sizeof named));
     if (abstract_target(c, st)) return nullptr;
     // The operand is atomized: an array gives its members, a map or a
@@ -2261,10 +2476,15 @@ result* eval_typeswitch(quorvel_xpath_context* c, const ast* e) {
             if (n > sizeof text - 1) n = sizeof text - 1;
             std::memcpy(text, member, n);
             text[n] = '\0';
-            char named[96];
+            char named[kSchemaTypeTextSize];
             xpath_type_context_scope scope(c);
             xpath_type_undecided(nullptr);
-            matches = xpath_result_matches_type(v, schema_type_text(c, text, named, sizeof named)) != 0;
+            const char* type_text = schema_type_text(c, text, named, sizeof named);
+            if (!type_text) {
+                xpath_result_free(v);
+                return nullptr;
+            }
+            matches = xpath_result_matches_type(v, type_text) != 0;
             if (undecided_test(c)) {
                 xpath_result_free(v);
                 return nullptr;
@@ -2422,10 +2642,12 @@ bool xpath_eval_type_op(quorvel_xpath_context* c, const quorvel_xpath_ast_node* 
 }
 
 bool xpath_sequence_instance_of(quorvel_xpath_context* context, quorvel_xpath_node_set* set, const char* type) {
-    char named[96];
+    char named[kSchemaTypeTextSize];
     xpath_type_context_scope scope(context);
     xpath_type_undecided(nullptr);
-    bool yes = set_instance(schema_type_text(context, type, named, sizeof named), set);
+    const char* type_text = schema_type_text(context, type, named, sizeof named);
+    if (type && !type_text) return false;
+    bool yes = set_instance(type_text, set);
     // A test it cannot judge fails the evaluation (the caller reads the
     // error before its own).
     if (undecided_test(context)) return false;

@@ -307,6 +307,13 @@ bool xpath_untyped_tree_type(const char* name, size_t n, bool attribute);
 // blanks taken off. Whether what is left is an NCName (a literal of
 // anything else is a type error from XPath 2.0 on).
 bool xpath_pi_test_target(const char** s, size_t* n);
+// A sequence type's text with every type name in it (annotations and the
+// types of map, array and function tests included) written as the engine
+// names the schema's types: "xs:" for another prefix bound to the schema
+// namespace where c is, or for no prefix under a default element namespace
+// that is the schema's. Into buffer (size bytes; 512 hold any sequence type
+// the parser reads), or text itself when nothing changes.
+const char* xpath_schema_type_text(struct quorvel_xpath_context* c, const char* text, char* buffer, size_t size);
 // The body of an inline-function carrier; NULL for anything else.
 const quorvel_xpath_function_ref* xpath_carrier_function_ref(const quorvel_node* node);
 // Whether an item is a function item: an inline function, a named

@@ -443,7 +443,7 @@ quorvel_node* load_document(quorvel_xpath_context* c, const char* reference, boo
         return nullptr;
     }
     int status = 0;
-    quorvel_document* doc = quorvel_parse_string_with_defaults(bytes, length, &status);
+    quorvel_document* doc = quorvel_parse_string_well_formed(bytes, length, &status);
     std::free(bytes);
     if (!doc && status == QUORVEL_ERR_MEMORY) {
         *failed_hard = true;
@@ -565,7 +565,7 @@ bool text_arguments(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
 // Parses XML text into a kept document; NULL with FODC0006 on failure.
 quorvel_document* parse_kept(quorvel_xpath_context* c, const char* function, const char* text, size_t length) {
     int status = 0;
-    quorvel_document* doc = quorvel_parse_string_with_defaults(text, length, &status);
+    quorvel_document* doc = quorvel_parse_string_well_formed(text, length, &status);
     if (!doc) {
         const char* why = quorvel_last_error();
         xpath_context_fail_code(c, "FODC0006", "%s(): not well-formed XML: %.150s", function, why ? why : "");
@@ -755,7 +755,7 @@ result* fn_parse_xml_fragment(quorvel_xpath_context* c, quorvel_xpath_ast_node**
     char* w = wrapped.take();
     if (!w) return oom(c);
     int status = 0;
-    quorvel_document* parsed = quorvel_parse_string_with_defaults(w, std::strlen(w), &status);
+    quorvel_document* parsed = quorvel_parse_string_well_formed(w, std::strlen(w), &status);
     std::free(w);
     if (!parsed) {
         const char* why = quorvel_last_error();

@@ -722,7 +722,7 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
         return nullptr;
     }
     int status = 0;
-    quorvel_document* loaded = quorvel_parse_string_with_defaults(text, size, &status);
+    quorvel_document* loaded = quorvel_parse_string_well_formed(text, size, &status);
     std::free(text);
     if (!loaded) {
         std::free(uri);

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "dom/dom.h"
 #include "xpath/xpath.h"
@@ -22,16 +21,25 @@
 
 namespace {
 
+// The numbers of a key value: each number item's own text, one after
+// another with a NUL after each ("" for an item that is no number); text
+// NULL when the value holds no number.
+struct key_numbers {
+    const char* text;
+    size_t length;
+};
+
 struct key_slot {
     char* value;  // NULL: empty slot
     size_t length;
     uint64_t hash;
     quorvel_xpath_node_set* nodes;  // document order of the walk
     uint64_t last_source;           // walk number of the node added last: a node is listed once per value
-    // The numbers of a key value (see each_value's exact), NULL when it
-    // holds none; the values under one text with other numbers follow in
-    // more (records of their own, value NULL).
+    // The numbers of a key value (key_numbers), NULL when it holds none;
+    // the values under one text with other numbers follow in more (records
+    // of their own, value NULL).
     char* exact;
+    size_t exact_length;
     key_slot* more;
 };
 
@@ -95,11 +103,23 @@ bool grow(quorvel_xslt_key_table* table) {
     return true;
 }
 
-bool same_exact(const char* a, const char* b) { return a == b || (a && b && !std::strcmp(a, b)); }
+bool same_exact(const key_slot* s, key_numbers n) {
+    if (!s->exact || !n.text) return !s->exact && !n.text;
+    return s->exact_length == n.length && !std::memcmp(s->exact, n.text, n.length);
+}
+
+// A copy of n's text; false when memory ran out.
+bool copy_numbers(key_slot* s, key_numbers n) {
+    s->exact_length = n.length;
+    if (!n.text) return true;
+    s->exact = static_cast<char*>(std::malloc(n.length + 1));
+    if (s->exact) std::memcpy(s->exact, n.text, n.length + 1);
+    return s->exact != nullptr;
+}
 
 // Files item (found by walking source) under value, whose numbers are exact
 // (NULL for none). False when memory ran out.
-bool index_put(quorvel_xslt_key_table* table, const char* value, const char* exact, quorvel_node* item,
+bool index_put(quorvel_xslt_key_table* table, const char* value, key_numbers exact, quorvel_node* item,
                uint64_t source) {
     size_t length = std::strlen(value);
     uint64_t hash = xslt_hash(value, length);
@@ -109,26 +129,25 @@ bool index_put(quorvel_xslt_key_table* table, const char* value, const char* exa
             if (!grow(table)) return false;
             s = probe(table->slots, table->capacity, value, length, hash);
         }
-        char* copy = static_cast<char*>(quorvel_work_alloc(length + 1));
-        char* exact_copy = copy && exact ? strdup(exact) : nullptr;
-        quorvel_xpath_node_set* nodes = copy && (exact_copy || !exact) ? xpath_nodeset_new() : nullptr;
-        if (!nodes) {
-            quorvel_work_free(copy);
-            std::free(exact_copy);
+        key_slot made{nullptr, length, hash, nullptr, 0, nullptr, 0, nullptr};
+        made.value = static_cast<char*>(quorvel_work_alloc(length + 1));
+        made.nodes = made.value && copy_numbers(&made, exact) ? xpath_nodeset_new() : nullptr;
+        if (!made.nodes) {
+            quorvel_work_free(made.value);
+            std::free(made.exact);
             return false;
         }
-        std::memcpy(copy, value, length + 1);
-        *s = key_slot{copy, length, hash, nodes, 0, exact_copy, nullptr};
+        std::memcpy(made.value, value, length + 1);
+        *s = made;
         table->count++;
     } else {
         // Another number under the text: a record of its own.
         key_slot* last = s;
-        while (s && !same_exact(s->exact, exact)) last = s, s = s->more;
+        while (s && !same_exact(s, exact)) last = s, s = s->more;
         if (!s) {
             s = static_cast<key_slot*>(quorvel_work_calloc(sizeof(key_slot)));
             if (!s) return false;
-            s->exact = exact ? strdup(exact) : nullptr;
-            s->nodes = !exact || s->exact ? xpath_nodeset_new() : nullptr;
+            s->nodes = copy_numbers(s, exact) ? xpath_nodeset_new() : nullptr;
             if (!s->nodes) {
                 std::free(s->exact);
                 quorvel_work_free(s);
@@ -224,17 +243,17 @@ bool each_key_text(const quorvel_xpath_result* value, bool typed, Use&& use) {
 
 bool typed_keys(const quorvel_xslt_transform* t) { return t->stylesheet && t->stylesheet->version >= 2; }
 
-// Calls use(text, exact) with each key text of value (NaN, which equals
+// Calls use(text, numbers) with each key text of value (NaN, which equals
 // nothing, left out), or for a composite key once with the texts of all
 // its items joined by 0x04, a byte no key text holds (never when one item
-// is NaN). exact is NULL when the value holds no number, else the exact
-// texts of its numbers joined so too (empty for each item that is none).
+// is NaN), and the value's numbers (key_numbers).
 // False when memory ran out or use said so.
 template <typename Use>
 bool each_value(const quorvel_xpath_result* value, bool typed, bool composite, Use&& use) {
     if (!composite)
-        return each_key_text(value, typed, [&](const char* text, const char* exact) {
-            return !std::strcmp(text, kXsltNaNKeyText) || use(text, exact);
+        return each_key_text(value, typed, [&](const char* text, const char* number) {
+            return !std::strcmp(text, kXsltNaNKeyText) ||
+                   use(text, key_numbers{number, number ? std::strlen(number) : 0});
         });
     fn_text joined, exact;
     bool nan = false, first = true, numbers = false;
@@ -242,7 +261,7 @@ bool each_value(const quorvel_xpath_result* value, bool typed, bool composite, U
         nan = nan || !std::strcmp(text, kXsltNaNKeyText);
         if (!first) {
             joined.append('\x04');
-            exact.append('\x04');
+            exact.append('\0');
         }
         first = false;
         joined.append(text);
@@ -251,30 +270,26 @@ bool each_value(const quorvel_xpath_result* value, bool typed, bool composite, U
         return true;
     });
     char* text = joined.take();
+    const size_t exact_length = exact.length;
     char* exact_text = exact.take();
-    ok = ok && text && exact_text && (nan || use(text, numbers ? exact_text : nullptr));
+    ok = ok && text && exact_text &&
+         (nan || use(text, key_numbers{numbers ? exact_text : nullptr, numbers ? exact_length : 0}));
     std::free(text);
     std::free(exact_text);
     return ok;
 }
 
-// Whether two key values under one text, with the numbers exact and
-// wanted (as each_value gives them), are equal: each pair of numbers as eq
-// finds them after promotion.
-bool numbers_meet(const char* exact, const char* wanted) {
-    if (!exact || !wanted) return true;
-    if (!std::strchr(exact, '\x04') && !std::strchr(wanted, '\x04')) return quorvel_atom_seq_eq_n(exact, wanted, 1);
-    std::string a, b;
-    for (;;) {
-        const char* ea = std::strchr(exact, '\x04');
-        const char* eb = std::strchr(wanted, '\x04');
-        a.assign(exact, ea ? static_cast<size_t>(ea - exact) : std::strlen(exact));
-        b.assign(wanted, eb ? static_cast<size_t>(eb - wanted) : std::strlen(wanted));
-        if (!a.empty() && !b.empty() && !quorvel_atom_seq_eq_n(a.c_str(), b.c_str(), 1)) return false;
-        if (!ea || !eb) return true;
-        exact = ea + 1;
-        wanted = eb + 1;
-    }
+// Whether two key values under one text, with the numbers have and want,
+// are equal: each pair of numbers as eq finds them after promotion.
+bool numbers_meet(const key_slot* have, key_numbers want) {
+    if (!have->exact || !want.text) return true;
+    const char* a = have->exact;
+    const char* b = want.text;
+    const char* a_end = a + have->exact_length;
+    const char* b_end = b + want.length;
+    for (; a <= a_end && b <= b_end; a += std::strlen(a) + 1, b += std::strlen(b) + 1)
+        if (*a && *b && !quorvel_atom_seq_eq_n(a, b, 1)) return false;
+    return true;
 }
 
 // Indexes item under every item of the use value, or a composite key's
@@ -282,7 +297,7 @@ bool numbers_meet(const char* exact, const char* wanted) {
 bool index_use_value(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorvel_xpath_result* use,
                      quorvel_node* item, uint64_t source) {
     return each_value(use, typed_keys(t), table->composite,
-                      [&](const char* text, const char* exact) { return index_put(table, text, exact, item, source); });
+                      [&](const char* text, key_numbers exact) { return index_put(table, text, exact, item, source); });
 }
 
 // Whether a declaration's match may select attributes (word "attribute")
@@ -507,13 +522,13 @@ bool lookup_nodes(quorvel_xpath_node_set* out, const quorvel_xpath_node_set* nod
 
 // Appends the nodes filed under value (of the numbers exact), or only the
 // first of them where first_only is set. False when memory ran out.
-bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, const char* value, const char* exact,
+bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, const char* value, key_numbers exact,
             bool first_only, size_t* hits) {
     size_t length = std::strlen(value);
     const key_slot* s = probe(table->slots, table->capacity, value, length, xslt_hash(value, length));
     if (!s->value) return true;
     for (; s; s = s->more)
-        if (numbers_meet(s->exact, exact) && !lookup_nodes(out, s->nodes, first_only, hits)) return false;
+        if (numbers_meet(s, exact) && !lookup_nodes(out, s->nodes, first_only, hits)) return false;
     return true;
 }
 
@@ -652,7 +667,7 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
         return nullptr;
     }
     size_t hits = 0;
-    bool ok = each_value(value, typed_keys(t), table->composite, [&](const char* text, const char* exact) {
+    bool ok = each_value(value, typed_keys(t), table->composite, [&](const char* text, key_numbers exact) {
         return lookup(r->value.nodeset, table, text, exact, first_only, &hits);
     });
     xpath_result_free(value);

@@ -264,6 +264,38 @@ TEST(XpathResourceFunctions, DocumentsAndTextFromLocalFiles) {
     EXPECT_NE(eval(d.doc, "doc('" + dir.path + "/missing.xml')").find("doc(): cannot read"), std::string::npos);
 }
 
+// A loaded document must be well-formed: a character XML does not allow
+// (written as it is, in text, an attribute, a comment or a processing
+// instruction) or a namespace fault refuses it, though the lenient parser
+// reads such text; a well-formed neighbour still loads.
+TEST(XpathResourceFunctions, DocumentsThatAreNotWellFormedAreRefused) {
+    scratch_dir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"ffff.xml", "<r>a\xEF\xBF\xBF" "b</r>"},
+        {"fffe.xml", "<r a='\xEF\xBF\xBE'/>"},
+        {"control.xml", "<r>\x01</r>"},
+        {"comment.xml", "<r><!--\xEF\xBF\xBF--></r>"},
+        {"pi.xml", "<r><?p \x0C?></r>"},
+        {"xmlns.xml", "<r xmlns:p=''/>"},
+    };
+    for (const auto& f : files) dir.write(f.name, f.text);
+    dir.write("good.xml", "<r>a\xEF\xBF\xBD" "b\t</r>");
+    doc_ptr d("<r/>");
+    ASSERT_NE(d.doc, nullptr);
+    const std::string base = "file://" + dir.path + "/";
+    for (const auto& f : files) {
+        EXPECT_EQ(eval_with_base(d.doc, std::string("doc('") + f.name + "')", base), "ERR:FODC0002") << f.name;
+        EXPECT_EQ(eval_with_base(d.doc, std::string("doc-available('") + f.name + "')", base), "false") << f.name;
+    }
+    EXPECT_EQ(eval_with_base(d.doc, "string-length(doc('good.xml'))", base), "'4'");
+    EXPECT_EQ(eval_with_base(d.doc, "parse-xml('<r xmlns:p=\"\"/>')", base), "ERR:FODC0006");
+    EXPECT_EQ(eval_with_base(d.doc, "parse-xml-fragment('<a xmlns:p=\"\"/>')", base), "ERR:FODC0006");
+}
+
 TEST(XpathResourceFunctions, LoadedTreesOutliveTheEvaluation) {
     scratch_dir dir;
     const std::string x = dir.write("x.xml", "<top><item>1</item><item>2</item></top>");

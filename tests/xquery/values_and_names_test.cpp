@@ -6,6 +6,8 @@
 // know as the outermost one does.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "xquery_test_support.h"
 
 namespace {
@@ -82,6 +84,82 @@ TEST(XqueryValuesAndNames, InstructionTestsNameTheirTarget) {
         {"<?p x?> instance of processing-instruction('1')", "ERROR XPTY0004"},
     };
     xquery_test::check_codes(rows, sizeof rows / sizeof rows[0]);
+}
+
+// A type name is the expanded name its prefix resolves to, wherever a type
+// is named: another prefix bound to the schema namespace names its types,
+// and so does no prefix under a default element namespace that is the
+// schema's, in kind test annotations of steps and sequence types, the
+// types of map, array and function tests, casts and signatures.
+TEST(XqueryValuesAndNames, TypeNamesResolveByNamespace) {
+    const char* xsd = "declare namespace xsd = 'http://www.w3.org/2001/XMLSchema'; ";
+    const char* dflt = "declare default element namespace 'http://www.w3.org/2001/XMLSchema'; ";
+    struct {
+        const char* prolog;
+        const char* query;
+        const char* expected;
+    } cases[] = {
+        {xsd, "<a/> instance of element(*, xsd:untyped)", "true"},
+        {xsd, "<a/> instance of element(a, xsd:anyType)", "true"},
+        {xsd, "<a/> instance of element(*, xsd:integer)", "false"},
+        {xsd, "attribute a {1} instance of attribute(*, xsd:untypedAtomic)", "true"},
+        {xsd, "document {<a/>} instance of document-node(element(*, xsd:untyped))", "true"},
+        {xsd, "document {<a/>} instance of document-node(element(*, xsd:string))", "false"},
+        {xsd, "map {1: <a/>} instance of map(xsd:integer, element(*, xsd:untyped))", "true"},
+        {xsd, "[<a/>] instance of array(element(*, xsd:untyped))", "true"},
+        {xsd, "function ($a as element(*, xsd:untyped)) as xsd:integer {1} instance of "
+              "function(element(*, xs:untyped)) as xs:integer",
+         "true"},
+        {xsd, "count(<r><a b='1'/></r>/element(*, xsd:untyped))", "1"},
+        {xsd, "count(<r><a b='1'/></r>/a/attribute(*, xsd:untypedAtomic))", "1"},
+        {xsd, "count(<r><a/></r>/element(*, xsd:integer))", "0"},
+        {xsd, "count(document {<a/>}/self::document-node(element(*, xsd:untyped)))", "1"},
+        {xsd, "count(<r><a/></r>/element(*, xsd:nope))", "ERROR XPST0008"},
+        {"declare namespace xsd = 'urn:x'; ", "count(<r><a/></r>/element(*, xsd:untyped))", "ERROR XPST0008"},
+        {xsd, "name(<a/> treat as element(*, xsd:untyped))", "a"},
+        {xsd, "declare function local:f($e as element(*, xsd:untyped)) as xsd:string { name($e) }; local:f(<a/>)",
+         "a"},
+        {dflt, "<a xmlns=''/> instance of element(*, untyped)", "true"},
+        {dflt, "<a xmlns=''/> instance of element(*, integer)", "false"},
+        {dflt, "count(<r xmlns=''><a/></r>/element(*, untyped))", "1"},
+        {dflt, "map {1: 2} instance of map(integer, integer)", "true"},
+        // An annotation that names no type is refused wherever a sequence
+        // type holds it, not matched by no node.
+        {"declare namespace p = 'urn:x'; ", "<a/> instance of element(*, p:untyped)", "ERROR XPST0008"},
+        {"declare namespace p = 'urn:x'; ", "attribute a {1} instance of attribute(a, p:t)?", "ERROR XPST0008"},
+        {xsd, "<a/> instance of element(*, xsd:nope)", "ERROR XPST0008"},
+        {"", "<a/> instance of element(*, q:untyped)", "ERROR XPST0081"},
+        {"declare namespace p = 'urn:x'; ", "name(<a/> treat as element(*, p:t))", "ERROR XPST0008"},
+        {"declare namespace p = 'urn:x'; ",
+         "typeswitch (<a/>) case element(*, p:t) return 1 default return 2", "ERROR XPST0008"},
+        {"declare namespace p = 'urn:x'; ",
+         "declare function local:f($e as element(*, p:t)) { 1 }; local:f(<a/>)", "ERROR XPST0008"},
+        {"declare namespace p = 'urn:x'; ", "[<a/>] instance of array(element(*, p:t))", "ERROR XPST0008"},
+        {"", "<a/> instance of element(*, Q{urn:x}t)", "ERROR XPST0008"},
+        {"", "<a/> instance of element(*, Q{http://www.w3.org/2001/XMLSchema}untyped)", "true"},
+        {"", "<a/> instance of element(xs:a, xs:untyped)", "false"},
+        // Element and attribute names compare as expanded names.
+        {"declare namespace p = 'urn:p'; ", "<a/> instance of element(p:a)", "false"},
+        {"declare namespace p = 'urn:p'; ", "<p:a/> instance of element(a)", "false"},
+        {"declare namespace p = 'urn:p'; ", "<p:a/> instance of element(p:a)", "true"},
+        {"declare namespace q = 'urn:p'; ", "<p:a xmlns:p='urn:p'/> instance of element(q:a, xs:untyped)", "true"},
+        {"declare default element namespace 'urn:d'; ", "<a/> instance of element(a)", "true"},
+        {"declare default element namespace 'urn:d'; ", "<a xmlns=''/> instance of element(a)", "false"},
+        {"", "<a xmlns='urn:d'/> instance of element(Q{urn:d}a)", "true"},
+        {"", "document {<a xmlns='urn:d'/>} instance of document-node(element(a))", "false"},
+        {"declare namespace p = 'urn:p'; ", "<r p:x='1'/>/@p:x instance of attribute(p:x)", "true"},
+        {"declare namespace p = 'urn:p'; ", "<r p:x='1'/>/@p:x instance of attribute(x)", "false"},
+        {"declare default element namespace 'urn:d'; ", "<r x='1'/>/@x instance of attribute(x)", "true"},
+        {"declare namespace p = 'urn:p'; ",
+         "declare function local:f($e as element(p:a)) { 1 }; local:f(<a/>)", "ERROR XPTY0004"},
+        {"declare namespace p = 'urn:p'; ",
+         "typeswitch (<p:a/>) case element(a) return 1 case element(p:a) return 2 default return 3", "2"},
+    };
+    for (const auto& c : cases) {
+        const std::string query = std::string(c.prolog) + c.query;
+        const xquery_test::row row{query.c_str(), c.expected};
+        xquery_test::check_codes(&row, 1);
+    }
 }
 
 TEST(XqueryValuesAndNames, ParentlessAttributeIsItself) {

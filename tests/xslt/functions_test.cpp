@@ -166,6 +166,24 @@ TEST(XsltFunctionsKeys, NumbersMeetAsEqComparesThemAfterPromotion) {
             EXPECT_EQ(run(xsl, source), expected);
         }
     }
+    // Two numbers in one composite key meet pair by pair.
+    const struct {
+        const char* lookup;
+        const char* expected;
+    } pairs[] = {{"0.1, xs:float(0.1)", "<o>a</o>"},
+                 {"xs:float(0.1), xs:double(xs:float(0.1))", "<o>a,b</o>"},
+                 {"xs:double(0.1), xs:float(0.1)", "<o>a,b</o>"},
+                 {"xs:double(xs:float(0.1)), xs:float(0.1)", "<o/>"}};
+    for (const auto& c : pairs) {
+        SCOPED_TRACE(c.lookup);
+        std::string xsl = sheet(std::string("<xsl:key name='k' match='i' use='xs:decimal(@v), xs:float(@v)' "
+                                            "composite='yes'/><xsl:template match='/'><o><xsl:for-each select=\"key('k', (") +
+                                    c.lookup +
+                                    "))\"><xsl:if test='position() &gt; 1'>,</xsl:if><xsl:value-of select='@id'/>"
+                                    "</xsl:for-each></o></xsl:template>",
+                                "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'");
+        EXPECT_EQ(run(xsl, source), c.expected);
+    }
 }
 
 // An xsl:key without use takes its values from its content, run with the
