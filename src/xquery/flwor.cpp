@@ -40,14 +40,37 @@ quorvel_node* lone_node(const xq_value* v) {
 
 xq_value* as_lone(quorvel_node* n) { return reinterpret_cast<xq_value*>(reinterpret_cast<uintptr_t>(n) | 1); }
 
-// A position (of a for clause's item, a window's first or last item) is
+// An integer (a position of a for clause's item or of a window's first or
+// last item, or an integer item a for clause binds, as over a range) is
 // held in the slot itself too, above two marker bits 10: a value of its own
-// for each tuple's position cost an item, a set and a holder.
-bool is_position(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 2; }
+// for each tuple's integer cost an item, a set and a holder.
+bool is_integer(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 2; }
 
-size_t position_of(const xq_value* v) { return reinterpret_cast<uintptr_t>(v) >> 2; }
+int64_t integer_of(const xq_value* v) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(v)) >> 2; }
 
-xq_value* position_value(size_t position) { return reinterpret_cast<xq_value*>(position << 2 | 2); }
+// The integers a slot holds: those the two marker bits leave room for.
+constexpr int64_t kHeldIntegerLimit = INT64_C(1) << 61;
+
+xq_value* integer_value(int64_t v) {
+    return reinterpret_cast<xq_value*>(static_cast<uintptr_t>(v) << 2 | 2);
+}
+
+xq_value* position_value(size_t position) { return integer_value(static_cast<int64_t>(position)); }
+
+// The value of an item that is a plain xs:integer (no derived type, its
+// text as the integer writes it) a slot can hold; false for any other.
+bool held_integer(const quorvel_node* item, int64_t* out) {
+    if (item->kind != kXpathCarrierNode) return false;
+    auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    if (c->ref_kind != XPATH_REF_NONE || c->type_label || c->length < 3 || c->text[0] != kXpathTagMark ||
+        c->text[1] != kXpathTagInteger || !xpath_integer_text(c->text + 2, out) || *out >= kHeldIntegerLimit ||
+        *out < -kHeldIntegerLimit)
+        return false;
+    // A text of the same value and length is the integer's own ("007"
+    // and "+7" are longer).
+    char text[32];
+    return xpath_integer_item_text(*out, text) == c->length;
+}
 
 // Whether the slot value is a shared value (not a lone node or a position).
 bool is_shared(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 0; }
@@ -207,7 +230,7 @@ void fail_oom(flwor& f) { xpath_context_fail(f.c, "Out of memory"); }
 // afresh, holding the value's set.
 bool bind_items(flwor& f, size_t slot, const xq_value* v) {
     const char* name = f.slots[slot];
-    if (is_position(v)) {
+    if (is_integer(v)) {
         // The slot's own integer item, written again for each binding.
         quorvel_node*& item = f.position_items[slot];
         if (!item) item = xpath_synth_text("\x03N0000000000000000000000000000", 30);
@@ -216,7 +239,7 @@ bool bind_items(flwor& f, size_t slot, const xq_value* v) {
             return false;
         }
         auto* number = reinterpret_cast<quorvel_xpath_carrier*>(item);
-        number->length = xpath_integer_item_text(static_cast<int64_t>(position_of(v)), number->text);
+        number->length = xpath_integer_item_text(integer_of(v), number->text);
         v = as_lone(item);
     }
     auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(f.c->variables, name));
@@ -300,7 +323,9 @@ xq_value* items_range(xq_value* seq, size_t from, size_t to) {
 
 xq_value* one_item(xq_value* seq, size_t i) {
     quorvel_node* item = seq->set->items[i];
-    return is_synthetic(item) ? items_range(seq, i, i) : as_lone(item);
+    if (!is_synthetic(item)) return as_lone(item);
+    int64_t v;
+    return held_integer(item, &v) ? integer_value(v) : items_range(seq, i, i);
 }
 
 
@@ -788,7 +813,7 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     int found = -1;
     if (p.outer_attribute) {
         const xq_value* v = f.current[p.outer_slot];
-        if (v && !is_position(v) && slot_count(v) == 1)
+        if (v && !is_integer(v) && slot_count(v) == 1)
             found = element_attribute(slot_item(v, 0), p.outer_attribute, &direct);
     }
     if (found == 1) {
@@ -1520,7 +1545,7 @@ int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, ke
     if (!v) return 0;
     out.shape = r.shape;
     if (r.shape == GROUP_KEY_ATTRIBUTE || r.shape == GROUP_KEY_STRING_ATTRIBUTE) {
-        if (is_position(v) || (!is_lone(v) && v->set->count != 1)) return 0;
+        if (is_integer(v) || (!is_lone(v) && v->set->count != 1)) return 0;
         const char* value = nullptr;
         int found = element_attribute(slot_item(v, 0), r.attribute, &value);
         if (found < 0) return 0;
@@ -1530,8 +1555,8 @@ int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, ke
     }
     out.value = v;
     bool written;
-    if (is_position(v)) {
-        written = b.integer(static_cast<long long>(position_of(v)));
+    if (is_integer(v)) {
+        written = b.integer(static_cast<long long>(integer_of(v)));
     } else {
         size_t count = slot_count(v);
         if (count > 1) return 0;
@@ -1550,7 +1575,7 @@ xq_value* read_key_value(const key_read& k) {
     if (k.shape != GROUP_KEY_VARIABLE) return text_value(k.shape == GROUP_KEY_STRING_ATTRIBUTE && !k.text ? "" : k.text,
                                                           k.shape == GROUP_KEY_ATTRIBUTE);
     xq_value* v = k.value;
-    if (is_position(v)) return v;
+    if (is_integer(v)) return v;
     if (is_lone(v)) {
         char* text = get_node_text(lone_node(v));
         xq_value* atomic = text ? text_value(text, true) : nullptr;
@@ -1865,9 +1890,9 @@ bool run_group_by(flwor& f) {
             if (set) set->owns_attributes = set->owns_namespaces = set->owns_carriers = 1;
             for (size_t m = 0; set && m < gr.member_count; m++) {
                 xq_value* v = f.tuples.items[gr.members[m]].values[s];
-                if (v && is_position(v)) {
+                if (v && is_integer(v)) {
                     char text[32];
-                    size_t n = xpath_integer_item_text(static_cast<int64_t>(position_of(v)), text);
+                    size_t n = xpath_integer_item_text(integer_of(v), text);
                     quorvel_node* item = xpath_synth_text(text, n);
                     if (!item || !xpath_nodeset_add_fast(set, item)) {
                         xpath_nodeset_dispose_node(item);
@@ -2349,7 +2374,7 @@ bool attribute_key(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot
 // element, and the key must be evaluated.
 bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key& key) {
     const xq_value* v = tp.values[slot];
-    if (!v || is_position(v) || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
+    if (!v || is_integer(v) || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
     const char* value = nullptr;
     int found = element_attribute(slot_item(v, 0), name, &value);
     if (found < 0) return false;
@@ -2370,9 +2395,11 @@ bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key
 bool read_variable_key(const tuple& tp, size_t slot, sort_key& key) {
     const xq_value* v = tp.values[slot];
     if (!v || is_lone(v)) return false;
-    if (is_position(v)) {
+    if (is_integer(v)) {
+        // An integer a double does not hold is evaluated, as its item is.
+        if (integer_of(v) >= INT64_C(1) << 53 || integer_of(v) <= -(INT64_C(1) << 53)) return false;
         key.cls = KEY_NUMBER;
-        key.value = static_cast<double>(position_of(v));
+        key.value = static_cast<double>(integer_of(v));
         return true;
     }
     const quorvel_xpath_node_set* s = v->set;
