@@ -1750,6 +1750,12 @@ bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
 
 }  // namespace
 
+bool xpath_integer_range(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* low, int64_t* high) {
+    return e && e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_RANGE && e->count == 2 &&
+           !c->node_values_as_numbers && !xpath_thread_xpath10() && operand_integer(c, e->children[0], low) &&
+           operand_integer(c, e->children[1], high);
+}
+
 quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
     if (!c || !e) return nullptr;
     auto op = static_cast<int32_t>(e->number);

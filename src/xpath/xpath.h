@@ -317,6 +317,12 @@ int xpath_to_boolean(const quorvel_xpath_result* result);
 // duration, binary or QName value).
 struct quorvel_xpath_context;
 int xpath_effective_boolean(quorvel_xpath_context* context, const quorvel_xpath_result* result);
+
+// Whether e is "A to B" of two integers read without evaluating anything
+// (integer literals, variables holding one integer), and its bounds: a
+// for clause then walks the range without making its items.
+bool xpath_integer_range(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* low, int64_t* high);
+
 // Number reading shared by number() and the conversions: blanks around a
 // number, nothing else; NaN otherwise.
 double xpath_string_to_number(const char* text);

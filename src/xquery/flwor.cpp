@@ -1070,6 +1070,79 @@ bool stream_return(flwor& f) {
     return true;
 }
 
+// The items a for clause walks: a sequence's, or the integers of a range
+// of two integers, none of them made (each is held in its tuple's slot).
+struct for_items {
+    xq_value* seq;  // NULL for a range
+    int64_t low;
+    size_t count;
+    bool skipped(size_t i) const { return seq && !is_item(seq->set->items[i]); }
+    xq_value* item(size_t i) const { return seq ? one_item(seq, i) : integer_value(low + static_cast<int64_t>(i)); }
+};
+
+// A for clause's expression as a range it can walk without making its
+// items: "A to B" of integers a slot holds, not empty, and no longer than
+// a sequence can be (a longer one is evaluated, and refused).
+bool walked_range(flwor& f, const quorvel_xpath_tree* expr, for_items* out) {
+    int64_t low, high;
+    if (!expr || !xpath_integer_range(f.c, expr->root, &low, &high) || low > high || low < -kHeldIntegerLimit ||
+        high >= kHeldIntegerLimit || static_cast<uint64_t>(high - low) >= kXpathMaxNodesetCapacity)
+        return false;
+    *out = for_items{nullptr, low, static_cast<size_t>(high - low) + 1};
+    return true;
+}
+
+// A for clause's tuples. A for clause over a single atomic value binds it
+// once, at position 1. Each item's binding refills the previous one; the
+// names go after the last item.
+bool run_for(flwor& f, size_t depth, size_t base, const for_items& in) {
+    const quorvel_xquery_clause& cl = f.q->clauses[depth];
+    bool ok = true;
+    if (cl.allowing_empty) {
+        bool any = false;
+        for (size_t i = 0; !any && i < in.count; i++) any = !in.skipped(i);
+        if (!any) {
+            // "allowing empty": one tuple, the variable bound to the empty
+            // sequence and its position to 0 (the slot holds the sequence
+            // until it is unbound).
+            in.seq->refs++;
+            ok = bind_slot(f, base, in.seq) && (!cl.pos_var || bind_new(f, base + 1, position_value(0))) &&
+                 enumerate(f, depth + 1);
+            unbind_slot(f, base + 1);
+            unbind_slot(f, base);
+            return ok;
+        }
+    }
+    if (!f.streaming && depth == 0 && in.count > f.tuples.capacity && !reserve_tuples(f, in.count)) return false;
+    // The last clause of a stream that is kept (to be grouped or ordered)
+    // and has no where clause: nothing is evaluated while its variables
+    // hold an item, so only the tuple takes them; they are bound when the
+    // tuples are.
+    if (!f.streaming && !f.q->where && depth + 1 == f.q->clause_count) {
+        for (size_t i = 0; ok && i < in.count; i++) {
+            if (in.skipped(i)) continue;
+            xq_value* item = in.item(i);
+            if (!item) fail_oom(f);
+            f.current[base] = item;
+            if (cl.pos_var) f.current[base + 1] = position_value(i + 1);
+            ok = item && append_tuple(f);
+            release_slot(f, base + 1);
+            release_slot(f, base);
+        }
+        return ok;
+    }
+    for (size_t i = 0; ok && i < in.count; i++) {
+        if (in.skipped(i)) continue;
+        ok = bind_new(f, base, in.item(i)) && (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) &&
+             enumerate(f, depth + 1);
+        release_slot(f, base + 1);
+        release_slot(f, base);
+    }
+    unbind_slot(f, base + 1);
+    unbind_slot(f, base);
+    return ok;
+}
+
 bool enumerate(flwor& f, size_t depth) {
     if (depth == f.q->clause_count) {
         if (f.q->where && !f.where_holds) {
@@ -1090,65 +1163,19 @@ bool enumerate(flwor& f, size_t depth) {
         int joined = run_kept_join(f, *f.kept, depth, base);
         if (joined >= 0) return joined == 1;
     }
+    for_items range;
+    if (cl.kind == XQ_CLAUSE_FOR && walked_range(f, cl.expr, &range)) return run_for(f, depth, base, range);
     xq_value* seq = evaluate_items(f, cl.expr);
     if (!seq) return false;
-    bool ok = true;
     if (cl.kind == XQ_CLAUSE_LET) {
-        ok = bind_slot(f, base, seq) && enumerate(f, depth + 1);
+        bool ok = bind_slot(f, base, seq) && enumerate(f, depth + 1);
         // Releases seq; a parked name keeps its binding, which holds the
         // set, for the next tuple to refill.
         if (f.parked && f.parked[depth]) release_slot(f, base);
         else unbind_slot(f, base);
         return ok;
     }
-    // A for clause over a single atomic value binds it once, at position 1.
-    // Each item's binding refills the previous one; the names go after the
-    // last item.
-    const quorvel_xpath_node_set* items = seq->set;
-    if (cl.allowing_empty) {
-        bool any = false;
-        for (size_t i = 0; !any && i < items->count; i++) any = is_item(items->items[i]);
-        if (!any) {
-            // "allowing empty": one tuple, the variable bound to the empty
-            // sequence and its position to 0.
-            ok = bind_slot(f, base, seq) && (!cl.pos_var || bind_new(f, base + 1, position_value(0))) &&
-                 enumerate(f, depth + 1);
-            unbind_slot(f, base + 1);
-            unbind_slot(f, base);  // releases seq
-            return ok;
-        }
-    }
-    if (!f.streaming && depth == 0 && items->count > f.tuples.capacity && !reserve_tuples(f, items->count)) {
-        xq_value_release(seq);
-        return false;
-    }
-    // The last clause of a stream that is kept (to be grouped or ordered)
-    // and has no where clause: nothing is evaluated while its variables
-    // hold an item, so only the tuple takes them; they are bound when the
-    // tuples are.
-    if (!f.streaming && !f.q->where && depth + 1 == f.q->clause_count) {
-        for (size_t i = 0; ok && i < items->count; i++) {
-            if (!is_item(items->items[i])) continue;
-            xq_value* item = one_item(seq, i);
-            if (!item) fail_oom(f);
-            f.current[base] = item;
-            if (cl.pos_var) f.current[base + 1] = position_value(i + 1);
-            ok = item && append_tuple(f);
-            release_slot(f, base + 1);
-            release_slot(f, base);
-        }
-        xq_value_release(seq);
-        return ok;
-    }
-    for (size_t i = 0; ok && i < items->count; i++) {
-        if (!is_item(items->items[i])) continue;
-        ok = bind_new(f, base, one_item(seq, i)) &&
-             (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) && enumerate(f, depth + 1);
-        release_slot(f, base + 1);
-        release_slot(f, base);
-    }
-    unbind_slot(f, base + 1);
-    unbind_slot(f, base);
+    bool ok = run_for(f, depth, base, for_items{seq, 0, seq->set->count});
     xq_value_release(seq);
     return ok;
 }
