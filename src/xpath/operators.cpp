@@ -1742,10 +1742,7 @@ bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
     if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset || b->value.nodeset->count != 1)
         return false;
     const quorvel_node* item = b->value.nodeset->items[0];
-    if (!is_item(item) || item->kind != kXpathCarrierNode) return false;
-    auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(item);
-    return carrier->ref_kind == XPATH_REF_NONE && carrier->length > 2 && carrier->text[0] == kXpathTagMark &&
-           carrier->text[1] == kXpathTagInteger && xpath_integer_text(carrier->text + 2, out);
+    return is_item(item) && xpath_integer_item(item, out);
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ constexpr double kXpathExactDoubleLimit = 9007199254740992.0;
 // anything else (decimals, doubles, text, nodes).
 bool xpath_exact_integer(const quorvel_xpath_result* r, int64_t* out);
 
+// The value of an item that is an xs:integer (or a type derived from it)
+// within 64 bits; false for any other item.
+bool xpath_integer_item(const quorvel_node* item, int64_t* out);
+
 // Reads text that is all an integer within 64 bits; false otherwise.
 bool xpath_integer_text(const char* text, int64_t* out);
 

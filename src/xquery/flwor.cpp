@@ -60,16 +60,14 @@ xq_value* position_value(size_t position) { return integer_value(static_cast<int
 // The value of an item that is a plain xs:integer (no derived type, its
 // text as the integer writes it) a slot can hold; false for any other.
 bool held_integer(const quorvel_node* item, int64_t* out) {
-    if (item->kind != kXpathCarrierNode) return false;
+    if (!xpath_integer_item(item, out) || *out >= kHeldIntegerLimit || *out < -kHeldIntegerLimit) return false;
     auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(item);
-    if (c->ref_kind != XPATH_REF_NONE || c->type_label || c->length < 3 || c->text[0] != kXpathTagMark ||
-        c->text[1] != kXpathTagInteger || !xpath_integer_text(c->text + 2, out) || *out >= kHeldIntegerLimit ||
-        *out < -kHeldIntegerLimit)
-        return false;
-    // A text of the same value and length is the integer's own ("007"
-    // and "+7" are longer).
-    char text[32];
-    return xpath_integer_item_text(*out, text) == c->length;
+    if (c->type_label) return false;
+    // The integer's own text: no sign but a minus, no leading zero ("007",
+    // "+7" and "-0" are kept as they are written).
+    const char* t = c->text + 2;
+    const char* digits = t + (*t == '-');
+    return *digits >= '1' ? *digits <= '9' : *digits == '0' && digits == t && !digits[1];
 }
 
 // Whether the slot value is a shared value (not a lone node or a position).
