@@ -1726,8 +1726,9 @@ result* integer_arithmetic(quorvel_xpath_context* c, int32_t op, int64_t x, int6
 }
 
 // The integer an arithmetic operand is, read without evaluating it: an
-// integer literal, or a variable bound to one integer item with no type
-// of its own on the binding. False for anything else (left to evaluation).
+// integer literal, the focus when it is an integer item, or a variable
+// bound to one integer item with no type of its own on the binding. False
+// for anything else (left to evaluation).
 bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
     if (e->type == AST_NUMBER) {
         // An integer literal that a double holds has no text (decimals,
@@ -1736,6 +1737,10 @@ bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
         *out = static_cast<int64_t>(e->number);
         return true;
     }
+    if (e->type == AST_RELATIVE_PATH && e->count == 1) e = e->children[0];
+    if (e->type == AST_STEP && e->axis == AXIS_SELF && e->count == 1 && e->children[0]->type == AST_KIND_TEST &&
+        e->children[0]->text && !std::strcmp(e->children[0]->text, "node"))
+        return is_item(c->node) && xpath_integer_item(c->node, out);  // ".", an integer item as the focus
     if (e->type != AST_VARIABLE || !e->text) return false;
     const char* name = e->text[0] == '$' ? e->text + 1 : e->text;
     const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);

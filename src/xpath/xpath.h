@@ -323,7 +323,7 @@ struct quorvel_xpath_context;
 int xpath_effective_boolean(quorvel_xpath_context* context, const quorvel_xpath_result* result);
 
 // Whether e is "A to B" of two integers read without evaluating anything
-// (integer literals, variables holding one integer), and its bounds: a
+// (integer literals, the focus or variables holding one integer), and its bounds: a
 // for clause then walks the range without making its items.
 bool xpath_integer_range(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* low, int64_t* high);
 
