@@ -352,6 +352,35 @@ xq_value* evaluate_items(flwor& f, quorvel_xpath_tree* tree) {
     return v;
 }
 
+// Whether a result is one xs:integer a slot holds, and its value: a number
+// of no type or of xs:integer, whole and as its item would write it.
+bool integer_result(const quorvel_xpath_result* r, int64_t* out) {
+    if (r->kind != XPATH_NUMBER || r->cached_string || (r->type_name && std::strcmp(r->type_name, "xs:integer")))
+        return false;
+    if (r->exact_integer_set) *out = r->exact_integer;
+    else if (r->value.number != std::trunc(r->value.number) || std::fabs(r->value.number) >= kXpathExactDoubleLimit ||
+             (r->value.number == 0 && std::signbit(r->value.number)))
+        return false;
+    else *out = static_cast<int64_t>(r->value.number);
+    return *out < kHeldIntegerLimit && *out >= -kHeldIntegerLimit;
+}
+
+// A let clause's value: as evaluate_items gives it, or an integer held in
+// the slot itself ("let $y := $x - 1" makes no set and holder per tuple).
+xq_value* evaluate_let(flwor& f, quorvel_xpath_tree* tree) {
+    if (!tree || !tree->root || tree->root->type == AST_VARIABLE) return evaluate_items(f, tree);
+    quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
+    if (!r) return nullptr;
+    int64_t v;
+    if (integer_result(r, &v)) {
+        xpath_result_free(r);
+        return integer_value(v);
+    }
+    xq_value* value = xq_value_take(r);
+    if (!value) fail_oom(f);
+    return value;
+}
+
 // 1 true, 0 false, -1 failed.
 int evaluate_condition(flwor& f, quorvel_xpath_tree* tree) {
     quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
@@ -1163,16 +1192,18 @@ bool enumerate(flwor& f, size_t depth) {
     }
     for_items range;
     if (cl.kind == XQ_CLAUSE_FOR && walked_range(f, cl.expr, &range)) return run_for(f, depth, base, range);
-    xq_value* seq = evaluate_items(f, cl.expr);
-    if (!seq) return false;
     if (cl.kind == XQ_CLAUSE_LET) {
-        bool ok = bind_slot(f, base, seq) && enumerate(f, depth + 1);
-        // Releases seq; a parked name keeps its binding, which holds the
-        // set, for the next tuple to refill.
+        xq_value* value = evaluate_let(f, cl.expr);
+        if (!value) return false;
+        bool ok = bind_slot(f, base, value) && enumerate(f, depth + 1);
+        // Releases the value; a parked name keeps its binding, which holds
+        // the set, for the next tuple to refill.
         if (f.parked && f.parked[depth]) release_slot(f, base);
         else unbind_slot(f, base);
         return ok;
     }
+    xq_value* seq = evaluate_items(f, cl.expr);
+    if (!seq) return false;
     bool ok = run_for(f, depth, base, for_items{seq, 0, seq->set->count});
     xq_value_release(seq);
     return ok;
