@@ -78,7 +78,7 @@ void slot_retain(xq_value* v) {
 }
 
 void slot_release(xq_value* v) {
-    if (is_shared(v)) xq_value_release(v);
+    if (v && is_shared(v)) xq_value_release(v);
 }
 
 // The items of a slot's value.
@@ -319,11 +319,17 @@ xq_value* items_range(xq_value* seq, size_t from, size_t to) {
     return v;
 }
 
-xq_value* one_item(xq_value* seq, size_t i) {
-    quorvel_node* item = seq->set->items[i];
-    if (!is_synthetic(item)) return as_lone(item);
+// A synthetic item of a sequence as a slot holds it: an integer in the
+// slot, anything else borrowed from the sequence.
+xq_value* synthetic_item(xq_value* seq, size_t i) {
     int64_t v;
-    return held_integer(item, &v) ? integer_value(v) : items_range(seq, i, i);
+    return held_integer(seq->set->items[i], &v) ? integer_value(v) : items_range(seq, i, i);
+}
+
+// Inline: a for clause over a document's nodes takes one per tuple.
+inline xq_value* one_item(xq_value* seq, size_t i) {
+    quorvel_node* item = seq->set->items[i];
+    return is_synthetic(item) ? synthetic_item(seq, i) : as_lone(item);
 }
 
 
@@ -1101,10 +1107,14 @@ bool stream_return(flwor& f) {
 // of two integers, none of them made (each is held in its tuple's slot).
 struct for_items {
     xq_value* seq;  // NULL for a range
+    quorvel_node* const* items;  // the sequence's items
     int64_t low;
     size_t count;
-    bool skipped(size_t i) const { return seq && !is_item(seq->set->items[i]); }
-    xq_value* item(size_t i) const { return seq ? one_item(seq, i) : integer_value(low + static_cast<int64_t>(i)); }
+    bool skipped(size_t i) const { return items && !is_item(items[i]); }
+    xq_value* item(size_t i) const {
+        if (!items) return integer_value(low + static_cast<int64_t>(i));
+        return is_synthetic(items[i]) ? synthetic_item(seq, i) : as_lone(items[i]);
+    }
 };
 
 // A for clause's expression as a range it can walk without making its
@@ -1115,7 +1125,7 @@ bool walked_range(flwor& f, const quorvel_xpath_tree* expr, for_items* out) {
     if (!expr || !xpath_integer_range(f.c, expr->root, &low, &high) || low > high || low < -kHeldIntegerLimit ||
         high >= kHeldIntegerLimit || static_cast<uint64_t>(high - low) >= kXpathMaxNodesetCapacity)
         return false;
-    *out = for_items{nullptr, low, static_cast<size_t>(high - low) + 1};
+    *out = for_items{nullptr, nullptr, low, static_cast<size_t>(high - low) + 1};
     return true;
 }
 
@@ -1204,7 +1214,7 @@ bool enumerate(flwor& f, size_t depth) {
     }
     xq_value* seq = evaluate_items(f, cl.expr);
     if (!seq) return false;
-    bool ok = run_for(f, depth, base, for_items{seq, 0, seq->set->count});
+    bool ok = run_for(f, depth, base, for_items{seq, seq->set->items, 0, seq->set->count});
     xq_value_release(seq);
     return ok;
 }
