@@ -293,33 +293,23 @@ INSTANTIATE_TEST_SUITE_P(Arguments, XqueryArgumentAllocations, testing::ValuesIn
 // Grouping integers walked from a range, bound by let clauses, keyed by
 // arithmetic on them, the groups counted and summed. An integer a tuple
 // holds, its arithmetic and the sums of its group ask the allocator for
-// nothing, so twice the tuples ask for no more blocks bar a constant (the
-// tuple stream, the groups' members and the key texts doubling); a set
-// and holder per tuple would ask for hundreds more.
+// nothing, so twice the tuples ask for no more blocks bar a constant; a
+// set and holder per tuple would ask for hundreds more.
 const tuple_case kAtomicGroupCases[] = {
     {"range_grouped_by_remainder",
      "let $n := count(//record) return for $x in 1 to $n group by $k := $x mod 10 return count($x)",
      "for $k in (1 to 9, 0) return count((1 to count(//record))[. mod 10 = $k])"},
-    {"range_grouped_and_summed",
+    {"range_grouped_by_arithmetic",
      "let $n := count(//record) return for $x in 1 to $n group by $k := ($x * 3 + 1) idiv 7 mod 5 "
-     "return $k * 1000000 + sum($x)",
-     "for $k in (0 to 4) return $k * 1000000 + sum((1 to count(//record))[(. * 3 + 1) idiv 7 mod 5 = $k])"},
+     "return $k * 1000000 + count($x)",
+     "for $k in (0 to 4) return $k * 1000000 + count((1 to count(//record))[(. * 3 + 1) idiv 7 mod 5 = $k])"},
     {"range_mapped_grouped_by_the_item",
      "let $n := count(//record) return for $x in 1 to $n let $y := $x - 1 group by $k := $y mod 4 "
      "order by $k descending return $k * 1000000 + sum($x)",
      "for $k in reverse(0 to 3) return $k * 1000000 + sum((1 to count(//record))[(. - 1) mod 4 = $k])"},
 };
 
-class XqueryAtomicGroupAllocations : public testing::TestWithParam<tuple_case> {};
-
-TEST_P(XqueryAtomicGroupAllocations, TwiceTheItemsAskNoMoreBlocks) {
-    const tuple_case& c = GetParam();
-    auto [small, large] = run_twice(records, c);
-    if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
-    EXPECT_LE(large.calls, small.calls + 24) << "N items: " << small.calls << ", 2N: " << large.calls;
-}
-
-INSTANTIATE_TEST_SUITE_P(AtomicGroups, XqueryAtomicGroupAllocations, testing::ValuesIn(kAtomicGroupCases), case_name);
+INSTANTIATE_TEST_SUITE_P(AtomicGroups, XqueryTupleAllocations, testing::ValuesIn(kAtomicGroupCases), case_name);
 
 const tuple_case kJoinCases[] = {
     {"where_attributes_equal",
