@@ -1726,8 +1726,9 @@ result* integer_arithmetic(quorvel_xpath_context* c, int32_t op, int64_t x, int6
 }
 
 // The integer an arithmetic operand is, read without evaluating it: an
-// integer literal, or a variable bound to one integer item with no type
-// of its own on the binding. False for anything else (left to evaluation).
+// integer literal, the focus when it is an integer item, or a variable
+// bound to one integer item with no type of its own on the binding. False
+// for anything else (left to evaluation).
 bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
     if (e->type == AST_NUMBER) {
         // An integer literal that a double holds has no text (decimals,
@@ -1736,19 +1737,26 @@ bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
         *out = static_cast<int64_t>(e->number);
         return true;
     }
+    if (e->type == AST_RELATIVE_PATH && e->count == 1) e = e->children[0];
+    if (e->type == AST_STEP && e->axis == AXIS_SELF && e->count == 1 && e->children[0]->type == AST_KIND_TEST &&
+        e->children[0]->text && !std::strcmp(e->children[0]->text, "node"))
+        return is_item(c->node) && xpath_integer_item(c->node, out);  // ".", an integer item as the focus
     if (e->type != AST_VARIABLE || !e->text) return false;
     const char* name = e->text[0] == '$' ? e->text + 1 : e->text;
     const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
     if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset || b->value.nodeset->count != 1)
         return false;
     const quorvel_node* item = b->value.nodeset->items[0];
-    if (!is_item(item) || item->kind != kXpathCarrierNode) return false;
-    auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(item);
-    return carrier->ref_kind == XPATH_REF_NONE && carrier->length > 2 && carrier->text[0] == kXpathTagMark &&
-           carrier->text[1] == kXpathTagInteger && xpath_integer_text(carrier->text + 2, out);
+    return is_item(item) && xpath_integer_item(item, out);
 }
 
 }  // namespace
+
+bool xpath_integer_range(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* low, int64_t* high) {
+    return e && e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_RANGE && e->count == 2 &&
+           !c->node_values_as_numbers && !xpath_thread_xpath10() && operand_integer(c, e->children[0], low) &&
+           operand_integer(c, e->children[1], high);
+}
 
 quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
     if (!c || !e) return nullptr;

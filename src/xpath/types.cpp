@@ -1562,12 +1562,14 @@ bool xpath_exact_integer(const quorvel_xpath_result* r, int64_t* out) {
         return true;
     }
     const quorvel_node* item = sole_item(r);
-    if (!item || item->kind != kXpathCarrierNode) return false;
+    return item && xpath_integer_item(item, out);
+}
+
+bool xpath_integer_item(const quorvel_node* item, int64_t* out) {
+    if (item->kind != kXpathCarrierNode) return false;
     auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(item);
-    if (c->ref_kind != XPATH_REF_NONE || c->length < 3 || c->text[0] != kXpathTagMark ||
-        c->text[1] != kXpathTagInteger)
-        return false;
-    return xpath_integer_text(c->text + 2, out);
+    return c->ref_kind == XPATH_REF_NONE && c->length > 2 && c->text[0] == kXpathTagMark &&
+           c->text[1] == kXpathTagInteger && xpath_integer_text(c->text + 2, out);
 }
 
 const char* xpath_numeric_type(const quorvel_xpath_result* r) {

@@ -69,6 +69,10 @@ constexpr double kXpathExactDoubleLimit = 9007199254740992.0;
 // anything else (decimals, doubles, text, nodes).
 bool xpath_exact_integer(const quorvel_xpath_result* r, int64_t* out);
 
+// The value of an item that is an xs:integer (or a type derived from it)
+// within 64 bits; false for any other item.
+bool xpath_integer_item(const quorvel_node* item, int64_t* out);
+
 // Reads text that is all an integer within 64 bits; false otherwise.
 bool xpath_integer_text(const char* text, int64_t* out);
 
@@ -337,6 +341,12 @@ int xpath_to_boolean(const quorvel_xpath_result* result);
 // duration, binary or QName value).
 struct quorvel_xpath_context;
 int xpath_effective_boolean(quorvel_xpath_context* context, const quorvel_xpath_result* result);
+
+// Whether e is "A to B" of two integers read without evaluating anything
+// (integer literals, the focus or variables holding one integer), and its bounds: a
+// for clause then walks the range without making its items.
+bool xpath_integer_range(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* low, int64_t* high);
+
 // Number reading shared by number() and the conversions: blanks around a
 // number, nothing else; NaN otherwise.
 double xpath_string_to_number(const char* text);

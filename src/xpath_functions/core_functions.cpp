@@ -560,6 +560,13 @@ struct sum_totals {
 
 bool is_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f'; }
 
+// Adds v to the exact integer total (or marks its overflow).
+void add_exact(int64_t v, sum_totals* t) {
+    int64_t out;
+    if (__builtin_add_overflow(t->integer, v, &out)) t->overflow = true;
+    else t->integer = out;
+}
+
 // Adds one item text; an empty or blank text adds nothing.
 void sum_add_item(const char* text, sum_totals* t) {
     const char* p = text;
@@ -578,9 +585,13 @@ void sum_add_item(const char* text, sum_totals* t) {
         t->all_integer = false;
         return;
     }
-    int64_t out;
-    if (__builtin_add_overflow(t->integer, static_cast<int64_t>(i), &out)) t->overflow = true;
-    else t->integer = out;
+    add_exact(static_cast<int64_t>(i), t);
+}
+
+// Adds one integer item's value.
+void sum_add_integer(int64_t v, sum_totals* t) {
+    t->total += static_cast<double>(v);
+    if (t->all_integer) add_exact(v, t);
 }
 
 // An item's string value: an attribute's value, a text node's content and
@@ -788,6 +799,14 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
             for (size_t i = 0; i < set->count; i++) {
                 quorvel_node* item = set->items[i];
                 if (!is_item(item)) continue;
+                int64_t whole;
+                if (xpath_integer_item(item, &whole)) {
+                    // An integer adds its value, its text neither copied
+                    // nor read again; it is no duration.
+                    all_months = all_seconds = false;
+                    sum_add_integer(whole, &t);
+                    continue;
+                }
                 numeric_class k = item_class(item);
                 // Outside XPath 1.0 rules a node's untyped value is added
                 // as an xs:double (a schema-typed one as its type says).

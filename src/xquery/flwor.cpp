@@ -40,14 +40,35 @@ quorvel_node* lone_node(const xq_value* v) {
 
 xq_value* as_lone(quorvel_node* n) { return reinterpret_cast<xq_value*>(reinterpret_cast<uintptr_t>(n) | 1); }
 
-// A position (of a for clause's item, a window's first or last item) is
+// An integer (a position of a for clause's item or of a window's first or
+// last item, or an integer item a for clause binds, as over a range) is
 // held in the slot itself too, above two marker bits 10: a value of its own
-// for each tuple's position cost an item, a set and a holder.
-bool is_position(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 2; }
+// for each tuple's integer cost an item, a set and a holder.
+bool is_integer(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 2; }
 
-size_t position_of(const xq_value* v) { return reinterpret_cast<uintptr_t>(v) >> 2; }
+int64_t integer_of(const xq_value* v) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(v)) >> 2; }
 
-xq_value* position_value(size_t position) { return reinterpret_cast<xq_value*>(position << 2 | 2); }
+// The integers a slot holds: those the two marker bits leave room for.
+constexpr int64_t kHeldIntegerLimit = INT64_C(1) << 61;
+
+xq_value* integer_value(int64_t v) {
+    return reinterpret_cast<xq_value*>(static_cast<uintptr_t>(v) << 2 | 2);
+}
+
+xq_value* position_value(size_t position) { return integer_value(static_cast<int64_t>(position)); }
+
+// The value of an item that is a plain xs:integer (no derived type, its
+// text as the integer writes it) a slot can hold; false for any other.
+bool held_integer(const quorvel_node* item, int64_t* out) {
+    if (!xpath_integer_item(item, out) || *out >= kHeldIntegerLimit || *out < -kHeldIntegerLimit) return false;
+    auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    if (c->type_label) return false;
+    // The integer's own text: no sign but a minus, no leading zero ("007",
+    // "+7" and "-0" are kept as they are written).
+    const char* t = c->text + 2;
+    const char* digits = t + (*t == '-');
+    return *digits >= '1' ? *digits <= '9' : *digits == '0' && digits == t && !digits[1];
+}
 
 // Whether the slot value is a shared value (not a lone node or a position).
 bool is_shared(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 3) == 0; }
@@ -57,7 +78,7 @@ void slot_retain(xq_value* v) {
 }
 
 void slot_release(xq_value* v) {
-    if (is_shared(v)) xq_value_release(v);
+    if (v && is_shared(v)) xq_value_release(v);
 }
 
 // The items of a slot's value.
@@ -207,7 +228,7 @@ void fail_oom(flwor& f) { xpath_context_fail(f.c, "Out of memory"); }
 // afresh, holding the value's set.
 bool bind_items(flwor& f, size_t slot, const xq_value* v) {
     const char* name = f.slots[slot];
-    if (is_position(v)) {
+    if (is_integer(v)) {
         // The slot's own integer item, written again for each binding.
         quorvel_node*& item = f.position_items[slot];
         if (!item) item = xpath_synth_text("\x03N0000000000000000000000000000", 30);
@@ -216,7 +237,7 @@ bool bind_items(flwor& f, size_t slot, const xq_value* v) {
             return false;
         }
         auto* number = reinterpret_cast<quorvel_xpath_carrier*>(item);
-        number->length = xpath_integer_item_text(static_cast<int64_t>(position_of(v)), number->text);
+        number->length = xpath_integer_item_text(integer_of(v), number->text);
         v = as_lone(item);
     }
     auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(f.c->variables, name));
@@ -298,9 +319,17 @@ xq_value* items_range(xq_value* seq, size_t from, size_t to) {
     return v;
 }
 
-xq_value* one_item(xq_value* seq, size_t i) {
+// A synthetic item of a sequence as a slot holds it: an integer in the
+// slot, anything else borrowed from the sequence.
+xq_value* synthetic_item(xq_value* seq, size_t i) {
+    int64_t v;
+    return held_integer(seq->set->items[i], &v) ? integer_value(v) : items_range(seq, i, i);
+}
+
+// Inline: a for clause over a document's nodes takes one per tuple.
+inline xq_value* one_item(xq_value* seq, size_t i) {
     quorvel_node* item = seq->set->items[i];
-    return is_synthetic(item) ? items_range(seq, i, i) : as_lone(item);
+    return is_synthetic(item) ? synthetic_item(seq, i) : as_lone(item);
 }
 
 
@@ -327,6 +356,35 @@ xq_value* evaluate_items(flwor& f, quorvel_xpath_tree* tree) {
     xq_value* v = xq_value_take(r);
     if (!v) fail_oom(f);
     return v;
+}
+
+// Whether a result is one xs:integer a slot holds, and its value: a number
+// of no type or of xs:integer, whole and as its item would write it.
+bool integer_result(const quorvel_xpath_result* r, int64_t* out) {
+    if (r->kind != XPATH_NUMBER || r->cached_string || (r->type_name && std::strcmp(r->type_name, "xs:integer")))
+        return false;
+    if (r->exact_integer_set) *out = r->exact_integer;
+    else if (r->value.number != std::trunc(r->value.number) || std::fabs(r->value.number) >= kXpathExactDoubleLimit ||
+             (r->value.number == 0 && std::signbit(r->value.number)))
+        return false;
+    else *out = static_cast<int64_t>(r->value.number);
+    return *out < kHeldIntegerLimit && *out >= -kHeldIntegerLimit;
+}
+
+// A let clause's value: as evaluate_items gives it, or an integer held in
+// the slot itself ("let $y := $x - 1" makes no set and holder per tuple).
+xq_value* evaluate_let(flwor& f, quorvel_xpath_tree* tree) {
+    if (!tree || !tree->root || tree->root->type == AST_VARIABLE) return evaluate_items(f, tree);
+    quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
+    if (!r) return nullptr;
+    int64_t v;
+    if (integer_result(r, &v)) {
+        xpath_result_free(r);
+        return integer_value(v);
+    }
+    xq_value* value = xq_value_take(r);
+    if (!value) fail_oom(f);
+    return value;
 }
 
 // 1 true, 0 false, -1 failed.
@@ -788,7 +846,7 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     int found = -1;
     if (p.outer_attribute) {
         const xq_value* v = f.current[p.outer_slot];
-        if (v && !is_position(v) && slot_count(v) == 1)
+        if (v && !is_integer(v) && slot_count(v) == 1)
             found = element_attribute(slot_item(v, 0), p.outer_attribute, &direct);
     }
     if (found == 1) {
@@ -1045,6 +1103,83 @@ bool stream_return(flwor& f) {
     return true;
 }
 
+// The items a for clause walks: a sequence's, or the integers of a range
+// of two integers, none of them made (each is held in its tuple's slot).
+struct for_items {
+    xq_value* seq;  // NULL for a range
+    quorvel_node* const* items;  // the sequence's items
+    int64_t low;
+    size_t count;
+    bool skipped(size_t i) const { return items && !is_item(items[i]); }
+    xq_value* item(size_t i) const {
+        if (!items) return integer_value(low + static_cast<int64_t>(i));
+        return is_synthetic(items[i]) ? synthetic_item(seq, i) : as_lone(items[i]);
+    }
+};
+
+// A for clause's expression as a range it can walk without making its
+// items: "A to B" of integers a slot holds, not empty, and no longer than
+// a sequence can be (a longer one is evaluated, and refused).
+bool walked_range(flwor& f, const quorvel_xpath_tree* expr, for_items* out) {
+    int64_t low, high;
+    if (!expr || !xpath_integer_range(f.c, expr->root, &low, &high) || low > high || low < -kHeldIntegerLimit ||
+        high >= kHeldIntegerLimit || static_cast<uint64_t>(high - low) >= kXpathMaxNodesetCapacity)
+        return false;
+    *out = for_items{nullptr, nullptr, low, static_cast<size_t>(high - low) + 1};
+    return true;
+}
+
+// A for clause's tuples. A for clause over a single atomic value binds it
+// once, at position 1. Each item's binding refills the previous one; the
+// names go after the last item.
+bool run_for(flwor& f, size_t depth, size_t base, const for_items& in) {
+    const quorvel_xquery_clause& cl = f.q->clauses[depth];
+    bool ok = true;
+    if (cl.allowing_empty) {
+        bool any = false;
+        for (size_t i = 0; !any && i < in.count; i++) any = !in.skipped(i);
+        if (!any) {
+            // "allowing empty": one tuple, the variable bound to the empty
+            // sequence and its position to 0 (the slot holds the sequence
+            // until it is unbound).
+            in.seq->refs++;
+            ok = bind_slot(f, base, in.seq) && (!cl.pos_var || bind_new(f, base + 1, position_value(0))) &&
+                 enumerate(f, depth + 1);
+            unbind_slot(f, base + 1);
+            unbind_slot(f, base);
+            return ok;
+        }
+    }
+    if (!f.streaming && depth == 0 && in.count > f.tuples.capacity && !reserve_tuples(f, in.count)) return false;
+    // The last clause of a stream that is kept (to be grouped or ordered)
+    // and has no where clause: nothing is evaluated while its variables
+    // hold an item, so only the tuple takes them; they are bound when the
+    // tuples are.
+    if (!f.streaming && !f.q->where && depth + 1 == f.q->clause_count) {
+        for (size_t i = 0; ok && i < in.count; i++) {
+            if (in.skipped(i)) continue;
+            xq_value* item = in.item(i);
+            if (!item) fail_oom(f);
+            f.current[base] = item;
+            if (cl.pos_var) f.current[base + 1] = position_value(i + 1);
+            ok = item && append_tuple(f);
+            release_slot(f, base + 1);
+            release_slot(f, base);
+        }
+        return ok;
+    }
+    for (size_t i = 0; ok && i < in.count; i++) {
+        if (in.skipped(i)) continue;
+        ok = bind_new(f, base, in.item(i)) && (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) &&
+             enumerate(f, depth + 1);
+        release_slot(f, base + 1);
+        release_slot(f, base);
+    }
+    unbind_slot(f, base + 1);
+    unbind_slot(f, base);
+    return ok;
+}
+
 bool enumerate(flwor& f, size_t depth) {
     if (depth == f.q->clause_count) {
         if (f.q->where && !f.where_holds) {
@@ -1065,65 +1200,21 @@ bool enumerate(flwor& f, size_t depth) {
         int joined = run_kept_join(f, *f.kept, depth, base);
         if (joined >= 0) return joined == 1;
     }
-    xq_value* seq = evaluate_items(f, cl.expr);
-    if (!seq) return false;
-    bool ok = true;
+    for_items range;
+    if (cl.kind == XQ_CLAUSE_FOR && walked_range(f, cl.expr, &range)) return run_for(f, depth, base, range);
     if (cl.kind == XQ_CLAUSE_LET) {
-        ok = bind_slot(f, base, seq) && enumerate(f, depth + 1);
-        // Releases seq; a parked name keeps its binding, which holds the
-        // set, for the next tuple to refill.
+        xq_value* value = evaluate_let(f, cl.expr);
+        if (!value) return false;
+        bool ok = bind_slot(f, base, value) && enumerate(f, depth + 1);
+        // Releases the value; a parked name keeps its binding, which holds
+        // the set, for the next tuple to refill.
         if (f.parked && f.parked[depth]) release_slot(f, base);
         else unbind_slot(f, base);
         return ok;
     }
-    // A for clause over a single atomic value binds it once, at position 1.
-    // Each item's binding refills the previous one; the names go after the
-    // last item.
-    const quorvel_xpath_node_set* items = seq->set;
-    if (cl.allowing_empty) {
-        bool any = false;
-        for (size_t i = 0; !any && i < items->count; i++) any = is_item(items->items[i]);
-        if (!any) {
-            // "allowing empty": one tuple, the variable bound to the empty
-            // sequence and its position to 0.
-            ok = bind_slot(f, base, seq) && (!cl.pos_var || bind_new(f, base + 1, position_value(0))) &&
-                 enumerate(f, depth + 1);
-            unbind_slot(f, base + 1);
-            unbind_slot(f, base);  // releases seq
-            return ok;
-        }
-    }
-    if (!f.streaming && depth == 0 && items->count > f.tuples.capacity && !reserve_tuples(f, items->count)) {
-        xq_value_release(seq);
-        return false;
-    }
-    // The last clause of a stream that is kept (to be grouped or ordered)
-    // and has no where clause: nothing is evaluated while its variables
-    // hold an item, so only the tuple takes them; they are bound when the
-    // tuples are.
-    if (!f.streaming && !f.q->where && depth + 1 == f.q->clause_count) {
-        for (size_t i = 0; ok && i < items->count; i++) {
-            if (!is_item(items->items[i])) continue;
-            xq_value* item = one_item(seq, i);
-            if (!item) fail_oom(f);
-            f.current[base] = item;
-            if (cl.pos_var) f.current[base + 1] = position_value(i + 1);
-            ok = item && append_tuple(f);
-            release_slot(f, base + 1);
-            release_slot(f, base);
-        }
-        xq_value_release(seq);
-        return ok;
-    }
-    for (size_t i = 0; ok && i < items->count; i++) {
-        if (!is_item(items->items[i])) continue;
-        ok = bind_new(f, base, one_item(seq, i)) &&
-             (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) && enumerate(f, depth + 1);
-        release_slot(f, base + 1);
-        release_slot(f, base);
-    }
-    unbind_slot(f, base + 1);
-    unbind_slot(f, base);
+    xq_value* seq = evaluate_items(f, cl.expr);
+    if (!seq) return false;
+    bool ok = run_for(f, depth, base, for_items{seq, seq->set->items, 0, seq->set->count});
     xq_value_release(seq);
     return ok;
 }
@@ -1520,7 +1611,7 @@ int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, ke
     if (!v) return 0;
     out.shape = r.shape;
     if (r.shape == GROUP_KEY_ATTRIBUTE || r.shape == GROUP_KEY_STRING_ATTRIBUTE) {
-        if (is_position(v) || (!is_lone(v) && v->set->count != 1)) return 0;
+        if (is_integer(v) || (!is_lone(v) && v->set->count != 1)) return 0;
         const char* value = nullptr;
         int found = element_attribute(slot_item(v, 0), r.attribute, &value);
         if (found < 0) return 0;
@@ -1530,8 +1621,8 @@ int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, ke
     }
     out.value = v;
     bool written;
-    if (is_position(v)) {
-        written = b.integer(static_cast<long long>(position_of(v)));
+    if (is_integer(v)) {
+        written = b.integer(static_cast<long long>(integer_of(v)));
     } else {
         size_t count = slot_count(v);
         if (count > 1) return 0;
@@ -1550,7 +1641,7 @@ xq_value* read_key_value(const key_read& k) {
     if (k.shape != GROUP_KEY_VARIABLE) return text_value(k.shape == GROUP_KEY_STRING_ATTRIBUTE && !k.text ? "" : k.text,
                                                           k.shape == GROUP_KEY_ATTRIBUTE);
     xq_value* v = k.value;
-    if (is_position(v)) return v;
+    if (is_integer(v)) return v;
     if (is_lone(v)) {
         char* text = get_node_text(lone_node(v));
         xq_value* atomic = text ? text_value(text, true) : nullptr;
@@ -1865,9 +1956,9 @@ bool run_group_by(flwor& f) {
             if (set) set->owns_attributes = set->owns_namespaces = set->owns_carriers = 1;
             for (size_t m = 0; set && m < gr.member_count; m++) {
                 xq_value* v = f.tuples.items[gr.members[m]].values[s];
-                if (v && is_position(v)) {
+                if (v && is_integer(v)) {
                     char text[32];
-                    size_t n = xpath_integer_item_text(static_cast<int64_t>(position_of(v)), text);
+                    size_t n = xpath_integer_item_text(integer_of(v), text);
                     quorvel_node* item = xpath_synth_text(text, n);
                     if (!item || !xpath_nodeset_add_fast(set, item)) {
                         xpath_nodeset_dispose_node(item);
@@ -2349,7 +2440,7 @@ bool attribute_key(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot
 // element, and the key must be evaluated.
 bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key& key) {
     const xq_value* v = tp.values[slot];
-    if (!v || is_position(v) || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
+    if (!v || is_integer(v) || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
     const char* value = nullptr;
     int found = element_attribute(slot_item(v, 0), name, &value);
     if (found < 0) return false;
@@ -2370,9 +2461,11 @@ bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key
 bool read_variable_key(const tuple& tp, size_t slot, sort_key& key) {
     const xq_value* v = tp.values[slot];
     if (!v || is_lone(v)) return false;
-    if (is_position(v)) {
+    if (is_integer(v)) {
+        // An integer a double does not hold is evaluated, as its item is.
+        if (integer_of(v) >= INT64_C(1) << 53 || integer_of(v) <= -(INT64_C(1) << 53)) return false;
         key.cls = KEY_NUMBER;
-        key.value = static_cast<double>(position_of(v));
+        key.value = static_cast<double>(integer_of(v));
         return true;
     }
     const quorvel_xpath_node_set* s = v->set;

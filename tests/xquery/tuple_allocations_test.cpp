@@ -290,6 +290,27 @@ TEST_P(XqueryArgumentAllocations, FourTimesTheItemsAskNoMoreBlocks) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, XqueryArgumentAllocations, testing::ValuesIn(kArgumentCases), case_name);
 
+// Grouping integers walked from a range, bound by let clauses, keyed by
+// arithmetic on them, the groups counted and summed. An integer a tuple
+// holds, its arithmetic and the sums of its group ask the allocator for
+// nothing, so twice the tuples ask for no more blocks bar a constant; a
+// set and holder per tuple would ask for hundreds more.
+const tuple_case kAtomicGroupCases[] = {
+    {"range_grouped_by_remainder",
+     "let $n := count(//record) return for $x in 1 to $n group by $k := $x mod 10 return count($x)",
+     "for $k in (1 to 9, 0) return count((1 to count(//record))[. mod 10 = $k])"},
+    {"range_grouped_by_arithmetic",
+     "let $n := count(//record) return for $x in 1 to $n group by $k := ($x * 3 + 1) idiv 7 mod 5 "
+     "return $k * 1000000 + count($x)",
+     "for $k in (0 to 4) return $k * 1000000 + count((1 to count(//record))[(. * 3 + 1) idiv 7 mod 5 = $k])"},
+    {"range_mapped_grouped_by_the_item",
+     "let $n := count(//record) return for $x in 1 to $n let $y := $x - 1 group by $k := $y mod 4 "
+     "order by $k descending return $k * 1000000 + sum($x)",
+     "for $k in reverse(0 to 3) return $k * 1000000 + sum((1 to count(//record))[(. - 1) mod 4 = $k])"},
+};
+
+INSTANTIATE_TEST_SUITE_P(AtomicGroups, XqueryTupleAllocations, testing::ValuesIn(kAtomicGroupCases), case_name);
+
 const tuple_case kJoinCases[] = {
     {"where_attributes_equal",
      "for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer return $o",
