@@ -35,7 +35,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# Eight suites a run. Sixteen would save 28 process starts (an instrumented
+# At most eight suites a run. Sixteen would save 28 process starts (an instrumented
 # start takes about 1.05 CPU-seconds, 0.19 in the normal build), but on a
 # busy machine single runs of eight already took 300 to 900 seconds under
 # AddressSanitizer: runs twice as long would lengthen the end of the stage,
