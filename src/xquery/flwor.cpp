@@ -164,6 +164,9 @@ struct flwor {
     // until the tuples go.
     xq_value** lent;
     size_t lent_count, lent_capacity;
+    // The atomic values of let clauses that tuples hold without a value of
+    // their own (see evaluate_let); owns them.
+    quorvel_xpath_node_set* let_items;
     size_t block_slots;          // slots of the next block
     // Without group by and order by, each tuple's return is evaluated as the
     // tuple is found, and nothing of the tuple is kept: its values go back
@@ -393,7 +396,11 @@ bool integer_result(const quorvel_xpath_result* r, int64_t* out) {
 
 // A let clause's value: as evaluate_items gives it, or an integer held in
 // the slot itself ("let $y := $x - 1" makes no set and holder per tuple).
-xq_value* evaluate_let(flwor& f, quorvel_xpath_tree* tree) {
+// Where tuples are kept, one other atomic value ("let $s := string($x)")
+// is its item alone, held as a node is (*item set): the caller files it
+// among the flwor's let_items when a tuple took it, else disposes of it.
+xq_value* evaluate_let(flwor& f, quorvel_xpath_tree* tree, quorvel_node** item) {
+    *item = nullptr;
     if (!tree || !tree->root || tree->root->type == AST_VARIABLE) return evaluate_items(f, tree);
     quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
     if (!r) return nullptr;
@@ -401,6 +408,12 @@ xq_value* evaluate_let(flwor& f, quorvel_xpath_tree* tree) {
     if (integer_result(r, &v)) {
         xpath_result_free(r);
         return integer_value(v);
+    }
+    if (!f.streaming && r->kind != XPATH_NODESET && !r->documents) {
+        *item = xpath_value_to_item(r, 1);
+        xpath_result_free(r);
+        if (!*item) fail_oom(f);
+        return *item ? as_lone(*item) : nullptr;
     }
     xq_value* value = xq_value_take(r);
     if (!value) fail_oom(f);
@@ -1237,13 +1250,26 @@ bool enumerate(flwor& f, size_t depth) {
     for_items range;
     if (cl.kind == XQ_CLAUSE_FOR && walked_range(f, cl.expr, &range)) return run_for(f, depth, base, range);
     if (cl.kind == XQ_CLAUSE_LET) {
-        xq_value* value = evaluate_let(f, cl.expr);
+        quorvel_node* item;
+        xq_value* value = evaluate_let(f, cl.expr, &item);
         if (!value) return false;
+        size_t kept_before = f.tuples.count;
         bool ok = bind_slot(f, base, value) && enumerate(f, depth + 1);
         // Releases the value; a parked name keeps its binding, which holds
         // the set, for the next tuple to refill.
         if (f.parked && f.parked[depth]) release_slot(f, base);
         else unbind_slot(f, base);
+        if (item && f.tuples.count != kept_before) {
+            if (!f.let_items && (f.let_items = xpath_nodeset_new()))
+                f.let_items->owns_attributes = f.let_items->owns_namespaces = f.let_items->owns_carriers = 1;
+            if (!f.let_items || !xpath_nodeset_add_fast(f.let_items, item)) {
+                xpath_nodeset_dispose_node(item);
+                fail_oom(f);
+                ok = false;
+            }
+        } else if (item) {
+            xpath_nodeset_dispose_node(item);
+        }
         return ok;
     }
     xq_value* seq = evaluate_items(f, cl.expr);
@@ -2834,6 +2860,7 @@ quorvel_xpath_result* run_stage(const quorvel_xquery* q, quorvel_xpath_context* 
     for (size_t i = 0; f.current && i < f.clause_slots; i++) slot_release(f.current[i]);
     while (f.lent_count) xq_value_release(f.lent[--f.lent_count]);
     std::free(f.lent);
+    xpath_nodeset_free(f.let_items);
     std::free(f.current);
     std::free(f.parked);
     // The position items last: the names bound to them are gone.
