@@ -2532,7 +2532,7 @@ bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key
 // evaluated.
 bool read_variable_key(const tuple& tp, size_t slot, sort_key& key) {
     const xq_value* v = tp.values[slot];
-    if (!v || is_lone(v)) return false;
+    if (!v) return false;
     if (is_integer(v)) {
         // An integer a double does not hold is evaluated, as its item is.
         if (integer_of(v) >= INT64_C(1) << 53 || integer_of(v) <= -(INT64_C(1) << 53)) return false;
@@ -2540,10 +2540,12 @@ bool read_variable_key(const tuple& tp, size_t slot, sort_key& key) {
         key.value = static_cast<double>(integer_of(v));
         return true;
     }
-    const quorvel_xpath_node_set* s = v->set;
-    if (!s || s->count > 1) return false;
-    if (!s->count) return true;  // the empty key, as the block was zeroed
-    const quorvel_node* item = s->items[0];
+    // A lone item: a tree node (evaluated) or an atomic value lent to the
+    // tuples, which they keep as long as their keys.
+    const quorvel_xpath_node_set* s = is_lone(v) ? nullptr : v->set;
+    if (!is_lone(v) && (!s || s->count > 1)) return false;
+    if (s && !s->count) return true;  // the empty key, as the block was zeroed
+    const quorvel_node* item = s ? s->items[0] : lone_node(v);
     if (!is_item(item) || item->kind != kXpathCarrierNode) return false;
     auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
     if (car->ref_kind != XPATH_REF_NONE || !car->text || car->type_label) return false;

@@ -332,6 +332,10 @@ const tuple_case kLentItemCases[] = {
      "for $r in //record let $s := substring-after($r/@kind, 'k') group by $s order by $s descending "
      "return $s || ':' || count($r)",
      "for $k in reverse(0 to 6) return $k || ':' || count(//record[@kind = 'k' || $k])"},
+    {"let_strings_ordered",
+     "let $n := count(//record) return (for $x in 1 to $n let $s := 'k' || $x mod 7 order by $s descending "
+     "return $s)[last()]",
+     "'k0'"},
 };
 
 class XqueryLentItemAllocations : public testing::TestWithParam<tuple_case> {};
