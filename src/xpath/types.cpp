@@ -1449,8 +1449,8 @@ bool xpath_integer_text(const char* text, int64_t* out) {
     const char* p = text + (*text == '-');
     int64_t digits = 0;
     size_t n = 0;
-    while (p[n] >= '0' && p[n] <= '9' && n < 19) digits = digits * 10 + (p[n++] - '0');
-    if (n && n < 19 && !p[n]) {
+    while (n < 18 && p[n] >= '0' && p[n] <= '9') digits = digits * 10 + (p[n++] - '0');
+    if (n && !p[n]) {
         *out = *text == '-' ? -digits : digits;
         return true;
     }
