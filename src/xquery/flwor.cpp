@@ -28,10 +28,12 @@ bool is_synthetic(const quorvel_node* n) {
     return n->kind == kXpathAttributeNode || n->kind == kXpathNamespaceNode || n->kind == kXpathCarrierNode;
 }
 
-// A slot's value: a shared value, or one tree node held without one (the
-// pointer with its low bit set). A for clause over a document's nodes
-// binds one node per tuple, and a value of its own for each (a set and its
-// holder) made the tuples of a large document cost more than their nodes.
+// A slot's value: a shared value, or one item held without one (the
+// pointer with its low bit set): a tree node, or an item of a sequence the
+// flwor holds while its tuples do (see for_items). A for clause over a
+// document's nodes binds one node per tuple, and a value of its own for
+// each (a set and its holder) made the tuples of a large document cost more
+// than their nodes.
 bool is_lone(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 1) != 0; }
 
 quorvel_node* lone_node(const xq_value* v) {
@@ -158,6 +160,13 @@ struct flwor {
     // next (see plan_parked_lets); NULL for none.
     bool* parked;
     struct value_block* blocks;  // where the tuples' value arrays lie
+    // Sequences whose items tuples hold without a value of their own, held
+    // until the tuples go.
+    xq_value** lent;
+    size_t lent_count, lent_capacity;
+    // The atomic values of let clauses that tuples hold without a value of
+    // their own (see evaluate_let); owns them.
+    quorvel_xpath_node_set* let_items;
     size_t block_slots;          // slots of the next block
     // Without group by and order by, each tuple's return is evaluated as the
     // tuple is found, and nothing of the tuple is kept: its values go back
@@ -333,6 +342,20 @@ inline xq_value* one_item(xq_value* seq, size_t i) {
 }
 
 
+// A synthetic item as a value of its own, holding a copy of it; NULL when
+// memory runs out.
+xq_value* copied_item(const quorvel_node* item) {
+    quorvel_xpath_node_set* one = xpath_nodeset_new();
+    quorvel_node* copy = one ? xpath_synthetic_duplicate(item) : nullptr;
+    if (one) one->owns_attributes = one->owns_namespaces = one->owns_carriers = 1;
+    if (copy && !xpath_nodeset_add_fast(one, copy)) {
+        xpath_nodeset_dispose_node(copy);
+        copy = nullptr;
+    }
+    if (!copy) xpath_nodeset_free(one);
+    return copy ? xq_value_new(one) : nullptr;
+}
+
 // Binds slot to a new value; false (with a message) when it cannot be made.
 bool bind_new(flwor& f, size_t slot, xq_value* v) {
     if (!v) {
@@ -373,7 +396,11 @@ bool integer_result(const quorvel_xpath_result* r, int64_t* out) {
 
 // A let clause's value: as evaluate_items gives it, or an integer held in
 // the slot itself ("let $y := $x - 1" makes no set and holder per tuple).
-xq_value* evaluate_let(flwor& f, quorvel_xpath_tree* tree) {
+// Where tuples are kept, one other atomic value ("let $s := string($x)")
+// is its item alone, held as a node is (*item set): the caller files it
+// among the flwor's let_items when a tuple took it, else disposes of it.
+xq_value* evaluate_let(flwor& f, quorvel_xpath_tree* tree, quorvel_node** item) {
+    *item = nullptr;
     if (!tree || !tree->root || tree->root->type == AST_VARIABLE) return evaluate_items(f, tree);
     quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
     if (!r) return nullptr;
@@ -381,6 +408,12 @@ xq_value* evaluate_let(flwor& f, quorvel_xpath_tree* tree) {
     if (integer_result(r, &v)) {
         xpath_result_free(r);
         return integer_value(v);
+    }
+    if (!f.streaming && r->kind != XPATH_NODESET && !r->documents) {
+        *item = xpath_value_to_item(r, 1);
+        xpath_result_free(r);
+        if (!*item) fail_oom(f);
+        return *item ? as_lone(*item) : nullptr;
     }
     xq_value* value = xq_value_take(r);
     if (!value) fail_oom(f);
@@ -1043,15 +1076,7 @@ int run_kept_join(flwor& f, const kept_join& p, size_t depth, size_t base) {
         quorvel_node* item = domain->items[picks[i]];
         xq_value* v;
         if (is_synthetic(item)) {
-            quorvel_xpath_node_set* one = xpath_nodeset_new();
-            quorvel_node* copy = one ? xpath_synthetic_duplicate(item) : nullptr;
-            if (copy && !xpath_nodeset_add_fast(one, copy)) {
-                xpath_nodeset_dispose_node(copy);
-                copy = nullptr;
-            }
-            if (one) one->owns_attributes = one->owns_namespaces = one->owns_carriers = 1;
-            v = copy ? xq_value_new(one) : nullptr;
-            if (!copy) xpath_nodeset_free(one);
+            v = copied_item(item);
         } else {
             v = as_lone(item);
         }
@@ -1105,17 +1130,39 @@ bool stream_return(flwor& f) {
 
 // The items a for clause walks: a sequence's, or the integers of a range
 // of two integers, none of them made (each is held in its tuple's slot).
+// A sequence's atomic values and other synthetic items are lent to the
+// tuples as its nodes are, when the sequence outlives them (lend): a
+// value of its own per item cost a set and a holder per tuple.
 struct for_items {
     xq_value* seq;  // NULL for a range
     quorvel_node* const* items;  // the sequence's items
     int64_t low;
     size_t count;
+    bool lend;
     bool skipped(size_t i) const { return items && !is_item(items[i]); }
     xq_value* item(size_t i) const {
         if (!items) return integer_value(low + static_cast<int64_t>(i));
-        return is_synthetic(items[i]) ? synthetic_item(seq, i) : as_lone(items[i]);
+        if (!is_synthetic(items[i])) return as_lone(items[i]);
+        int64_t v;
+        if (held_integer(items[i], &v)) return integer_value(v);
+        return lend ? as_lone(items[i]) : items_range(seq, i, i);
     }
 };
+
+// Keeps seq (one more reference) until the flwor's tuples go; false when
+// memory runs out.
+bool lend_sequence(flwor& f, xq_value* seq) {
+    if (f.lent_count == f.lent_capacity) {
+        size_t capacity = f.lent_capacity ? f.lent_capacity * 2 : 8;
+        void* grown = quorvel_plain_realloc(f.lent, capacity * sizeof(xq_value*));
+        if (!grown) return false;
+        f.lent = static_cast<xq_value**>(grown);
+        f.lent_capacity = capacity;
+    }
+    seq->refs++;
+    f.lent[f.lent_count++] = seq;
+    return true;
+}
 
 // A for clause's expression as a range it can walk without making its
 // items: "A to B" of integers a slot holds, not empty, and no longer than
@@ -1125,7 +1172,7 @@ bool walked_range(flwor& f, const quorvel_xpath_tree* expr, for_items* out) {
     if (!expr || !xpath_integer_range(f.c, expr->root, &low, &high) || low > high || low < -kHeldIntegerLimit ||
         high >= kHeldIntegerLimit || static_cast<uint64_t>(high - low) >= kXpathMaxNodesetCapacity)
         return false;
-    *out = for_items{nullptr, nullptr, low, static_cast<size_t>(high - low) + 1};
+    *out = for_items{nullptr, nullptr, low, static_cast<size_t>(high - low) + 1, false};
     return true;
 }
 
@@ -1203,18 +1250,38 @@ bool enumerate(flwor& f, size_t depth) {
     for_items range;
     if (cl.kind == XQ_CLAUSE_FOR && walked_range(f, cl.expr, &range)) return run_for(f, depth, base, range);
     if (cl.kind == XQ_CLAUSE_LET) {
-        xq_value* value = evaluate_let(f, cl.expr);
+        quorvel_node* item;
+        xq_value* value = evaluate_let(f, cl.expr, &item);
         if (!value) return false;
+        size_t kept_before = f.tuples.count;
         bool ok = bind_slot(f, base, value) && enumerate(f, depth + 1);
         // Releases the value; a parked name keeps its binding, which holds
         // the set, for the next tuple to refill.
         if (f.parked && f.parked[depth]) release_slot(f, base);
         else unbind_slot(f, base);
+        if (item && f.tuples.count != kept_before) {
+            if (!f.let_items && (f.let_items = xpath_nodeset_new()))
+                f.let_items->owns_attributes = f.let_items->owns_namespaces = f.let_items->owns_carriers = 1;
+            if (!f.let_items || !xpath_nodeset_add_fast(f.let_items, item)) {
+                xpath_nodeset_dispose_node(item);
+                fail_oom(f);
+                ok = false;
+            }
+        } else if (item) {
+            xpath_nodeset_dispose_node(item);
+        }
         return ok;
     }
     xq_value* seq = evaluate_items(f, cl.expr);
     if (!seq) return false;
-    bool ok = run_for(f, depth, base, for_items{seq, seq->set->items, 0, seq->set->count});
+    // A streamed tuple goes before the sequence does; kept tuples that
+    // took its items have it kept with them.
+    size_t kept_before = f.tuples.count;
+    bool ok = run_for(f, depth, base, for_items{seq, seq->set->items, 0, seq->set->count, true});
+    if (ok && f.tuples.count != kept_before && !lend_sequence(f, seq)) {
+        fail_oom(f);
+        ok = false;
+    }
     xq_value_release(seq);
     return ok;
 }
@@ -1642,6 +1709,11 @@ xq_value* read_key_value(const key_read& k) {
                                                           k.shape == GROUP_KEY_ATTRIBUTE);
     xq_value* v = k.value;
     if (is_integer(v)) return v;
+    if (is_lone(v) && !is_node_key(lone_node(v))) {
+        // An atomic value lent by a sequence: a copy of its own, as the key
+        // outlives the tuples.
+        return copied_item(lone_node(v));
+    }
     if (is_lone(v)) {
         char* text = get_node_text(lone_node(v));
         xq_value* atomic = text ? text_value(text, true) : nullptr;
@@ -2460,7 +2532,7 @@ bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key
 // evaluated.
 bool read_variable_key(const tuple& tp, size_t slot, sort_key& key) {
     const xq_value* v = tp.values[slot];
-    if (!v || is_lone(v)) return false;
+    if (!v) return false;
     if (is_integer(v)) {
         // An integer a double does not hold is evaluated, as its item is.
         if (integer_of(v) >= INT64_C(1) << 53 || integer_of(v) <= -(INT64_C(1) << 53)) return false;
@@ -2468,10 +2540,12 @@ bool read_variable_key(const tuple& tp, size_t slot, sort_key& key) {
         key.value = static_cast<double>(integer_of(v));
         return true;
     }
-    const quorvel_xpath_node_set* s = v->set;
-    if (!s || s->count > 1) return false;
-    if (!s->count) return true;  // the empty key, as the block was zeroed
-    const quorvel_node* item = s->items[0];
+    // A lone item: a tree node (evaluated) or an atomic value lent to the
+    // tuples, which they keep as long as their keys.
+    const quorvel_xpath_node_set* s = is_lone(v) ? nullptr : v->set;
+    if (!is_lone(v) && (!s || s->count > 1)) return false;
+    if (s && !s->count) return true;  // the empty key, as the block was zeroed
+    const quorvel_node* item = s ? s->items[0] : lone_node(v);
     if (!is_item(item) || item->kind != kXpathCarrierNode) return false;
     auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
     if (car->ref_kind != XPATH_REF_NONE || !car->text || car->type_label) return false;
@@ -2786,6 +2860,9 @@ quorvel_xpath_result* run_stage(const quorvel_xquery* q, quorvel_xpath_context* 
     std::free(f.tuples.items);
     free_blocks(f);
     for (size_t i = 0; f.current && i < f.clause_slots; i++) slot_release(f.current[i]);
+    while (f.lent_count) xq_value_release(f.lent[--f.lent_count]);
+    std::free(f.lent);
+    xpath_nodeset_free(f.let_items);
     std::free(f.current);
     std::free(f.parked);
     // The position items last: the names bound to them are gone.

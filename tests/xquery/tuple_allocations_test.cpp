@@ -311,6 +311,45 @@ const tuple_case kAtomicGroupCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(AtomicGroups, XqueryTupleAllocations, testing::ValuesIn(kAtomicGroupCases), case_name);
 
+// Strings a for clause walks or a let clause binds, grouped: the tuples
+// borrow a for clause's from its sequence, which the evaluation keeps
+// while they do, and hold a let clause's as its item alone. Making the
+// strings takes a few blocks (they are carved from slabs); a value of its
+// own per tuple (a set and a holder) asked for two blocks more per tuple.
+const tuple_case kLentItemCases[] = {
+    {"mapped_strings",
+     "let $n := count(//record) return for $x in (1 to $n) ! ('k' || . mod 7) group by $k := $x "
+     "order by $k return $k || ':' || count($x)",
+     "for $k in 0 to 6 return 'k' || $k || ':' || count((1 to count(//record))[. mod 7 = $k])"},
+    {"strings_of_attributes",
+     "for $s in //record/string(@kind) group by $k := $s order by $k descending return $k || ':' || count($s)",
+     "for $k in reverse(0 to 6) return 'k' || $k || ':' || count(//record[@kind = 'k' || $k])"},
+    {"let_strings",
+     "let $n := count(//record) return for $x in 1 to $n let $s := 'k' || $x mod 7 group by $s "
+     "order by $s return $s || ':' || sum($x)",
+     "for $k in 0 to 6 return 'k' || $k || ':' || sum((1 to count(//record))[. mod 7 = $k])"},
+    {"let_of_a_string_function",
+     "for $r in //record let $s := substring-after($r/@kind, 'k') group by $s order by $s descending "
+     "return $s || ':' || count($r)",
+     "for $k in reverse(0 to 6) return $k || ':' || count(//record[@kind = 'k' || $k])"},
+    {"let_strings_ordered",
+     "let $n := count(//record) return (for $x in 1 to $n let $s := 'k' || $x mod 7 order by $s descending "
+     "return $s)[last()]",
+     "'k0'"},
+};
+
+class XqueryLentItemAllocations : public testing::TestWithParam<tuple_case> {};
+
+TEST_P(XqueryLentItemAllocations, FewBlocksPerTupleAdded) {
+    const tuple_case& c = GetParam();
+    auto [small, large] = run_twice(records, c);
+    if (sanitizers::any()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    EXPECT_LE(large.calls - small.calls, static_cast<long>(kRecords / 10))
+        << "N tuples: " << small.calls << ", 2N: " << large.calls;
+}
+
+INSTANTIATE_TEST_SUITE_P(LentItems, XqueryLentItemAllocations, testing::ValuesIn(kLentItemCases), case_name);
+
 const tuple_case kJoinCases[] = {
     {"where_attributes_equal",
      "for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer return $o",
