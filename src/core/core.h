@@ -135,6 +135,23 @@ struct quorvel_grow_array {
         data[count++] = value;
         return true;
     }
+    // Appends n records with one growth at most.
+    bool append(const T* values, size_t n) {
+        if (n > capacity - count) {
+            size_t grown = capacity ? capacity : 16;
+            while (grown - count < n) {
+                if (grown > SIZE_MAX / 2 / sizeof(T)) return false;
+                grown *= 2;
+            }
+            void* fresh = quorvel_work_realloc(data, count * sizeof(T), grown * sizeof(T));
+            if (!fresh) return false;
+            data = static_cast<T*>(fresh);
+            capacity = grown;
+        }
+        if (n) std::memcpy(data + count, values, n * sizeof(T));
+        count += n;
+        return true;
+    }
     void release() {
         quorvel_work_free(data);
         data = nullptr;

@@ -184,12 +184,6 @@ __int128 instant_seconds(const moment& m) {
            static_cast<int64_t>(m.zone) * 60;
 }
 
-bool put_text(quorvel_grow_array<char>& out, const char* p, size_t n) {
-    for (size_t i = 0; i < n; i++)
-        if (!out.push(p[i])) return false;
-    return true;
-}
-
 // The written year of x less that of y, exactly, clamped to -2 .. 2 (only
 // a gap of a year or less needs the rest of the moments to decide).
 int year_gap(const moment& x, const moment& y) {
@@ -968,11 +962,11 @@ bool xsd_put_moment_key(quorvel_grow_array<char>& out, const char* type_name, co
     if (!out.push(m.zoned ? 'Z' : 'L')) return false;
     if (!m.big_year) {
         std::snprintf(printed, sizeof printed, "%lld", static_cast<long long>(year));
-        if (!put_text(out, printed, std::strlen(printed))) return false;
+        if (!out.append(printed, std::strlen(printed))) return false;
     } else {
         // At least 19 digits, so one year up or down keeps the sign.
         size_t start = out.count;
-        if ((m.year_negative && !out.push('-')) || !put_text(out, reinterpret_cast<const char*>(m.year_digits.p), m.year_digits.n))
+        if ((m.year_negative && !out.push('-')) || !out.append(reinterpret_cast<const char*>(m.year_digits.p), m.year_digits.n))
             return false;
         int step = m.year_negative ? -moved : moved;
         char* digits = out.data + start + (m.year_negative ? 1 : 0);
@@ -998,8 +992,8 @@ bool xsd_put_moment_key(quorvel_grow_array<char>& out, const char* type_name, co
         }
     }
     std::snprintf(printed, sizeof printed, "@%lld.", static_cast<long long>(into_year));
-    return put_text(out, printed, std::strlen(printed)) &&
-           put_text(out, reinterpret_cast<const char*>(m.fraction.p), m.fraction.n);
+    return out.append(printed, std::strlen(printed)) &&
+           out.append(reinterpret_cast<const char*>(m.fraction.p), m.fraction.n);
 }
 
 const char* xsd_builtin_primitive(const char* type_name) {

@@ -31,11 +31,7 @@ const char* const kStringFamily[] = {"string", "normalizedString", "token", "lan
                                      "IDREF",  "ENTITY",           "NMTOKEN", "IDREFS", "NMTOKENS", "ENTITIES"};
 
 // Appends bytes; false when memory runs out.
-bool put(quorvel_grow_array<char>& out, const char* p, size_t n) {
-    for (size_t i = 0; i < n; i++)
-        if (!out.push(p[i])) return false;
-    return true;
-}
+bool put(quorvel_grow_array<char>& out, const char* p, size_t n) { return out.append(p, n); }
 
 // The value with white space collapsed (runs to one space, none at the ends).
 bool put_collapsed(quorvel_grow_array<char>& out, const char* v) {
