@@ -184,7 +184,10 @@ struct quorvel_xpath_carrier {
     int8_t ref_kind;   // quorvel_xpath_carrier_ref
     // A named reference (ref_kind XPATH_REF_NONE, text 0x03 "FR...") that
     // carries the focus it was made in (ref.focus).
-    uint8_t has_focus;
+    uint8_t has_focus : 1;
+    // An xs:integer item whose value is also kept in ref.integer, so that
+    // arithmetic and aggregates over it need not read its text back.
+    uint8_t has_integer : 1;
     // The atomic type the item was made as when its tag alone does not tell
     // it (xs:short under the integer tag, xs:NCName under a plain string):
     // a xpath_type_label, 0 for none.
@@ -200,6 +203,7 @@ struct quorvel_xpath_carrier {
         quorvel_xpath_function_ref function;
         quorvel_xpath_map_value* map;  // one reference held
         quorvel_xpath_focus focus;
+        int64_t integer;  // has_integer
     } ref;
 };
 
@@ -281,6 +285,11 @@ quorvel_node* xpath_attribute_node_new(quorvel_element* owner, const char* name,
 // New carriers (NULL when memory runs out). A node reference holds the
 // element only beside the text; a function item holds a reference on tree.
 quorvel_node* xpath_synth_text(const char* bytes, size_t length);
+// An xs:integer item of value v (its text and the value beside it).
+quorvel_node* xpath_integer_item_new(int64_t v);
+// Writes v into an xs:integer item this evaluation made and alone holds,
+// text and value: a slot's item written again for each binding.
+void xpath_integer_item_rewrite(quorvel_node* item, int64_t v);
 quorvel_node* xpath_carrier_node_ref(quorvel_node* element);
 // signature: its declared types as a registry entry's signature gives them
 // (NULL: item()* throughout), kept after the parameters.
@@ -365,7 +374,7 @@ void xpath_format_double_typed(double value, int as_float, char* out);
 // Whether the evaluations of this thread follow XPath 1.0 rules (the
 // innermost xpath_compare_scope orders node values as numbers: XPath 1.0
 // mode, XSLT 1.0 stylesheets, Schematron's xslt binding).
-bool xpath_thread_xpath10();
+inline bool xpath_thread_xpath10() { return xpath_tls().node_values_as_numbers; }
 // The built-in type the thread's schema validation gave an element's text
 // or an attribute (see xpath_compare_scope), or NULL for an untyped node.
 const char* xpath_thread_node_type(const quorvel_node* n);
@@ -615,8 +624,15 @@ constexpr const char kXpathNestedTooDeeply[] = "expression nested too deeply";
 // True when this thread's stack is nearly spent (the last quarter of it, at
 // most 64 KB, is left): a recursive pass then fails cleanly instead. The
 // count limits above keep ordinary stacks from ever coming close; this
-// guards smaller stacks and builds whose frames are larger.
-bool xpath_stack_low();
+// guards smaller stacks and builds whose frames are larger. Every
+// recursive step asks, so the usual answer (far above the floor) takes a
+// load and a compare; below it, xpath_stack_low_at decides.
+bool xpath_stack_low_at(uintptr_t frame);
+inline bool xpath_stack_low() {
+    auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (__builtin_expect(frame >= xpath_tls().stack_floor, 1)) return false;
+    return xpath_stack_low_at(frame);
+}
 
 quorvel_xpath_ast_node* ast_node_new(int32_t type);
 // Appends (a NULL child is ignored); false when the array cannot grow.

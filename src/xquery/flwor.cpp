@@ -245,8 +245,7 @@ bool bind_items(flwor& f, size_t slot, const xq_value* v) {
             fail_oom(f);
             return false;
         }
-        auto* number = reinterpret_cast<quorvel_xpath_carrier*>(item);
-        number->length = xpath_integer_item_text(integer_of(v), number->text);
+        xpath_integer_item_rewrite(item, integer_of(v));
         v = as_lone(item);
     }
     auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(f.c->variables, name));
@@ -2029,9 +2028,7 @@ bool run_group_by(flwor& f) {
             for (size_t m = 0; set && m < gr.member_count; m++) {
                 xq_value* v = f.tuples.items[gr.members[m]].values[s];
                 if (v && is_integer(v)) {
-                    char text[32];
-                    size_t n = xpath_integer_item_text(integer_of(v), text);
-                    quorvel_node* item = xpath_synth_text(text, n);
+                    quorvel_node* item = xpath_integer_item_new(integer_of(v));
                     if (!item || !xpath_nodeset_add_fast(set, item)) {
                         xpath_nodeset_dispose_node(item);
                         xpath_nodeset_free(set);
