@@ -875,8 +875,11 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
         return nullptr;
     }
     size_t n = call->count;
-    if (context->xquery_mode && !std::strcmp(name, kXpathNamespaceScopeCall)) return evaluate_namespace_scope(context, call);
-    if (n == 0 && (!std::strcmp(name, "position") || !std::strcmp(name, "last"))) {
+    // Every call passes here: the names taken first are told by their first
+    // letter before they are compared.
+    if (context->xquery_mode && name[0] == kXpathNamespaceScopeCall[0] && !std::strcmp(name, kXpathNamespaceScopeCall))
+        return evaluate_namespace_scope(context, call);
+    if (n == 0 && ((name[0] == 'p' && !std::strcmp(name, "position")) || (name[0] == 'l' && !std::strcmp(name, "last")))) {
         // Position and size belong to a context item: without one there is
         // no focus to read them from.
         if (reinterpret_cast<uintptr_t>(context->node) <= kXpathLowestItem) {
