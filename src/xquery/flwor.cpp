@@ -1628,12 +1628,22 @@ enum group_key_shape : int8_t {
     GROUP_KEY_ATTRIBUTE,         // $v/@name: the attribute's untyped value, or ()
     GROUP_KEY_STRING_ATTRIBUTE,  // string($v/@name): a string, "" without the attribute
     GROUP_KEY_VARIABLE,          // $v: its one item, atomized, or ()
+    GROUP_KEY_INTEGER,           // integer arithmetic on the tuple's integers ($x mod 100)
 };
+
+// The variables an integer key reads, and their slots.
+constexpr int kIntegerKeyVariables = 4;
+// The operators an integer key is read through: deeper keys are evaluated.
+constexpr int kIntegerKeyDepth = 8;
 
 struct group_key_reader {
     int8_t shape;
     size_t slot;
     const char* attribute;
+    const quorvel_xpath_ast_node* expression;  // GROUP_KEY_INTEGER
+    int variable_count;
+    const quorvel_xpath_ast_node* variables[kIntegerKeyVariables];
+    size_t variable_slots[kIntegerKeyVariables];
 };
 
 bool is_string_call(const quorvel_xpath_ast_node* n) {
@@ -1642,8 +1652,88 @@ bool is_string_call(const quorvel_xpath_ast_node* n) {
             !std::strcmp(n->text, "Q{http://www.w3.org/2005/xpath-functions}string"));
 }
 
+// The slot that binds a variable the key names: the clause that binds the
+// name last is the one in scope. False for a variable bound outside.
+bool key_variable_slot(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot) {
+    const char* name = n->text[0] == '$' ? n->text + 1 : n->text;
+    for (size_t i = f.slot_count; i-- > 0;)
+        if (f.slots[i] && !std::strcmp(f.slots[i], name)) {
+            *slot = i;
+            return true;
+        }
+    return false;
+}
+
+// Whether a key is integer arithmetic (+, -, *, idiv, mod, unary minus) on
+// integer literals and variables of the tuple, noting the variables.
+bool plan_integer_key(const flwor& f, const quorvel_xpath_ast_node* n, int depth, group_key_reader& r) {
+    if (depth > kIntegerKeyDepth) return false;
+    switch (n->type) {
+    case AST_NUMBER:
+        // Integer literals a double holds have no text.
+        return !n->text && n->number == std::trunc(n->number) && std::fabs(n->number) < kXpathExactDoubleLimit;
+    case AST_VARIABLE: {
+        size_t slot;
+        if (!n->text || r.variable_count == kIntegerKeyVariables || !key_variable_slot(f, n, &slot)) return false;
+        r.variables[r.variable_count] = n;
+        r.variable_slots[r.variable_count++] = slot;
+        return true;
+    }
+    case AST_OPERATOR: {
+        auto op = static_cast<int32_t>(n->number);
+        if (op == OP_NEGATE) return n->count == 1 && plan_integer_key(f, n->children[0], depth + 1, r);
+        if (op != OP_ADD && op != OP_SUB && op != OP_MUL && op != OP_IDIV && op != OP_MOD) return false;
+        return n->count == 2 && plan_integer_key(f, n->children[0], depth + 1, r) &&
+               plan_integer_key(f, n->children[1], depth + 1, r);
+    }
+    default:
+        return false;
+    }
+}
+
+// The integer a key planned by plan_integer_key has for a tuple, as the
+// evaluation computes it. False where the evaluation has more to say: a
+// variable holding anything but one integer, a zero divisor, an overflow.
+bool read_integer_key(const group_key_reader& r, const tuple& tp, const quorvel_xpath_ast_node* n, int64_t* out) {
+    if (n->type == AST_NUMBER) {
+        *out = static_cast<int64_t>(n->number);
+        return true;
+    }
+    if (n->type == AST_VARIABLE) {
+        for (int i = 0; i < r.variable_count; i++)
+            if (r.variables[i] == n) {
+                const xq_value* v = tp.values[r.variable_slots[i]];
+                if (!v || !is_integer(v)) return false;
+                *out = integer_of(v);
+                return true;
+            }
+        return false;
+    }
+    auto op = static_cast<int32_t>(n->number);
+    int64_t a, b;
+    if (!read_integer_key(r, tp, n->children[0], &a)) return false;
+    if (op == OP_NEGATE) return a != INT64_MIN && ((*out = -a), true);
+    if (!read_integer_key(r, tp, n->children[1], &b)) return false;
+    switch (op) {
+    case OP_ADD: return !__builtin_add_overflow(a, b, out);
+    case OP_SUB: return !__builtin_sub_overflow(a, b, out);
+    case OP_MUL: return !__builtin_mul_overflow(a, b, out);
+    case OP_IDIV:
+        if (b == 0 || (a == INT64_MIN && b == -1)) return false;
+        *out = a / b;  // truncates toward zero, as idiv does
+        return true;
+    case OP_MOD:
+        if (b == 0 || (a == INT64_MIN && b == -1)) return false;
+        *out = a % b;  // takes the dividend's sign, as mod does
+        return true;
+    default:
+        return false;
+    }
+}
+
 group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
-    group_key_reader r{GROUP_KEY_EVALUATED, 0, nullptr};
+    group_key_reader r{};
+    r.shape = GROUP_KEY_EVALUATED;
     const quorvel_xpath_ast_node* n = key ? key->root : nullptr;
     if (!n) return r;
     if (attribute_key(f, n, &r.slot, &r.attribute)) {
@@ -1651,13 +1741,10 @@ group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
     } else if (is_string_call(n) && attribute_key(f, n->children[0], &r.slot, &r.attribute)) {
         r.shape = GROUP_KEY_STRING_ATTRIBUTE;
     } else if (n->type == AST_VARIABLE && n->text) {
-        // The clause that binds the name last is the one in scope.
-        for (size_t i = f.slot_count; i-- > 0;)
-            if (f.slots[i] && !std::strcmp(f.slots[i], n->text)) {
-                r.shape = GROUP_KEY_VARIABLE;
-                r.slot = i;
-                break;
-            }
+        if (key_variable_slot(f, n, &r.slot)) r.shape = GROUP_KEY_VARIABLE;
+    } else if (n->type == AST_OPERATOR && plan_integer_key(f, n, 0, r)) {
+        r.shape = GROUP_KEY_INTEGER;
+        r.expression = n;
     }
     return r;
 }
@@ -1667,12 +1754,20 @@ group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
 struct key_read {
     int8_t shape;      // GROUP_KEY_EVALUATED: the value is in keys[k] or pending[k]
     const char* text;  // the attribute shapes: the attribute's value (NULL: none)
-    xq_value* value;   // GROUP_KEY_VARIABLE: the slot's value (borrowed)
+    xq_value* value;   // GROUP_KEY_VARIABLE: the slot's value (borrowed); GROUP_KEY_INTEGER: the integer
 };
 
 // Writes the key a reader reads from the tuple: 1 written, 0 the key must
 // be evaluated, -1 memory ran out.
 int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, key_read& out) {
+    if (r.shape == GROUP_KEY_INTEGER) {
+        int64_t whole;
+        if (!read_integer_key(r, tp, r.expression, &whole) || whole >= kHeldIntegerLimit || whole < -kHeldIntegerLimit)
+            return 0;
+        out.shape = r.shape;
+        out.value = integer_value(whole);
+        return b.integer(static_cast<long long>(whole)) && b.end_key() ? 1 : -1;
+    }
     xq_value* v = tp.values[r.slot];
     if (!v) return 0;
     out.shape = r.shape;
@@ -1704,6 +1799,7 @@ int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, ke
 // The grouping variable's value for a key read without evaluation; NULL
 // when memory runs out.
 xq_value* read_key_value(const key_read& k) {
+    if (k.shape == GROUP_KEY_INTEGER) return k.value;
     if (k.shape != GROUP_KEY_VARIABLE) return text_value(k.shape == GROUP_KEY_STRING_ATTRIBUTE && !k.text ? "" : k.text,
                                                           k.shape == GROUP_KEY_ATTRIBUTE);
     xq_value* v = k.value;
