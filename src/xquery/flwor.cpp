@@ -1163,6 +1163,125 @@ bool lend_sequence(flwor& f, xq_value* seq) {
     return true;
 }
 
+bool is_string_call(const quorvel_xpath_ast_node* n) {
+    return n && n->type == AST_FUNCTION_CALL && n->count == 1 && n->text &&
+           (!std::strcmp(n->text, "string") || !std::strcmp(n->text, "fn:string") ||
+            !std::strcmp(n->text, "Q{http://www.w3.org/2005/xpath-functions}string"));
+}
+
+// The slot below limit that binds a variable an expression names: the
+// clause that binds the name last is the one in scope. False for a
+// variable bound outside the FLWOR.
+bool variable_slot(const flwor& f, const quorvel_xpath_ast_node* n, size_t limit, size_t* slot) {
+    const char* name = n->text[0] == '$' ? n->text + 1 : n->text;
+    for (size_t i = limit < f.slot_count ? limit : f.slot_count; i-- > 0;)
+        if (f.slots[i] && !std::strcmp(f.slots[i], name)) {
+            *slot = i;
+            return true;
+        }
+    return false;
+}
+
+// Integer arithmetic (+, -, *, idiv, mod, unary minus) on integer literals
+// and the FLWOR's variables ($x mod 100, $i idiv 10 * 10), perhaps under
+// string(): computed from the values the slots hold, as the evaluation
+// computes it, with no variable bound and no expression evaluated.
+constexpr int kSlotArithmeticVariables = 4;
+constexpr int kSlotArithmeticDepth = 8;  // deeper expressions are evaluated
+struct slot_arithmetic {
+    const quorvel_xpath_ast_node* expression = nullptr;
+    bool as_string = false;  // string(E): the integer's digits as an xs:string
+    int variable_count = 0;
+    const quorvel_xpath_ast_node* variables[kSlotArithmeticVariables];
+    size_t variable_slots[kSlotArithmeticVariables];
+};
+
+bool plan_arithmetic_operand(const flwor& f, const quorvel_xpath_ast_node* n, size_t limit, int depth,
+                             slot_arithmetic& a) {
+    if (depth > kSlotArithmeticDepth) return false;
+    switch (n->type) {
+    case AST_NUMBER:
+        // Integer literals a double holds have no text.
+        return !n->text && n->number == std::trunc(n->number) && std::fabs(n->number) < kXpathExactDoubleLimit;
+    case AST_VARIABLE: {
+        size_t slot;
+        if (!n->text || a.variable_count == kSlotArithmeticVariables || !variable_slot(f, n, limit, &slot)) return false;
+        a.variables[a.variable_count] = n;
+        a.variable_slots[a.variable_count++] = slot;
+        return true;
+    }
+    case AST_OPERATOR: {
+        auto op = static_cast<int32_t>(n->number);
+        if (op == OP_NEGATE) return n->count == 1 && plan_arithmetic_operand(f, n->children[0], limit, depth + 1, a);
+        if (op != OP_ADD && op != OP_SUB && op != OP_MUL && op != OP_IDIV && op != OP_MOD) return false;
+        return n->count == 2 && plan_arithmetic_operand(f, n->children[0], limit, depth + 1, a) &&
+               plan_arithmetic_operand(f, n->children[1], limit, depth + 1, a);
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether n is such an expression over the slots below limit (a plain
+// variable or literal is not: those have ways of their own).
+bool plan_slot_arithmetic(const flwor& f, const quorvel_xpath_ast_node* n, size_t limit, bool strings,
+                          slot_arithmetic& a) {
+    a = slot_arithmetic{};
+    if (strings && is_string_call(n)) {
+        a.as_string = true;
+        n = n->children[0];
+    }
+    if (!n || n->type != AST_OPERATOR || !plan_arithmetic_operand(f, n, limit, 0, a)) return false;
+    a.expression = n;
+    return true;
+}
+
+// The integer a planned expression has for the slots' values. False where
+// the evaluation has more to say: a variable holding anything but one
+// integer, a zero divisor, an overflow, a value past what a slot holds.
+bool read_arithmetic_operand(const slot_arithmetic& a, xq_value* const* values, const quorvel_xpath_ast_node* n,
+                             int64_t* out) {
+    if (n->type == AST_NUMBER) {
+        *out = static_cast<int64_t>(n->number);
+        return true;
+    }
+    if (n->type == AST_VARIABLE) {
+        for (int i = 0; i < a.variable_count; i++)
+            if (a.variables[i] == n) {
+                const xq_value* v = values[a.variable_slots[i]];
+                if (!v || !is_integer(v)) return false;
+                *out = integer_of(v);
+                return true;
+            }
+        return false;
+    }
+    auto op = static_cast<int32_t>(n->number);
+    int64_t x, y;
+    if (!read_arithmetic_operand(a, values, n->children[0], &x)) return false;
+    if (op == OP_NEGATE) return x != INT64_MIN && ((*out = -x), true);
+    if (!read_arithmetic_operand(a, values, n->children[1], &y)) return false;
+    switch (op) {
+    case OP_ADD: return !__builtin_add_overflow(x, y, out);
+    case OP_SUB: return !__builtin_sub_overflow(x, y, out);
+    case OP_MUL: return !__builtin_mul_overflow(x, y, out);
+    case OP_IDIV:
+        if (y == 0 || (x == INT64_MIN && y == -1)) return false;
+        *out = x / y;  // truncates toward zero, as idiv does
+        return true;
+    case OP_MOD:
+        if (y == 0 || (x == INT64_MIN && y == -1)) return false;
+        *out = x % y;  // takes the dividend's sign, as mod does
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool read_slot_arithmetic(const slot_arithmetic& a, xq_value* const* values, int64_t* out) {
+    return read_arithmetic_operand(a, values, a.expression, out) && *out < kHeldIntegerLimit &&
+           *out >= -kHeldIntegerLimit;
+}
+
 // A for clause's expression as a range it can walk without making its
 // items: "A to B" of integers a slot holds, not empty, and no longer than
 // a sequence can be (a longer one is evaluated, and refused).
@@ -1172,6 +1291,21 @@ bool walked_range(flwor& f, const quorvel_xpath_tree* expr, for_items* out) {
         high >= kHeldIntegerLimit || static_cast<uint64_t>(high - low) >= kXpathMaxNodesetCapacity)
         return false;
     *out = for_items{nullptr, nullptr, low, static_cast<size_t>(high - low) + 1, false};
+    return true;
+}
+
+// The let clauses after a for clause that tuple values compute (see
+// run_for): every clause after it, when each is one; false otherwise.
+constexpr size_t kTupleLets = 4;
+bool tuple_lets(const flwor& f, size_t depth, slot_arithmetic* lets, size_t* count) {
+    *count = 0;
+    for (size_t i = depth + 1; i < f.q->clause_count; i++) {
+        const quorvel_xquery_clause& cl = f.q->clauses[i];
+        if (cl.kind != XQ_CLAUSE_LET || *count == kTupleLets || !cl.expr || !cl.expr->root ||
+            !plan_slot_arithmetic(f, cl.expr->root, slot_of(f, i), true, lets[*count]))
+            return false;
+        ++*count;
+    }
     return true;
 }
 
@@ -1198,19 +1332,75 @@ bool run_for(flwor& f, size_t depth, size_t base, const for_items& in) {
     }
     if (!f.streaming && depth == 0 && in.count > f.tuples.capacity && !reserve_tuples(f, in.count)) return false;
     // The last clause of a stream that is kept (to be grouped or ordered)
-    // and has no where clause: nothing is evaluated while its variables
-    // hold an item, so only the tuple takes them; they are bound when the
-    // tuples are.
-    if (!f.streaming && !f.q->where && depth + 1 == f.q->clause_count) {
+    // and has no where clause, or one followed only by let clauses of
+    // integer arithmetic on the tuple's values (let $k := $x mod 10, let
+    // $s := string($x idiv 2)): nothing is evaluated while its variables
+    // hold an item, so only the tuple takes them, and the lets' values are
+    // computed from the tuple's; they are bound when the tuples are. A
+    // tuple whose lets cannot be computed so (no integer, a zero divisor)
+    // takes the usual way.
+    slot_arithmetic lets[kTupleLets];
+    size_t let_count = 0;
+    if (!f.streaming && !f.q->where && tuple_lets(f, depth, lets, &let_count)) {
+        bool bound = false;
+        const size_t first_let = base + 2;
         for (size_t i = 0; ok && i < in.count; i++) {
             if (in.skipped(i)) continue;
             xq_value* item = in.item(i);
-            if (!item) fail_oom(f);
+            if (!item) {
+                fail_oom(f);
+                ok = false;
+                break;
+            }
             f.current[base] = item;
             if (cl.pos_var) f.current[base + 1] = position_value(i + 1);
-            ok = item && append_tuple(f);
+            quorvel_node* made[kTupleLets];
+            size_t made_count = 0;
+            size_t computed = 0;
+            for (; computed < let_count; computed++) {
+                int64_t v;
+                if (!read_slot_arithmetic(lets[computed], f.current, &v)) break;
+                if (lets[computed].as_string) {
+                    char digits[24];
+                    quorvel_node* text = xpath_synth_text(digits, static_cast<size_t>(quorvel_write_whole(v, digits)));
+                    if (!text) {
+                        fail_oom(f);
+                        ok = false;
+                        break;
+                    }
+                    made[made_count++] = text;
+                    f.current[first_let + computed] = as_lone(text);
+                } else {
+                    f.current[first_let + computed] = integer_value(v);
+                }
+            }
+            bool kept = false;
+            if (ok && computed == let_count) {
+                kept = ok = append_tuple(f);
+            } else if (ok) {
+                for (size_t k = 0; k < computed; k++) f.current[first_let + k] = nullptr;
+                ok = bind_slot(f, base, item) && (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) &&
+                     enumerate(f, depth + 1);
+                bound = true;
+            }
+            for (size_t k = 0; k < let_count; k++) f.current[first_let + k] = nullptr;
+            // The strings the tuple took are kept with the FLWOR's other let items.
+            for (size_t k = 0; k < made_count; k++) {
+                if (kept) {
+                    if (!f.let_items && (f.let_items = xpath_nodeset_new()))
+                        f.let_items->owns_attributes = f.let_items->owns_namespaces = f.let_items->owns_carriers = 1;
+                    if (f.let_items && xpath_nodeset_add_fast(f.let_items, made[k])) continue;
+                    fail_oom(f);
+                    ok = false;
+                }
+                xpath_nodeset_dispose_node(made[k]);
+            }
             release_slot(f, base + 1);
             release_slot(f, base);
+        }
+        if (bound) {
+            unbind_slot(f, base + 1);
+            unbind_slot(f, base);
         }
         return ok;
     }
@@ -1631,105 +1821,12 @@ enum group_key_shape : int8_t {
     GROUP_KEY_INTEGER,           // integer arithmetic on the tuple's integers ($x mod 100)
 };
 
-// The variables an integer key reads, and their slots.
-constexpr int kIntegerKeyVariables = 4;
-// The operators an integer key is read through: deeper keys are evaluated.
-constexpr int kIntegerKeyDepth = 8;
-
 struct group_key_reader {
     int8_t shape;
     size_t slot;
     const char* attribute;
-    const quorvel_xpath_ast_node* expression;  // GROUP_KEY_INTEGER
-    int variable_count;
-    const quorvel_xpath_ast_node* variables[kIntegerKeyVariables];
-    size_t variable_slots[kIntegerKeyVariables];
+    slot_arithmetic arithmetic;  // GROUP_KEY_INTEGER
 };
-
-bool is_string_call(const quorvel_xpath_ast_node* n) {
-    return n && n->type == AST_FUNCTION_CALL && n->count == 1 && n->text &&
-           (!std::strcmp(n->text, "string") || !std::strcmp(n->text, "fn:string") ||
-            !std::strcmp(n->text, "Q{http://www.w3.org/2005/xpath-functions}string"));
-}
-
-// The slot that binds a variable the key names: the clause that binds the
-// name last is the one in scope. False for a variable bound outside.
-bool key_variable_slot(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot) {
-    const char* name = n->text[0] == '$' ? n->text + 1 : n->text;
-    for (size_t i = f.slot_count; i-- > 0;)
-        if (f.slots[i] && !std::strcmp(f.slots[i], name)) {
-            *slot = i;
-            return true;
-        }
-    return false;
-}
-
-// Whether a key is integer arithmetic (+, -, *, idiv, mod, unary minus) on
-// integer literals and variables of the tuple, noting the variables.
-bool plan_integer_key(const flwor& f, const quorvel_xpath_ast_node* n, int depth, group_key_reader& r) {
-    if (depth > kIntegerKeyDepth) return false;
-    switch (n->type) {
-    case AST_NUMBER:
-        // Integer literals a double holds have no text.
-        return !n->text && n->number == std::trunc(n->number) && std::fabs(n->number) < kXpathExactDoubleLimit;
-    case AST_VARIABLE: {
-        size_t slot;
-        if (!n->text || r.variable_count == kIntegerKeyVariables || !key_variable_slot(f, n, &slot)) return false;
-        r.variables[r.variable_count] = n;
-        r.variable_slots[r.variable_count++] = slot;
-        return true;
-    }
-    case AST_OPERATOR: {
-        auto op = static_cast<int32_t>(n->number);
-        if (op == OP_NEGATE) return n->count == 1 && plan_integer_key(f, n->children[0], depth + 1, r);
-        if (op != OP_ADD && op != OP_SUB && op != OP_MUL && op != OP_IDIV && op != OP_MOD) return false;
-        return n->count == 2 && plan_integer_key(f, n->children[0], depth + 1, r) &&
-               plan_integer_key(f, n->children[1], depth + 1, r);
-    }
-    default:
-        return false;
-    }
-}
-
-// The integer a key planned by plan_integer_key has for a tuple, as the
-// evaluation computes it. False where the evaluation has more to say: a
-// variable holding anything but one integer, a zero divisor, an overflow.
-bool read_integer_key(const group_key_reader& r, const tuple& tp, const quorvel_xpath_ast_node* n, int64_t* out) {
-    if (n->type == AST_NUMBER) {
-        *out = static_cast<int64_t>(n->number);
-        return true;
-    }
-    if (n->type == AST_VARIABLE) {
-        for (int i = 0; i < r.variable_count; i++)
-            if (r.variables[i] == n) {
-                const xq_value* v = tp.values[r.variable_slots[i]];
-                if (!v || !is_integer(v)) return false;
-                *out = integer_of(v);
-                return true;
-            }
-        return false;
-    }
-    auto op = static_cast<int32_t>(n->number);
-    int64_t a, b;
-    if (!read_integer_key(r, tp, n->children[0], &a)) return false;
-    if (op == OP_NEGATE) return a != INT64_MIN && ((*out = -a), true);
-    if (!read_integer_key(r, tp, n->children[1], &b)) return false;
-    switch (op) {
-    case OP_ADD: return !__builtin_add_overflow(a, b, out);
-    case OP_SUB: return !__builtin_sub_overflow(a, b, out);
-    case OP_MUL: return !__builtin_mul_overflow(a, b, out);
-    case OP_IDIV:
-        if (b == 0 || (a == INT64_MIN && b == -1)) return false;
-        *out = a / b;  // truncates toward zero, as idiv does
-        return true;
-    case OP_MOD:
-        if (b == 0 || (a == INT64_MIN && b == -1)) return false;
-        *out = a % b;  // takes the dividend's sign, as mod does
-        return true;
-    default:
-        return false;
-    }
-}
 
 group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
     group_key_reader r{};
@@ -1741,10 +1838,9 @@ group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
     } else if (is_string_call(n) && attribute_key(f, n->children[0], &r.slot, &r.attribute)) {
         r.shape = GROUP_KEY_STRING_ATTRIBUTE;
     } else if (n->type == AST_VARIABLE && n->text) {
-        if (key_variable_slot(f, n, &r.slot)) r.shape = GROUP_KEY_VARIABLE;
-    } else if (n->type == AST_OPERATOR && plan_integer_key(f, n, 0, r)) {
+        if (variable_slot(f, n, f.slot_count, &r.slot)) r.shape = GROUP_KEY_VARIABLE;
+    } else if (plan_slot_arithmetic(f, n, f.slot_count, false, r.arithmetic)) {
         r.shape = GROUP_KEY_INTEGER;
-        r.expression = n;
     }
     return r;
 }
@@ -1762,8 +1858,7 @@ struct key_read {
 int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, key_read& out) {
     if (r.shape == GROUP_KEY_INTEGER) {
         int64_t whole;
-        if (!read_integer_key(r, tp, r.expression, &whole) || whole >= kHeldIntegerLimit || whole < -kHeldIntegerLimit)
-            return 0;
+        if (!read_slot_arithmetic(r.arithmetic, tp.values, &whole)) return 0;
         out.shape = r.shape;
         out.value = integer_value(whole);
         return b.integer(static_cast<long long>(whole)) && b.end_key() ? 1 : -1;

@@ -6,6 +6,7 @@
 // C allocator's work as the tuples double over a fixed set of groups.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -171,19 +172,73 @@ TEST(XqueryGroupByKeys, KeysReadFromTuplesAnswerAsEvaluated) {
               ":8 k0:5 k1:5 k2:5 k3:5 k4:4 k5:4 k6:4");
 }
 
-// A key of integer arithmetic on the tuple's integers is read from the
-// tuples: the expressions evaluated do not grow with them.
-TEST(XqueryGroupByKeys, IntegerKeysAreReadNotEvaluated) {
-    auto evaluations = [](int n) {
-        const std::string query = "for $x in 1 to " + std::to_string(n) +
-                                  " group by $k := ($x * 3 + 1) mod 10 order by $k return $k || ':' || count($x)";
-        uint64_t before = xpath_evaluation_counter();
-        std::string answer = xquery_test::run(query.c_str(), "<r/>");
-        EXPECT_EQ(answer.substr(0, 8), n == 1000 ? "0:100 1:" : "0:200 1:");
-        return xpath_evaluation_counter() - before;
+// A key of integer arithmetic on the tuple's integers, and let clauses of
+// such arithmetic (or its string()) after the last for clause, are
+// computed from the tuples: the expressions evaluated do not grow with
+// them.
+TEST(XqueryGroupByKeys, IntegerKeysAndLetsAreComputedNotEvaluated) {
+    const char* const forms[][2] = {
+        {"for $x in 1 to N group by $k := ($x * 3 + 1) mod 10 order by $k return $k || ':' || count($x)", "0:"},
+        {"for $x in 1 to N let $s := string($x mod 7) group by $s order by $s return $s || ':' || sum($x)", "0:"},
+        {"for $x at $p in 1 to N let $a := $x idiv 2 let $b := -$a mod 5 group by $b order by $b "
+         "return $b || ':' || count($p)",
+         "-4:"},
     };
-    uint64_t small = evaluations(1000), large = evaluations(2000);
-    EXPECT_EQ(small, large);
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form[0]);
+        auto evaluations = [&](int n) {
+            std::string query = form[0];
+            query.replace(query.find('N'), 1, std::to_string(n));
+            uint64_t before = xpath_evaluation_counter();
+            std::string answer = xquery_test::run(query.c_str(), "<r/>");
+            EXPECT_EQ(answer.substr(0, std::strlen(form[1])), form[1]);
+            return xpath_evaluation_counter() - before;
+        };
+        uint64_t small = evaluations(1000), large = evaluations(2000);
+        EXPECT_EQ(small, large);
+    }
+}
+
+// Let clauses computed from the tuples answer as the same clauses
+// evaluated: a tuple whose values are no integers, a zero divisor or an
+// overflow takes the usual way.
+TEST(XqueryGroupByKeys, LetsComputedFromTuplesAnswerAsEvaluated) {
+    const char* const pairs[][2] = {
+        {"for $x in 1 to 20 let $s := string($x mod 3) group by $s order by $s return $s || ':' || sum($x) || "
+         "($s instance of xs:string)",
+         "for $x in 1 to 20 let $s := (string($x mod 3), ())[1] group by $s order by $s return $s || ':' || sum($x) || "
+         "($s instance of xs:string)"},
+        {"for $x in 1 to 10 let $a := $x * 2 let $b := string($a + 1) group by $b order by $b return $b || ':' || sum($x)",
+         "for $x in 1 to 10 let $a := ($x * 2, ())[1] let $b := (string($a + 1), ())[1] group by $b order by $b "
+         "return $b || ':' || sum($x)"},
+        {"for $x in (1, 2.5, 3, xs:float(4)) let $a := string($x mod 2) group by $a order by $a return $a || ':' || "
+         "count($x)",
+         "for $x in (1, 2.5, 3, xs:float(4)) let $a := (string($x mod 2), ())[1] group by $a order by $a "
+         "return $a || ':' || count($x)"},
+        {"for $x in (1, 'a') let $a := string($x mod 2) return $a",
+         "for $x in (1, 'a') let $a := (string($x mod 2), ())[1] return $a"},
+        {"for $x in 1 to 10 let $k := 10 idiv ($x - 4) group by $k return $k",
+         "for $x in 1 to 10 let $k := (10 idiv ($x - 4), ())[1] group by $k return $k"},
+        {"for $x in (9223372036854775807, 2305843009213693951, 1) let $k := $x + 1 order by $k return string($k)",
+         "for $x in (9223372036854775807, 2305843009213693951, 1) let $k := ($x + 1, ())[1] order by $k "
+         "return string($k)"},
+        {"for $x in 1 to 6 let $x := $x mod 2 group by $x order by $x return $x",
+         "for $x in 1 to 6 let $x := ($x mod 2, ())[1] group by $x order by $x return $x"},
+        {"let $m := 4 for $y in 1 to 2 for $x in 1 to 8 let $k := ($x + $y) mod $m group by $k order by $k "
+         "return $k || ':' || count($x)",
+         "let $m := 4 for $y in 1 to 2 for $x in 1 to 8 let $k := (($x + $y) mod $m, ())[1] group by $k order by $k "
+         "return $k || ':' || count($x)"},
+        {"for $x at $p in (5 to 9) let $q := string($p * -10) order by $q return $q || ':' || $x",
+         "for $x at $p in (5 to 9) let $q := (string($p * -10), ())[1] order by $q return $q || ':' || $x"},
+        {"for $x in (<a>3</a>, <a>4</a>) let $k := $x mod 2 group by $k order by $k return $k || count($x)",
+         "for $x in (<a>3</a>, <a>4</a>) let $k := ($x mod 2, ())[1] group by $k order by $k return $k || count($x)"},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p[0]);
+        std::string direct = xquery_test::run_code(p[0], "<r/>");
+        EXPECT_NE(direct, "");
+        EXPECT_EQ(direct, xquery_test::run_code(p[1], "<r/>"));
+    }
 }
 
 // Each group's clause variables hold its members' items in tuple order,
