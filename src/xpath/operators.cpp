@@ -1795,6 +1795,10 @@ bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
 
 }  // namespace
 
+bool xpath_integer_operand(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* out) {
+    return !c->node_values_as_numbers && !xpath_thread_xpath10() && operand_integer(c, e, out);
+}
+
 bool xpath_integer_range(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* low, int64_t* high) {
     return e && e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_RANGE && e->count == 2 &&
            !c->node_values_as_numbers && !xpath_thread_xpath10() && operand_integer(c, e->children[0], low) &&

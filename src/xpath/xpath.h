@@ -355,6 +355,43 @@ int xpath_effective_boolean(quorvel_xpath_context* context, const quorvel_xpath_
 // (integer literals, the focus or variables holding one integer), and its bounds: a
 // for clause then walks the range without making its items.
 bool xpath_integer_range(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* low, int64_t* high);
+// The integer an operand is without evaluating it (an integer literal, the
+// focus or a variable holding one integer item); false for anything else.
+bool xpath_integer_operand(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* out);
+
+// An atomic value made of integers: integer arithmetic (+, -, *, idiv,
+// mod, unary minus) on integer literals and leaves the caller reads (the
+// focus of a simple map, a FLWOR's variables), or a text of it: string()
+// of such arithmetic, or such arithmetic and string literals joined by ||.
+// It is computed as the evaluation computes it, with no focus set, no
+// variable bound and nothing evaluated.
+struct xpath_integer_template {
+    static constexpr int kParts = 8;
+    static constexpr int kDepth = 8;  // deeper expressions are evaluated
+    struct part {
+        const quorvel_xpath_ast_node* arithmetic;  // NULL: text
+        const char* text;
+        size_t length;
+    };
+    part parts[kParts];
+    int count = 0;
+    bool integer = false;  // one arithmetic part alone: the value is an xs:integer
+};
+// The caller's leaves: with out NULL, whether e is one it reads; else its
+// value now, false when it holds no integer.
+using xpath_template_leaf = bool (*)(void* data, const quorvel_xpath_ast_node* e, int64_t* out);
+// Whether e is such a value (texts only when text is true; a literal alone
+// is not one), planned into *t.
+bool xpath_plan_integer_template(const quorvel_xpath_ast_node* e, bool text, xpath_template_leaf leaf, void* data,
+                                 xpath_integer_template* t);
+// Room a template's text needs: longer texts are the evaluation's to make.
+constexpr size_t kXpathTemplateText = 512;
+// The value now: the integer (t.integer), else the text (kXpathTemplateText
+// bytes of room, its length in *length). False where the evaluation has
+// more to say: a leaf with no integer, a zero divisor, an overflow, a text
+// too long or one that would read as a tagged item.
+bool xpath_integer_template_value(const xpath_integer_template& t, xpath_template_leaf leaf, void* data,
+                                  int64_t* value, char* text, size_t* length);
 
 // Number reading shared by number() and the conversions: blanks around a
 // number, nothing else; NaN otherwise.

@@ -1182,104 +1182,53 @@ bool variable_slot(const flwor& f, const quorvel_xpath_ast_node* n, size_t limit
     return false;
 }
 
-// Integer arithmetic (+, -, *, idiv, mod, unary minus) on integer literals
-// and the FLWOR's variables ($x mod 100, $i idiv 10 * 10), perhaps under
-// string(): computed from the values the slots hold, as the evaluation
-// computes it, with no variable bound and no expression evaluated.
-constexpr int kSlotArithmeticVariables = 4;
-constexpr int kSlotArithmeticDepth = 8;  // deeper expressions are evaluated
-struct slot_arithmetic {
-    const quorvel_xpath_ast_node* expression = nullptr;
-    bool as_string = false;  // string(E): the integer's digits as an xs:string
+// An atomic value made of the tuple's integers (see xpath_integer_template):
+// its leaves are the FLWOR's variables, read from the slots that bind them.
+constexpr int kTupleTemplateVariables = 4;
+struct tuple_template {
+    xpath_integer_template shape;
+    const flwor* f = nullptr;
+    size_t limit = 0;  // variables of the slots below
     int variable_count = 0;
-    const quorvel_xpath_ast_node* variables[kSlotArithmeticVariables];
-    size_t variable_slots[kSlotArithmeticVariables];
+    const quorvel_xpath_ast_node* variables[kTupleTemplateVariables];
+    size_t variable_slots[kTupleTemplateVariables];
+    xq_value* const* values = nullptr;  // the tuple read now
 };
 
-bool plan_arithmetic_operand(const flwor& f, const quorvel_xpath_ast_node* n, size_t limit, int depth,
-                             slot_arithmetic& a) {
-    if (depth > kSlotArithmeticDepth) return false;
-    switch (n->type) {
-    case AST_NUMBER:
-        // Integer literals a double holds have no text.
-        return !n->text && n->number == std::trunc(n->number) && std::fabs(n->number) < kXpathExactDoubleLimit;
-    case AST_VARIABLE: {
+bool tuple_leaf(void* data, const quorvel_xpath_ast_node* e, int64_t* out) {
+    auto* t = static_cast<tuple_template*>(data);
+    if (e->type != AST_VARIABLE || !e->text) return false;
+    if (!out) {
         size_t slot;
-        if (!n->text || a.variable_count == kSlotArithmeticVariables || !variable_slot(f, n, limit, &slot)) return false;
-        a.variables[a.variable_count] = n;
-        a.variable_slots[a.variable_count++] = slot;
+        if (t->variable_count == kTupleTemplateVariables || !variable_slot(*t->f, e, t->limit, &slot)) return false;
+        t->variables[t->variable_count] = e;
+        t->variable_slots[t->variable_count++] = slot;
         return true;
     }
-    case AST_OPERATOR: {
-        auto op = static_cast<int32_t>(n->number);
-        if (op == OP_NEGATE) return n->count == 1 && plan_arithmetic_operand(f, n->children[0], limit, depth + 1, a);
-        if (op != OP_ADD && op != OP_SUB && op != OP_MUL && op != OP_IDIV && op != OP_MOD) return false;
-        return n->count == 2 && plan_arithmetic_operand(f, n->children[0], limit, depth + 1, a) &&
-               plan_arithmetic_operand(f, n->children[1], limit, depth + 1, a);
-    }
-    default:
-        return false;
-    }
+    for (int i = 0; i < t->variable_count; i++)
+        if (t->variables[i] == e) {
+            const xq_value* v = t->values[t->variable_slots[i]];
+            if (!v || !is_integer(v)) return false;
+            *out = integer_of(v);
+            return true;
+        }
+    return false;
 }
 
-// Whether n is such an expression over the slots below limit (a plain
-// variable or literal is not: those have ways of their own).
-bool plan_slot_arithmetic(const flwor& f, const quorvel_xpath_ast_node* n, size_t limit, bool strings,
-                          slot_arithmetic& a) {
-    a = slot_arithmetic{};
-    if (strings && is_string_call(n)) {
-        a.as_string = true;
-        n = n->children[0];
-    }
-    if (!n || n->type != AST_OPERATOR || !plan_arithmetic_operand(f, n, limit, 0, a)) return false;
-    a.expression = n;
-    return true;
+// Whether n is such a value over the slots below limit (texts when text).
+bool plan_tuple_template(const flwor& f, const quorvel_xpath_ast_node* n, size_t limit, bool text, tuple_template& t) {
+    t = tuple_template{};
+    t.f = &f;
+    t.limit = limit;
+    return xpath_plan_integer_template(n, text, tuple_leaf, &t, &t.shape);
 }
 
-// The integer a planned expression has for the slots' values. False where
-// the evaluation has more to say: a variable holding anything but one
-// integer, a zero divisor, an overflow, a value past what a slot holds.
-bool read_arithmetic_operand(const slot_arithmetic& a, xq_value* const* values, const quorvel_xpath_ast_node* n,
-                             int64_t* out) {
-    if (n->type == AST_NUMBER) {
-        *out = static_cast<int64_t>(n->number);
-        return true;
-    }
-    if (n->type == AST_VARIABLE) {
-        for (int i = 0; i < a.variable_count; i++)
-            if (a.variables[i] == n) {
-                const xq_value* v = values[a.variable_slots[i]];
-                if (!v || !is_integer(v)) return false;
-                *out = integer_of(v);
-                return true;
-            }
-        return false;
-    }
-    auto op = static_cast<int32_t>(n->number);
-    int64_t x, y;
-    if (!read_arithmetic_operand(a, values, n->children[0], &x)) return false;
-    if (op == OP_NEGATE) return x != INT64_MIN && ((*out = -x), true);
-    if (!read_arithmetic_operand(a, values, n->children[1], &y)) return false;
-    switch (op) {
-    case OP_ADD: return !__builtin_add_overflow(x, y, out);
-    case OP_SUB: return !__builtin_sub_overflow(x, y, out);
-    case OP_MUL: return !__builtin_mul_overflow(x, y, out);
-    case OP_IDIV:
-        if (y == 0 || (x == INT64_MIN && y == -1)) return false;
-        *out = x / y;  // truncates toward zero, as idiv does
-        return true;
-    case OP_MOD:
-        if (y == 0 || (x == INT64_MIN && y == -1)) return false;
-        *out = x % y;  // takes the dividend's sign, as mod does
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool read_slot_arithmetic(const slot_arithmetic& a, xq_value* const* values, int64_t* out) {
-    return read_arithmetic_operand(a, values, a.expression, out) && *out < kHeldIntegerLimit &&
-           *out >= -kHeldIntegerLimit;
+// The value for a tuple's values: an integer a slot holds, or a text.
+// False where the evaluation has more to say.
+bool read_tuple_template(tuple_template& t, xq_value* const* values, int64_t* integer, char* text, size_t* length) {
+    t.values = values;
+    return xpath_integer_template_value(t.shape, tuple_leaf, &t, integer, text, length) &&
+           (!t.shape.integer || (*integer < kHeldIntegerLimit && *integer >= -kHeldIntegerLimit));
 }
 
 // A for clause's expression as a range it can walk without making its
@@ -1297,16 +1246,97 @@ bool walked_range(flwor& f, const quorvel_xpath_tree* expr, for_items* out) {
 // The let clauses after a for clause that tuple values compute (see
 // run_for): every clause after it, when each is one; false otherwise.
 constexpr size_t kTupleLets = 4;
-bool tuple_lets(const flwor& f, size_t depth, slot_arithmetic* lets, size_t* count) {
+bool tuple_lets(const flwor& f, size_t depth, tuple_template* lets, size_t* count) {
     *count = 0;
     for (size_t i = depth + 1; i < f.q->clause_count; i++) {
         const quorvel_xquery_clause& cl = f.q->clauses[i];
         if (cl.kind != XQ_CLAUSE_LET || *count == kTupleLets || !cl.expr || !cl.expr->root ||
-            !plan_slot_arithmetic(f, cl.expr->root, slot_of(f, i), true, lets[*count]))
+            !plan_tuple_template(f, cl.expr->root, slot_of(f, i), true, lets[*count]))
             return false;
         ++*count;
     }
     return true;
+}
+
+// The last for clause of a stream that is kept (to be grouped or ordered)
+// and has no where clause, or one followed only by let clauses of values
+// computed from the tuple's integers (let $k := $x mod 10, let $s := 'k' ||
+// $x idiv 2): nothing is evaluated while its variables hold an item, so
+// only the tuple takes them, and the lets' values are computed from the
+// tuple's; they are bound when the tuples are. A tuple whose lets cannot be
+// computed so (no integer, a zero divisor) takes the usual way. Out of
+// line, so that its locals stay off the frames of the clauses nested
+// above it. *handled false (and nothing done) for clauses of another shape.
+[[gnu::noinline]] bool run_kept_for(flwor& f, size_t depth, size_t base, const for_items& in, bool* handled) {
+    *handled = false;
+    tuple_template lets[kTupleLets];
+    size_t let_count = 0;
+    if (!tuple_lets(f, depth, lets, &let_count)) return false;
+    *handled = true;
+    const quorvel_xquery_clause& cl = f.q->clauses[depth];
+    bool ok = true;
+    bool bound = false;
+    const size_t first_let = base + 2;
+    for (size_t i = 0; ok && i < in.count; i++) {
+        if (in.skipped(i)) continue;
+        xq_value* item = in.item(i);
+        if (!item) {
+            fail_oom(f);
+            ok = false;
+            break;
+        }
+        f.current[base] = item;
+        if (cl.pos_var) f.current[base + 1] = position_value(i + 1);
+        quorvel_node* made[kTupleLets];
+        size_t made_count = 0;
+        size_t computed = 0;
+        for (; computed < let_count; computed++) {
+            int64_t v;
+            char buffer[kXpathTemplateText];
+            size_t length;
+            if (!read_tuple_template(lets[computed], f.current, &v, buffer, &length)) break;
+            if (!lets[computed].shape.integer) {
+                quorvel_node* text = xpath_synth_text(buffer, length);
+                if (!text) {
+                    fail_oom(f);
+                    ok = false;
+                    break;
+                }
+                made[made_count++] = text;
+                f.current[first_let + computed] = as_lone(text);
+            } else {
+                f.current[first_let + computed] = integer_value(v);
+            }
+        }
+        bool kept = false;
+        if (ok && computed == let_count) {
+            kept = ok = append_tuple(f);
+        } else if (ok) {
+            for (size_t k = 0; k < computed; k++) f.current[first_let + k] = nullptr;
+            ok = bind_slot(f, base, item) && (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) &&
+                 enumerate(f, depth + 1);
+            bound = true;
+        }
+        for (size_t k = 0; k < let_count; k++) f.current[first_let + k] = nullptr;
+        // The strings the tuple took are kept with the FLWOR's other let items.
+        for (size_t k = 0; k < made_count; k++) {
+            if (kept) {
+                if (!f.let_items && (f.let_items = xpath_nodeset_new()))
+                    f.let_items->owns_attributes = f.let_items->owns_namespaces = f.let_items->owns_carriers = 1;
+                if (f.let_items && xpath_nodeset_add_fast(f.let_items, made[k])) continue;
+                fail_oom(f);
+                ok = false;
+            }
+            xpath_nodeset_dispose_node(made[k]);
+        }
+        release_slot(f, base + 1);
+        release_slot(f, base);
+    }
+    if (bound) {
+        unbind_slot(f, base + 1);
+        unbind_slot(f, base);
+    }
+    return ok;
 }
 
 // A for clause's tuples. A for clause over a single atomic value binds it
@@ -1331,78 +1361,10 @@ bool run_for(flwor& f, size_t depth, size_t base, const for_items& in) {
         }
     }
     if (!f.streaming && depth == 0 && in.count > f.tuples.capacity && !reserve_tuples(f, in.count)) return false;
-    // The last clause of a stream that is kept (to be grouped or ordered)
-    // and has no where clause, or one followed only by let clauses of
-    // integer arithmetic on the tuple's values (let $k := $x mod 10, let
-    // $s := string($x idiv 2)): nothing is evaluated while its variables
-    // hold an item, so only the tuple takes them, and the lets' values are
-    // computed from the tuple's; they are bound when the tuples are. A
-    // tuple whose lets cannot be computed so (no integer, a zero divisor)
-    // takes the usual way.
-    slot_arithmetic lets[kTupleLets];
-    size_t let_count = 0;
-    if (!f.streaming && !f.q->where && tuple_lets(f, depth, lets, &let_count)) {
-        bool bound = false;
-        const size_t first_let = base + 2;
-        for (size_t i = 0; ok && i < in.count; i++) {
-            if (in.skipped(i)) continue;
-            xq_value* item = in.item(i);
-            if (!item) {
-                fail_oom(f);
-                ok = false;
-                break;
-            }
-            f.current[base] = item;
-            if (cl.pos_var) f.current[base + 1] = position_value(i + 1);
-            quorvel_node* made[kTupleLets];
-            size_t made_count = 0;
-            size_t computed = 0;
-            for (; computed < let_count; computed++) {
-                int64_t v;
-                if (!read_slot_arithmetic(lets[computed], f.current, &v)) break;
-                if (lets[computed].as_string) {
-                    char digits[24];
-                    quorvel_node* text = xpath_synth_text(digits, static_cast<size_t>(quorvel_write_whole(v, digits)));
-                    if (!text) {
-                        fail_oom(f);
-                        ok = false;
-                        break;
-                    }
-                    made[made_count++] = text;
-                    f.current[first_let + computed] = as_lone(text);
-                } else {
-                    f.current[first_let + computed] = integer_value(v);
-                }
-            }
-            bool kept = false;
-            if (ok && computed == let_count) {
-                kept = ok = append_tuple(f);
-            } else if (ok) {
-                for (size_t k = 0; k < computed; k++) f.current[first_let + k] = nullptr;
-                ok = bind_slot(f, base, item) && (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) &&
-                     enumerate(f, depth + 1);
-                bound = true;
-            }
-            for (size_t k = 0; k < let_count; k++) f.current[first_let + k] = nullptr;
-            // The strings the tuple took are kept with the FLWOR's other let items.
-            for (size_t k = 0; k < made_count; k++) {
-                if (kept) {
-                    if (!f.let_items && (f.let_items = xpath_nodeset_new()))
-                        f.let_items->owns_attributes = f.let_items->owns_namespaces = f.let_items->owns_carriers = 1;
-                    if (f.let_items && xpath_nodeset_add_fast(f.let_items, made[k])) continue;
-                    fail_oom(f);
-                    ok = false;
-                }
-                xpath_nodeset_dispose_node(made[k]);
-            }
-            release_slot(f, base + 1);
-            release_slot(f, base);
-        }
-        if (bound) {
-            unbind_slot(f, base + 1);
-            unbind_slot(f, base);
-        }
-        return ok;
+    if (!f.streaming && !f.q->where) {
+        bool handled;
+        bool kept = run_kept_for(f, depth, base, in, &handled);
+        if (handled) return kept;
     }
     for (size_t i = 0; ok && i < in.count; i++) {
         if (in.skipped(i)) continue;
@@ -1825,7 +1787,7 @@ struct group_key_reader {
     int8_t shape;
     size_t slot;
     const char* attribute;
-    slot_arithmetic arithmetic;  // GROUP_KEY_INTEGER
+    tuple_template arithmetic;  // GROUP_KEY_INTEGER
 };
 
 group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
@@ -1839,7 +1801,7 @@ group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
         r.shape = GROUP_KEY_STRING_ATTRIBUTE;
     } else if (n->type == AST_VARIABLE && n->text) {
         if (variable_slot(f, n, f.slot_count, &r.slot)) r.shape = GROUP_KEY_VARIABLE;
-    } else if (plan_slot_arithmetic(f, n, f.slot_count, false, r.arithmetic)) {
+    } else if (plan_tuple_template(f, n, f.slot_count, false, r.arithmetic)) {
         r.shape = GROUP_KEY_INTEGER;
     }
     return r;
@@ -1855,10 +1817,12 @@ struct key_read {
 
 // Writes the key a reader reads from the tuple: 1 written, 0 the key must
 // be evaluated, -1 memory ran out.
-int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, key_read& out) {
+int read_group_key(group_key_reader& r, const tuple& tp, key_buffer& b, key_read& out) {
     if (r.shape == GROUP_KEY_INTEGER) {
         int64_t whole;
-        if (!read_slot_arithmetic(r.arithmetic, tp.values, &whole)) return 0;
+        char unused[kXpathTemplateText];
+        size_t length;
+        if (!read_tuple_template(r.arithmetic, tp.values, &whole, unused, &length)) return 0;
         out.shape = r.shape;
         out.value = integer_value(whole);
         return b.integer(static_cast<long long>(whole)) && b.end_key() ? 1 : -1;
