@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace quorvel_number_text {
 
@@ -65,16 +66,31 @@ inline double quorvel_read_double(const char* p) {
 }
 
 // Writes a whole number's digits (a sign first when it is negative) and a
-// NUL at out, which has room for 21 bytes; returns the length.
+// NUL at out, which has room for 21 bytes; returns the length. Two digits
+// a step: items of integers are written as often as they are made.
 inline int quorvel_write_whole(long long v, char* out) {
+    static constexpr char kPairs[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
     char digits[20];
-    int n = 0;
+    int at = 20;
     unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    do digits[n++] = static_cast<char>('0' + u % 10);
-    while (u /= 10);
+    while (u >= 100) {
+        unsigned r = static_cast<unsigned>(u % 100);
+        u /= 100;
+        at -= 2;
+        std::memcpy(digits + at, kPairs + 2 * r, 2);
+    }
+    if (u >= 10) {
+        at -= 2;
+        std::memcpy(digits + at, kPairs + 2 * u, 2);
+    } else {
+        digits[--at] = static_cast<char>('0' + u);
+    }
     int length = 0;
     if (v < 0) out[length++] = '-';
-    while (n) out[length++] = digits[--n];
+    std::memcpy(out + length, digits + at, static_cast<size_t>(20 - at));
+    length += 20 - at;
     out[length] = '\0';
     return length;
 }

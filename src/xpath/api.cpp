@@ -533,7 +533,6 @@ uint64_t variable_name_hash(const char* name) {
     return h ^ (h >> 29);
 }
 
-thread_local uint64_t t_variable_probes = 0;
 
 // The first binding of name in set alone.
 quorvel_xpath_variable_binding* variable_find_own(const quorvel_xpath_variable_set* set, const char* name) {
@@ -541,25 +540,24 @@ quorvel_xpath_variable_binding* variable_find_own(const quorvel_xpath_variable_s
         for (size_t i = variable_name_hash(name) & set->index_mask;; i = (i + 1) & set->index_mask) {
             uint32_t slot = set->index[i];
             if (!slot) return nullptr;
-            t_variable_probes++;
+            xpath_tls().variable_probes++;
             if (!std::strcmp(set->bindings[slot - 1]->name, name)) return set->bindings[slot - 1];
         }
     }
     for (size_t i = 0; i < set->count; i++) {
-        t_variable_probes++;
+        xpath_tls().variable_probes++;
         if (!std::strcmp(set->bindings[i]->name, name)) return set->bindings[i];
     }
     return nullptr;
 }
 }  // namespace
 
-uint64_t xpath_variable_probe_counter() { return t_variable_probes; }
+uint64_t xpath_variable_probe_counter() { return xpath_tls().variable_probes; }
 
 namespace {
-thread_local uint64_t t_bindings_made = 0;
 }  // namespace
 
-uint64_t xpath_variable_binding_counter() { return t_bindings_made; }
+uint64_t xpath_variable_binding_counter() { return xpath_tls().bindings_made; }
 
 const quorvel_xpath_variable_binding* xpath_variable_find(const quorvel_xpath_variable_set* set, const char* name) {
     if (!name) return nullptr;
@@ -615,7 +613,7 @@ quorvel_xpath_variable_binding* xpath_variable_set_add(quorvel_xpath_variable_se
     // name come from the thread's small blocks.
     auto* b = static_cast<quorvel_xpath_variable_binding*>(xpath_small_alloc(sizeof(quorvel_xpath_variable_binding)));
     if (!b) return nullptr;
-    t_bindings_made++;
+    xpath_tls().bindings_made++;
     std::memset(b, 0, sizeof(quorvel_xpath_variable_binding));
     size_t name_size = std::strlen(name) + 1;
     b->name = static_cast<char*>(xpath_small_alloc(name_size));

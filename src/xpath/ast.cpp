@@ -8,16 +8,23 @@
 #include "core/thread_stack.h"
 #include "xpath/xpath.h"
 
-bool xpath_stack_low() {
-    uintptr_t low, high;
-    if (!quorvel_thread_stack(&low, &high)) return false;
-    // A quarter of the stack, at most 64 KB: room for the leaf work (a
-    // function of the library, the C library) below the last check.
-    uintptr_t reserve = (high - low) / 4 < 64 * 1024 ? (high - low) / 4 : 64 * 1024;
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    // A frame outside the thread's own stack runs on one the caller made
-    // (a coroutine's, say), whose size is not known: no check there.
-    return here >= low && here < high && here < low + reserve;
+bool xpath_stack_low_at(uintptr_t frame) {
+    quorvel_xpath_tls& t = xpath_tls();
+    if (!t.stack_known) {
+        t.stack_known = true;
+        t.stack_floor = 0;  // no check where the stack cannot be told
+        uintptr_t low, high;
+        if (quorvel_thread_stack(&low, &high)) {
+            // A quarter of the stack, at most 64 KB: room for the leaf work
+            // (a function of the library, the C library) below the last check.
+            uintptr_t reserve = (high - low) / 4 < 64 * 1024 ? (high - low) / 4 : 64 * 1024;
+            t.stack_low = low;
+            t.stack_floor = low + reserve;
+        }
+    }
+    // A frame below the thread's own stack runs on one the caller made (a
+    // coroutine's, say), whose size is not known: no check there.
+    return frame >= t.stack_low && frame < t.stack_floor;
 }
 
 quorvel_xpath_ast_node* ast_node_new(int32_t type) {

@@ -427,9 +427,10 @@ void xpath_function_registry_free(quorvel_xpath_function_registry* registry) {
 
 namespace {
 
-// The comparison settings of the innermost xpath_compare_scope of the thread.
+// The comparison settings of the innermost xpath_compare_scope of the
+// thread; whether node values compare as numbers is kept with the engine's
+// hot per-thread block.
 struct compare_settings {
-    bool node_values_as_numbers;
     xpath_node_type_fn node_type;
     void* node_type_data;
 };
@@ -441,11 +442,12 @@ constinit thread_local int t_host_scopes = 0;
 
 xpath_compare_scope::xpath_compare_scope(bool node_values_as_numbers, xpath_node_type_fn node_type,
                                          void* node_type_data, bool host)
-    : saved_numbers_(t_compare.node_values_as_numbers),
+    : saved_numbers_(xpath_tls().node_values_as_numbers),
       saved_type_(t_compare.node_type),
       saved_data_(t_compare.node_type_data),
       host_(host) {
-    t_compare = compare_settings{node_values_as_numbers, node_type, node_type_data};
+    xpath_tls().node_values_as_numbers = node_values_as_numbers;
+    t_compare = compare_settings{node_type, node_type_data};
     if (host_) t_host_scopes++;
 }
 
@@ -455,7 +457,6 @@ bool xpath_registry_is_standard(const quorvel_xpath_function_registry* registry)
     return registry == &g_standard_registry;
 }
 
-bool xpath_thread_xpath10() { return t_compare.node_values_as_numbers; }
 
 const char* xpath_thread_node_type(const quorvel_node* n) {
     if (!t_compare.node_type || !n) return nullptr;
@@ -469,7 +470,8 @@ const char* xpath_thread_node_type(const quorvel_node* n) {
 }
 
 xpath_compare_scope::~xpath_compare_scope() {
-    t_compare = compare_settings{saved_numbers_, saved_type_, saved_data_};
+    xpath_tls().node_values_as_numbers = saved_numbers_;
+    t_compare = compare_settings{saved_type_, saved_data_};
     if (host_) t_host_scopes--;
 }
 
@@ -477,7 +479,7 @@ bool xpath_context_init(quorvel_xpath_context* context, quorvel_document* docume
     std::memset(context, 0, sizeof *context);
     context->document = document;
     context->node = node;
-    context->node_values_as_numbers = t_compare.node_values_as_numbers;
+    context->node_values_as_numbers = xpath_tls().node_values_as_numbers;
     context->node_type = t_compare.node_type;
     context->node_type_data = t_compare.node_type_data;
     context->position = 1;
@@ -734,11 +736,10 @@ struct quorvel_xpath_call_cache {
 
 namespace {
 
-thread_local uint64_t t_call_lookups = 0;
 
 }  // namespace
 
-uint64_t xpath_call_lookups() { return t_call_lookups; }
+uint64_t xpath_call_lookups() { return xpath_tls().call_lookups; }
 
 const quorvel_xpath_registry_entry* xpath_resolve_call(quorvel_xpath_context* context,
                                                        const quorvel_xpath_ast_node* call) {
@@ -762,7 +763,7 @@ const quorvel_xpath_registry_entry* xpath_resolve_call(quorvel_xpath_context* co
         else if (slot->entry && slot->epoch == cache->epoch && !std::memcmp(slot->name, name, length + 1))
             return slot->entry;
     }
-    t_call_lookups++;
+    xpath_tls().call_lookups++;
     const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context, name);
     if (slot && entry) {
         slot->entry = entry;
@@ -874,8 +875,11 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
         return nullptr;
     }
     size_t n = call->count;
-    if (context->xquery_mode && !std::strcmp(name, kXpathNamespaceScopeCall)) return evaluate_namespace_scope(context, call);
-    if (n == 0 && (!std::strcmp(name, "position") || !std::strcmp(name, "last"))) {
+    // Every call passes here: the names taken first are told by their first
+    // letter before they are compared.
+    if (context->xquery_mode && name[0] == kXpathNamespaceScopeCall[0] && !std::strcmp(name, kXpathNamespaceScopeCall))
+        return evaluate_namespace_scope(context, call);
+    if (n == 0 && ((name[0] == 'p' && !std::strcmp(name, "position")) || (name[0] == 'l' && !std::strcmp(name, "last")))) {
         // Position and size belong to a context item: without one there is
         // no focus to read them from.
         if (reinterpret_cast<uintptr_t>(context->node) <= kXpathLowestItem) {

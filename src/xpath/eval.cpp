@@ -206,7 +206,6 @@ bool uri_equal(const char* a, const char* b) {
 // "*:local" is kept as a name test whose prefix is "*".
 // Nodes and namespace declarations the axis steps have met (see
 // xpath_axis_node_counter).
-thread_local uint64_t t_axis_nodes = 0;
 
 // Calls visit(prefix, uri) for each namespace declaration of e, in the
 // order of its declaration index (its own list, then its xmlns
@@ -266,9 +265,9 @@ public:
     // 1 when p was not in the set (it is now), 0 when it was, -1 when
     // memory ran out.
     int add(const char* p) {
-        t_axis_nodes++;
+        xpath_tls().axis_nodes++;
         if (!slots_) {
-            for (size_t i = 0; i < few_count_; i++, t_axis_nodes++)
+            for (size_t i = 0; i < few_count_; i++, xpath_tls().axis_nodes++)
                 if (!std::strcmp(few_[i], p)) return 0;
             if (few_count_ < kFew) {
                 few_[few_count_++] = p;
@@ -288,7 +287,7 @@ private:
         return h;
     }
     bool put(const char* p) {
-        for (size_t i = hash(p) & mask_;; i = (i + 1) & mask_, t_axis_nodes++) {
+        for (size_t i = hash(p) & mask_;; i = (i + 1) & mask_, xpath_tls().axis_nodes++) {
             if (!slots_[i]) {
                 slots_[i] = p;
                 used_++;
@@ -637,7 +636,7 @@ bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* ou
     // no node of the data model.
     quorvel_node* before = nullptr;
     auto take = [&](quorvel_node* x) {
-        t_axis_nodes++;
+        xpath_tls().axis_nodes++;
         bool continues = xpath_text_continues(before, x);
         before = x;
         return continues || !test_matches(t, x, axis) || add_node(out, x);
@@ -811,7 +810,7 @@ bool nth_following_sibling(const node_test& t, quorvel_node* n, double k, nodese
         return true;
     double seen = 0;
     for (quorvel_node *s = quorvel_node_next_sibling(n), *before = n; s; before = s, s = quorvel_node_next_sibling(s)) {
-        t_axis_nodes++;
+        xpath_tls().axis_nodes++;
         if (!xpath_text_continues(before, s) && test_matches(t, s, AXIS_FOLLOWING_SIBLING) && ++seen == k)
             return add_node(out, s);
     }
@@ -955,7 +954,7 @@ bool collect_children(const node_test& t, quorvel_node* n, size_t needed, nodese
     size_t begin = out->count;
     quorvel_node* before = nullptr;
     for (quorvel_node* x = first_child(n); x && out->count - begin < needed; before = x, x = quorvel_node_next_sibling(x)) {
-        t_axis_nodes++;
+        xpath_tls().axis_nodes++;
         if (!xpath_text_continues(before, x) && test_matches(t, x, AXIS_CHILD) && !add_node(out, x)) return false;
     }
     return true;
@@ -1255,7 +1254,7 @@ quorvel_node* last_child_passing(const node_test& t, quorvel_node* n) {
     quorvel_node* found = nullptr;
     quorvel_node* before = nullptr;
     for (quorvel_node* x = first_child(n); x; before = x, x = quorvel_node_next_sibling(x)) {
-        t_axis_nodes++;
+        xpath_tls().axis_nodes++;
         if (!xpath_text_continues(before, x) && test_matches(t, x, AXIS_CHILD)) found = x;
     }
     return found;
@@ -1779,7 +1778,7 @@ quorvel_node* last_descendant_passing(const node_test& t, quorvel_node* top, boo
     auto open = [&](quorvel_node* n) {
         size_t begin = kids.count;
         for (quorvel_node* x = first_child(n); x; x = quorvel_node_next_sibling(x)) {
-            t_axis_nodes++;
+            xpath_tls().axis_nodes++;
             if ((!elements_only || x->kind == QUORVEL_NODE_ELEMENT) && !kids.push(x)) return false;
         }
         return frames.push(frame{n, begin, kids.count});
@@ -2118,7 +2117,7 @@ void each_on_axis(const node_test& t, int32_t axis, quorvel_node* n, Visit&& vis
     quorvel_node* before = nullptr;
     bool going = true;
     auto take = [&](quorvel_node* x) {
-        t_axis_nodes++;
+        xpath_tls().axis_nodes++;
         bool continues = xpath_text_continues(before, x);
         before = x;
         if (!continues && test_matches(t, x, axis)) going = visit(x);
@@ -2415,7 +2414,6 @@ quorvel_node* xpath_context_root(quorvel_xpath_context* c) {
 }
 
 namespace {
-thread_local uint64_t t_evaluations = 0;
 
 // Whether a path ends in a step whose last predicate is an equality: one
 // the join tables may answer.
@@ -2429,9 +2427,9 @@ bool ends_in_equality(const ast* e) {
 }
 }  // namespace
 
-uint64_t xpath_evaluation_counter() { return t_evaluations; }
+uint64_t xpath_evaluation_counter() { return xpath_tls().evaluations; }
 
-uint64_t xpath_axis_node_counter() { return t_axis_nodes; }
+uint64_t xpath_axis_node_counter() { return xpath_tls().axis_nodes; }
 
 // Whether the context item is an atomic value, map or function item
 // (outside XPath 1.0 rules, where only nodes are ever the focus).
@@ -2467,7 +2465,7 @@ static quorvel_xpath_result* evaluate_checked_argument(quorvel_xpath_context* c,
 
 quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
     if (!c) return nullptr;
-    t_evaluations++;
+    xpath_tls().evaluations++;
     if (!e) {
         xpath_context_fail(c, "NULL AST node");
         return nullptr;

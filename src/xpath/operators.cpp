@@ -439,7 +439,6 @@ bool atom_integer(const atom& a, int64_t* out) {
     return true;
 }
 
-thread_local uint64_t t_comparisons = 0;
 
 // An untyped value compared with a QName is cast to one: its prefix takes
 // the namespace the query's prolog binds it to (or the default element
@@ -607,7 +606,7 @@ compare_answer compare_cast_untyped(int32_t op, const atom& a, const atom& b, qu
 // node_numbers: two node values order as numbers (XPath 1.0).
 compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node_numbers,
                              const quorvel_xpath_context* c = nullptr) {
-    t_comparisons++;
+    xpath_tls().comparisons++;
     if (a.kind == ATOM_NONE || b.kind == ATOM_NONE) return ANSWER_FALSE;
     double cast = NAN;  // the untyped side's value beside a number, outside XPath 1.0 rules
     if (t_rules != RULES_XPATH10) {
@@ -796,7 +795,7 @@ int equal_sets_hashed(const quorvel_xpath_context* c, const nodeset* a, const at
         // A shaped string meets the right side's strings one by one.
         bool shaped = left.kind == ATOM_STRING && string_count && shaped_string(left.text);
         if (textual && filed) {
-            t_comparisons++;
+            xpath_tls().comparisons++;
             for (uint32_t k = buckets[text_hash(left.text) & (size - 1)]; k && !found; k = next[k - 1])
                 if ((!shaped || right[k - 1].kind == ATOM_UNTYPED) && !std::strcmp(left.text, right[k - 1].text))
                     found = 1;
@@ -1575,10 +1574,8 @@ result* evaluate_range(quorvel_xpath_context* c, const result* a, const result* 
         xpath_nodeset_free(s);
         r->value.nodeset = s = sized;
     }
-    char text[32];
     for (uint64_t i = 0; i < count; i++) {
-        size_t n = xpath_integer_item_text(static_cast<int64_t>(static_cast<uint64_t>(low) + i), text);
-        quorvel_node* item = xpath_synth_text(text, n);
+        quorvel_node* item = xpath_integer_item_new(static_cast<int64_t>(static_cast<uint64_t>(low) + i));
         if (!item || !xpath_nodeset_add_fast(s, item)) {
             if (item) xpath_nodeset_dispose_node(item);
             xpath_result_free(r);
@@ -1586,6 +1583,52 @@ result* evaluate_range(quorvel_xpath_context* c, const result* a, const result* 
         }
     }
     return r;
+}
+
+// The string value of an operand of "||" that needs neither atomizing
+// nor converting, and so no copy: one string or integer, as a result or as
+// a lone item, or the empty sequence (""). Integers are written into
+// digits (room for 24 bytes). NULL for anything else (nodes, other atomic
+// types, QNames, several items), which takes the general way.
+const char* plain_operand_text(const result* r, char* digits, size_t* n) {
+    const char* text = nullptr;
+    int64_t whole;
+    switch (r->kind) {
+    case XPATH_STRING:
+        if (r->type_name && !std::strcmp(r->type_name, "xs:QName")) return nullptr;
+        text = r->value.string ? r->value.string : "";
+        break;
+    case XPATH_NUMBER:
+        // Integers only: a double or decimal has forms of its own. A number
+        // without a type (what integer arithmetic gives) is written alike
+        // as either below a million.
+        if (r->cached_string || !xpath_exact_integer(r, &whole) ||
+            (!r->exact_integer_set && !r->type_name && (whole >= 1000000 || whole <= -1000000)))
+            return nullptr;
+        *n = static_cast<size_t>(quorvel_write_whole(whole, digits));
+        return digits;
+    case XPATH_NODESET: {
+        const quorvel_xpath_node_set* s = r->value.nodeset;
+        if (!s || !s->count) {
+            *n = 0;
+            return "";
+        }
+        if (s->count != 1 || !is_item(s->items[0]) || s->items[0]->kind != kXpathCarrierNode) return nullptr;
+        auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(s->items[0]);
+        if (k->ref_kind != XPATH_REF_NONE) return nullptr;
+        if (k->has_integer) {
+            *n = static_cast<size_t>(quorvel_write_whole(k->ref.integer, digits));
+            return digits;
+        }
+        if (!k->text || (k->length && k->text[0] == kXpathTagMark)) return nullptr;
+        *n = k->length;
+        return k->text;
+    }
+    default:
+        return nullptr;
+    }
+    *n = std::strlen(text);
+    return text;
 }
 
 result* evaluate_concat(quorvel_xpath_context* c, const result* a, const result* b) {
@@ -1752,6 +1795,10 @@ bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
 
 }  // namespace
 
+bool xpath_integer_operand(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* out) {
+    return !c->node_values_as_numbers && !xpath_thread_xpath10() && operand_integer(c, e, out);
+}
+
 bool xpath_integer_range(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* low, int64_t* high) {
     return e && e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_RANGE && e->count == 2 &&
            !c->node_values_as_numbers && !xpath_thread_xpath10() && operand_integer(c, e->children[0], low) &&
@@ -1854,6 +1901,26 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         if (arithmetic && (several_items(c, a) || several_items(c, b))) return several_items_error(c, a, b);
     }
     if (op == OP_CONCAT) {
+        // Two strings or integers, the usual operands, are joined as they are.
+        char digits_a[24], digits_b[24];
+        size_t na = 0, nb = 0;
+        const char* ta = plain_operand_text(a, digits_a, &na);
+        const char* tb = ta ? plain_operand_text(b, digits_b, &nb) : nullptr;
+        if (tb) {
+            char* joined = static_cast<char*>(xpath_small_alloc(na + nb + 1));
+            result* r = joined ? xpath_result_new(XPATH_STRING) : nullptr;
+            if (r) {
+                std::memcpy(joined, ta, na);
+                std::memcpy(joined + na, tb, nb);
+                joined[na + nb] = '\0';
+                r->value.string = joined;
+            } else {
+                xpath_small_free(joined);
+            }
+            xpath_result_free(a);
+            xpath_result_free(b);
+            return r ? r : oom(c);
+        }
         // "||" atomizes both sides (arrays give their members, a map or a
         // function item is FOTY0013) and takes one item at most a side.
         if (!(a = fn_atomized_single(c, a, "an operand of ||"))) {
@@ -1921,4 +1988,4 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
     return r;
 }
 
-uint64_t xpath_comparison_counter() { return t_comparisons; }
+uint64_t xpath_comparison_counter() { return xpath_tls().comparisons; }

@@ -973,10 +973,143 @@ result* eval_let(quorvel_xpath_context* c, const ast* e) {
     return evaluate_expr(c, e->children[bindings]);
 }
 
+bool is_focus(const ast* e) {
+    if (e->type == AST_RELATIVE_PATH && e->count == 1) e = e->children[0];
+    return e->type == AST_STEP && e->axis == AXIS_SELF && e->count == 1 && e->children[0]->type == AST_KIND_TEST &&
+           e->children[0]->text && !std::strcmp(e->children[0]->text, "node");
+}
+
+bool is_fn_string(const ast* e) {
+    return e->type == AST_FUNCTION_CALL && e->count == 1 && e->text &&
+           (!std::strcmp(e->text, "string") || !std::strcmp(e->text, "fn:string") ||
+            !std::strcmp(e->text, "Q{http://www.w3.org/2005/xpath-functions}string"));
+}
+
+bool template_arithmetic(const ast* e, int depth, xpath_template_leaf leaf, void* data) {
+    if (depth > xpath_integer_template::kDepth) return false;
+    if (e->type == AST_NUMBER)
+        // Integer literals a double holds have no text.
+        return !e->text && e->number == std::trunc(e->number) && std::fabs(e->number) < kXpathExactDoubleLimit;
+    if (e->type != AST_OPERATOR) return leaf(data, e, nullptr);
+    auto op = static_cast<int32_t>(e->number);
+    if (op == OP_NEGATE) return e->count == 1 && template_arithmetic(e->children[0], depth + 1, leaf, data);
+    return (op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_IDIV || op == OP_MOD) && e->count == 2 &&
+           template_arithmetic(e->children[0], depth + 1, leaf, data) &&
+           template_arithmetic(e->children[1], depth + 1, leaf, data);
+}
+
+bool template_text(const ast* e, int depth, xpath_template_leaf leaf, void* data, xpath_integer_template* t) {
+    if (depth > xpath_integer_template::kDepth || t->count == xpath_integer_template::kParts) return false;
+    if (e->type == AST_STRING) {
+        const char* text = e->text ? e->text : "";
+        t->parts[t->count++] = {nullptr, text, std::strlen(text)};
+        return true;
+    }
+    if (e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_CONCAT && e->count == 2)
+        return template_text(e->children[0], depth + 1, leaf, data, t) &&
+               template_text(e->children[1], depth + 1, leaf, data, t);
+    if (is_fn_string(e)) e = e->children[0];
+    if (!template_arithmetic(e, 0, leaf, data)) return false;
+    t->parts[t->count++] = {e, nullptr, 0};
+    return true;
+}
+
+bool template_integer(const ast* e, xpath_template_leaf leaf, void* data, int64_t* out) {
+    if (e->type == AST_NUMBER) {
+        *out = static_cast<int64_t>(e->number);
+        return true;
+    }
+    if (e->type != AST_OPERATOR) return leaf(data, e, out);
+    auto op = static_cast<int32_t>(e->number);
+    int64_t a, b;
+    if (!template_integer(e->children[0], leaf, data, &a)) return false;
+    if (op == OP_NEGATE) return a != INT64_MIN && ((*out = -a), true);
+    if (!template_integer(e->children[1], leaf, data, &b)) return false;
+    switch (op) {
+    case OP_ADD: return !__builtin_add_overflow(a, b, out);
+    case OP_SUB: return !__builtin_sub_overflow(a, b, out);
+    case OP_MUL: return !__builtin_mul_overflow(a, b, out);
+    case OP_IDIV:
+        if (b == 0 || (a == INT64_MIN && b == -1)) return false;
+        *out = a / b;  // truncates toward zero, as idiv does
+        return true;
+    case OP_MOD:
+        if (b == 0 || (a == INT64_MIN && b == -1)) return false;
+        *out = a % b;  // takes the dividend's sign, as mod does
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The simple map's leaves: the focus, the range's integer, and variables
+// holding one integer, read once before the map.
+struct map_leaves {
+    quorvel_xpath_context* c;
+    int64_t focus;
+};
+
+bool map_leaf(void* data, const ast* e, int64_t* out) {
+    auto* m = static_cast<map_leaves*>(data);
+    if (is_focus(e)) {
+        if (out) *out = m->focus;
+        return true;
+    }
+    int64_t ignored;
+    return e->type == AST_VARIABLE && xpath_integer_operand(m->c, e, out ? out : &ignored);
+}
+
+// A simple map from a range of integers to atomic values made of each
+// ("(1 to N) ! (. mod 7)", "(1 to N) ! ('k' || . * 2)"): each value is
+// computed from its integer. NULL with *handled false when the map is not
+// of this shape or an item needs the evaluation (which then makes them
+// all, and fails where it must).
+result* eval_integer_map(quorvel_xpath_context* c, const ast* e, bool* handled) {
+    *handled = false;
+    int64_t low, high;
+    map_leaves leaves{c, 0};
+    xpath_integer_template t;
+    if (!c->xquery_mode || !xpath_integer_range(c, e->children[0], &low, &high) || low > high ||
+        static_cast<uint64_t>(high) - static_cast<uint64_t>(low) >= kXpathMaxNodesetCapacity ||
+        !xpath_plan_integer_template(e->children[1], true, map_leaf, &leaves, &t))
+        return nullptr;
+    nodeset* out = xpath_nodeset_new_with_capacity(static_cast<size_t>(high - low) + 1);
+    if (!out) {
+        *handled = true;
+        return oom(c);
+    }
+    out->owns_attributes = out->owns_namespaces = out->owns_carriers = out->is_sequence = 1;
+    char text[kXpathTemplateText];
+    for (int64_t x = low;; x++) {
+        leaves.focus = x;
+        int64_t v;
+        size_t n;
+        if (!xpath_integer_template_value(t, map_leaf, &leaves, &v, text, &n)) break;
+        quorvel_node* item = t.integer ? xpath_integer_item_new(v) : xpath_synth_text(text, n);
+        if (!item || !xpath_nodeset_add_fast(out, item)) {
+            xpath_nodeset_dispose_node(item);
+            xpath_nodeset_free(out);
+            *handled = true;
+            return oom(c);
+        }
+        if (x == high) {
+            *handled = true;
+            return take_set(c, out);
+        }
+    }
+    xpath_nodeset_free(out);
+    return nullptr;
+}
+
 result* eval_simple_map(quorvel_xpath_context* c, const ast* e) {
     if (e->count != 2) {
         xpath_context_fail(c, "Malformed expression");
         return nullptr;
+    }
+    if (!(e->text && e->text[0] == '/')) {
+        bool handled;
+        result* r = eval_integer_map(c, e, &handled);
+        if (handled) return r;
     }
     result* left = evaluate_expr(c, e->children[0]);
     if (!left) return nullptr;
@@ -1216,4 +1349,43 @@ bool xpath_eval_sequence_op(quorvel_xpath_context* c, const quorvel_xpath_ast_no
     case OP_EVERY: *out = eval_quantified(c, e, false); return true;
     default: return false;
     }
+}
+
+bool xpath_plan_integer_template(const quorvel_xpath_ast_node* e, bool text, xpath_template_leaf leaf, void* data,
+                                 xpath_integer_template* t) {
+    *t = xpath_integer_template{};
+    if (!e) return false;
+    if (e->type == AST_OPERATOR && static_cast<int32_t>(e->number) != OP_CONCAT && template_arithmetic(e, 0, leaf, data)) {
+        t->parts[t->count++] = {e, nullptr, 0};
+        t->integer = true;
+        return true;
+    }
+    // A text: string() of arithmetic, or parts joined by || with at least
+    // one arithmetic part (literals alone are left to the evaluation).
+    const bool joined = e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_CONCAT;
+    if (!text || !(joined || is_fn_string(e)) || !template_text(e, 0, leaf, data, t)) return false;
+    for (int i = 0; i < t->count; i++)
+        if (t->parts[i].arithmetic) return true;
+    return false;
+}
+
+bool xpath_integer_template_value(const xpath_integer_template& t, xpath_template_leaf leaf, void* data,
+                                  int64_t* value, char* text, size_t* length) {
+    if (t.integer) return template_integer(t.parts[0].arithmetic, leaf, data, value);
+    size_t n = 0;
+    for (int i = 0; i < t.count; i++) {
+        const xpath_integer_template::part& p = t.parts[i];
+        if (!p.arithmetic) {
+            if (n + p.length >= kXpathTemplateText - 24) return false;
+            std::memcpy(text + n, p.text, p.length);
+            n += p.length;
+        } else {
+            if (n >= kXpathTemplateText - 24 || !template_integer(p.arithmetic, leaf, data, value)) return false;
+            n += static_cast<size_t>(quorvel_write_whole(*value, text + n));
+        }
+    }
+    // A text that begins as a tagged item's does is the evaluation's to make.
+    if (n && text[0] == kXpathTagMark) return false;
+    *length = n;
+    return true;
 }

@@ -33,30 +33,31 @@ void quorvel_xpath_doc_order_free(quorvel_xpath_doc_order* table) {
 
 void quorvel_xpath_tls_release() {
     xpath_item_slab_release();
+    quorvel_xpath_tls& t = xpath_tls();
     // A node set links through its first inline slot, a result through its
     // payload.
-    for (void* p = g_xpath_tls.nodeset_free; p;) {
+    for (void* p = t.nodeset_free; p;) {
         void* next = static_cast<quorvel_xpath_node_set*>(p)->inline_items[0];
         std::free(p);
         p = next;
     }
-    g_xpath_tls.nodeset_free = nullptr;
-    g_xpath_tls.nodeset_free_count = 0;
-    for (void* p = g_xpath_tls.result_free; p;) {
+    t.nodeset_free = nullptr;
+    t.nodeset_free_count = 0;
+    for (void* p = t.result_free; p;) {
         void* next = static_cast<quorvel_xpath_result*>(p)->value.free_link;
         std::free(p);
         p = next;
     }
-    g_xpath_tls.result_free = nullptr;
-    g_xpath_tls.result_free_count = 0;
+    t.result_free = nullptr;
+    t.result_free_count = 0;
     for (int k = 0; k < kXpathSmallClasses; k++) {
-        for (void* p = g_xpath_tls.small_free[k]; p;) {
+        for (void* p = t.small_free[k]; p;) {
             void* next = *static_cast<void**>(p);
             std::free(p);
             p = next;
         }
-        g_xpath_tls.small_free[k] = nullptr;
-        g_xpath_tls.small_free_count[k] = 0;
+        t.small_free[k] = nullptr;
+        t.small_free_count[k] = 0;
     }
 }
 

@@ -1531,19 +1531,9 @@ bool xpath_integer_text(const char* text, int64_t* out) {
 }
 
 size_t xpath_integer_item_text(int64_t v, char* text) {
-    char digits[20];
-    int n = 0;
-    // The magnitude as unsigned: INT64_MIN has no positive counterpart.
-    uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    do digits[n++] = static_cast<char>('0' + m % 10);
-    while (m /= 10);
-    size_t at = 0;
-    text[at++] = kXpathTagMark;
-    text[at++] = kXpathTagInteger;
-    if (v < 0) text[at++] = '-';
-    while (n) text[at++] = digits[--n];
-    text[at] = '\0';
-    return at;
+    text[0] = kXpathTagMark;
+    text[1] = kXpathTagInteger;
+    return 2 + static_cast<size_t>(quorvel_write_whole(v, text + 2));
 }
 
 bool xpath_exact_integer(const quorvel_xpath_result* r, int64_t* out) {
@@ -1568,6 +1558,10 @@ bool xpath_exact_integer(const quorvel_xpath_result* r, int64_t* out) {
 bool xpath_integer_item(const quorvel_node* item, int64_t* out) {
     if (item->kind != kXpathCarrierNode) return false;
     auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    if (c->has_integer) {
+        *out = c->ref.integer;
+        return true;
+    }
     return c->ref_kind == XPATH_REF_NONE && c->length > 2 && c->text[0] == kXpathTagMark &&
            c->text[1] == kXpathTagInteger && xpath_integer_text(c->text + 2, out);
 }

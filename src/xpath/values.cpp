@@ -34,9 +34,10 @@ void* xpath_small_alloc(size_t n) {
     size_t k = (n + 8 + 15) / 16;
     if (k < 2) k = 2;
     if (k >= static_cast<size_t>(kXpathSmallClasses)) return quorvel_plain_malloc(n);
-    if (void* p = g_xpath_tls.small_free[k]) {
-        g_xpath_tls.small_free[k] = *static_cast<void**>(p);
-        g_xpath_tls.small_free_count[k]--;
+    quorvel_xpath_tls& t = xpath_tls();
+    if (void* p = t.small_free[k]) {
+        t.small_free[k] = *static_cast<void**>(p);
+        t.small_free_count[k]--;
         return p;
     }
     return quorvel_plain_malloc(k * 16 - 8);
@@ -45,13 +46,16 @@ void* xpath_small_alloc(size_t n) {
 void xpath_small_free(void* block) {
     if (!block) return;
     size_t k = (malloc_usable_size(block) + 8) / 16;
+    quorvel_xpath_tls& t = xpath_tls();
     if (k >= 2 && k < static_cast<size_t>(kXpathSmallClasses) &&
-        g_xpath_tls.small_free_count[k] < static_cast<int>(kXpathSmallListBytes / (16 * k))) {
-        // The thread's exit gives back what the lists hold.
-        if (!g_xpath_tls.small_free_count[k]) quorvel_thread_register_exit();
-        *static_cast<void**>(block) = g_xpath_tls.small_free[k];
-        g_xpath_tls.small_free[k] = block;
-        g_xpath_tls.small_free_count[k]++;
+        t.small_free_count[k] < static_cast<int>(kXpathSmallListBytes / (16 * k))) {
+        if (!t.exit_registered) {
+            quorvel_thread_register_exit();
+            t.exit_registered = true;
+        }
+        *static_cast<void**>(block) = t.small_free[k];
+        t.small_free[k] = block;
+        t.small_free_count[k]++;
         return;
     }
     std::free(block);
@@ -84,10 +88,11 @@ const quorvel_xpath_carrier* as_carrier(const quorvel_node* node) {
 // ---- Results ------------------------------------------------------------------------------
 
 quorvel_xpath_result* xpath_result_new(int32_t kind) {
-    quorvel_xpath_result* r = static_cast<quorvel_xpath_result*>(g_xpath_tls.result_free);
+    quorvel_xpath_tls& t = xpath_tls();
+    quorvel_xpath_result* r = static_cast<quorvel_xpath_result*>(t.result_free);
     if (r) {
-        g_xpath_tls.result_free = r->value.free_link;
-        g_xpath_tls.result_free_count--;
+        t.result_free = r->value.free_link;
+        t.result_free_count--;
     } else {
         r = static_cast<quorvel_xpath_result*>(quorvel_plain_malloc(sizeof(quorvel_xpath_result)));
         if (!r) return nullptr;
@@ -128,11 +133,12 @@ void xpath_result_free(quorvel_xpath_result* r) {
         r->documents = nullptr;
         quorvel_document_free(d);
     }
-    if (g_xpath_tls.result_free_count < kXpathMaxFreeResults) {
+    quorvel_xpath_tls& t = xpath_tls();
+    if (t.result_free_count < kXpathMaxFreeResults) {
         r->kind = XPATH_FREED;
-        r->value.free_link = g_xpath_tls.result_free;
-        g_xpath_tls.result_free = r;
-        g_xpath_tls.result_free_count++;
+        r->value.free_link = t.result_free;
+        t.result_free = r;
+        t.result_free_count++;
     } else {
         std::free(r);
     }
@@ -143,10 +149,11 @@ extern "C" QUORVEL_API void quorvel_xpath_result_free(quorvel_xpath_result* resu
 // ---- Node sets -------------------------------------------------------------------------------
 
 quorvel_xpath_node_set* xpath_nodeset_new() {
-    quorvel_xpath_node_set* s = static_cast<quorvel_xpath_node_set*>(g_xpath_tls.nodeset_free);
+    quorvel_xpath_tls& t = xpath_tls();
+    quorvel_xpath_node_set* s = static_cast<quorvel_xpath_node_set*>(t.nodeset_free);
     if (s) {
-        g_xpath_tls.nodeset_free = s->inline_items[0];
-        g_xpath_tls.nodeset_free_count--;
+        t.nodeset_free = s->inline_items[0];
+        t.nodeset_free_count--;
         s->inline_items[0] = nullptr;
     } else {
         s = static_cast<quorvel_xpath_node_set*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_node_set)));
@@ -161,13 +168,14 @@ quorvel_xpath_node_set* xpath_nodeset_new() {
 
 namespace {
 void nodeset_recycle(quorvel_xpath_node_set* s) {
-    if (g_xpath_tls.nodeset_free_count < kXpathMaxFreeNodesets) {
+    quorvel_xpath_tls& t = xpath_tls();
+    if (t.nodeset_free_count < kXpathMaxFreeNodesets) {
         s->items = nullptr;
         s->count = s->capacity = 0;
         s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 0;
-        s->inline_items[0] = static_cast<quorvel_node*>(g_xpath_tls.nodeset_free);
-        g_xpath_tls.nodeset_free = s;
-        g_xpath_tls.nodeset_free_count++;
+        s->inline_items[0] = static_cast<quorvel_node*>(t.nodeset_free);
+        t.nodeset_free = s;
+        t.nodeset_free_count++;
     } else {
         std::free(s);
     }
@@ -258,10 +266,13 @@ void free_namespace(quorvel_xpath_namespace_node* n) {
 // frees its last item. The thread carving from a slab takes back the space
 // of its latest block when that block is freed first (scratch items made
 // and dropped in turn), and the whole slab once every block is freed.
-struct item_slab {
+}  // namespace
+struct xpath_item_slab {
     std::atomic<size_t> refs;
     size_t top;  // next free byte, from the slab's start; read and written by its thread only
 };
+namespace {
+using item_slab = xpath_item_slab;
 struct slab_block_head {
     item_slab* slab;
     size_t size;  // bytes of the block, head included
@@ -272,7 +283,7 @@ constexpr size_t kItemSlabStart = (sizeof(item_slab) + 15) / 16 * 16;
 constexpr size_t kItemSlabLargestBlock = 512;
 static_assert(sizeof(slab_block_head) % 16 == 0);
 
-thread_local constinit item_slab* t_item_slab = nullptr;
+item_slab*& thread_slab() { return xpath_tls().item_slab; }
 
 void slab_unref(item_slab* slab) {
     if (slab->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(slab);
@@ -282,14 +293,15 @@ void slab_unref(item_slab* slab) {
 // 16-aligned; NULL when memory runs out.
 void* slab_carve(size_t n) {
     size_t size = (sizeof(slab_block_head) + n + 15) / 16 * 16;
-    item_slab* slab = t_item_slab;
+    item_slab*& kept = thread_slab();
+    item_slab* slab = kept;
     if (!slab || slab->top + size > kItemSlabBytes) {
         auto* fresh = static_cast<item_slab*>(quorvel_plain_malloc(kItemSlabBytes));
         if (!fresh) return nullptr;
         new (fresh) item_slab{{1}, kItemSlabStart};
         if (!slab) quorvel_thread_register_exit();  // the thread's exit lets go of its slab
         else slab_unref(slab);
-        t_item_slab = slab = fresh;
+        kept = slab = fresh;
     }
     auto* head = reinterpret_cast<slab_block_head*>(reinterpret_cast<char*>(slab) + slab->top);
     head->slab = slab;
@@ -302,7 +314,7 @@ void* slab_carve(size_t n) {
 void slab_release(void* block) {
     auto* head = static_cast<slab_block_head*>(block) - 1;
     item_slab* slab = head->slab;
-    if (slab == t_item_slab) {
+    if (slab == thread_slab()) {
         size_t offset = static_cast<size_t>(reinterpret_cast<char*>(head) - reinterpret_cast<char*>(slab));
         // Only this thread carves here, and it holds one count itself.
         if (slab->refs.fetch_sub(1, std::memory_order_acq_rel) == 2) slab->top = kItemSlabStart;
@@ -326,8 +338,9 @@ void free_carrier(quorvel_xpath_carrier* c) {
 }  // namespace
 
 void xpath_item_slab_release() {
-    if (item_slab* slab = t_item_slab) {
-        t_item_slab = nullptr;
+    item_slab*& kept = thread_slab();
+    if (item_slab* slab = kept) {
+        kept = nullptr;
         slab_unref(slab);
     }
 }
@@ -393,6 +406,22 @@ quorvel_xpath_carrier* carrier_new(const char* bytes, size_t length) {
 
 quorvel_node* xpath_synth_text(const char* bytes, size_t length) {
     return reinterpret_cast<quorvel_node*>(carrier_new(bytes, length));
+}
+
+quorvel_node* xpath_integer_item_new(int64_t v) {
+    char text[32];
+    quorvel_xpath_carrier* c = carrier_new(text, xpath_integer_item_text(v, text));
+    if (!c) return nullptr;
+    c->has_integer = 1;
+    c->ref.integer = v;
+    return reinterpret_cast<quorvel_node*>(c);
+}
+
+void xpath_integer_item_rewrite(quorvel_node* item, int64_t v) {
+    auto* c = reinterpret_cast<quorvel_xpath_carrier*>(item);
+    c->length = xpath_integer_item_text(v, c->text);
+    c->has_integer = 1;
+    c->ref.integer = v;
 }
 
 quorvel_node* xpath_carrier_node_ref(quorvel_node* element) {
@@ -538,6 +567,7 @@ quorvel_node* xpath_synthetic_duplicate(const quorvel_node* node) {
         c->ref_kind = src->ref_kind;
         c->type_label = src->type_label;
         c->ref = src->ref;
+        c->has_integer = src->has_integer;
         if (src->has_focus && is_item(src->ref.focus.item) && is_synthetic_kind(src->ref.focus.item->kind)) {
             c->ref.focus.item = xpath_synthetic_duplicate(src->ref.focus.item);
             if (!c->ref.focus.item) {
@@ -1055,6 +1085,10 @@ char* xpath10_number_text(double value, bool as_float) {
     if (std::isnan(value)) return copy_cstr("NaN");
     if (std::isinf(value)) return copy_cstr(value > 0 ? "Infinity" : "-Infinity");
     if (value == 0) return copy_cstr("0");
+    if (std::fabs(value) < kXpathExactDoubleLimit && value == std::trunc(value)) {
+        char whole[24];
+        return copy_bytes(whole, static_cast<size_t>(quorvel_write_whole(static_cast<long long>(value), whole)));
+    }
     char digits[24];
     int exponent;
     int n = shortest_digits(std::fabs(value), as_float, digits, &exponent);
@@ -1077,6 +1111,11 @@ char* xpath_number_to_string(double value) {
 
 void xpath_format_number_canonical(double x, int as_float, char* out) {
     if (as_float) x = static_cast<double>(static_cast<float>(x));
+    // Whole numbers below a million, by far the commonest, are their digits.
+    if (std::fabs(x) >= 1 && std::fabs(x) < 1e6 && x == std::trunc(x)) {
+        quorvel_write_whole(static_cast<long long>(x), out);
+        return;
+    }
     if (format_special(x, out)) return;
     char digits[24];
     int exponent;

@@ -184,7 +184,10 @@ struct quorvel_xpath_carrier {
     int8_t ref_kind;   // quorvel_xpath_carrier_ref
     // A named reference (ref_kind XPATH_REF_NONE, text 0x03 "FR...") that
     // carries the focus it was made in (ref.focus).
-    uint8_t has_focus;
+    uint8_t has_focus : 1;
+    // An xs:integer item whose value is also kept in ref.integer, so that
+    // arithmetic and aggregates over it need not read its text back.
+    uint8_t has_integer : 1;
     // The atomic type the item was made as when its tag alone does not tell
     // it (xs:short under the integer tag, xs:NCName under a plain string):
     // a xpath_type_label, 0 for none.
@@ -200,6 +203,7 @@ struct quorvel_xpath_carrier {
         quorvel_xpath_function_ref function;
         quorvel_xpath_map_value* map;  // one reference held
         quorvel_xpath_focus focus;
+        int64_t integer;  // has_integer
     } ref;
 };
 
@@ -281,6 +285,11 @@ quorvel_node* xpath_attribute_node_new(quorvel_element* owner, const char* name,
 // New carriers (NULL when memory runs out). A node reference holds the
 // element only beside the text; a function item holds a reference on tree.
 quorvel_node* xpath_synth_text(const char* bytes, size_t length);
+// An xs:integer item of value v (its text and the value beside it).
+quorvel_node* xpath_integer_item_new(int64_t v);
+// Writes v into an xs:integer item this evaluation made and alone holds,
+// text and value: a slot's item written again for each binding.
+void xpath_integer_item_rewrite(quorvel_node* item, int64_t v);
 quorvel_node* xpath_carrier_node_ref(quorvel_node* element);
 // signature: its declared types as a registry entry's signature gives them
 // (NULL: item()* throughout), kept after the parameters.
@@ -346,6 +355,43 @@ int xpath_effective_boolean(quorvel_xpath_context* context, const quorvel_xpath_
 // (integer literals, the focus or variables holding one integer), and its bounds: a
 // for clause then walks the range without making its items.
 bool xpath_integer_range(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* low, int64_t* high);
+// The integer an operand is without evaluating it (an integer literal, the
+// focus or a variable holding one integer item); false for anything else.
+bool xpath_integer_operand(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* out);
+
+// An atomic value made of integers: integer arithmetic (+, -, *, idiv,
+// mod, unary minus) on integer literals and leaves the caller reads (the
+// focus of a simple map, a FLWOR's variables), or a text of it: string()
+// of such arithmetic, or such arithmetic and string literals joined by ||.
+// It is computed as the evaluation computes it, with no focus set, no
+// variable bound and nothing evaluated.
+struct xpath_integer_template {
+    static constexpr int kParts = 8;
+    static constexpr int kDepth = 8;  // deeper expressions are evaluated
+    struct part {
+        const quorvel_xpath_ast_node* arithmetic;  // NULL: text
+        const char* text;
+        size_t length;
+    };
+    part parts[kParts];
+    int count = 0;
+    bool integer = false;  // one arithmetic part alone: the value is an xs:integer
+};
+// The caller's leaves: with out NULL, whether e is one it reads; else its
+// value now, false when it holds no integer.
+using xpath_template_leaf = bool (*)(void* data, const quorvel_xpath_ast_node* e, int64_t* out);
+// Whether e is such a value (texts only when text is true; a literal alone
+// is not one), planned into *t.
+bool xpath_plan_integer_template(const quorvel_xpath_ast_node* e, bool text, xpath_template_leaf leaf, void* data,
+                                 xpath_integer_template* t);
+// Room a template's text needs: longer texts are the evaluation's to make.
+constexpr size_t kXpathTemplateText = 512;
+// The value now: the integer (t.integer), else the text (kXpathTemplateText
+// bytes of room, its length in *length). False where the evaluation has
+// more to say: a leaf with no integer, a zero divisor, an overflow, a text
+// too long or one that would read as a tagged item.
+bool xpath_integer_template_value(const xpath_integer_template& t, xpath_template_leaf leaf, void* data,
+                                  int64_t* value, char* text, size_t* length);
 
 // Number reading shared by number() and the conversions: blanks around a
 // number, nothing else; NaN otherwise.
@@ -365,7 +411,7 @@ void xpath_format_double_typed(double value, int as_float, char* out);
 // Whether the evaluations of this thread follow XPath 1.0 rules (the
 // innermost xpath_compare_scope orders node values as numbers: XPath 1.0
 // mode, XSLT 1.0 stylesheets, Schematron's xslt binding).
-bool xpath_thread_xpath10();
+inline bool xpath_thread_xpath10() { return xpath_tls().node_values_as_numbers; }
 // The built-in type the thread's schema validation gave an element's text
 // or an attribute (see xpath_compare_scope), or NULL for an untyped node.
 const char* xpath_thread_node_type(const quorvel_node* n);
@@ -615,8 +661,15 @@ constexpr const char kXpathNestedTooDeeply[] = "expression nested too deeply";
 // True when this thread's stack is nearly spent (the last quarter of it, at
 // most 64 KB, is left): a recursive pass then fails cleanly instead. The
 // count limits above keep ordinary stacks from ever coming close; this
-// guards smaller stacks and builds whose frames are larger.
-bool xpath_stack_low();
+// guards smaller stacks and builds whose frames are larger. Every
+// recursive step asks, so the usual answer (far above the floor) takes a
+// load and a compare; below it, xpath_stack_low_at decides.
+bool xpath_stack_low_at(uintptr_t frame);
+inline bool xpath_stack_low() {
+    auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (__builtin_expect(frame >= xpath_tls().stack_floor, 1)) return false;
+    return xpath_stack_low_at(frame);
+}
 
 quorvel_xpath_ast_node* ast_node_new(int32_t type);
 // Appends (a NULL child is ignored); false when the array cannot grow.

@@ -15,6 +15,7 @@
 // bytes, as many as fill kXpathSmallListBytes (so a list of small blocks
 // holds more of them, and each list a bounded amount).
 constexpr int kXpathSmallClasses = 17;  // classes 2..16: 24 to 248 bytes
+struct xpath_item_slab;
 struct quorvel_xpath_tls {
     void* nodeset_free;
     int nodeset_free_count;
@@ -22,8 +23,31 @@ struct quorvel_xpath_tls {
     int result_free_count;
     void* small_free[kXpathSmallClasses];
     int small_free_count[kXpathSmallClasses];
+    // The slab item records are carved from (see xpath_item_slab_release).
+    xpath_item_slab* item_slab;
+    // The thread's stack from low up: a frame below floor (low plus the
+    // reserve the recursive passes keep) is short of stack. The floor starts
+    // at the top of the address space, so the first check learns the stack;
+    // it is 0 when the stack cannot be told.
+    uintptr_t stack_low;
+    uintptr_t stack_floor = ~uintptr_t{0};
+    bool stack_known;
+    bool exit_registered;  // the thread's exit gives back what the lists hold
+    // Node values compare as numbers (XPath 1.0 rules) in the scope open.
+    bool node_values_as_numbers;
+    // Work counters that tests bound (see the counter functions).
+    uint64_t evaluations;
+    uint64_t axis_nodes;
+    uint64_t comparisons;
+    uint64_t call_lookups;
+    uint64_t variable_probes;
+    uint64_t bindings_made;
 };
 extern thread_local constinit quorvel_xpath_tls g_xpath_tls;
+// The block above, which hot paths reach on nearly every step: one
+// thread-local (one access to the thread's block where several would each
+// cost a call into the loader's TLS descriptor from this shared library).
+inline quorvel_xpath_tls& xpath_tls() { return g_xpath_tls; }
 constexpr int kXpathMaxFreeNodesets = 64;
 constexpr int kXpathMaxFreeResults = 32;
 constexpr int kXpathSmallListBytes = 8192;

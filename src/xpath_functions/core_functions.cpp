@@ -706,8 +706,16 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
         else
             xpath_result_free(z);
     }
-    result* v = argument(c, args, 0);
-    if (!v) {
+    // A variable's items (a group's members) are read where they are held.
+    result* v = nullptr;
+    if (quorvel_xpath_node_set* held = args[0] ? fn_variable_items(c, args[0]) : nullptr) {
+        if (!(v = xpath_result_new(XPATH_NODESET))) {
+            xpath_nodeset_free(held);
+            std::free(zero_text);
+            return guard_fail(c, "Out of memory");
+        }
+        v->value.nodeset = held;
+    } else if (!(v = argument(c, args, 0))) {
         std::free(zero_text);
         return nullptr;
     }

@@ -245,8 +245,7 @@ bool bind_items(flwor& f, size_t slot, const xq_value* v) {
             fail_oom(f);
             return false;
         }
-        auto* number = reinterpret_cast<quorvel_xpath_carrier*>(item);
-        number->length = xpath_integer_item_text(integer_of(v), number->text);
+        xpath_integer_item_rewrite(item, integer_of(v));
         v = as_lone(item);
     }
     auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(f.c->variables, name));
@@ -1164,6 +1163,74 @@ bool lend_sequence(flwor& f, xq_value* seq) {
     return true;
 }
 
+bool is_string_call(const quorvel_xpath_ast_node* n) {
+    return n && n->type == AST_FUNCTION_CALL && n->count == 1 && n->text &&
+           (!std::strcmp(n->text, "string") || !std::strcmp(n->text, "fn:string") ||
+            !std::strcmp(n->text, "Q{http://www.w3.org/2005/xpath-functions}string"));
+}
+
+// The slot below limit that binds a variable an expression names: the
+// clause that binds the name last is the one in scope. False for a
+// variable bound outside the FLWOR.
+bool variable_slot(const flwor& f, const quorvel_xpath_ast_node* n, size_t limit, size_t* slot) {
+    const char* name = n->text[0] == '$' ? n->text + 1 : n->text;
+    for (size_t i = limit < f.slot_count ? limit : f.slot_count; i-- > 0;)
+        if (f.slots[i] && !std::strcmp(f.slots[i], name)) {
+            *slot = i;
+            return true;
+        }
+    return false;
+}
+
+// An atomic value made of the tuple's integers (see xpath_integer_template):
+// its leaves are the FLWOR's variables, read from the slots that bind them.
+constexpr int kTupleTemplateVariables = 4;
+struct tuple_template {
+    xpath_integer_template shape;
+    const flwor* f = nullptr;
+    size_t limit = 0;  // variables of the slots below
+    int variable_count = 0;
+    const quorvel_xpath_ast_node* variables[kTupleTemplateVariables];
+    size_t variable_slots[kTupleTemplateVariables];
+    xq_value* const* values = nullptr;  // the tuple read now
+};
+
+bool tuple_leaf(void* data, const quorvel_xpath_ast_node* e, int64_t* out) {
+    auto* t = static_cast<tuple_template*>(data);
+    if (e->type != AST_VARIABLE || !e->text) return false;
+    if (!out) {
+        size_t slot;
+        if (t->variable_count == kTupleTemplateVariables || !variable_slot(*t->f, e, t->limit, &slot)) return false;
+        t->variables[t->variable_count] = e;
+        t->variable_slots[t->variable_count++] = slot;
+        return true;
+    }
+    for (int i = 0; i < t->variable_count; i++)
+        if (t->variables[i] == e) {
+            const xq_value* v = t->values[t->variable_slots[i]];
+            if (!v || !is_integer(v)) return false;
+            *out = integer_of(v);
+            return true;
+        }
+    return false;
+}
+
+// Whether n is such a value over the slots below limit (texts when text).
+bool plan_tuple_template(const flwor& f, const quorvel_xpath_ast_node* n, size_t limit, bool text, tuple_template& t) {
+    t = tuple_template{};
+    t.f = &f;
+    t.limit = limit;
+    return xpath_plan_integer_template(n, text, tuple_leaf, &t, &t.shape);
+}
+
+// The value for a tuple's values: an integer a slot holds, or a text.
+// False where the evaluation has more to say.
+bool read_tuple_template(tuple_template& t, xq_value* const* values, int64_t* integer, char* text, size_t* length) {
+    t.values = values;
+    return xpath_integer_template_value(t.shape, tuple_leaf, &t, integer, text, length) &&
+           (!t.shape.integer || (*integer < kHeldIntegerLimit && *integer >= -kHeldIntegerLimit));
+}
+
 // A for clause's expression as a range it can walk without making its
 // items: "A to B" of integers a slot holds, not empty, and no longer than
 // a sequence can be (a longer one is evaluated, and refused).
@@ -1174,6 +1241,102 @@ bool walked_range(flwor& f, const quorvel_xpath_tree* expr, for_items* out) {
         return false;
     *out = for_items{nullptr, nullptr, low, static_cast<size_t>(high - low) + 1, false};
     return true;
+}
+
+// The let clauses after a for clause that tuple values compute (see
+// run_for): every clause after it, when each is one; false otherwise.
+constexpr size_t kTupleLets = 4;
+bool tuple_lets(const flwor& f, size_t depth, tuple_template* lets, size_t* count) {
+    *count = 0;
+    for (size_t i = depth + 1; i < f.q->clause_count; i++) {
+        const quorvel_xquery_clause& cl = f.q->clauses[i];
+        if (cl.kind != XQ_CLAUSE_LET || *count == kTupleLets || !cl.expr || !cl.expr->root ||
+            !plan_tuple_template(f, cl.expr->root, slot_of(f, i), true, lets[*count]))
+            return false;
+        ++*count;
+    }
+    return true;
+}
+
+// The last for clause of a stream that is kept (to be grouped or ordered)
+// and has no where clause, or one followed only by let clauses of values
+// computed from the tuple's integers (let $k := $x mod 10, let $s := 'k' ||
+// $x idiv 2): nothing is evaluated while its variables hold an item, so
+// only the tuple takes them, and the lets' values are computed from the
+// tuple's; they are bound when the tuples are. A tuple whose lets cannot be
+// computed so (no integer, a zero divisor) takes the usual way. Out of
+// line, so that its locals stay off the frames of the clauses nested
+// above it. *handled false (and nothing done) for clauses of another shape.
+[[gnu::noinline]] bool run_kept_for(flwor& f, size_t depth, size_t base, const for_items& in, bool* handled) {
+    *handled = false;
+    tuple_template lets[kTupleLets];
+    size_t let_count = 0;
+    if (!tuple_lets(f, depth, lets, &let_count)) return false;
+    *handled = true;
+    const quorvel_xquery_clause& cl = f.q->clauses[depth];
+    bool ok = true;
+    bool bound = false;
+    const size_t first_let = base + 2;
+    for (size_t i = 0; ok && i < in.count; i++) {
+        if (in.skipped(i)) continue;
+        xq_value* item = in.item(i);
+        if (!item) {
+            fail_oom(f);
+            ok = false;
+            break;
+        }
+        f.current[base] = item;
+        if (cl.pos_var) f.current[base + 1] = position_value(i + 1);
+        quorvel_node* made[kTupleLets];
+        size_t made_count = 0;
+        size_t computed = 0;
+        for (; computed < let_count; computed++) {
+            int64_t v;
+            char buffer[kXpathTemplateText];
+            size_t length;
+            if (!read_tuple_template(lets[computed], f.current, &v, buffer, &length)) break;
+            if (!lets[computed].shape.integer) {
+                quorvel_node* text = xpath_synth_text(buffer, length);
+                if (!text) {
+                    fail_oom(f);
+                    ok = false;
+                    break;
+                }
+                made[made_count++] = text;
+                f.current[first_let + computed] = as_lone(text);
+            } else {
+                f.current[first_let + computed] = integer_value(v);
+            }
+        }
+        bool kept = false;
+        if (ok && computed == let_count) {
+            kept = ok = append_tuple(f);
+        } else if (ok) {
+            for (size_t k = 0; k < computed; k++) f.current[first_let + k] = nullptr;
+            ok = bind_slot(f, base, item) && (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) &&
+                 enumerate(f, depth + 1);
+            bound = true;
+        }
+        for (size_t k = 0; k < let_count; k++) f.current[first_let + k] = nullptr;
+        // The strings the tuple took are kept with the FLWOR's other let items.
+        for (size_t k = 0; k < made_count; k++) {
+            if (kept) {
+                if (!f.let_items && (f.let_items = xpath_nodeset_new()))
+                    f.let_items->owns_attributes = f.let_items->owns_namespaces = f.let_items->owns_carriers = 1;
+                if (f.let_items && xpath_nodeset_add_fast(f.let_items, made[k])) continue;
+                fail_oom(f);
+                ok = false;
+            }
+            xpath_nodeset_dispose_node(made[k]);
+        }
+        release_slot(f, base + 1);
+        release_slot(f, base);
+    }
+    if (bound) {
+        unbind_slot(f, base + 1);
+        unbind_slot(f, base);
+    }
+    return ok;
 }
 
 // A for clause's tuples. A for clause over a single atomic value binds it
@@ -1198,22 +1361,10 @@ bool run_for(flwor& f, size_t depth, size_t base, const for_items& in) {
         }
     }
     if (!f.streaming && depth == 0 && in.count > f.tuples.capacity && !reserve_tuples(f, in.count)) return false;
-    // The last clause of a stream that is kept (to be grouped or ordered)
-    // and has no where clause: nothing is evaluated while its variables
-    // hold an item, so only the tuple takes them; they are bound when the
-    // tuples are.
-    if (!f.streaming && !f.q->where && depth + 1 == f.q->clause_count) {
-        for (size_t i = 0; ok && i < in.count; i++) {
-            if (in.skipped(i)) continue;
-            xq_value* item = in.item(i);
-            if (!item) fail_oom(f);
-            f.current[base] = item;
-            if (cl.pos_var) f.current[base + 1] = position_value(i + 1);
-            ok = item && append_tuple(f);
-            release_slot(f, base + 1);
-            release_slot(f, base);
-        }
-        return ok;
+    if (!f.streaming && !f.q->where) {
+        bool handled;
+        bool kept = run_kept_for(f, depth, base, in, &handled);
+        if (handled) return kept;
     }
     for (size_t i = 0; ok && i < in.count; i++) {
         if (in.skipped(i)) continue;
@@ -1629,22 +1780,19 @@ enum group_key_shape : int8_t {
     GROUP_KEY_ATTRIBUTE,         // $v/@name: the attribute's untyped value, or ()
     GROUP_KEY_STRING_ATTRIBUTE,  // string($v/@name): a string, "" without the attribute
     GROUP_KEY_VARIABLE,          // $v: its one item, atomized, or ()
+    GROUP_KEY_INTEGER,           // integer arithmetic on the tuple's integers ($x mod 100)
 };
 
 struct group_key_reader {
     int8_t shape;
     size_t slot;
     const char* attribute;
+    tuple_template arithmetic;  // GROUP_KEY_INTEGER
 };
 
-bool is_string_call(const quorvel_xpath_ast_node* n) {
-    return n && n->type == AST_FUNCTION_CALL && n->count == 1 && n->text &&
-           (!std::strcmp(n->text, "string") || !std::strcmp(n->text, "fn:string") ||
-            !std::strcmp(n->text, "Q{http://www.w3.org/2005/xpath-functions}string"));
-}
-
 group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
-    group_key_reader r{GROUP_KEY_EVALUATED, 0, nullptr};
+    group_key_reader r{};
+    r.shape = GROUP_KEY_EVALUATED;
     const quorvel_xpath_ast_node* n = key ? key->root : nullptr;
     if (!n) return r;
     if (attribute_key(f, n, &r.slot, &r.attribute)) {
@@ -1652,13 +1800,9 @@ group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
     } else if (is_string_call(n) && attribute_key(f, n->children[0], &r.slot, &r.attribute)) {
         r.shape = GROUP_KEY_STRING_ATTRIBUTE;
     } else if (n->type == AST_VARIABLE && n->text) {
-        // The clause that binds the name last is the one in scope.
-        for (size_t i = f.slot_count; i-- > 0;)
-            if (f.slots[i] && !std::strcmp(f.slots[i], n->text)) {
-                r.shape = GROUP_KEY_VARIABLE;
-                r.slot = i;
-                break;
-            }
+        if (variable_slot(f, n, f.slot_count, &r.slot)) r.shape = GROUP_KEY_VARIABLE;
+    } else if (plan_tuple_template(f, n, f.slot_count, false, r.arithmetic)) {
+        r.shape = GROUP_KEY_INTEGER;
     }
     return r;
 }
@@ -1668,12 +1812,21 @@ group_key_reader plan_group_key(const flwor& f, const quorvel_xpath_tree* key) {
 struct key_read {
     int8_t shape;      // GROUP_KEY_EVALUATED: the value is in keys[k] or pending[k]
     const char* text;  // the attribute shapes: the attribute's value (NULL: none)
-    xq_value* value;   // GROUP_KEY_VARIABLE: the slot's value (borrowed)
+    xq_value* value;   // GROUP_KEY_VARIABLE: the slot's value (borrowed); GROUP_KEY_INTEGER: the integer
 };
 
 // Writes the key a reader reads from the tuple: 1 written, 0 the key must
 // be evaluated, -1 memory ran out.
-int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, key_read& out) {
+int read_group_key(group_key_reader& r, const tuple& tp, key_buffer& b, key_read& out) {
+    if (r.shape == GROUP_KEY_INTEGER) {
+        int64_t whole;
+        char unused[kXpathTemplateText];
+        size_t length;
+        if (!read_tuple_template(r.arithmetic, tp.values, &whole, unused, &length)) return 0;
+        out.shape = r.shape;
+        out.value = integer_value(whole);
+        return b.integer(static_cast<long long>(whole)) && b.end_key() ? 1 : -1;
+    }
     xq_value* v = tp.values[r.slot];
     if (!v) return 0;
     out.shape = r.shape;
@@ -1705,6 +1858,7 @@ int read_group_key(const group_key_reader& r, const tuple& tp, key_buffer& b, ke
 // The grouping variable's value for a key read without evaluation; NULL
 // when memory runs out.
 xq_value* read_key_value(const key_read& k) {
+    if (k.shape == GROUP_KEY_INTEGER) return k.value;
     if (k.shape != GROUP_KEY_VARIABLE) return text_value(k.shape == GROUP_KEY_STRING_ATTRIBUTE && !k.text ? "" : k.text,
                                                           k.shape == GROUP_KEY_ATTRIBUTE);
     xq_value* v = k.value;
@@ -2029,9 +2183,7 @@ bool run_group_by(flwor& f) {
             for (size_t m = 0; set && m < gr.member_count; m++) {
                 xq_value* v = f.tuples.items[gr.members[m]].values[s];
                 if (v && is_integer(v)) {
-                    char text[32];
-                    size_t n = xpath_integer_item_text(integer_of(v), text);
-                    quorvel_node* item = xpath_synth_text(text, n);
+                    quorvel_node* item = xpath_integer_item_new(integer_of(v));
                     if (!item || !xpath_nodeset_add_fast(set, item)) {
                         xpath_nodeset_dispose_node(item);
                         xpath_nodeset_free(set);

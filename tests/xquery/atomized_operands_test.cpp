@@ -56,6 +56,45 @@ TEST(XqueryAtomizedOperands, UntypedValuesTakeTheOtherOperandsType) {
     check_codes(rows, std::size(rows));
 }
 
+// "||" writes each operand as string() does: an integer as its digits
+// however it was made (a literal, arithmetic, a range's item, a derived
+// type), a double or float in its own form (1.0E6), a number() result as
+// the double it is, a QName as written; the empty sequence is "". Strings
+// and integers are joined without converting them, so these rows hold the
+// line between that way and the general one.
+TEST(XqueryAtomizedOperands, ConcatWritesEachOperandAsItsStringValue) {
+    const row rows[] = {
+        {"1 || 2", "12"},
+        {"-5 || 'x'", "-5x"},
+        {"(2000000 mod 3000000) || ''", "2000000"},
+        {"(-1000000 - 1) || ''", "-1000001"},
+        {"number('2000000') || ''", "2.0E6"},
+        {"number('5') || ''", "5"},
+        {"xs:double(7) || ''", "7"},
+        {"1e6 || ''", "1.0E6"},
+        {"1.5 || ''", "1.5"},
+        {"xs:decimal('1.50') || ''", "1.5"},
+        {"xs:float(2.5) || ''", "2.5"},
+        {"-0.0e0 || ''", "-0"},
+        {"() || 'b'", "b"},
+        {"xs:QName('xs:int') || 'q'", "xs:intq"},
+        {"9223372036854775807 || ''", "9223372036854775807"},
+        {"99999999999999999999 || ''", "99999999999999999999"},
+        {"xs:short(7) || xs:byte(-8)", "7-8"},
+        {"string-join(for $x in 999999 to 1000001 return $x || '', ' ')", "999999 1000000 1000001"},
+        {"string-join((1 to 3) ! ('k' || (. * 500000)), ' ')", "k500000 k1000000 k1500000"},
+        {"string-join(for $x in -1000001 to -999999 return ($x * 1) || '', ' ')", "-1000001 -1000000 -999999"},
+        {"let $s := 'ab' return $s || $s", "abab"},
+        {"<a>5</a> || 'y'", "5y"},
+        {"xs:untypedAtomic('u') || 1", "u1"},
+        {"true() || 1", "true1"},
+        {"(1 to 3)[2] || ''", "2"},
+        {"'q' || (1, 2)", "ERROR XPTY0004"},
+        {"'q' || map{}", "ERROR FOTY0013"},
+    };
+    check_codes(rows, std::size(rows));
+}
+
 // $err:code keeps the prefix of the code: "err" for the library's own
 // codes, the QName's own (or none) for a code fn:error raised.
 TEST(XqueryAtomizedOperands, CaughtCodesKeepTheirPrefix) {

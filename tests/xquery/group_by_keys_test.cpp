@@ -6,11 +6,13 @@
 // C allocator's work as the tuples double over a fixed set of groups.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include "support/failing_malloc.h"
 #include "support/sanitizers.h"
+#include "xpath/xpath.h"
 #include "xquery_test_support.h"
 
 namespace {
@@ -117,8 +119,36 @@ TEST(XqueryGroupByKeys, KeysReadFromTuplesAnswerAsEvaluated) {
         {"for $r in ('a', 'b', //record[1]) group by $k := $r/@kind return count($r)",
          "for $r in ('a', 'b', //record[1]) group by $k := $r/@kind[true()] return count($r)"},
         {"for $r in //record let $n := xs:integer($r/@score) mod 4 group by $n order by $n return $n || '=' || sum($r/value)",
-         "for $r in //record let $n := xs:integer($r/@score) mod 4 group by $k := $n + 0 order by $k "
+         "for $r in //record let $n := xs:integer($r/@score) mod 4 group by $k := ($n + 0, ())[1] order by $k "
          "return $k || '=' || sum($r/value)"},
+        // Integer arithmetic on the tuple's integers and integer literals;
+        // a tuple whose values are no integers, a zero divisor or an
+        // overflow is evaluated.
+        {"for $x in -10 to 10 group by $k := $x mod 3 order by $k return $k || ':' || count($x)",
+         "for $x in -10 to 10 group by $k := ($x mod 3, ())[1] order by $k return $k || ':' || count($x)"},
+        {"for $x in -10 to 10 group by $k := $x idiv 3 order by $k return $k || ':' || count($x)",
+         "for $x in -10 to 10 group by $k := ($x idiv 3, ())[1] order by $k return $k || ':' || count($x)"},
+        {"for $x in 1 to 10 group by $k := -$x * 2 + 1 - 3 order by $k return $k instance of xs:integer",
+         "for $x in 1 to 10 group by $k := (-$x * 2 + 1 - 3, ())[1] order by $k return $k instance of xs:integer"},
+        {"for $x in 1 to 5, $y in 1 to 3 group by $k := $x * $y mod 4 order by $k return $k || ':' || count($x)",
+         "for $x in 1 to 5, $y in 1 to 3 group by $k := ($x * $y mod 4, ())[1] order by $k return $k || ':' || count($x)"},
+        {"for $x at $p in (10 to 20) group by $k := $p mod 2 order by $k return $k || ':' || sum($x)",
+         "for $x at $p in (10 to 20) group by $k := ($p mod 2, ())[1] order by $k return $k || ':' || sum($x)"},
+        {"let $m := 3 for $x in 1 to 9 let $n := $x * 2 group by $k := $n mod $m order by $k return $k || ':' || count($x)",
+         "let $m := 3 for $x in 1 to 9 let $n := $x * 2 group by $k := ($n mod $m, ())[1] order by $k "
+         "return $k || ':' || count($x)"},
+        {"for $x in (1, 2.5, 3, xs:float(4), '5') group by $k := $x mod 2 return count($x)",
+         "for $x in (1, 2.5, 3, xs:float(4), '5') group by $k := ($x mod 2, ())[1] return count($x)"},
+        {"for $x in (1, 1.0e0, 1.0, 2) group by $k := $x * 1 order by $k return count($x)",
+         "for $x in (1, 1.0e0, 1.0, 2) group by $k := ($x * 1, ())[1] order by $k return count($x)"},
+        {"for $x in (9223372036854775807, 2305843009213693951, -2305843009213693952) group by $k := $x + 1 "
+         "order by $k return string($k)",
+         "for $x in (9223372036854775807, 2305843009213693951, -2305843009213693952) group by $k := ($x + 1, ())[1] "
+         "order by $k return string($k)"},
+        {"for $x in 1 to 10 group by $k := 10 idiv ($x - 4) return $k",
+         "for $x in 1 to 10 group by $k := (10 idiv ($x - 4), ())[1] return $k"},
+        {"for $x in 1 to 10 group by $k := $x mod ($x - $x) return $k",
+         "for $x in 1 to 10 group by $k := ($x mod ($x - $x), ())[1] return $k"},
         {"for $x at $i in //value group by $k := $x order by $k return $k || ':' || sum($i)",
          "for $x at $i in //value group by $k := data($x) order by $k return $k || ':' || sum($i)"},
         {"for $r in (//record[1], <e kind='k1'/>, 'text') group by $k := $r instance of element() "
@@ -140,6 +170,75 @@ TEST(XqueryGroupByKeys, KeysReadFromTuplesAnswerAsEvaluated) {
                                "return $k || ':' || count($r)",
                                doc.c_str()),
               ":8 k0:5 k1:5 k2:5 k3:5 k4:4 k5:4 k6:4");
+}
+
+// A key of integer arithmetic on the tuple's integers, and let clauses of
+// such arithmetic (or its string()) after the last for clause, are
+// computed from the tuples: the expressions evaluated do not grow with
+// them.
+TEST(XqueryGroupByKeys, IntegerKeysAndLetsAreComputedNotEvaluated) {
+    const char* const forms[][2] = {
+        {"for $x in 1 to N group by $k := ($x * 3 + 1) mod 10 order by $k return $k || ':' || count($x)", "0:"},
+        {"for $x in 1 to N let $s := string($x mod 7) group by $s order by $s return $s || ':' || sum($x)", "0:"},
+        {"for $x at $p in 1 to N let $a := $x idiv 2 let $b := -$a mod 5 group by $b order by $b "
+         "return $b || ':' || count($p)",
+         "-4:"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form[0]);
+        auto evaluations = [&](int n) {
+            std::string query = form[0];
+            query.replace(query.find('N'), 1, std::to_string(n));
+            uint64_t before = xpath_evaluation_counter();
+            std::string answer = xquery_test::run(query.c_str(), "<r/>");
+            EXPECT_EQ(answer.substr(0, std::strlen(form[1])), form[1]);
+            return xpath_evaluation_counter() - before;
+        };
+        uint64_t small = evaluations(1000), large = evaluations(2000);
+        EXPECT_EQ(small, large);
+    }
+}
+
+// Let clauses computed from the tuples answer as the same clauses
+// evaluated: a tuple whose values are no integers, a zero divisor or an
+// overflow takes the usual way.
+TEST(XqueryGroupByKeys, LetsComputedFromTuplesAnswerAsEvaluated) {
+    const char* const pairs[][2] = {
+        {"for $x in 1 to 20 let $s := string($x mod 3) group by $s order by $s return $s || ':' || sum($x) || "
+         "($s instance of xs:string)",
+         "for $x in 1 to 20 let $s := (string($x mod 3), ())[1] group by $s order by $s return $s || ':' || sum($x) || "
+         "($s instance of xs:string)"},
+        {"for $x in 1 to 10 let $a := $x * 2 let $b := string($a + 1) group by $b order by $b return $b || ':' || sum($x)",
+         "for $x in 1 to 10 let $a := ($x * 2, ())[1] let $b := (string($a + 1), ())[1] group by $b order by $b "
+         "return $b || ':' || sum($x)"},
+        {"for $x in (1, 2.5, 3, xs:float(4)) let $a := string($x mod 2) group by $a order by $a return $a || ':' || "
+         "count($x)",
+         "for $x in (1, 2.5, 3, xs:float(4)) let $a := (string($x mod 2), ())[1] group by $a order by $a "
+         "return $a || ':' || count($x)"},
+        {"for $x in (1, 'a') let $a := string($x mod 2) return $a",
+         "for $x in (1, 'a') let $a := (string($x mod 2), ())[1] return $a"},
+        {"for $x in 1 to 10 let $k := 10 idiv ($x - 4) group by $k return $k",
+         "for $x in 1 to 10 let $k := (10 idiv ($x - 4), ())[1] group by $k return $k"},
+        {"for $x in (9223372036854775807, 2305843009213693951, 1) let $k := $x + 1 order by $k return string($k)",
+         "for $x in (9223372036854775807, 2305843009213693951, 1) let $k := ($x + 1, ())[1] order by $k "
+         "return string($k)"},
+        {"for $x in 1 to 6 let $x := $x mod 2 group by $x order by $x return $x",
+         "for $x in 1 to 6 let $x := ($x mod 2, ())[1] group by $x order by $x return $x"},
+        {"let $m := 4 for $y in 1 to 2 for $x in 1 to 8 let $k := ($x + $y) mod $m group by $k order by $k "
+         "return $k || ':' || count($x)",
+         "let $m := 4 for $y in 1 to 2 for $x in 1 to 8 let $k := (($x + $y) mod $m, ())[1] group by $k order by $k "
+         "return $k || ':' || count($x)"},
+        {"for $x at $p in (5 to 9) let $q := string($p * -10) order by $q return $q || ':' || $x",
+         "for $x at $p in (5 to 9) let $q := (string($p * -10), ())[1] order by $q return $q || ':' || $x"},
+        {"for $x in (<a>3</a>, <a>4</a>) let $k := $x mod 2 group by $k order by $k return $k || count($x)",
+         "for $x in (<a>3</a>, <a>4</a>) let $k := ($x mod 2, ())[1] group by $k order by $k return $k || count($x)"},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p[0]);
+        std::string direct = xquery_test::run_code(p[0], "<r/>");
+        EXPECT_NE(direct, "");
+        EXPECT_EQ(direct, xquery_test::run_code(p[1], "<r/>"));
+    }
 }
 
 // Each group's clause variables hold its members' items in tuple order,

@@ -1,0 +1,95 @@
+// Values computed from integers without evaluating anything: a simple map
+// from a range of integers to integer arithmetic on the focus (or its
+// string(), or texts joined with it by ||), and let clauses of such values
+// after a kept stream's last for clause. Each form answers as the same
+// expression evaluated (wrapped so that it no longer has the shape): a
+// value that is no integer, a zero divisor, an overflow or a long text is
+// left to the evaluation, which fails where it must. The work done does
+// not grow with the items.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "xpath/xpath.h"
+#include "xquery_test_support.h"
+
+namespace {
+
+void expect_as_evaluated(const char* const (*pairs)[2], size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(pairs[i][0]);
+        std::string direct = xquery_test::run_code(pairs[i][0], "<r/>");
+        EXPECT_NE(direct, "");
+        EXPECT_EQ(direct, xquery_test::run_code(pairs[i][1], "<r/>"));
+    }
+}
+
+TEST(XqueryComputedValues, SimpleMapsOverRangesAnswerAsEvaluated) {
+    const char* const pairs[][2] = {
+        {"(1 to 5) ! (. * 2)", "(1 to 5) ! ((. * 2, ())[1])"},
+        {"((1 to 5) ! (. * 2)) instance of xs:integer+", "((1 to 5) ! ((. * 2, ())[1])) instance of xs:integer+"},
+        {"(-3 to 3) ! (. mod 2)", "(-3 to 3) ! ((. mod 2, ())[1])"},
+        {"(-3 to 3) ! (. idiv 2)", "(-3 to 3) ! ((. idiv 2, ())[1])"},
+        {"(1 to 5) ! ('k' || (. mod 3))", "(1 to 5) ! (('k' || (. mod 3), ())[1])"},
+        {"((1 to 5) ! ('k' || . mod 3)) instance of xs:string+", "((1 to 5) ! (('k' || . mod 3, ())[1])) instance of xs:string+"},
+        {"(1 to 5) ! (string(. idiv 2) || '-' || . || '/' || -.)", "(1 to 5) ! ((string(. idiv 2) || '-' || . || '/' || -., ())[1])"},
+        {"(1 to 3) ! ('it''s' || .)", "(1 to 3) ! (('it''s' || ., ())[1])"},
+        {"let $m := 3 return (1 to 6) ! (. mod $m + $m)", "let $m := 3 return (1 to 6) ! ((. mod $m + $m, ())[1])"},
+        {"let $m := 3.5 return (1 to 6) ! (. mod $m)", "let $m := 3.5 return (1 to 6) ! ((. mod $m, ())[1])"},
+        {"let $s := 'x' return (1 to 3) ! ($s || .)", "let $s := 'x' return (1 to 3) ! (($s || ., ())[1])"},
+        {"(1 to 3) ! (10 idiv (. - 2))", "(1 to 3) ! ((10 idiv (. - 2), ())[1])"},
+        {"(1 to 3) ! (. mod 0)", "(1 to 3) ! ((. mod 0, ())[1])"},
+        {"(9223372036854775806 to 9223372036854775807) ! (. + 1)",
+         "(9223372036854775806 to 9223372036854775807) ! ((. + 1, ())[1])"},
+        {"(1 to 3) ! (. div 2)", "(1 to 3) ! ((. div 2, ())[1])"},
+        {"(1 to 3) ! (. + 1.5)", "(1 to 3) ! ((. + 1.5, ())[1])"},
+        {"(1 to 3) ! (. + 1e0)", "(1 to 3) ! ((. + 1e0, ())[1])"},
+        {"(1 to 4) ! (position() * 10 + .)", "(1 to 4) ! ((position() * 10 + ., ())[1])"},
+        {"count((5 to 1) ! (. * 2))", "count((5 to 1) ! ((. * 2, ())[1]))"},
+        {"string-join((1 to 3) ! (string-join((1 to 200) ! 'abc') || .), ',') => string-length()",
+         "string-join((1 to 3) ! ((string-join((1 to 200) ! 'abc') || ., ())[1]), ',') => string-length()"},
+    };
+    expect_as_evaluated(pairs, std::size(pairs));
+}
+
+TEST(XqueryComputedValues, LetsAfterTheLastForAnswerAsEvaluated) {
+    const char* const pairs[][2] = {
+        {"for $x in 1 to 9 let $m := 4 group by $k := $x mod $m order by $k return $k || ':' || count($x)",
+         "for $x in 1 to 9 let $m := (4, ())[1] group by $k := ($x mod $m, ())[1] order by $k return $k || ':' || count($x)"},
+        {"for $x in 1 to 9 let $s := 'k' || $x mod 3 || '-' || string($x idiv 4) group by $s order by $s "
+         "return $s || ':' || count($x)",
+         "for $x in 1 to 9 let $s := ('k' || $x mod 3 || '-' || string($x idiv 4), ())[1] group by $s order by $s "
+         "return $s || ':' || count($x)"},
+        {"for $x in 1 to 9 let $s := $x || '' return $s instance of xs:string",
+         "for $x in 1 to 9 let $s := ($x || '', ())[1] return $s instance of xs:string"},
+        {"for $x in 1 to 3 let $s := string(7) let $t := -$x return $s || $t",
+         "for $x in 1 to 3 let $s := (string(7), ())[1] let $t := (-$x, ())[1] return $s || $t"},
+        {"for $x in (1, 'a', 3) let $s := 'v' || $x mod 2 return $s",
+         "for $x in (1, 'a', 3) let $s := ('v' || $x mod 2, ())[1] return $s"},
+    };
+    expect_as_evaluated(pairs, std::size(pairs));
+}
+
+// Counted on the thread: the expressions evaluated for N and 2N items.
+TEST(XqueryComputedValues, TheWorkDoesNotGrowWithTheItems) {
+    const char* const forms[] = {
+        "count((1 to N) ! ('k' || (. mod 50)))",
+        "for $x in (1 to N) ! (. * 3 mod 7) group by $x order by $x return count($x)",
+        "for $x in 1 to N let $s := 'k' || $x mod 7 group by $s order by $s return $s || ':' || count($x)",
+    };
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        auto evaluations = [&](int n) {
+            std::string query = form;
+            query.replace(query.find('N'), 1, std::to_string(n));
+            uint64_t before = xpath_evaluation_counter();
+            EXPECT_NE(xquery_test::run(query.c_str(), "<r/>").substr(0, 5), "ERROR");
+            return xpath_evaluation_counter() - before;
+        };
+        uint64_t small = evaluations(1000), large = evaluations(2000);
+        EXPECT_EQ(small, large);
+    }
+}
+
+}  // namespace
