@@ -29,6 +29,8 @@ struct construct {
 const construct kConstructs[] = {
     {"predicates", [](int n) { return "/*" + repeat("[*", n) + repeat("]", n) + " => count()"; }, "0"},
     {"paths", [](int n) { return "count(." + repeat("/self::node()[.", n) + repeat("]", n) + ")"; }, "1"},
+    // Predicates that count positions take another way through the steps.
+    {"positional_paths", [](int n) { return "count(." + repeat("/self::node()[1][.", n) + repeat("]", n) + ")"; }, "1"},
     {"filters", [](int n) { return repeat("(1)[", n) + "1" + repeat("]", n); }, "1"},
     {"parentheses", [](int n) { return repeat("(", n) + "1" + repeat(")", n); }, "1"},
     {"function_calls", [](int n) { return repeat("abs(", n) + "-1" + repeat(")", n); }, "1"},
