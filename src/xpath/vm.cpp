@@ -1628,7 +1628,9 @@ quorvel_node* union_top(nodeset** sets, size_t count, quorvel_node* fallback) {
 // once: one walk of the tree from top, taking at every node the heads of the
 // sets that stand there (attributes after their owner, in the owner's order).
 // Consumes the sets' items; false when memory ran out or a node was not met.
-bool merge_in_order(nodeset** sets, size_t count, quorvel_node* top, nodeset* out) {
+// Out of line, as is run_union(): their tables of sets take some 4 KB, which
+// inlined into run_program() every nested path run by the machine would pay.
+[[gnu::noinline]] bool merge_in_order(nodeset** sets, size_t count, quorvel_node* top, nodeset* out) {
     size_t heads[255] = {};
     size_t left = 0;
     for (size_t i = 0; i < count; i++) left += sets[i]->count;
@@ -1675,7 +1677,7 @@ bool merge_in_order(nodeset** sets, size_t count, quorvel_node* top, nodeset* ou
 }
 
 // A union of paths: their nodes in document order, each once.
-quorvel_xpath_result* run_union(machine& m) {
+[[gnu::noinline]] quorvel_xpath_result* run_union(machine& m) {
     size_t count = m.u8();
     nodeset* sets[255];
     size_t made = 0;
