@@ -1852,9 +1852,8 @@ bool is_any_node_step(const ast* s) {
 // the path. True with *out (NULL on an error, which the context holds),
 // false for other shapes. Out of line: its array of steps would otherwise
 // sit in every frame of evaluate_expr(), which recurses once per level of
-// nesting.
+// nesting (the caller asks for a last() filter first).
 [[gnu::noinline]] bool last_from_end(quorvel_xpath_context* c, const ast* e, quorvel_xpath_result** out) {
-    if (e->count != 2 || !is_last_call(e->children[1])) return false;
     const ast* head = e->children[0];
     const ast* steps[kMostFlatSteps];
     size_t n = 0;
@@ -2607,7 +2606,7 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         // side: read from the end; other "(path)[last()]": the machine keeps
         // the path's last node alone.
         if (named_by_position(c, e, &r)) break;
-        if (last_from_end(c, e, &r)) break;
+        if (e->count == 2 && is_last_call(e->children[1]) && last_from_end(c, e, &r)) break;
         if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         r = evaluate_filter(c, e);
         break;

@@ -1631,9 +1631,12 @@ quorvel_node* union_top(nodeset** sets, size_t count, quorvel_node* fallback) {
 // Out of line, as is run_union(): their tables of sets take some 4 KB, which
 // inlined into run_program() every nested path run by the machine would pay.
 [[gnu::noinline]] bool merge_in_order(nodeset** sets, size_t count, quorvel_node* top, nodeset* out) {
-    size_t heads[255] = {};
+    size_t heads[255];
     size_t left = 0;
-    for (size_t i = 0; i < count; i++) left += sets[i]->count;
+    for (size_t i = 0; i < count; i++) {
+        heads[i] = 0;
+        left += sets[i]->count;
+    }
     // No tree to walk: the root of a node standing alone is no document,
     // and empty sets have no node to start from.
     if (!top) return left == 0;
