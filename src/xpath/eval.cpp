@@ -1191,7 +1191,7 @@ size_t descendant_name_steps(const ast* const* steps, size_t count, size_t i) {
 // preceding::X//Y from the one node of input through the element index
 // (see preceding_descendants_by_index). NULL with *declined set when the
 // index cannot answer; NULL alone when memory ran out.
-nodeset* preceding_descendants(quorvel_xpath_context* c, const ast* outer, const ast* inner, nodeset* input,
+[[gnu::noinline]] nodeset* preceding_descendants(quorvel_xpath_context* c, const ast* outer, const ast* inner, nodeset* input,
                                bool* declined) {
     *declined = true;
     quorvel_node* target = input->items[0];
@@ -1301,7 +1301,93 @@ bool child_last_path(const ast* e) {
 }
 
 nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const* steps, size_t count, bool& flat,
-                   bool ordered = true) {
+                   bool ordered = true);
+
+// The less common forms of a step stay out of line: run_steps() recurses
+// through the predicates of every step, and their locals inlined there
+// would take room in each of its frames.
+
+// "child::N[last()]" over nodes side by side in document order: each one's
+// last child that passes, in one pass over its children, without the set
+// of them; still side by side. Sets *declined for a test whose prefix is
+// unbound (the general step reports that).
+[[gnu::noinline]] nodeset* last_children(quorvel_xpath_context* c, const ast* s, nodeset* current, bool* declined) {
+    node_test t;
+    resolve_test(c, s->children[0], &t);
+    *declined = t.prefix_unresolved;
+    if (*declined) return current;
+    nodeset* out = owning_set();
+    bool ok = out != nullptr;
+    for (size_t k = 0; ok && k < current->count; k++)
+        if (quorvel_node* last = last_child_passing(t, current->items[k])) ok = add_node(out, last);
+    xpath_nodeset_free(current);
+    if (!ok) {
+        if (out) xpath_nodeset_free(out);
+        oom(c);
+        return nullptr;
+    }
+    return out;
+}
+
+// A plain "//" step and the child step after it taken as one descendant step.
+[[gnu::noinline]] nodeset* descendant_shortcut(quorvel_xpath_context* c, const ast* following, nodeset* current,
+                                               bool flat, bool ordered) {
+    ast shortcut = *following;
+    shortcut.axis = AXIS_DESCENDANT;
+    return evaluate_step(c, &shortcut, current, flat, ordered);
+}
+
+// Any other expression as a step: evaluated once per node, node sets
+// joined in document order.
+[[gnu::noinline]] nodeset* expression_step(quorvel_xpath_context* c, const ast* s, nodeset* current) {
+    nodeset* out = owning_set();
+    if (!out) {
+        xpath_nodeset_free(current);
+        oom(c);
+        return nullptr;
+    }
+    quorvel_node* saved = c->node;
+    size_t saved_position = c->position, saved_size = c->size;
+    bool ok = true;
+    for (size_t k = 0; ok && k < current->count; k++) {
+        c->node = current->items[k];
+        c->position = k + 1;
+        c->size = current->count;
+        quorvel_xpath_result* r = evaluate_expr(c, s);
+        if (!r) {
+            ok = false;
+            break;
+        }
+        if (r->kind != XPATH_NODESET) {
+            xpath_result_free(r);
+            xpath_context_fail(c, "Path step must give nodes");
+            ok = false;
+            break;
+        }
+        if (nodeset* items = r->value.nodeset)
+            for (size_t m = 0; ok && m < items->count; m++)
+                if (is_item(items->items[m]) && !add_node(out, items->items[m])) ok = !oom(c);
+        xpath_result_free(r);
+    }
+    c->node = saved;
+    c->position = saved_position;
+    c->size = saved_size;
+    size_t inputs = current->count;
+    xpath_nodeset_free(current);
+    // Nodes come out in document order; atomic values (a last step
+    // such as string()) keep the order of the nodes that made them.
+    bool atomic = false;
+    for (size_t m = 0; m < out->count && !atomic; m++) atomic = out->items[m]->kind == kXpathCarrierNode;
+    if (ok && inputs > 1 && !atomic && !xpath_nodeset_sort_doc_order(c, out)) ok = !oom(c);
+    if (!ok) {
+        xpath_nodeset_free(out);
+        return nullptr;
+    }
+    return out;
+}
+
+nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const* steps, size_t count, bool& flat,
+                   bool ordered) {
     for (size_t i = 0; current && i < count; i++, ordered = true) {
         const ast* s = steps[i];
         if (s->type == AST_RELATIVE_PATH) {
@@ -1324,32 +1410,14 @@ nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const*
             }
             if (s->axis == AXIS_CHILD && s->count == 2 && is_last_call(s->children[1]) && flat && ordered &&
                 tree_nodes_only(current)) {
-                // "child::N[last()]" over nodes side by side in document
-                // order: each one's last child that passes, in one pass over
-                // its children, without the set of them; still side by side.
-                node_test t;
-                resolve_test(c, s->children[0], &t);
-                if (!t.prefix_unresolved) {
-                    nodeset* out = owning_set();
-                    bool ok = out != nullptr;
-                    for (size_t k = 0; ok && k < current->count; k++)
-                        if (quorvel_node* last = last_child_passing(t, current->items[k])) ok = add_node(out, last);
-                    xpath_nodeset_free(current);
-                    if (!ok) {
-                        if (out) xpath_nodeset_free(out);
-                        oom(c);
-                        return nullptr;
-                    }
-                    current = out;
-                    continue;
-                }
+                bool declined = false;
+                current = last_children(c, s, current, &declined);
+                if (!declined) continue;
             }
             bool nested = false;
             const ast* following = next_step(steps, count, i, &nested);
             if (is_plain_descendant_step(s) && following && child_step_without_positions(following)) {
-                ast shortcut = *following;
-                shortcut.axis = AXIS_DESCENDANT;
-                current = evaluate_step(c, &shortcut, current, flat, ordered);
+                current = descendant_shortcut(c, following, current, flat, ordered);
                 flat = false;
                 i++;
                 if (nested && current) current = run_steps(c, current, steps[i]->children + 1, steps[i]->count - 1, flat);
@@ -1371,52 +1439,7 @@ nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const*
             continue;
         }
         flat = false;
-        // Any other expression as a step: evaluated once per node, node sets
-        // joined in document order.
-        nodeset* out = owning_set();
-        if (!out) {
-            xpath_nodeset_free(current);
-            oom(c);
-            return nullptr;
-        }
-        quorvel_node* saved = c->node;
-        size_t saved_position = c->position, saved_size = c->size;
-        bool ok = true;
-        for (size_t k = 0; ok && k < current->count; k++) {
-            c->node = current->items[k];
-            c->position = k + 1;
-            c->size = current->count;
-            quorvel_xpath_result* r = evaluate_expr(c, s);
-            if (!r) {
-                ok = false;
-                break;
-            }
-            if (r->kind != XPATH_NODESET) {
-                xpath_result_free(r);
-                xpath_context_fail(c, "Path step must give nodes");
-                ok = false;
-                break;
-            }
-            if (nodeset* items = r->value.nodeset)
-                for (size_t m = 0; ok && m < items->count; m++)
-                    if (is_item(items->items[m]) && !add_node(out, items->items[m])) ok = !oom(c);
-            xpath_result_free(r);
-        }
-        c->node = saved;
-        c->position = saved_position;
-        c->size = saved_size;
-        size_t inputs = current->count;
-        xpath_nodeset_free(current);
-        // Nodes come out in document order; atomic values (a last step
-        // such as string()) keep the order of the nodes that made them.
-        bool atomic = false;
-        for (size_t m = 0; m < out->count && !atomic; m++) atomic = out->items[m]->kind == kXpathCarrierNode;
-        if (ok && inputs > 1 && !atomic && !xpath_nodeset_sort_doc_order(c, out)) ok = !oom(c);
-        if (!ok) {
-            xpath_nodeset_free(out);
-            return nullptr;
-        }
-        current = out;
+        current = expression_step(c, s, current);
     }
     return current;
 }
@@ -1826,9 +1849,10 @@ bool is_any_node_step(const ast* s) {
 // node of the path is the last that passes s's test under the last of P's
 // nodes that has one. Read from the end, without the set of every node of
 // the path. True with *out (NULL on an error, which the context holds),
-// false for other shapes.
-bool last_from_end(quorvel_xpath_context* c, const ast* e, quorvel_xpath_result** out) {
-    if (e->count != 2 || !is_last_call(e->children[1])) return false;
+// false for other shapes. Out of line: its array of steps would otherwise
+// sit in every frame of evaluate_expr(), which recurses once per level of
+// nesting (the caller asks for a last() filter first).
+[[gnu::noinline]] bool last_from_end(quorvel_xpath_context* c, const ast* e, quorvel_xpath_result** out) {
     const ast* head = e->children[0];
     const ast* steps[kMostFlatSteps];
     size_t n = 0;
@@ -2057,7 +2081,11 @@ struct existence_path {
 // position and reads neither position() nor last().
 bool truth_only_predicate(const ast* p);
 
-bool existence_shape(const ast* e, existence_path* out) {
+// These helpers and the questions about a predicate stay out of line: the
+// walk below recurses through reaches() and path_truth() once per nested
+// path, and inlined there their arrays of steps and the position scan's
+// stack would take room in every one of those frames.
+[[gnu::noinline]] bool existence_shape(const ast* e, existence_path* out) {
     const ast* steps[kMostExistenceSteps];
     size_t count = 0;
     switch (e->type) {
@@ -2092,20 +2120,23 @@ bool existence_shape(const ast* e, existence_path* out) {
     return true;
 }
 
+bool path_or_union_of_paths(const ast* e);
+
 // A union whose operands are all such paths (or unions of them).
-bool union_of_paths(const ast* e) {
+[[gnu::noinline]] bool union_of_paths(const ast* e) {
     if (e->type != AST_OPERATOR || static_cast<int32_t>(e->number) != OP_UNION || e->count != 2) return false;
-    for (size_t i = 0; i < 2; i++) {
-        existence_path shape;
-        if (!existence_shape(e->children[i], &shape) && !union_of_paths(e->children[i])) return false;
-    }
-    return true;
+    return path_or_union_of_paths(e->children[0]) && path_or_union_of_paths(e->children[1]);
 }
 
-bool truth_only_predicate(const ast* p) {
-    if (xpath_boolean_predicate(p)) return true;
+// Whether e is such a path or a union of them (its shape is not kept).
+[[gnu::noinline]] bool path_or_union_of_paths(const ast* e) {
     existence_path shape;
-    return (existence_shape(p, &shape) || union_of_paths(p)) && !xpath_mentions_position(p);
+    return existence_shape(e, &shape) || union_of_paths(e);
+}
+
+[[gnu::noinline]] bool truth_only_predicate(const ast* p) {
+    if (xpath_boolean_predicate(p)) return true;
+    return path_or_union_of_paths(p) && !xpath_mentions_position(p);
 }
 
 // Calls visit(x) for the nodes of the axis from n that pass the test until
@@ -2332,8 +2363,7 @@ int existence_call_truth(quorvel_xpath_context* c, const ast* e) {
     bool negated = !std::strcmp(local, "empty") || !std::strcmp(local, "not");
     if (!negated && std::strcmp(local, "exists") != 0 && std::strcmp(local, "boolean") != 0) return -2;
     const ast* argument = e->children[0];
-    existence_path shape;
-    if (!existence_shape(argument, &shape) && !union_of_paths(argument)) return -2;
+    if (!path_or_union_of_paths(argument)) return -2;
     const quorvel_xpath_registry_entry* entry = xpath_resolve_function(c, e->text);
     if (!entry || !xpath_entry_is_standard(entry) || !entry->name || std::strcmp(entry->name, local) != 0) return -2;
     int truth = path_truth(c, argument);
@@ -2365,7 +2395,9 @@ int xpath_truth_of(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
     return truth;
 }
 
-bool xpath_mentions_position(const quorvel_xpath_ast_node* p) {
+// Out of line: its stack of nodes would otherwise sit in the frames of the
+// recursive walk that asks it.
+[[gnu::noinline]] bool xpath_mentions_position(const quorvel_xpath_ast_node* p) {
     const quorvel_xpath_ast_node* stack[64];
     size_t n = 0;
     stack[n++] = p;
@@ -2442,9 +2474,12 @@ bool xpath_atomic_focus(const quorvel_xpath_context* c) {
 }
 
 // An argument of a call whose declared argument types are checked: its
-// value, or NULL when it fails or does not match its type.
-static quorvel_xpath_result* evaluate_checked_argument(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e,
-                                                       size_t position) {
+// value, or NULL when it fails or does not match its type. Out of line, so
+// that a nested call's argument takes a small frame between the two
+// evaluate_expr() frames rather than a second copy of that one.
+[[gnu::noinline]] static quorvel_xpath_result* evaluate_checked_argument(quorvel_xpath_context* c,
+                                                                         const quorvel_xpath_ast_node* e,
+                                                                         size_t position) {
     quorvel_xpath_ast_node* const* arguments = c->checked_arguments;
     size_t count = c->checked_count;
     const char* types = c->checked_types;
@@ -2569,7 +2604,7 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         // side: read from the end; other "(path)[last()]": the machine keeps
         // the path's last node alone.
         if (named_by_position(c, e, &r)) break;
-        if (last_from_end(c, e, &r)) break;
+        if (e->count == 2 && is_last_call(e->children[1]) && last_from_end(c, e, &r)) break;
         if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         r = evaluate_filter(c, e);
         break;

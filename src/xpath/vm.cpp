@@ -1628,10 +1628,16 @@ quorvel_node* union_top(nodeset** sets, size_t count, quorvel_node* fallback) {
 // once: one walk of the tree from top, taking at every node the heads of the
 // sets that stand there (attributes after their owner, in the owner's order).
 // Consumes the sets' items; false when memory ran out or a node was not met.
-bool merge_in_order(nodeset** sets, size_t count, quorvel_node* top, nodeset* out) {
-    size_t heads[255] = {};
+// Out of line, as is run_union(): inlined, the table of heads (2 KB) would
+// sit in the frame of run_program(), which every nested path the machine
+// runs pays for.
+[[gnu::noinline]] bool merge_in_order(nodeset** sets, size_t count, quorvel_node* top, nodeset* out) {
+    size_t heads[255];
     size_t left = 0;
-    for (size_t i = 0; i < count; i++) left += sets[i]->count;
+    for (size_t i = 0; i < count; i++) {
+        heads[i] = 0;
+        left += sets[i]->count;
+    }
     // No tree to walk: the root of a node standing alone is no document,
     // and empty sets have no node to start from.
     if (!top) return left == 0;
@@ -1675,9 +1681,21 @@ bool merge_in_order(nodeset** sets, size_t count, quorvel_node* top, nodeset* ou
 }
 
 // A union of paths: their nodes in document order, each once.
-quorvel_xpath_result* run_union(machine& m) {
+[[gnu::noinline]] quorvel_xpath_result* run_union(machine& m) {
     size_t count = m.u8();
-    nodeset* sets[255];
+    // The paths run below this frame and may bring the machine back in at
+    // every level of nesting: a few sets sit here, more on the heap.
+    struct set_list {
+        nodeset* inline_items[4];
+        nodeset** items = inline_items;
+        ~set_list() {
+            if (items != inline_items) std::free(items);
+        }
+    } list;
+    if (count > sizeof list.inline_items / sizeof list.inline_items[0] &&
+        !(list.items = static_cast<nodeset**>(quorvel_plain_malloc(count * sizeof(nodeset*)))))
+        return nullptr;
+    nodeset** sets = list.items;
     size_t made = 0;
     bool ok = true;
     for (; ok && made < count; made++)

@@ -29,6 +29,8 @@ struct construct {
 const construct kConstructs[] = {
     {"predicates", [](int n) { return "/*" + repeat("[*", n) + repeat("]", n) + " => count()"; }, "0"},
     {"paths", [](int n) { return "count(." + repeat("/self::node()[.", n) + repeat("]", n) + ")"; }, "1"},
+    // Predicates that count positions take another way through the steps.
+    {"positional_paths", [](int n) { return "count(." + repeat("/self::node()[1][.", n) + repeat("]", n) + ")"; }, "1"},
     {"filters", [](int n) { return repeat("(1)[", n) + "1" + repeat("]", n); }, "1"},
     {"parentheses", [](int n) { return repeat("(", n) + "1" + repeat(")", n); }, "1"},
     {"function_calls", [](int n) { return repeat("abs(", n) + "-1" + repeat(")", n); }, "1"},
@@ -98,6 +100,42 @@ TEST_P(XpathNesting, ModerateInputWorksOnASmallStack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Constructs, XpathNesting, testing::ValuesIn(kConstructs), name_of);
+
+// Paths inside count() inside predicates: each level runs the bytecode
+// machine again below the last (the forms nest some 60 levels before the
+// parser's limit). Where the stack ran short the machine would give up and
+// the tree-walker answer alone, so the work counts tell whether the levels
+// ran on the small stack as on a large one.
+TEST(XpathNestingMachine, NestedMachineRunsGoAsDeepOnASmallStack) {
+    const std::string kForms[] = {
+        "count(." + repeat("/self::node()[count(.", 40) + repeat(") = 1]", 40) + ")",
+        "count(." + repeat("/self::node()[count(. | .", 36) + repeat(") = 1]", 36) + ")",
+    };
+    for (const std::string& text : kForms) {
+        SCOPED_TRACE(text.substr(0, 40));
+        auto evaluations = [&] {
+            doc_ptr d("<r><a><b/></a></r>");
+            quorvel_xpath_compiled* c = quorvel_xpath_compile(text.c_str());
+            EXPECT_NE(c, nullptr) << quorvel_last_error();
+            uint64_t work = 0;
+            // The machine takes the paths from the second run on.
+            for (int round = 0; c && round < 2; round++) {
+                uint64_t before = xpath_evaluation_counter();
+                quorvel_xpath_result* r = quorvel_xpath_compiled_eval(c, d.doc, nullptr);
+                work = xpath_evaluation_counter() - before;
+                EXPECT_NE(r, nullptr) << quorvel_document_last_error(d.doc);
+                EXPECT_EQ(take(quorvel_xpath_result_string(r)), "1");
+                quorvel_xpath_result_free(r);
+            }
+            quorvel_xpath_compiled_free(c);
+            return work;
+        };
+        const uint64_t on_this_thread = evaluations();
+        uint64_t on_small_stack = 0;
+        ASSERT_TRUE(small_stack::run([&] { on_small_stack = evaluations(); }));
+        EXPECT_EQ(on_small_stack, on_this_thread);
+    }
+}
 
 // Recursion through function items is not nesting of the text: it runs
 // until the evaluator's depth guard or the stack check stops it, cleanly.
