@@ -693,6 +693,10 @@ struct xpath_literal_references_scope {
 // xpath10: read it with the XPath 1.0 grammar.
 quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size,
                                          bool xpath10 = false);
+// Whether a whole text is one sequence type by its grammar (an "as"
+// attribute's value); names are not resolved. On false the reason is in
+// message (an empty one when memory ran out).
+bool xpath_sequence_type_syntax(const char* text, char* message, size_t message_size);
 
 struct quorvel_xpath_compiled {
     char* text;

@@ -734,9 +734,25 @@ char* type_expression(const char* format, const char* type) {
 
 }  // namespace
 
+bool xslt_as_is_sequence_type(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* as) {
+    char why[256];
+    if (xpath_sequence_type_syntax(as, why, sizeof why)) return true;
+    if (!compiler) return false;
+    if (!why[0]) {
+        compiler->failed = 1;  // out of memory
+        return false;
+    }
+    const char* reason = !std::strncmp(why, "XPST0003: ", 10) ? why + 10 : why;
+    xslt_compile_fail(compiler, element, "XPST0003: as=\"%.200s\" is no sequence type: %s", as, reason);
+    return false;
+}
+
 quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     const char* written = quorvel_element_attribute(element, "as");
     if (!written || !*written) return nullptr;
+    // The grammar is the engine's; what the engine cannot check is bound
+    // unconverted (below), but what no grammar reads is refused.
+    if (!xslt_as_is_sequence_type(compiler, element, written)) return nullptr;
     auto* type = static_cast<quorvel_xslt_type*>(xslt_calloc(1, sizeof(quorvel_xslt_type)));
     char* item = type ? xslt_strdup(written) : nullptr;
     if (!item || !(type->text = xslt_strdup(written))) {

@@ -745,6 +745,7 @@ void compile_context_item(quorvel_xslt_compiler* c, quorvel_element* element, qu
         xslt_compile_fail(c, found, "XTSE3088: xsl:context-item use=\"absent\" takes no as attribute");
         return;
     }
+    if (!xslt_as_is_sequence_type(c, found, as)) return;
     // One item type: an occurrence indicator at the end (after blanks and
     // comments are set aside by the parse below) is no part of it.
     const char* end = as + std::strlen(as);

@@ -1165,6 +1165,9 @@ void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xp
 // Compiles an as= attribute; NULL when the element has none (or it failed:
 // the compiler's failed flag says which).
 quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// Whether an as= attribute's value is one sequence type by its grammar;
+// fails the compile (XPST0003) when it is not.
+bool xslt_as_is_sequence_type(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* as);
 void xslt_type_free(quorvel_xslt_type* type);
 // A new binding record owning value; NULL (value freed) when out of memory.
 quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value);
