@@ -1,7 +1,6 @@
 // The static checks of an expression tree (see static_check.h): one walk,
 // in tree order, with the variables in scope kept in a hashed multiset.
 #include "xpath/static_check.h"
-#include "xpath/schema_names.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -366,17 +365,21 @@ bool xpath_static_checker::walk(const ast* e) {
             }
         }
         if (e->type == AST_KIND_TEST && e->number == 2 && e->count && !caller_unknown) {
-            // element(N, p:T): p:T must name a type of the schema's (no
-            // other schema is imported).
+            // element(N, p:T): p:T must name a type (a prefix a direct
+            // constructor binds is known as the step runs).
             const ast* name = e->children[0];
             const size_t plen = std::strlen(name->prefix);
-            const char* uri = prefixes_.has(name->prefix, plen) ? nullptr
-                                                                : xpath_static_prefix_uri(context_, name->prefix, plen);
-            char named[96];
-            const int n = std::snprintf(named, sizeof named, "xs:%s", name->local_name);
-            if (uri && (std::strcmp(uri, kSchemaNamespace) || n <= 0 || static_cast<size_t>(n) >= sizeof named ||
-                        !xpath_schema_type_known(named, static_cast<size_t>(n), true)))
-                return fail("XPST0008", "XPST0008: %.100s:%.100s names no type", name->prefix, name->local_name);
+            if (!prefixes_.has(name->prefix, plen)) {
+                switch (xpath_annotation_named(context_, name->prefix, plen, name->local_name,
+                                               std::strlen(name->local_name), !std::strcmp(e->text, "attribute"))) {
+                case xpath_annotation::unbound:
+                    return fail("XPST0081", "XPST0081: No namespace is bound to the prefix '%.100s'", name->prefix);
+                case xpath_annotation::unknown:
+                    return fail("XPST0008", "XPST0008: %.100s:%.100s names no type", name->prefix, name->local_name);
+                default:
+                    break;
+                }
+            }
         }
         return walk_children(e, 0);
     case AST_OPERATOR:

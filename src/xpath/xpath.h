@@ -306,6 +306,22 @@ bool xpath_node_string_typed(const quorvel_node* node);
 // of an untyped tree is annotated with, or derived from: xs:untyped and
 // xs:anyType for elements, xs:untypedAtomic and its bases for attributes.
 bool xpath_untyped_tree_type(const char* name, size_t n, bool attribute);
+// What the type annotation of an element or attribute test names: no
+// schema is imported, so only the schema namespace's built-in types are
+// types here.
+enum class xpath_annotation : uint8_t {
+    untyped_tree,  // one every node of an untyped tree has (see above)
+    schema,        // another of the schema's types: no node here has it
+    unknown,       // no type (XPST0008)
+    unbound,       // its prefix is bound to no namespace (XPST0081)
+};
+// The annotation written prefix:local (prefix_length 0: local alone, in
+// the default element and type namespace; a prefix "Q{uri}": that
+// namespace), its prefix resolved in c's static context. The one place
+// that decides it, for the static check, for steps as they run and for
+// sequence types.
+xpath_annotation xpath_annotation_named(struct quorvel_xpath_context* c, const char* prefix, size_t prefix_length,
+                                        const char* local, size_t local_length, bool attribute);
 // The target a processing-instruction() test names, written as an NCName or
 // a string literal: [*s, *s + *n) narrowed to it, quotes and surrounding
 // blanks taken off. Whether what is left is an NCName (a literal of

@@ -172,6 +172,38 @@ TEST(XpathStaticErrors, UnboundPrefixes) {
     quorvel_xpath_ns_set_free(ns);
 }
 
+// A type annotation of an element or attribute test gets one answer in a
+// step and in a sequence type: an unbound prefix is XPST0081, a name that
+// is no type (no schema but the built-in types is known) XPST0008.
+TEST(XpathStaticErrors, TypeAnnotationsAreDecidedAlikeInStepsAndTypes) {
+    quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
+    ASSERT_EQ(quorvel_xpath_ns_set_add(ns, "xsd", "http://www.w3.org/2001/XMLSchema"), 0);
+    ASSERT_EQ(quorvel_xpath_ns_set_add(ns, "q", "urn:p"), 0);
+    const struct {
+        const char* annotation;
+        const char* elements;    // count(//element(*, A))
+        const char* typed;       // /r instance of element(*, A)
+        const char* attributes;  // count(//@attribute(*, A))
+    } rows[] = {
+        {"nope:T", "ERR:XPST0081", "ERR:XPST0081", "ERR:XPST0081"},
+        {"q:T", "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008"},
+        {"xsd:foo", "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008"},
+        {"fn:integer", "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008"},
+        {"xsd:untyped", "4", "true", "0"},
+        {"xsd:untypedAtomic", "0", "false", "3"},
+        {"xsd:integer", "0", "false", "0"},
+    };
+    for (const auto& row : rows) {
+        std::string elements = std::string("count(//element(*, ") + row.annotation + "))";
+        std::string typed = std::string("/r instance of element(*, ") + row.annotation + ")";
+        std::string attributes = std::string("count(//@attribute(*, ") + row.annotation + "))";
+        const static_row cases[] = {
+            {elements.c_str(), row.elements}, {typed.c_str(), row.typed}, {attributes.c_str(), row.attributes}};
+        check_rows(cases, std::size(cases), ns);
+    }
+    quorvel_xpath_ns_set_free(ns);
+}
+
 // What is wrong whoever evaluates an expression is refused when it is
 // compiled; what depends on the caller's variables, namespaces and
 // functions waits for the evaluation. A prefix is the caller's to bind
