@@ -1010,7 +1010,7 @@ bool skip_sequence_type(parser_t* p, int depth) {
                 return skip_sequence_type(p, depth + 1);
             }
             if (function && !any) {
-                fail(p, "XPST0003: a function test with parameter types names its result type after 'as'");
+                fail(p, "XPST0003: a function test other than function(*) names its result type after 'as'");
                 return false;
             }
         }
