@@ -963,13 +963,13 @@ bool collect_children(const node_test& t, quorvel_node* n, size_t needed, nodese
 
 // ---- Steps and paths ---------------------------------------------------------------------------------
 
-// Whether the type annotation p:T of an element or attribute test (its
-// child, number 2), resolved where the step runs, is one no node of an
+// Whether the type annotation of an element or attribute test kept by name
+// (its child, number 2), resolved where the step runs, is one no node of an
 // untyped tree has: any but the schema's types that do (the static check
 // refuses a prefix bound to no namespace and a name that is no type).
 bool annotation_refused(quorvel_xpath_context* c, const ast* test) {
     const ast* name = test->children[0];
-    return xpath_annotation_named(c, name->prefix, std::strlen(name->prefix), name->local_name,
+    return xpath_annotation_named(c, name->prefix, name->prefix ? std::strlen(name->prefix) : 0, name->local_name,
                                   std::strlen(name->local_name),
                                   !std::strcmp(test->text, "attribute")) != xpath_annotation::untyped_tree;
 }

@@ -1916,12 +1916,64 @@ bool typed_kind_test_ahead(const parser_t* p, size_t at = 0) {
     return typed_kind_word(peek(p, at)) && kind_at(p, at + 1) == TOK_LPAREN;
 }
 
+// Sets what an element or attribute test's type annotation (the token
+// type) decides: number 0, one every node of an untyped tree has; 1, one of
+// the schema's types no node here has; 2, decided where the expression is
+// checked or the step runs (see xpath_annotation_named), the name kept as
+// the test's child, its prefix NULL, "Q{uri}" or as written. Only the
+// schema's types are known while parsing; any other name is kept, so that
+// one naming no type is refused rather than matching nothing. XPath 1.0
+// rules, which have no such tests, keep matching nothing there. False (test
+// freed) when memory runs out.
+bool annotation_test(parser_t* p, node* test, const quorvel_xpath_token* type, bool attribute) {
+    static constexpr char kSchema[] = "http://www.w3.org/2001/XMLSchema";
+    const char* start = type->start;
+    const char* end = start + type->length;
+    const char* brace = static_cast<const char*>(std::memchr(start, '}', type->length));
+    const char* colon = brace ? nullptr : static_cast<const char*>(std::memchr(start, ':', type->length));
+    const char* local = brace ? brace + 1 : colon ? colon + 1 : start;
+    const size_t local_length = static_cast<size_t>(end - local);
+    // The schema's name of the type, when it is in the schema namespace.
+    const bool schema = brace ? static_cast<size_t>(brace - start) == sizeof kSchema + 1 &&
+                                    !std::memcmp(start + 2, kSchema, sizeof kSchema - 1)
+                        : colon ? colon - start == 2 && !std::memcmp(start, "xs", 2)
+                                : schema_default_namespace();
+    char named[96];
+    if (schema && local_length + 3 < sizeof named) {
+        std::memcpy(named, "xs:", 3);
+        std::memcpy(named + 3, local, local_length);
+        named[local_length + 3] = '\0';
+        if (xpath_untyped_tree_type(named, local_length + 3, attribute)) return true;
+        if (xpath_schema_type_known(named, local_length + 3, true)) {
+            test->number = 1;
+            return true;
+        }
+    }
+    if (p->xpath10 && (schema || !colon)) {
+        test->number = 1;
+        return true;
+    }
+    node* name = ast_node_new(AST_NAME_TEST);
+    if (name) {
+        name->local_name = copy_bytes(local, local_length);
+        if (brace || colon) name->prefix = copy_bytes(start, static_cast<size_t>((brace ? brace + 1 : colon) - start));
+    }
+    if (!name || !name->local_name || ((brace || colon) && !name->prefix)) {
+        ast_node_free(name);
+        ast_node_free(test);
+        return false;
+    }
+    if (!add(test, name)) return false;
+    test->number = 2;
+    return true;
+}
+
 // element(...), attribute(...), document-node(...), namespace-node() and
 // the schema tests, the token at p being the word. The test keeps the
 // word as its text and the name as its prefix and local name ("*" for a
-// wildcard); number 1 when the type it names is one no node of an untyped
-// tree has; document-node(element(...)) holds the element test as its
-// child. The schema tests name declarations no schema here makes.
+// wildcard), its type annotation as annotation_test says;
+// document-node(element(...)) holds the element test as its child. The
+// schema tests name declarations no schema here makes.
 node* parse_typed_kind_test(parser_t* p) {
     const quorvel_xpath_token* t = peek(p);
     const bool element = token_is(t, "element"), attribute = token_is(t, "attribute");
@@ -1998,34 +2050,7 @@ node* parse_typed_kind_test(parser_t* p) {
                 return nullptr;
             }
             p->pos++;
-            const char* colon = static_cast<const char*>(std::memchr(type->start, ':', type->length));
-            const bool braced = std::memchr(type->start, '}', type->length) != nullptr;
-            if (colon && !braced && !(colon - type->start == 2 && !std::memcmp(type->start, "xs", 2))) {
-                // Another prefix: the namespace it is bound to where the
-                // step runs decides (number 2, the name kept as a child).
-                node* name = ast_node_new(AST_NAME_TEST);
-                if (name) {
-                    name->prefix = copy_bytes(type->start, static_cast<size_t>(colon - type->start));
-                    name->local_name = copy_bytes(colon + 1, type->length - static_cast<size_t>(colon + 1 - type->start));
-                }
-                if (!name || !name->prefix || !name->local_name) {
-                    ast_node_free(name);
-                    ast_node_free(test);
-                    return nullptr;
-                }
-                if (!add(test, name)) return nullptr;
-                test->number = 2;
-            } else if (!colon && !braced) {
-                // Unprefixed: a schema type only under the schema's default
-                // namespace.
-                char named[96];
-                int n = std::snprintf(named, sizeof named, "xs:%.*s", static_cast<int>(type->length), type->start);
-                if (!schema_default_namespace() || n <= 0 || static_cast<size_t>(n) >= sizeof named ||
-                    !xpath_untyped_tree_type(named, static_cast<size_t>(n), attribute))
-                    test->number = 1;
-            } else if (!xpath_untyped_tree_type(type->start, type->length, attribute)) {
-                test->number = 1;
-            }
+            if (!annotation_test(p, test, type, attribute)) return nullptr;
             if (element && kind_at(p) == TOK_QUESTION) p->pos++;
         }
     }

@@ -364,18 +364,23 @@ bool xpath_static_checker::walk(const ast* e) {
                             static_cast<int>(plen < 100 ? plen : 100), e->prefix);
             }
         }
-        if (e->type == AST_KIND_TEST && e->number == 2 && e->count && !caller_unknown) {
-            // element(N, p:T): p:T must name a type (a prefix a direct
-            // constructor binds is known as the step runs).
+        if (e->type == AST_KIND_TEST && e->number == 2 && e->count) {
+            // element(N, T): T must name a type (a prefix a direct
+            // constructor binds is known as the step runs). The caller's
+            // namespaces may decide it.
+            depends_on_caller = true;
             const ast* name = e->children[0];
-            const size_t plen = std::strlen(name->prefix);
-            if (!prefixes_.has(name->prefix, plen)) {
+            const size_t plen = name->prefix ? std::strlen(name->prefix) : 0;
+            if (!caller_unknown && !(plen && prefixes_.has(name->prefix, plen))) {
+                // Written as it was: p:local, Q{uri}local or local.
+                const char* between = plen && name->prefix[plen - 1] != '}' ? ":" : "";
                 switch (xpath_annotation_named(context_, name->prefix, plen, name->local_name,
                                                std::strlen(name->local_name), !std::strcmp(e->text, "attribute"))) {
                 case xpath_annotation::unbound:
                     return fail("XPST0081", "XPST0081: No namespace is bound to the prefix '%.100s'", name->prefix);
                 case xpath_annotation::unknown:
-                    return fail("XPST0008", "XPST0008: %.100s:%.100s names no type", name->prefix, name->local_name);
+                    return fail("XPST0008", "XPST0008: %.100s%s%.100s names no type", plen ? name->prefix : "",
+                                between, name->local_name);
                 default:
                     break;
                 }
