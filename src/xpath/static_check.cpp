@@ -178,6 +178,7 @@ bool xpath_static_checker::check_qname_prefix(const char* name, size_t length) {
 xpath_static_checker::~xpath_static_checker() {
     for (size_t i = 0; i < kept_.count; i++) std::free(kept_.data[i]);
     kept_.release();
+    scopes_.release();
 }
 
 const char* xpath_static_checker::normalized(const char* name, size_t length, size_t* out_length) {
@@ -319,6 +320,56 @@ bool xpath_static_checker::type_prefixes(const char* text) {
     return true;
 }
 
+// The namespace URI the innermost enclosing constructor binds prefix to,
+// when written as a literal; NULL otherwise.
+const char* xpath_static_checker::constructor_prefix_uri(const char* prefix) const {
+    for (size_t s = scopes_.count; s-- > 0;) {
+        const ast* scope = scopes_.data[s];
+        for (size_t i = 0; i + 1 < scope->count; i += 2) {
+            const ast* bound = scope->children[i];
+            if (!bound || bound->type != AST_STRING || !bound->text || std::strcmp(bound->text, prefix)) continue;
+            const ast* uri = scope->children[i + 1];
+            return uri && uri->type == AST_STRING ? uri->text : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// element(N, T), attribute(N, T) with T kept by name: T must name a type.
+bool xpath_static_checker::annotation(const ast* e) {
+    // The caller's namespaces may decide it.
+    depends_on_caller = true;
+    if (caller_unknown) return true;
+    const ast* name = e->children[0];
+    const char* prefix = name->prefix;
+    size_t plen = prefix ? std::strlen(prefix) : 0;
+    const size_t llen = std::strlen(name->local_name);
+    auto no_type = [&] {
+        // Named as written: p:local, Q{uri}local or local.
+        return fail("XPST0008", "XPST0008: %.100s%s%.100s names no type", plen ? name->prefix : "",
+                    plen && name->prefix[plen - 1] != '}' ? ":" : "", name->local_name);
+    };
+    // A prefix a direct constructor binds names its namespace (one the
+    // constructor computes is known only as the step runs).
+    char braced[256];
+    if (plen && prefixes_.has(prefix, plen)) {
+        const char* uri = constructor_prefix_uri(prefix);
+        if (!uri) return true;
+        if (!uri[0]) return fail("XPST0081", "XPST0081: No namespace is bound to the prefix '%.100s'", prefix);
+        const int n = std::snprintf(braced, sizeof braced, "Q{%s}", uri);
+        // No namespace that long holds the schema's types.
+        if (n < 0 || static_cast<size_t>(n) >= sizeof braced) return no_type();
+        prefix = braced;
+    }
+    switch (xpath_annotation_named(context_, prefix, prefix ? std::strlen(prefix) : 0, name->local_name, llen,
+                                   !std::strcmp(e->text, "attribute"))) {
+    case xpath_annotation::unbound:
+        return fail("XPST0081", "XPST0081: No namespace is bound to the prefix '%.100s'", name->prefix);
+    case xpath_annotation::unknown: return no_type();
+    default: return true;
+    }
+}
+
 bool xpath_static_checker::walk_children(const ast* e, size_t from) {
     for (size_t i = from; i < e->count; i++)
         if (!walk(e->children[i])) return false;
@@ -345,8 +396,9 @@ bool xpath_static_checker::walk(const ast* e) {
                 if (prefix && prefix->type == AST_STRING && prefix->text && prefix->text[0])
                     ok = prefixes_.bind(prefix->text, std::strlen(prefix->text));
             }
-            if (!ok) return fail("", "Out of memory");
+            if (!ok || !scopes_.push(e)) return fail("", "Out of memory");
             ok = walk_children(e, 0);
+            scopes_.count--;
             prefixes_.unbind_to(prefix_mark);
             return ok;
         }
@@ -364,28 +416,7 @@ bool xpath_static_checker::walk(const ast* e) {
                             static_cast<int>(plen < 100 ? plen : 100), e->prefix);
             }
         }
-        if (e->type == AST_KIND_TEST && e->number == 2 && e->count) {
-            // element(N, T): T must name a type (a prefix a direct
-            // constructor binds is known as the step runs). The caller's
-            // namespaces may decide it.
-            depends_on_caller = true;
-            const ast* name = e->children[0];
-            const size_t plen = name->prefix ? std::strlen(name->prefix) : 0;
-            if (!caller_unknown && !(plen && prefixes_.has(name->prefix, plen))) {
-                // Written as it was: p:local, Q{uri}local or local.
-                const char* between = plen && name->prefix[plen - 1] != '}' ? ":" : "";
-                switch (xpath_annotation_named(context_, name->prefix, plen, name->local_name,
-                                               std::strlen(name->local_name), !std::strcmp(e->text, "attribute"))) {
-                case xpath_annotation::unbound:
-                    return fail("XPST0081", "XPST0081: No namespace is bound to the prefix '%.100s'", name->prefix);
-                case xpath_annotation::unknown:
-                    return fail("XPST0008", "XPST0008: %.100s%s%.100s names no type", plen ? name->prefix : "",
-                                between, name->local_name);
-                default:
-                    break;
-                }
-            }
-        }
+        if (e->type == AST_KIND_TEST && e->number == 2 && e->count && !annotation(e)) return false;
         return walk_children(e, 0);
     case AST_OPERATOR:
         return walk_operator(e);

@@ -120,10 +120,14 @@ private:
     bool prefix_bound(const char* name, size_t length);
     bool check_qname_prefix(const char* name, size_t length);
     bool type_prefixes(const char* text);
+    bool annotation(const quorvel_xpath_ast_node* e);
     quorvel_xpath_context* context_;
     quorvel_grow_array<char*> kept_;  // normalized names
-    // Prefixes that namespace attributes of enclosing constructors declare.
+    // Prefixes that namespace attributes of enclosing constructors declare,
+    // and those constructors' scope calls, innermost last.
     xpath_scope_names prefixes_;
+    quorvel_grow_array<const quorvel_xpath_ast_node*> scopes_;
+    const char* constructor_prefix_uri(const char* prefix) const;
 };
 
 // The checks of a tree the public evaluation calls run, with the
