@@ -2941,6 +2941,16 @@ int xpath_parse_grammar(int grammar) {
 
 bool xpath_parse_reads_10() { return t_parse_grammar < 0 ? xpath_thread_xpath10() : t_parse_grammar == 1; }
 
+namespace {
+thread_local xpath_host_prefixes t_host_prefixes;
+}
+
+xpath_host_prefixes xpath_parse_host_prefixes(xpath_host_prefixes prefixes) {
+    const xpath_host_prefixes before = t_host_prefixes;
+    t_host_prefixes = prefixes;
+    return before;
+}
+
 xpath_schema_names_scope::xpath_schema_names_scope(bool check) : saved(t_schema_names) { t_schema_names = check; }
 
 xpath_schema_names_scope::~xpath_schema_names_scope() { t_schema_names = saved; }

@@ -351,10 +351,17 @@ bool xpath_static_checker::annotation(const ast* e) {
     };
     // A prefix a direct constructor binds names its namespace (one the
     // constructor computes is known only as the step runs).
-    char braced[256];
+    // A processor's place of writing binds its own (one it leaves unbound
+    // is read as the evaluation calls read it).
+    const char* uri = nullptr;
     if (plen && prefixes_.has(prefix, plen)) {
-        const char* uri = constructor_prefix_uri(prefix);
+        uri = constructor_prefix_uri(prefix);
         if (!uri) return true;
+    } else if (plen && prefix[plen - 1] != '}' && host.uri) {
+        uri = host.uri(host.data, prefix);
+    }
+    char braced[256];
+    if (uri) {
         if (!uri[0]) return fail("XPST0081", "XPST0081: No namespace is bound to the prefix '%.100s'", prefix);
         const int n = std::snprintf(braced, sizeof braced, "Q{%s}", uri);
         // No namespace that long holds the schema's types.
@@ -368,6 +375,13 @@ bool xpath_static_checker::annotation(const ast* e) {
     case xpath_annotation::unknown: return no_type();
     default: return true;
     }
+}
+
+bool xpath_static_checker::check_annotations(const ast* e) {
+    if (e->type == AST_KIND_TEST && e->number == 2 && e->count && !annotation(e)) return false;
+    for (size_t i = 0; i < e->count; i++)
+        if (e->children[i] && !check_annotations(e->children[i])) return false;
+    return true;
 }
 
 bool xpath_static_checker::walk_children(const ast* e, size_t from) {
@@ -650,6 +664,18 @@ bool xpath_check_tree_alone(quorvel_xpath_tree* tree, char* message, size_t mess
     // Passed with nothing of a caller read: the checks with a caller would
     // pass too.
     if (ok && !checker.depends_on_caller) __atomic_store_n(&tree->static_clean, 1, __ATOMIC_RELEASE);
+    return ok;
+}
+
+bool xpath_check_host_annotations(const quorvel_xpath_tree* tree, char* message, size_t message_size, bool* named) {
+    xpath_static_checker checker(nullptr);
+    checker.host = xpath_parse_host_prefixes({});
+    xpath_parse_host_prefixes(checker.host);
+    if (!checker.host.uri || !tree || !tree->root) return true;
+    const bool ok = checker.check_annotations(tree->root);
+    // Each annotation met reads the namespaces.
+    if (named) *named = checker.depends_on_caller;
+    if (!ok && message_size) std::snprintf(message, message_size, "%s", checker.message);
     return ok;
 }
 

@@ -523,6 +523,20 @@ const char* xpath_parse_default_element_ns(const char* uri);
 int xpath_parse_grammar(int grammar);
 // Whether a compile on this thread now reads the XPath 1.0 grammar.
 bool xpath_parse_reads_10();
+// The namespaces in scope where a processor's expression is written (an
+// XSLT stylesheet's element), for this thread's compiles: uri gives the
+// namespace bound to a prefix there ("" undeclared), or NULL when the
+// place binds none (the usual prefixes then apply). While one is set, a
+// compile outside XPath 1.0 rules refuses an element or attribute test's
+// type annotation that names no type (XPST0008, XPST0081 for an unbound
+// prefix) as the evaluation calls' checks would, the processor's own
+// expressions being exempt from those.
+struct xpath_host_prefixes {
+    const char* (*uri)(const void* data, const char* prefix) = nullptr;
+    const void* data = nullptr;
+};
+// Sets them (uri NULL: none); returns the ones before, to put back.
+xpath_host_prefixes xpath_parse_host_prefixes(xpath_host_prefixes prefixes);
 // The call an XQuery direct constructor's namespace declarations become:
 // quorvel-ns('p', 'uri', ..., body) evaluates body with each prefix bound
 // to its URI (the empty prefix: the default element namespace) for the

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "dom/dom.h"
+#include "xpath/static_check.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
@@ -189,22 +190,28 @@ char* copy_of(const char* s) {
 const quorvel_xpath_compiled* avt_expression(quorvel_xslt_transform* t, const char* text, size_t length) {
     // Under an xpath-default-namespace unprefixed element names name it:
     // one text is a different expression in each.
+    // A type annotation's prefix is read in the instruction's namespaces:
+    // an expression with one is checked again in others.
     const char* default_ns = t->xpath_default_ns;
     for (quorvel_xslt_avt_entry* e = t->avt_cache; e; e = e->next)
         if (!std::strncmp(e->text, text, length) && !e->text[length] &&
-            (e->default_ns == default_ns || (e->default_ns && default_ns && !std::strcmp(e->default_ns, default_ns))))
+            (e->default_ns == default_ns || (e->default_ns && default_ns && !std::strcmp(e->default_ns, default_ns))) &&
+            (!e->checked_in || e->checked_in == t->ns_set))
             return e->compiled;
     auto* e = static_cast<quorvel_xslt_avt_entry*>(xslt_alloc(sizeof(quorvel_xslt_avt_entry) + length));
     if (!e) return nullptr;
     std::memcpy(e->text, text, length);
     e->text[length] = '\0';
     e->default_ns = default_ns;
-    xslt_xpath_ns_scope scope(default_ns);
+    xslt_xpath_ns_scope scope(default_ns, t->ns_set);
     e->compiled = quorvel_xpath_compile(e->text);
     if (!e->compiled) {
         xslt_free(e);
         return nullptr;
     }
+    bool named = false;
+    xpath_check_host_annotations(e->compiled->tree, nullptr, 0, &named);
+    e->checked_in = named ? t->ns_set : nullptr;
     e->next = t->avt_cache;
     t->avt_cache = e;
     return e->compiled;
