@@ -668,10 +668,11 @@ bool xpath_check_tree_alone(quorvel_xpath_tree* tree, char* message, size_t mess
 }
 
 bool xpath_check_host_annotations(const quorvel_xpath_tree* tree, char* message, size_t message_size, bool* named) {
+    const xpath_host_prefixes host = xpath_parse_host_prefixes({});
+    xpath_parse_host_prefixes(host);
+    if (!host.uri || !tree || !tree->root) return true;
     xpath_static_checker checker(nullptr);
-    checker.host = xpath_parse_host_prefixes({});
-    xpath_parse_host_prefixes(checker.host);
-    if (!checker.host.uri || !tree || !tree->root) return true;
+    checker.host = host;
     const bool ok = checker.check_annotations(tree->root);
     // Each annotation met reads the namespaces.
     if (named) *named = checker.depends_on_caller;
