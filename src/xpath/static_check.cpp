@@ -670,7 +670,11 @@ bool xpath_check_tree_alone(quorvel_xpath_tree* tree, char* message, size_t mess
 bool xpath_check_host_annotations(const quorvel_xpath_tree* tree, char* message, size_t message_size, bool* named) {
     const xpath_host_prefixes host = xpath_parse_host_prefixes({});
     xpath_parse_host_prefixes(host);
+    if (named) *named = false;
     if (!host.uri || !tree || !tree->root) return true;
+    // A tree found to read nothing of a caller holds no annotation kept by
+    // name (each one reads the namespaces).
+    if (__atomic_load_n(&tree->static_clean, __ATOMIC_ACQUIRE)) return true;
     xpath_static_checker checker(nullptr);
     checker.host = host;
     const bool ok = checker.check_annotations(tree->root);

@@ -309,6 +309,14 @@ TEST(XsltTyped, TypeAnnotationsThatNameNoTypeAreRefused) {
             EXPECT_EQ(run(sheet(old_rules, "3.0", kDecl), "<r><c/></r>"), place.none);
         }
     }
+    // One value template's text under two bindings of its prefix: each
+    // place reads its own.
+    const std::string twice = run(sheet("<xsl:template match='/'><a n='{count(//element(*, z:untyped))}'/>"
+                                        "<b xmlns:z='urn:p' n='{count(//element(*, z:untyped))}'/></xsl:template>",
+                                        "3.0", kDecl),
+                                  "<r><c/></r>");
+    EXPECT_TRUE(starts_with(twice, "ERROR: ")) << twice;
+    EXPECT_NE(twice.find("XPST0008: z:untyped names no type"), std::string::npos) << twice;
 }
 
 TEST(XsltTyped, NumberFormatsEveryNumberWithSuffix) {
