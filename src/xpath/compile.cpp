@@ -49,7 +49,8 @@ quorvel_xpath_compiled* compile_handle(const char* expression) {
     // What is wrong whoever evaluates it is refused now; the rest when the
     // evaluation's namespaces, variables and functions are known.
     char message[256];
-    if (!xpath_check_tree_alone(tree, message, sizeof message)) {
+    if (!xpath_check_tree_alone(tree, message, sizeof message) ||
+        (!xpath10 && !xpath_check_host_annotations(tree, message, sizeof message))) {
         quorvel_set_last_error(message);
         quorvel_xpath_compiled_free(handle);
         return nullptr;

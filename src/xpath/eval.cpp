@@ -962,18 +962,15 @@ bool collect_children(const node_test& t, quorvel_node* n, size_t needed, nodese
 
 // ---- Steps and paths ---------------------------------------------------------------------------------
 
-// Whether the type annotation p:T of an element or attribute test (its
-// child, number 2), resolved where the step runs, is one no node of an
+// Whether the type annotation of an element or attribute test kept by name
+// (its child, number 2), resolved where the step runs, is one no node of an
 // untyped tree has: any but the schema's types that do (the static check
 // refuses a prefix bound to no namespace and a name that is no type).
 bool annotation_refused(quorvel_xpath_context* c, const ast* test) {
     const ast* name = test->children[0];
-    const char* uri = xpath_expr_prefix_uri(c, name->prefix, std::strlen(name->prefix));
-    char named[96];
-    int n = std::snprintf(named, sizeof named, "xs:%s", name->local_name);
-    return !uri || std::strcmp(uri, "http://www.w3.org/2001/XMLSchema") || n <= 0 ||
-           static_cast<size_t>(n) >= sizeof named ||
-           !xpath_untyped_tree_type(named, static_cast<size_t>(n), !std::strcmp(test->text, "attribute"));
+    return xpath_annotation_named(c, name->prefix, name->prefix ? std::strlen(name->prefix) : 0, name->local_name,
+                                  std::strlen(name->local_name),
+                                  !std::strcmp(test->text, "attribute")) != xpath_annotation::untyped_tree;
 }
 
 bool resolve_test(quorvel_xpath_context* c, const ast* test, node_test* t) {

@@ -902,10 +902,85 @@ char* parse_sequence_type(parser_t* p) {
     return b.take();
 }
 
+// Steps over one whole name in an item type's arguments: a lexical QName or
+// Q{uri}local, kind and operator words included ("element(text)"). Not a
+// prefix with its colon ("p:" of "p:*") nor the "Q{uri}" of "Q{uri}*".
+bool skip_type_argument_name(parser_t* p) {
+    const quorvel_xpath_token* t = peek(p);
+    if (!t || !(is_name(t->kind) || is_operator_word(t->kind) || is_kind_test(t->kind) || is_axis(t->kind)) ||
+        byte_after(p, t) == ':' || t->start[t->length - 1] == '}')
+        return false;
+    p->pos++;
+    return true;
+}
+
+// The arguments of the item type named by word, the parser at its "(":
+// what that test's grammar allows and nothing else, up to and past its ")".
+// An element or attribute test names one node name or "*", then at most a
+// type; the wildcards of steps ("p:*", "*:a") are no item types. The
+// counts of a map's or array's types are left to parse_sequence_type.
+bool skip_type_arguments(parser_t* p, const quorvel_xpath_token* word, int depth) {
+    p->pos++;
+    auto is = [&](const char* w) { return word->length == std::strlen(w) && !std::memcmp(word->start, w, word->length); };
+    auto closed = [&] {
+        if (kind_at(p) != TOK_RPAREN) return false;
+        p->pos++;
+        return true;
+    };
+    const bool bare = is("item") || is("node") || is("text") || is("comment") || is("namespace-node") ||
+                      is("empty-sequence");
+    if (kind_at(p) == TOK_RPAREN && (bare || is("element") || is("attribute") || is("document-node") ||
+                                     is("processing-instruction") || is("function")))
+        return closed();
+    if (is("element") || is("attribute")) {
+        if (kind_at(p) == TOK_STAR) p->pos++;
+        else if (!skip_type_argument_name(p)) return false;
+        if (kind_at(p) == TOK_COMMA) {
+            p->pos++;
+            if (!skip_type_argument_name(p)) return false;
+            if (is("element") && kind_at(p) == TOK_QUESTION) p->pos++;
+        }
+        return closed();
+    }
+    if (is("schema-element") || is("schema-attribute")) return skip_type_argument_name(p) && closed();
+    if (is("document-node")) {
+        const quorvel_xpath_token* inner = peek(p);
+        if (!(token_is(inner, "element") || token_is(inner, "schema-element")) || kind_at(p, 1) != TOK_LPAREN)
+            return false;
+        p->pos++;
+        return skip_type_arguments(p, inner, depth + 1) && closed();
+    }
+    if (is("processing-instruction")) {
+        // A target: an NCName or a literal (read as one by parse_sequence_type).
+        const quorvel_xpath_token* target = peek(p);
+        if (!target || !(target->kind == TOK_STRING || std::memchr(target->start, ':', target->length) == nullptr))
+            return false;
+        if (target->kind == TOK_STRING) p->pos++;
+        else if (!skip_type_argument_name(p)) return false;
+        return closed();
+    }
+    if (is("map") || is("array") || is("function")) {
+        if (kind_at(p) == TOK_STAR && kind_at(p, 1) == TOK_RPAREN) {
+            p->pos += 2;
+            return true;
+        }
+        for (;;) {
+            if (!skip_sequence_type(p, depth + 1)) return false;
+            if (kind_at(p) != TOK_COMMA) return closed();
+            p->pos++;
+        }
+    }
+    // item(), node(), text(), comment(), namespace-node(), empty-sequence()
+    // take nothing (above); another word takes no brackets.
+    return false;
+}
+
 // Steps over a sequence type where it is not read (the signature of an
-// inline function): any item type, with arguments ("map(xs:string, item())",
-// "function(item()) as item()*", "element(a, xs:untyped)") or in
-// parentheses, and its occurrence indicator. False when none stands there.
+// inline function): any item type, with the arguments its grammar allows
+// ("map(xs:string, item())", "function(item()) as item()*",
+// "element(a, xs:untyped)") or in parentheses, and its occurrence
+// indicator. False when none stands there; arguments an item type does not
+// take fail p too (XPST0003).
 bool skip_sequence_type(parser_t* p, int depth) {
     if (depth > 32) return false;
     if (kind_at(p) == TOK_LPAREN) {
@@ -918,18 +993,25 @@ bool skip_sequence_type(parser_t* p, int depth) {
         bool function = word_at(p, 0, "function");
         p->pos++;
         if (kind_at(p) == TOK_LPAREN) {
-            int open = 0;
-            do {
-                int32_t k = kind_at(p);
-                if (k == TOK_EOF || k < 0) return false;
-                if (k == TOK_LPAREN) open++;
-                if (k == TOK_RPAREN) open--;
-                p->pos++;
-            } while (open > 0);
-            // The result type of a function type takes the indicator.
+            const bool any = kind_at(p, 1) == TOK_STAR && kind_at(p, 2) == TOK_RPAREN;
+            if (!skip_type_arguments(p, t, depth)) {
+                // The test as written up to the token it cannot take.
+                const quorvel_xpath_token* at = peek(p);
+                const char* end = at && at->kind != TOK_EOF ? at->start + at->length : p->lexer->end;
+                const size_t shown = end > t->start ? static_cast<size_t>(end - t->start) : t->length;
+                fail(p, "XPST0003: \"%.*s\" is no item type: %.*s() does not take that",
+                     static_cast<int>(shown > 80 ? 80 : shown), t->start, static_cast<int>(t->length), t->start);
+                return false;
+            }
+            // The result type of a function type takes the indicator; only
+            // function(*) names none.
             if (function && word_at(p, 0, "as")) {
                 p->pos++;
                 return skip_sequence_type(p, depth + 1);
+            }
+            if (function && !any) {
+                fail(p, "XPST0003: a function test other than function(*) names its result type after 'as'");
+                return false;
             }
         }
     }
@@ -1834,12 +1916,64 @@ bool typed_kind_test_ahead(const parser_t* p, size_t at = 0) {
     return typed_kind_word(peek(p, at)) && kind_at(p, at + 1) == TOK_LPAREN;
 }
 
+// Sets what an element or attribute test's type annotation (the token
+// type) decides: number 0, one every node of an untyped tree has; 1, one of
+// the schema's types no node here has; 2, decided where the expression is
+// checked or the step runs (see xpath_annotation_named), the name kept as
+// the test's child, its prefix NULL, "Q{uri}" or as written. Only the
+// schema's types are known while parsing; any other name is kept, so that
+// one naming no type is refused rather than matching nothing. XPath 1.0
+// rules, which have no such tests, keep matching nothing there. False (test
+// freed) when memory runs out.
+bool annotation_test(parser_t* p, node* test, const quorvel_xpath_token* type, bool attribute) {
+    static constexpr char kSchema[] = "http://www.w3.org/2001/XMLSchema";
+    const char* start = type->start;
+    const char* end = start + type->length;
+    const char* brace = static_cast<const char*>(std::memchr(start, '}', type->length));
+    const char* colon = brace ? nullptr : static_cast<const char*>(std::memchr(start, ':', type->length));
+    const char* local = brace ? brace + 1 : colon ? colon + 1 : start;
+    const size_t local_length = static_cast<size_t>(end - local);
+    // The schema's name of the type, when it is in the schema namespace.
+    const bool schema = brace ? static_cast<size_t>(brace - start) == sizeof kSchema + 1 &&
+                                    !std::memcmp(start + 2, kSchema, sizeof kSchema - 1)
+                        : colon ? colon - start == 2 && !std::memcmp(start, "xs", 2)
+                                : schema_default_namespace();
+    char named[96];
+    if (schema && local_length + 3 < sizeof named) {
+        std::memcpy(named, "xs:", 3);
+        std::memcpy(named + 3, local, local_length);
+        named[local_length + 3] = '\0';
+        if (xpath_untyped_tree_type(named, local_length + 3, attribute)) return true;
+        if (xpath_schema_type_known(named, local_length + 3, true)) {
+            test->number = 1;
+            return true;
+        }
+    }
+    if (p->xpath10 && (schema || !colon)) {
+        test->number = 1;
+        return true;
+    }
+    node* name = ast_node_new(AST_NAME_TEST);
+    if (name) {
+        name->local_name = copy_bytes(local, local_length);
+        if (brace || colon) name->prefix = copy_bytes(start, static_cast<size_t>((brace ? brace + 1 : colon) - start));
+    }
+    if (!name || !name->local_name || ((brace || colon) && !name->prefix)) {
+        ast_node_free(name);
+        ast_node_free(test);
+        return false;
+    }
+    if (!add(test, name)) return false;
+    test->number = 2;
+    return true;
+}
+
 // element(...), attribute(...), document-node(...), namespace-node() and
 // the schema tests, the token at p being the word. The test keeps the
 // word as its text and the name as its prefix and local name ("*" for a
-// wildcard); number 1 when the type it names is one no node of an untyped
-// tree has; document-node(element(...)) holds the element test as its
-// child. The schema tests name declarations no schema here makes.
+// wildcard), its type annotation as annotation_test says;
+// document-node(element(...)) holds the element test as its child. The
+// schema tests name declarations no schema here makes.
 node* parse_typed_kind_test(parser_t* p) {
     const quorvel_xpath_token* t = peek(p);
     const bool element = token_is(t, "element"), attribute = token_is(t, "attribute");
@@ -1916,34 +2050,7 @@ node* parse_typed_kind_test(parser_t* p) {
                 return nullptr;
             }
             p->pos++;
-            const char* colon = static_cast<const char*>(std::memchr(type->start, ':', type->length));
-            const bool braced = std::memchr(type->start, '}', type->length) != nullptr;
-            if (colon && !braced && !(colon - type->start == 2 && !std::memcmp(type->start, "xs", 2))) {
-                // Another prefix: the namespace it is bound to where the
-                // step runs decides (number 2, the name kept as a child).
-                node* name = ast_node_new(AST_NAME_TEST);
-                if (name) {
-                    name->prefix = copy_bytes(type->start, static_cast<size_t>(colon - type->start));
-                    name->local_name = copy_bytes(colon + 1, type->length - static_cast<size_t>(colon + 1 - type->start));
-                }
-                if (!name || !name->prefix || !name->local_name) {
-                    ast_node_free(name);
-                    ast_node_free(test);
-                    return nullptr;
-                }
-                if (!add(test, name)) return nullptr;
-                test->number = 2;
-            } else if (!colon && !braced) {
-                // Unprefixed: a schema type only under the schema's default
-                // namespace.
-                char named[96];
-                int n = std::snprintf(named, sizeof named, "xs:%.*s", static_cast<int>(type->length), type->start);
-                if (!schema_default_namespace() || n <= 0 || static_cast<size_t>(n) >= sizeof named ||
-                    !xpath_untyped_tree_type(named, static_cast<size_t>(n), attribute))
-                    test->number = 1;
-            } else if (!xpath_untyped_tree_type(type->start, type->length, attribute)) {
-                test->number = 1;
-            }
+            if (!annotation_test(p, test, type, attribute)) return nullptr;
             if (element && kind_at(p) == TOK_QUESTION) p->pos++;
         }
     }
@@ -2834,6 +2941,16 @@ int xpath_parse_grammar(int grammar) {
 
 bool xpath_parse_reads_10() { return t_parse_grammar < 0 ? xpath_thread_xpath10() : t_parse_grammar == 1; }
 
+namespace {
+thread_local xpath_host_prefixes t_host_prefixes;
+}
+
+xpath_host_prefixes xpath_parse_host_prefixes(xpath_host_prefixes prefixes) {
+    const xpath_host_prefixes before = t_host_prefixes;
+    t_host_prefixes = prefixes;
+    return before;
+}
+
 xpath_schema_names_scope::xpath_schema_names_scope(bool check) : saved(t_schema_names) { t_schema_names = check; }
 
 xpath_schema_names_scope::~xpath_schema_names_scope() { t_schema_names = saved; }
@@ -2902,6 +3019,20 @@ quorvel_xpath_ast_node* xpath_parse(quorvel_xpath_parser* p) {
         return nullptr;
     }
     return e;
+}
+
+bool xpath_sequence_type_syntax(const char* text, char* message, size_t message_size) {
+    if (message && message_size) message[0] = '\0';
+    quorvel_xpath_parser* p = xpath_parser_new(text, std::strlen(text));
+    if (!p) return false;
+    const bool lexed = !(p->lexer && p->lexer->error[0]);
+    const bool ok = lexed && skip_sequence_type(p) && kind_at(p) == TOK_EOF;
+    if (!ok && message && message_size) {
+        const char* why = !lexed ? p->lexer->error : p->error[0] ? p->error : "XPST0003: not one sequence type";
+        std::snprintf(message, message_size, "%s", why);
+    }
+    xpath_parser_free(p);
+    return ok;
 }
 
 quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size,

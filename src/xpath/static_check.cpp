@@ -1,7 +1,6 @@
 // The static checks of an expression tree (see static_check.h): one walk,
 // in tree order, with the variables in scope kept in a hashed multiset.
 #include "xpath/static_check.h"
-#include "xpath/schema_names.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -179,6 +178,7 @@ bool xpath_static_checker::check_qname_prefix(const char* name, size_t length) {
 xpath_static_checker::~xpath_static_checker() {
     for (size_t i = 0; i < kept_.count; i++) std::free(kept_.data[i]);
     kept_.release();
+    scopes_.release();
 }
 
 const char* xpath_static_checker::normalized(const char* name, size_t length, size_t* out_length) {
@@ -320,6 +320,70 @@ bool xpath_static_checker::type_prefixes(const char* text) {
     return true;
 }
 
+// The namespace URI the innermost enclosing constructor binds prefix to,
+// when written as a literal; NULL otherwise.
+const char* xpath_static_checker::constructor_prefix_uri(const char* prefix) const {
+    for (size_t s = scopes_.count; s-- > 0;) {
+        const ast* scope = scopes_.data[s];
+        for (size_t i = 0; i + 1 < scope->count; i += 2) {
+            const ast* bound = scope->children[i];
+            if (!bound || bound->type != AST_STRING || !bound->text || std::strcmp(bound->text, prefix)) continue;
+            const ast* uri = scope->children[i + 1];
+            return uri && uri->type == AST_STRING ? uri->text : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// element(N, T), attribute(N, T) with T kept by name: T must name a type.
+bool xpath_static_checker::annotation(const ast* e) {
+    // The caller's namespaces may decide it.
+    depends_on_caller = true;
+    if (caller_unknown) return true;
+    const ast* name = e->children[0];
+    const char* prefix = name->prefix;
+    size_t plen = prefix ? std::strlen(prefix) : 0;
+    const size_t llen = std::strlen(name->local_name);
+    auto no_type = [&] {
+        // Named as written: p:local, Q{uri}local or local.
+        return fail("XPST0008", "XPST0008: %.100s%s%.100s names no type", plen ? name->prefix : "",
+                    plen && name->prefix[plen - 1] != '}' ? ":" : "", name->local_name);
+    };
+    // A prefix a direct constructor binds names its namespace (one the
+    // constructor computes is known only as the step runs).
+    // A processor's place of writing binds its own (one it leaves unbound
+    // is read as the evaluation calls read it).
+    const char* uri = nullptr;
+    if (plen && prefixes_.has(prefix, plen)) {
+        uri = constructor_prefix_uri(prefix);
+        if (!uri) return true;
+    } else if (plen && prefix[plen - 1] != '}' && host.uri) {
+        uri = host.uri(host.data, prefix);
+    }
+    char braced[256];
+    if (uri) {
+        if (!uri[0]) return fail("XPST0081", "XPST0081: No namespace is bound to the prefix '%.100s'", prefix);
+        const int n = std::snprintf(braced, sizeof braced, "Q{%s}", uri);
+        // No namespace that long holds the schema's types.
+        if (n < 0 || static_cast<size_t>(n) >= sizeof braced) return no_type();
+        prefix = braced;
+    }
+    switch (xpath_annotation_named(context_, prefix, prefix ? std::strlen(prefix) : 0, name->local_name, llen,
+                                   !std::strcmp(e->text, "attribute"))) {
+    case xpath_annotation::unbound:
+        return fail("XPST0081", "XPST0081: No namespace is bound to the prefix '%.100s'", name->prefix);
+    case xpath_annotation::unknown: return no_type();
+    default: return true;
+    }
+}
+
+bool xpath_static_checker::check_annotations(const ast* e) {
+    if (e->type == AST_KIND_TEST && e->number == 2 && e->count && !annotation(e)) return false;
+    for (size_t i = 0; i < e->count; i++)
+        if (e->children[i] && !check_annotations(e->children[i])) return false;
+    return true;
+}
+
 bool xpath_static_checker::walk_children(const ast* e, size_t from) {
     for (size_t i = from; i < e->count; i++)
         if (!walk(e->children[i])) return false;
@@ -346,8 +410,9 @@ bool xpath_static_checker::walk(const ast* e) {
                 if (prefix && prefix->type == AST_STRING && prefix->text && prefix->text[0])
                     ok = prefixes_.bind(prefix->text, std::strlen(prefix->text));
             }
-            if (!ok) return fail("", "Out of memory");
+            if (!ok || !scopes_.push(e)) return fail("", "Out of memory");
             ok = walk_children(e, 0);
+            scopes_.count--;
             prefixes_.unbind_to(prefix_mark);
             return ok;
         }
@@ -365,19 +430,7 @@ bool xpath_static_checker::walk(const ast* e) {
                             static_cast<int>(plen < 100 ? plen : 100), e->prefix);
             }
         }
-        if (e->type == AST_KIND_TEST && e->number == 2 && e->count && !caller_unknown) {
-            // element(N, p:T): p:T must name a type of the schema's (no
-            // other schema is imported).
-            const ast* name = e->children[0];
-            const size_t plen = std::strlen(name->prefix);
-            const char* uri = prefixes_.has(name->prefix, plen) ? nullptr
-                                                                : xpath_static_prefix_uri(context_, name->prefix, plen);
-            char named[96];
-            const int n = std::snprintf(named, sizeof named, "xs:%s", name->local_name);
-            if (uri && (std::strcmp(uri, kSchemaNamespace) || n <= 0 || static_cast<size_t>(n) >= sizeof named ||
-                        !xpath_schema_type_known(named, static_cast<size_t>(n), true)))
-                return fail("XPST0008", "XPST0008: %.100s:%.100s names no type", name->prefix, name->local_name);
-        }
+        if (e->type == AST_KIND_TEST && e->number == 2 && e->count && !annotation(e)) return false;
         return walk_children(e, 0);
     case AST_OPERATOR:
         return walk_operator(e);
@@ -611,6 +664,23 @@ bool xpath_check_tree_alone(quorvel_xpath_tree* tree, char* message, size_t mess
     // Passed with nothing of a caller read: the checks with a caller would
     // pass too.
     if (ok && !checker.depends_on_caller) __atomic_store_n(&tree->static_clean, 1, __ATOMIC_RELEASE);
+    return ok;
+}
+
+bool xpath_check_host_annotations(const quorvel_xpath_tree* tree, char* message, size_t message_size, bool* named) {
+    const xpath_host_prefixes host = xpath_parse_host_prefixes({});
+    xpath_parse_host_prefixes(host);
+    if (named) *named = false;
+    if (!host.uri || !tree || !tree->root) return true;
+    // A tree found to read nothing of a caller holds no annotation kept by
+    // name (each one reads the namespaces).
+    if (__atomic_load_n(&tree->static_clean, __ATOMIC_ACQUIRE)) return true;
+    xpath_static_checker checker(nullptr);
+    checker.host = host;
+    const bool ok = checker.check_annotations(tree->root);
+    // Each annotation met reads the namespaces.
+    if (named) *named = checker.depends_on_caller;
+    if (!ok && message_size) std::snprintf(message, message_size, "%s", checker.message);
     return ok;
 }
 

@@ -94,8 +94,15 @@ public:
     // Variables in scope; a host binds its own around its trees.
     xpath_scope_names variables;
 
+    // The namespaces where a processor wrote the tree, for its element
+    // and attribute tests' type annotations (see xpath_parse_host_prefixes).
+    xpath_host_prefixes host;
+
     // Walks a tree; false with code and message set at the first failure.
     bool check(const quorvel_xpath_ast_node* root);
+    // Checks only the type annotations of the tree's element and attribute
+    // tests (the processor's expressions, exempt from the rest).
+    bool check_annotations(const quorvel_xpath_ast_node* root);
     // Checks the prefix of a variable name written at a binding.
     bool check_binding_name(const char* name, size_t length) { return check_qname_prefix(name, length); }
     // Checks a variable name written at a binding (its prefix) and binds
@@ -120,10 +127,14 @@ private:
     bool prefix_bound(const char* name, size_t length);
     bool check_qname_prefix(const char* name, size_t length);
     bool type_prefixes(const char* text);
+    bool annotation(const quorvel_xpath_ast_node* e);
     quorvel_xpath_context* context_;
     quorvel_grow_array<char*> kept_;  // normalized names
-    // Prefixes that namespace attributes of enclosing constructors declare.
+    // Prefixes that namespace attributes of enclosing constructors declare,
+    // and those constructors' scope calls, innermost last.
     xpath_scope_names prefixes_;
+    quorvel_grow_array<const quorvel_xpath_ast_node*> scopes_;
+    const char* constructor_prefix_uri(const char* prefix) const;
 };
 
 // The checks of a tree the public evaluation calls run, with the
@@ -141,6 +152,13 @@ bool xpath_check_tree(quorvel_xpath_context* context, quorvel_xpath_tree* tree, 
 // none of. False with the
 // message in message.
 bool xpath_check_tree_alone(quorvel_xpath_tree* tree, char* message, size_t message_size);
+// The type annotations of a tree's element and attribute tests, checked
+// against the namespaces of this thread's processor (see
+// xpath_parse_host_prefixes): true when none is set. False with the message
+// (XPST0008, XPST0081) in message. *named (when given) tells whether the
+// tree has such an annotation, one whose answer the namespaces decide.
+bool xpath_check_host_annotations(const quorvel_xpath_tree* tree, char* message, size_t message_size,
+                                  bool* named = nullptr);
 // Steps the checks of this thread took so far (nodes visited, names looked
 // up): the measure of their cost in tests.
 uint64_t xpath_static_check_steps();

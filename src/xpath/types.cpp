@@ -1945,29 +1945,18 @@ size_t item_count(const result* r) {
 // 200 bytes) with "xs:" before each of its names.
 constexpr size_t kSchemaTypeTextSize = 512;
 
-// A sequence type's text with every type name it holds (the type itself,
-// an element or attribute test's annotation, the types of a map, array or
-// function test) written as the engine knows the schema's types: "xs:" for
-// a prefix bound to the schema namespace (xsd:integer), or for no prefix
-// under a default element namespace that is the schema namespace. Node
-// names, instruction targets and the words of kind tests stay. The text
-// (in buffer) or text itself when nothing changes.
-bool schema_type_known(const char* name, size_t length, bool annotation);
-
 // Whether every type annotation of an element or attribute test in a
-// sequence type's text (as schema_type_text wrote it) names a type of the
-// schema's: no other schema is imported, so a name in another namespace,
-// or one of the schema's that is not there, names no type (XPST0008), and
-// a prefix nothing binds is XPST0081. Fails c and answers false otherwise;
-// a test that named no type would match no node, an answer without error.
+// sequence type's text (as written) names a type (see
+// xpath_annotation_named): a name that is none is XPST0008, and a prefix
+// nothing binds is XPST0081. Fails c and answers false otherwise; a test
+// that named no type would match no node, an answer without error.
 bool annotations_known(quorvel_xpath_context* c, const char* t) {
-    static constexpr char kXs[] = "Q{http://www.w3.org/2001/XMLSchema}";
     for (const char* q = t; (q = std::strstr(q, "(")) != nullptr; q++) {
         const char* word = q;
         while (word > t && (std::isalnum(static_cast<unsigned char>(word[-1])) || word[-1] == '-')) word--;
         const size_t wn = static_cast<size_t>(q - word);
-        if (!((wn == 7 && !std::memcmp(word, "element", 7)) || (wn == 9 && !std::memcmp(word, "attribute", 9))))
-            continue;
+        const bool attribute = wn == 9 && !std::memcmp(word, "attribute", 9);
+        if (!attribute && !(wn == 7 && !std::memcmp(word, "element", 7))) continue;
         // The test's arguments, up to its closing bracket (a braced URI
         // holds no bracket or comma that counts).
         const char* comma = nullptr;
@@ -1990,29 +1979,25 @@ bool annotations_known(quorvel_xpath_context* c, const char* t) {
         const char* z = end;
         while (a < z && (*a == ' ' || *a == '\t' || *a == '\n' || *a == '\r')) a++;
         while (z > a && (z[-1] == ' ' || z[-1] == '\t' || z[-1] == '\n' || z[-1] == '\r' || z[-1] == '?')) z--;
-        size_t n = static_cast<size_t>(z - a);
-        if (!n) continue;
-        char name[96];
-        if (n > sizeof kXs - 1 && !std::memcmp(a, kXs, sizeof kXs - 1)) {
-            size_t local = n - (sizeof kXs - 1);
-            if (local + 3 >= sizeof name) continue;
-            std::memcpy(name, "xs:", 3);
-            std::memcpy(name + 3, a + sizeof kXs - 1, local);
-            n = local + 3;
-        } else {
-            if (n >= sizeof name) continue;
-            std::memcpy(name, a, n);
-        }
-        name[n] = '\0';
-        if (n > 3 && !std::memcmp(name, "xs:", 3) && schema_type_known(name, n, true)) continue;
-        const char* colon = static_cast<const char*>(std::memchr(name, ':', n));
-        if (colon && name[0] != 'Q' && !(colon - name == 2 && name[0] == 'x' && name[1] == 's') &&
-            !xpath_static_prefix_uri(c, name, static_cast<size_t>(colon - name))) {
-            xpath_context_fail_code(c, "XPST0081", "XPST0081: The prefix of the type %s is not bound", name);
+        if (a == z) continue;
+        // Q{uri}local, prefix:local or local.
+        const char* brace = a[0] == 'Q' && a + 1 < z && a[1] == '{'
+                                ? static_cast<const char*>(std::memchr(a, '}', static_cast<size_t>(z - a)))
+                                : nullptr;
+        const char* colon = brace ? nullptr : static_cast<const char*>(std::memchr(a, ':', static_cast<size_t>(z - a)));
+        const char* local = brace ? brace + 1 : colon ? colon + 1 : a;
+        const size_t prefix_length = brace || colon ? static_cast<size_t>((brace ? brace + 1 : colon) - a) : 0;
+        const int shown = static_cast<int>(z - a > 100 ? 100 : z - a);
+        switch (xpath_annotation_named(c, a, prefix_length, local, static_cast<size_t>(z - local), attribute)) {
+        case xpath_annotation::unbound:
+            xpath_context_fail_code(c, "XPST0081", "XPST0081: The prefix of the type %.*s is not bound", shown, a);
             return false;
+        case xpath_annotation::unknown:
+            xpath_context_fail_code(c, "XPST0008", "XPST0008: %.*s names no type (no schema is imported)", shown, a);
+            return false;
+        default:
+            break;
         }
-        xpath_context_fail_code(c, "XPST0008", "XPST0008: %s names no type (no schema is imported)", name);
-        return false;
     }
     return true;
 }
@@ -2021,7 +2006,7 @@ bool annotations_known(quorvel_xpath_context* c, const char* t) {
 // c failed, when an annotation names no type (see annotations_known).
 const char* schema_type_text(quorvel_xpath_context* c, const char* text, char* buffer, size_t size) {
     const char* t = xpath_schema_type_text(c, text, buffer, size);
-    return t && std::strchr(t, ',') && !annotations_known(c, t) ? nullptr : t;
+    return t && std::strchr(text, ',') && !annotations_known(c, text) ? nullptr : t;
 }
 
 }  // namespace
@@ -2656,4 +2641,28 @@ bool xpath_type_known(const char* name) { return type_named(name) != nullptr; }
 
 bool xpath_schema_type_known(const char* name, size_t length, bool annotation) {
     return schema_type_known(name, length, annotation);
+}
+
+xpath_annotation xpath_annotation_named(quorvel_xpath_context* c, const char* prefix, size_t prefix_length,
+                                        const char* local, size_t local_length, bool attribute) {
+    static constexpr char kSchema[] = "http://www.w3.org/2001/XMLSchema";
+    const char* uri;
+    size_t uri_length;
+    if (prefix_length >= 3 && prefix[0] == 'Q' && prefix[1] == '{' && prefix[prefix_length - 1] == '}') {
+        uri = prefix + 2;
+        uri_length = prefix_length - 3;
+    } else {
+        uri = prefix_length ? xpath_static_prefix_uri(c, prefix, prefix_length) : c ? c->default_element_ns : nullptr;
+        if (prefix_length && !uri) return xpath_annotation::unbound;
+        uri_length = uri ? std::strlen(uri) : 0;
+    }
+    char named[96];
+    if (uri_length != sizeof kSchema - 1 || std::memcmp(uri, kSchema, uri_length) || local_length + 3 >= sizeof named)
+        return xpath_annotation::unknown;
+    std::memcpy(named, "xs:", 3);
+    std::memcpy(named + 3, local, local_length);
+    const size_t n = local_length + 3;
+    named[n] = '\0';
+    if (xpath_untyped_tree_type(named, n, attribute)) return xpath_annotation::untyped_tree;
+    return schema_type_known(named, n, true) ? xpath_annotation::schema : xpath_annotation::unknown;
 }

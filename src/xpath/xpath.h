@@ -315,6 +315,22 @@ bool xpath_node_string_typed(const quorvel_node* node);
 // of an untyped tree is annotated with, or derived from: xs:untyped and
 // xs:anyType for elements, xs:untypedAtomic and its bases for attributes.
 bool xpath_untyped_tree_type(const char* name, size_t n, bool attribute);
+// What the type annotation of an element or attribute test names: no
+// schema is imported, so only the schema namespace's built-in types are
+// types here.
+enum class xpath_annotation : uint8_t {
+    untyped_tree,  // one every node of an untyped tree has (see above)
+    schema,        // another of the schema's types: no node here has it
+    unknown,       // no type (XPST0008)
+    unbound,       // its prefix is bound to no namespace (XPST0081)
+};
+// The annotation written prefix:local (prefix_length 0: local alone, in
+// the default element and type namespace; a prefix "Q{uri}": that
+// namespace), its prefix resolved in c's static context. The one place
+// that decides it, for the static check, for steps as they run and for
+// sequence types.
+xpath_annotation xpath_annotation_named(struct quorvel_xpath_context* c, const char* prefix, size_t prefix_length,
+                                        const char* local, size_t local_length, bool attribute);
 // The target a processing-instruction() test names, written as an NCName or
 // a string literal: [*s, *s + *n) narrowed to it, quotes and surrounding
 // blanks taken off. Whether what is left is an NCName (a literal of
@@ -553,6 +569,20 @@ const char* xpath_parse_default_element_ns(const char* uri);
 int xpath_parse_grammar(int grammar);
 // Whether a compile on this thread now reads the XPath 1.0 grammar.
 bool xpath_parse_reads_10();
+// The namespaces in scope where a processor's expression is written (an
+// XSLT stylesheet's element), for this thread's compiles: uri gives the
+// namespace bound to a prefix there ("" undeclared), or NULL when the
+// place binds none (the usual prefixes then apply). While one is set, a
+// compile outside XPath 1.0 rules refuses an element or attribute test's
+// type annotation that names no type (XPST0008, XPST0081 for an unbound
+// prefix) as the evaluation calls' checks would, the processor's own
+// expressions being exempt from those.
+struct xpath_host_prefixes {
+    const char* (*uri)(const void* data, const char* prefix) = nullptr;
+    const void* data = nullptr;
+};
+// Sets them (uri NULL: none); returns the ones before, to put back.
+xpath_host_prefixes xpath_parse_host_prefixes(xpath_host_prefixes prefixes);
 // The call an XQuery direct constructor's namespace declarations become:
 // quorvel-ns('p', 'uri', ..., body) evaluates body with each prefix bound
 // to its URI (the empty prefix: the default element namespace) for the
@@ -746,6 +776,10 @@ struct xpath_literal_references_scope {
 // xpath10: read it with the XPath 1.0 grammar.
 quorvel_xpath_ast_node* xpath_parse_text(const char* text, size_t length, char* message, size_t message_size,
                                          bool xpath10 = false);
+// Whether a whole text is one sequence type by its grammar (an "as"
+// attribute's value); names are not resolved. On false the reason is in
+// message (an empty one when memory ran out).
+bool xpath_sequence_type_syntax(const char* text, char* message, size_t message_size);
 
 struct quorvel_xpath_compiled {
     char* text;

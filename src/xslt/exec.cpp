@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "dom/dom.h"
+#include "xpath/static_check.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
@@ -189,22 +190,28 @@ char* copy_of(const char* s) {
 const quorvel_xpath_compiled* avt_expression(quorvel_xslt_transform* t, const char* text, size_t length) {
     // Under an xpath-default-namespace unprefixed element names name it:
     // one text is a different expression in each.
+    // A type annotation's prefix is read in the instruction's namespaces:
+    // an expression with one is checked again in others.
     const char* default_ns = t->xpath_default_ns;
     for (quorvel_xslt_avt_entry* e = t->avt_cache; e; e = e->next)
         if (!std::strncmp(e->text, text, length) && !e->text[length] &&
-            (e->default_ns == default_ns || (e->default_ns && default_ns && !std::strcmp(e->default_ns, default_ns))))
+            (e->default_ns == default_ns || (e->default_ns && default_ns && !std::strcmp(e->default_ns, default_ns))) &&
+            (!e->checked_in || e->checked_in == t->ns_set))
             return e->compiled;
     auto* e = static_cast<quorvel_xslt_avt_entry*>(xslt_alloc(sizeof(quorvel_xslt_avt_entry) + length));
     if (!e) return nullptr;
     std::memcpy(e->text, text, length);
     e->text[length] = '\0';
     e->default_ns = default_ns;
-    xslt_xpath_ns_scope scope(default_ns);
+    xslt_xpath_ns_scope scope(default_ns, t->ns_set);
     e->compiled = quorvel_xpath_compile(e->text);
     if (!e->compiled) {
         xslt_free(e);
         return nullptr;
     }
+    bool named = false;
+    xpath_check_host_annotations(e->compiled->tree, nullptr, 0, &named);
+    e->checked_in = named ? t->ns_set : nullptr;
     e->next = t->avt_cache;
     t->avt_cache = e;
     return e->compiled;
@@ -734,9 +741,25 @@ char* type_expression(const char* format, const char* type) {
 
 }  // namespace
 
+bool xslt_as_is_sequence_type(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* as) {
+    char why[256];
+    if (xpath_sequence_type_syntax(as, why, sizeof why)) return true;
+    if (!compiler) return false;
+    if (!why[0]) {
+        compiler->failed = 1;  // out of memory
+        return false;
+    }
+    const char* reason = !std::strncmp(why, "XPST0003: ", 10) ? why + 10 : why;
+    xslt_compile_fail(compiler, element, "XPST0003: as=\"%.200s\" is no sequence type: %s", as, reason);
+    return false;
+}
+
 quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     const char* written = quorvel_element_attribute(element, "as");
     if (!written || !*written) return nullptr;
+    // The grammar is the engine's; what the engine cannot check is bound
+    // unconverted (below), but what no grammar reads is refused.
+    if (!xslt_as_is_sequence_type(compiler, element, written)) return nullptr;
     auto* type = static_cast<quorvel_xslt_type*>(xslt_calloc(1, sizeof(quorvel_xslt_type)));
     char* item = type ? xslt_strdup(written) : nullptr;
     if (!item || !(type->text = xslt_strdup(written))) {

@@ -956,7 +956,8 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     }
     quorvel_xpath_compiled* compiled = nullptr;
     {
-        xslt_xpath_ns_scope default_ns(context_default_ns ? context_default_ns : instr->xpath_default_ns);
+        xslt_xpath_ns_scope default_ns(context_default_ns ? context_default_ns : instr->xpath_default_ns,
+                                       own_ns ? own_ns : t->ns_set);
         compiled = t->failed ? nullptr : quorvel_xpath_compile(text);
     }
     xslt_free(context_default_ns);

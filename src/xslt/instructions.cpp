@@ -233,6 +233,17 @@ quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
 
 bool xslt_under_version_1(quorvel_element* element) { return under_version_1(element); }
 
+const char* xslt_element_prefix_uri(const void* element, const char* prefix) {
+    return element ? quorvel_element_lookup_namespace(static_cast<const quorvel_element*>(element), prefix) : nullptr;
+}
+
+const char* xslt_set_prefix_uri(const void* set, const char* prefix) {
+    const auto* ns = static_cast<const quorvel_xpath_ns_set*>(set);
+    for (size_t i = 0; ns && i < ns->count; i++)
+        if (!std::strcmp(ns->prefixes[i], prefix)) return ns->uris[i] ? ns->uris[i] : "";
+    return nullptr;
+}
+
 const char* xslt_xpath_default_ns(quorvel_element* element) {
     for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
         const char* value = nullptr;
@@ -534,9 +545,11 @@ void value_of_fast_paths(quorvel_xslt_instr* instr, const char* select) {
     instr->select_attr_name = name;
 }
 
-quorvel_xslt_pattern* group_pattern(quorvel_element* e, const char* name) {
+quorvel_xslt_pattern* group_pattern(quorvel_xslt_compiler* c, quorvel_element* e, const char* name) {
     xslt_xpath_ns_scope default_ns(e);
-    quorvel_xpath_compiled* compiled = compile_pattern_attr(nullptr, e, name);
+    // One that does not compile fails the compile: no pattern would group
+    // the population as one.
+    quorvel_xpath_compiled* compiled = compile_pattern_attr(c, e, name);
     if (!compiled) return nullptr;
     const char* text = compiled->text;
     auto* pattern = static_cast<quorvel_xslt_pattern*>(xslt_calloc(1, sizeof(quorvel_xslt_pattern)));
@@ -649,8 +662,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             }
             // collation: a value template, kept as written.
             if (const char* collation = quorvel_element_attribute(e, "collation")) instr->ns = xslt_strdup(collation);
-            instr->group_starting = group_pattern(e, "group-starting-with");
-            instr->group_ending = group_pattern(e, "group-ending-with");
+            instr->group_starting = group_pattern(c, e, "group-starting-with");
+            instr->group_ending = group_pattern(c, e, "group-ending-with");
             instr->sorts = parse_sorts(c, e);
             break;
         case XSLT_OP_EVALUATE:

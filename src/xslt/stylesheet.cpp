@@ -159,7 +159,12 @@ char* resolve_href(const char* base, const char* href) {
 // instead of failing.
 quorvel_xpath_result* static_eval(quorvel_xslt_compiler* c, quorvel_element* element, const char* what,
                                   const char* text, bool* unknown = nullptr) {
+    // A type annotation's prefix is read in the namespaces in scope, where
+    // the rules have such tests.
+    const xpath_host_prefixes saved = xpath_parse_host_prefixes(
+        xslt_under_version_1(element) ? xpath_host_prefixes{} : xpath_host_prefixes{xslt_element_prefix_uri, element});
     quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    xpath_parse_host_prefixes(saved);
     if (!compiled) {
         const char* why = quorvel_last_error();
         xslt_compile_fail(c, element, "%s \"%s\" does not compile: %s", what, text,
@@ -745,6 +750,7 @@ void compile_context_item(quorvel_xslt_compiler* c, quorvel_element* element, qu
         xslt_compile_fail(c, found, "XTSE3088: xsl:context-item use=\"absent\" takes no as attribute");
         return;
     }
+    if (!xslt_as_is_sequence_type(c, found, as)) return;
     // One item type: an occurrence indicator at the end (after blanks and
     // comments are set aside by the parse below) is no part of it.
     const char* end = as + std::strlen(as);

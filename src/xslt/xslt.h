@@ -704,8 +704,14 @@ const char* xslt_xpath_default_ns(quorvel_element* element);
 // Whether the element stands under version 1.0 rules: its nearest version
 // attribute (xsl:version on a literal result element) is below 2.0.
 bool xslt_under_version_1(quorvel_element* element);
+// The namespace bound to prefix where an expression is written: in scope at
+// the element data is, or in the set data is (see xpath_host_prefixes).
+const char* xslt_element_prefix_uri(const void* element, const char* prefix);
+const char* xslt_set_prefix_uri(const void* set, const char* prefix);
 // While it lives, expressions compiled read unprefixed element name tests
-// in the xpath-default-namespace in force at element (uri given: in uri).
+// in the xpath-default-namespace in force at element (uri given: in uri),
+// and their type annotations' prefixes in the namespaces in scope there
+// (given: in ns): one that names no type is refused as they compile.
 struct xslt_xpath_ns_scope {
     const char* saved;
     const char* uri;
@@ -715,13 +721,17 @@ struct xslt_xpath_ns_scope {
         : saved(nullptr), uri(element ? xslt_xpath_default_ns(element) : nullptr) {
         saved = xpath_parse_default_element_ns(uri);
         if (element) saved_grammar = xpath_parse_grammar(xslt_under_version_1(element) ? 1 : 0);
+        saved_prefixes = xpath_parse_host_prefixes({xslt_element_prefix_uri, element});
     }
-    explicit xslt_xpath_ns_scope(const char* namespace_uri) : saved(nullptr), uri(namespace_uri) {
+    xslt_xpath_ns_scope(const char* namespace_uri, const quorvel_xpath_ns_set* ns)
+        : saved(nullptr), uri(namespace_uri) {
         saved = xpath_parse_default_element_ns(uri);
+        saved_prefixes = xpath_parse_host_prefixes({xslt_set_prefix_uri, ns});
     }
     ~xslt_xpath_ns_scope() {
         xpath_parse_default_element_ns(saved);
         if (saved_grammar != kGrammarKept) xpath_parse_grammar(saved_grammar);
+        xpath_parse_host_prefixes(saved_prefixes);
     }
     // Whether unprefixed element names name a namespace here.
     bool active() const { return uri && uri[0]; }
@@ -731,6 +741,7 @@ struct xslt_xpath_ns_scope {
 private:
     static constexpr int kGrammarKept = -2;  // the scope set no grammar
     int saved_grammar = kGrammarKept;
+    xpath_host_prefixes saved_prefixes;
 };
 
 // Pattern compiler.
@@ -892,6 +903,9 @@ struct quorvel_xslt_avt_entry {
     quorvel_xslt_avt_entry* next;
     quorvel_xpath_compiled* compiled;  // owned
     const char* default_ns;            // the xpath-default-namespace it was compiled under (an instruction's), or NULL
+    // The namespaces it was checked in, when a type annotation in it reads
+    // them (see xslt_xpath_ns_scope); else NULL, good in any.
+    const quorvel_xpath_ns_set* checked_in;
     char text[1];                      // the expression as written between the braces
 };
 
@@ -1165,6 +1179,9 @@ void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xp
 // Compiles an as= attribute; NULL when the element has none (or it failed:
 // the compiler's failed flag says which).
 quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// Whether an as= attribute's value is one sequence type by its grammar;
+// fails the compile (XPST0003) when it is not.
+bool xslt_as_is_sequence_type(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* as);
 void xslt_type_free(quorvel_xslt_type* type);
 // A new binding record owning value; NULL (value freed) when out of memory.
 quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value);

@@ -172,6 +172,57 @@ TEST(XpathStaticErrors, UnboundPrefixes) {
     quorvel_xpath_ns_set_free(ns);
 }
 
+// A type annotation of an element or attribute test gets one answer in a
+// step and in a sequence type: an unbound prefix is XPST0081, a name that
+// is no type (no schema but the built-in types is known) XPST0008, however
+// the name is written, and with the caller's namespaces or without.
+TEST(XpathStaticErrors, TypeAnnotationsAreDecidedAlikeInStepsAndTypes) {
+    quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
+    ASSERT_EQ(quorvel_xpath_ns_set_add(ns, "xsd", "http://www.w3.org/2001/XMLSchema"), 0);
+    ASSERT_EQ(quorvel_xpath_ns_set_add(ns, "q", "urn:p"), 0);
+    const struct {
+        const char* annotation;
+        bool callers;            // needs the caller's prefixes (else the default calls too)
+        const char* elements;    // count(//element(*, A))
+        const char* typed;       // /r instance of element(*, A)
+        const char* attributes;  // count(//@attribute(*, A))
+        const char* documents;   // count(/self::document-node(element(r, A)))
+    } rows[] = {
+        {"nope:T", false, "ERR:XPST0081", "ERR:XPST0081", "ERR:XPST0081", "ERR:XPST0081"},
+        {"q:T", true, "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008"},
+        {"xsd:foo", true, "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008"},
+        {"fn:integer", false, "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008"},
+        {"xs:foo", false, "ERR:XPST0008: xs:foo names no type", "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008"},
+        {"xs:untypedAny", false, "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008"},
+        {"untyped", false, "ERR:XPST0008: untyped names no type", "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008"},
+        {"Q{urn:p}T", false, "ERR:XPST0008: Q{urn:p}T names no type", "ERR:XPST0008", "ERR:XPST0008",
+         "ERR:XPST0008"},
+        {"Q{http://www.w3.org/2001/XMLSchema}nope", false, "ERR:XPST0008", "ERR:XPST0008", "ERR:XPST0008",
+         "ERR:XPST0008"},
+        {"xsd:untyped", true, "4", "true", "0", "1"},
+        {"xsd:untypedAtomic", true, "0", "false", "3", "0"},
+        {"xsd:integer", true, "0", "false", "0", "0"},
+        {"xs:anyType", false, "4", "true", "3", "1"},
+        {"xs:integer", false, "0", "false", "0", "0"},
+        {"Q{http://www.w3.org/2001/XMLSchema}untyped", false, "4", "true", "0", "1"},
+        {"Q{http://www.w3.org/2001/XMLSchema}NMTOKENS", false, "0", "false", "0", "0"},
+    };
+    for (const auto& row : rows) {
+        std::string elements = std::string("count(//element(*, ") + row.annotation + "))";
+        std::string typed = std::string("/r instance of element(*, ") + row.annotation + ")";
+        std::string attributes = std::string("count(//@attribute(*, ") + row.annotation + "))";
+        std::string documents = std::string("count(/self::document-node(element(r, ") + row.annotation + ")))";
+        const static_row cases[] = {{elements.c_str(), row.elements},
+                                    {typed.c_str(), row.typed},
+                                    {attributes.c_str(), row.attributes},
+                                    {documents.c_str(), row.documents}};
+        check_rows(cases, std::size(cases), ns);
+        // The default calls: no namespaces given.
+        if (!row.callers) check_rows(cases, std::size(cases));
+    }
+    quorvel_xpath_ns_set_free(ns);
+}
+
 // What is wrong whoever evaluates an expression is refused when it is
 // compiled; what depends on the caller's variables, namespaces and
 // functions waits for the evaluation. A prefix is the caller's to bind

@@ -8,6 +8,7 @@
 // message must name.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -312,6 +313,67 @@ TEST(XpathTypeRules, InlineFunctionSignaturesAreChecked) {
         {"(function($a as item()*) { count($a) })((1, 'a', /r))", "3"},
     };
     check_rows(cases, std::size(cases));
+}
+
+// An item type takes only the arguments its grammar allows: an element or
+// attribute test one name or "*", then at most a type ("?" after it for an
+// element only); the wildcards of name tests ("p:*", "*:a") belong to
+// steps. Each form is refused as a syntax error wherever a sequence type is
+// read: expressions, a query's declarations and clauses, a stylesheet's as=
+// attributes. The steps keep their wildcards.
+TEST(XpathTypeRules, ItemTypesTakeOnlyWhatTheirGrammarAllows) {
+    const char* const forms[] = {
+        "element(xs:*)",   "element(*:a)",   "element(a b)", "attribute(*:a)",       "attribute(xs:*)",
+        "element(Q{u}*)", "schema-element(*)", "element(a, xs:*)", "attribute(a, xs:untypedAtomic?)",
+        "document-node(element(*:a))", "text(a)", "function(element(*:a)) as item()", "function(xs:integer)",
+    };
+    enum language { xpath, xquery, xslt };
+    const struct {
+        language in;
+        const char* text;  // %s: the form
+    } positions[] = {
+        {xpath, "() instance of %s"},
+        {xpath, "() treat as %s?"},
+        {xpath, "(function($a as %s?) { 1 })(())"},
+        {xpath, "(function() as %s* { () })()"},
+        {xquery, "declare function local:f($a as %s*) { 1 }; local:f(())"},
+        {xquery, "declare function local:f() as %s? { () }; local:f()"},
+        {xquery, "let $x as %s? := () return 1"},
+        {xquery, "declare variable $v as %s? := (); 1"},
+        {xquery, "typeswitch (()) case %s return 1 default return 2"},
+        {xslt, "<xsl:template match='/'><xsl:variable name='v' as='%s?' select='()'/><o/></xsl:template>"},
+        {xslt, "<xsl:template match='/'><xsl:call-template name='t'/></xsl:template>"
+               "<xsl:template name='t'><xsl:param name='p' as='%s*' select='()'/><o/></xsl:template>"},
+        {xslt, "<xsl:template match='/' as='%s*'/>"},
+        {xslt, "<xsl:template match='/'><xsl:call-template name='t'/></xsl:template>"
+               "<xsl:template name='t'><xsl:context-item as='%s' use='optional'/><o/></xsl:template>"},
+    };
+    xpath_test::doc_ptr d("<r><a/></r>");
+    ASSERT_NE(d.doc, nullptr);
+    for (const auto& at : positions)
+        for (const char* form : forms) {
+            char text[512];
+            std::snprintf(text, sizeof text, at.text, form);
+            SCOPED_TRACE(text);
+            std::string got = at.in == xpath    ? xpath_test::outcome_text(d.doc, text, QUORVEL_XPATH_31)
+                              : at.in == xquery ? xpath_test::xquery_string(d.doc, text)
+                                                : xslt_run_test::run(xslt_run_test::sheet(text, "3.0"), "<r/>");
+            EXPECT_NE(got.find("ERR"), std::string::npos) << got;
+            EXPECT_NE(got.find("XPST0003"), std::string::npos) << got;
+        }
+    // The forms the grammar allows, and the steps' wildcards.
+    const expr_case allowed[] = {
+        {"/r instance of element(*)", "true"},
+        {"/r instance of element(r, xs:untyped?)", "true"},
+        {"/r instance of element( r , xs:anyType )", "true"},
+        {"/r instance of document-node(element(r))", "false"},
+        {"(/) instance of document-node(element(r))", "true"},
+        {"(function($f as function(xs:integer) as item()) { 1 })(abs#1)", "1"},
+        {"count(/r/child::*:a | /*:r/xs:*)", "2"},
+        {"() instance of processing-instruction('a')", "false"},
+        {"() instance of map(xs:string, element(a))", "false"},
+    };
+    check_rows(allowed, std::size(allowed));
 }
 
 TEST(XpathTypeRules, StylesheetsFollowTheirVersion) {

@@ -104,6 +104,28 @@ TEST(XqueryStaticErrors, UnboundPrefixes) {
     check_refusals(rows, sizeof rows / sizeof rows[0]);
 }
 
+// A step's type annotation whose prefix a direct constructor binds names a
+// type of that constructor's namespace, or none (XPST0008), as a prefix the
+// prolog declares does; the innermost constructor's binding holds, and only
+// inside it.
+TEST(XqueryStaticErrors, TypeAnnotationsUnderAConstructorsPrefixes) {
+    const refusal_row rows[] = {
+        {"<x xmlns:z='urn:z'>{count(//element(*, z:t))}</x>", "XPST0008: z:t names no type"},
+        {"<x xmlns:z='urn:z'>{count(//@attribute(id, z:t))}</x>", "XPST0008"},
+        {"<x xmlns:z='http://www.w3.org/2001/XMLSchema'>{count(//element(*, z:nope))}</x>", "XPST0008"},
+        {"<x xmlns:z='urn:z'>{<y xmlns:z='http://www.w3.org/2001/XMLSchema'/>, //element(*, z:untyped)}</x>",
+         "XPST0008"},
+        {"<x xmlns:z='http://www.w3.org/2001/XMLSchema'>{//element(*, z:untyped), //element(a, z:integer)}</x>",
+         "PARSED"},
+        {"<x xmlns:z='http://www.w3.org/2001/XMLSchema'>{<y xmlns:z='urn:z'/>, //element(*, z:untyped)}</x>", "PARSED"},
+        {"<x xmlns:z='urn:z'>{<y xmlns:z='http://www.w3.org/2001/XMLSchema'>{//element(*, z:untyped)}</y>}</x>",
+         "PARSED"},
+        {"declare namespace z = 'urn:z'; <x xmlns:z='http://www.w3.org/2001/XMLSchema'>{//element(*, z:untyped)}</x>",
+         "PARSED"},
+    };
+    check_refusals(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XqueryStaticErrors, DuplicateParametersAndLiterals) {
     const refusal_row rows[] = {
         {"let $f := function($a, $a) { $a } return 1", "XQST0039"},

@@ -208,6 +208,117 @@ TEST(XsltTyped, UseWhenLeavesPartsOutAtCompileTime) {
     EXPECT_TRUE(starts_with(out, "COMPILE ERROR: xsl:text at line 1: use-when")) << out;
 }
 
+// An element test's type annotation that names no type is refused wherever a
+// stylesheet of version 2.0 or later writes one: when it compiles, naming the
+// code and the expression, or, where the expression is read as the run meets
+// it (value templates, xsl:evaluate), as the run fails; a name that is a type
+// is read in the namespaces in scope. XPath 1.0 rules have no such tests:
+// a version 1.0 stylesheet's keep matching no node.
+TEST(XsltTyped, TypeAnnotationsThatNameNoTypeAreRefused) {
+    constexpr const char* kDecl =
+        " xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:p='urn:p' xmlns:z='http://www.w3.org/2001/XMLSchema'"
+        " exclude-result-prefixes='xs p z'";
+    // Each place with %T standing for the test element(*, A); what it gives
+    // when A is xs:untyped (every element) and when no element has A.
+    const struct {
+        const char* name;
+        const char* body;
+        bool later_only;  // a version 2.0 or later instruction or attribute
+        bool at_run;      // read as the run meets it
+        const char* every;
+        const char* none;
+    } places[] = {
+        {"select", "<xsl:template match='/'><o><xsl:value-of select='count(//%T)'/></o></xsl:template>", false, false,
+         "<o>2</o>", "<o>0</o>"},
+        {"test", "<xsl:template match='/'><o><xsl:if test='//%T'>y</xsl:if></o></xsl:template>", false, false,
+         "<o>y</o>", "<o/>"},
+        {"match pattern",
+         "<xsl:template match='/'><o><xsl:apply-templates select='//c'/></o></xsl:template>"
+         "<xsl:template match='%T'>y</xsl:template>",
+         false, false, "<o>y</o>", "<o/>"},
+        {"attribute value template", "<xsl:template match='/'><o n='{count(//%T)}'/></xsl:template>", false, true,
+         "<o n=\"2\"/>", "<o n=\"0\"/>"},
+        {"xsl:sort select",
+         "<xsl:template match='/'><o><xsl:for-each select='//*'><xsl:sort select='count(self::%T[self::c])' "
+         "data-type='number' order='descending'/><xsl:value-of select='name()'/></xsl:for-each></o></xsl:template>",
+         false, false, "<o>cr</o>", "<o>rc</o>"},
+        {"xsl:key use",
+         "<xsl:key name='k' match='c' use='count(//%T)'/>"
+         "<xsl:template match='/'><o><xsl:value-of select='count(key(\"k\", 2))'/></o></xsl:template>",
+         false, false, "<o>1</o>", "<o>0</o>"},
+        {"xsl:key match pattern",
+         "<xsl:key name='k' match='%T' use='name()'/>"
+         "<xsl:template match='/'><o><xsl:value-of select='count(key(\"k\", \"c\"))'/></o></xsl:template>",
+         false, false, "<o>1</o>", "<o>0</o>"},
+        {"xsl:number count pattern",
+         "<xsl:template match='/'><o><xsl:for-each select='//c'><xsl:number count='%T' level='any'/>"
+         "</xsl:for-each></o></xsl:template>",
+         false, false, "<o>2</o>", "<o/>"},
+        {"group-starting-with pattern",
+         "<xsl:template match='/'><o><xsl:for-each-group select='//*' group-starting-with='%T'>"
+         "<g/></xsl:for-each-group></o></xsl:template>",
+         true, false, "<o><g/><g/></o>", "<o><g/></o>"},
+        {"use-when", "<xsl:template match='/'><o><xsl:text use-when='exists(//%T)'>y</xsl:text></o></xsl:template>",
+         true, false, "<o>y</o>", "<o/>"},
+        {"text value template",
+         "<xsl:template match='/'><o xsl:expand-text='yes'>{count(//%T)}</o></xsl:template>", true, true,
+         "<o>2</o>", "<o>0</o>"},
+        {"xsl:evaluate", "<xsl:template match='/'><o><xsl:evaluate xpath='\"count(//%T)\"' context-item='.'/></o>"
+         "</xsl:template>",
+         true, true, "<o>2</o>", "<o>0</o>"},
+    };
+    const struct {
+        const char* annotation;
+        const char* code;  // NULL: a type
+        bool every;
+    } annotations[] = {
+        {"xs:foo", "XPST0008", false},       {"p:T", "XPST0008", false},
+        {"Q{urn:p}T", "XPST0008", false},    {"untyped", "XPST0008", false},
+        {"nope:T", "XPST0081", false},       {"z:nope", "XPST0008", false},
+        {"xs:untyped", nullptr, true},       {"z:untyped", nullptr, true},
+        {"Q{http://www.w3.org/2001/XMLSchema}anyType", nullptr, true},
+        {"xs:integer", nullptr, false},
+    };
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+        return text;
+    };
+    for (const auto& place : places) {
+        for (const auto& a : annotations) {
+            const std::string test = std::string("element(*, ") + a.annotation + ")";
+            const std::string body = replaced(place.body, "%T", test);
+            SCOPED_TRACE(std::string(place.name) + ": " + body);
+            const std::string got = run(sheet(body, "3.0", kDecl), "<r><c/></r>");
+            if (!a.code) {
+                EXPECT_EQ(got, a.every ? place.every : place.none);
+            } else if (place.at_run) {
+                EXPECT_TRUE(starts_with(got, "ERROR: ")) << got;
+                EXPECT_NE(got.find(a.code), std::string::npos) << got;
+            } else {
+                EXPECT_TRUE(starts_with(got, "COMPILE ERROR: ")) << got;
+                EXPECT_NE(got.find(a.code), std::string::npos) << got;
+                EXPECT_NE(got.find(test), std::string::npos) << got;
+            }
+            // Under XPath 1.0 rules: the whole stylesheet's, or one
+            // element's in a later one.
+            if (place.later_only || !a.code) continue;
+            EXPECT_EQ(run(sheet(body, "1.0", kDecl), "<r><c/></r>"), place.none);
+            const std::string old_rules =
+                replaced(replaced(body, "<xsl:template ", "<xsl:template version='1.0' "), "<xsl:key ",
+                         "<xsl:key version='1.0' ");
+            EXPECT_EQ(run(sheet(old_rules, "3.0", kDecl), "<r><c/></r>"), place.none);
+        }
+    }
+    // One value template's text under two bindings of its prefix: each
+    // place reads its own.
+    const std::string twice = run(sheet("<xsl:template match='/'><a n='{count(//element(*, z:untyped))}'/>"
+                                        "<b xmlns:z='urn:p' n='{count(//element(*, z:untyped))}'/></xsl:template>",
+                                        "3.0", kDecl),
+                                  "<r><c/></r>");
+    EXPECT_TRUE(starts_with(twice, "ERROR: ")) << twice;
+    EXPECT_NE(twice.find("XPST0008: z:untyped names no type"), std::string::npos) << twice;
+}
+
 TEST(XsltTyped, NumberFormatsEveryNumberWithSuffix) {
     const row rows[] = {
         {"suffix kept with fewer numbers than tokens", "3.0",
