@@ -224,9 +224,8 @@ char* argument_text(quorvel_xpath_context* context, const quorvel_xpath_ast_node
     xpath_result_free(value);
     if (value && !text) return nullptr;
     if (!value && clean) {
-        if (says_out_of_memory(context->error)) return nullptr;
-        context->error[0] = '\0';
-        context->error_code[0] = '\0';
+        if (context->out_of_memory || !context->error[0]) return nullptr;
+        xpath_context_clear_error(context);
     }
     return text ? text : sch_dup("");
 }
@@ -246,7 +245,7 @@ quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_a
     if (!result || !set) {
         xpath_result_free(result);
         xpath_nodeset_free(set);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     result->value.nodeset = set;
@@ -291,7 +290,7 @@ quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_a
     std::free(value);
     if (no_memory) {
         xpath_result_free(result);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     return result;

@@ -132,7 +132,7 @@ quorvel_xpath_result* custom_xpath_thunk(quorvel_xpath_context* context, quorvel
         char* text = value ? xpath_to_string(value) : nullptr;
         xpath_result_free(value);
         if (!text) {
-            if (value) xpath_context_fail(context, "Out of memory");
+            if (value) xpath_context_fail_memory(context);
             for (size_t j = 0; j < i; j++) std::free(strings[j]);
             return nullptr;
         }
@@ -145,7 +145,7 @@ quorvel_xpath_result* custom_xpath_thunk(quorvel_xpath_context* context, quorvel
     quorvel_xpath_result* result = xpath_result_new(XPATH_STRING);
     if (!result) {
         std::free(out);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     result->value.string = out;
@@ -387,6 +387,23 @@ void xpath_context_fail(quorvel_xpath_context* context, const char* format, ...)
     va_end(args);
 }
 
+void xpath_context_fail_memory(quorvel_xpath_context* context) { xpath_context_fail_memory(context, "Out of memory"); }
+
+void xpath_context_fail_memory(quorvel_xpath_context* context, const char* format, ...) {
+    if (!context || context->error[0]) return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(context->error, sizeof context->error, format, args);
+    va_end(args);
+    context->out_of_memory = 1;
+}
+
+void xpath_context_clear_error(quorvel_xpath_context* context) {
+    context->error[0] = '\0';
+    context->error_code[0] = '\0';
+    context->out_of_memory = 0;
+}
+
 bool xpath_function_registry_register(quorvel_xpath_function_registry* registry, const char* name,
                                       quorvel_xpath_function function, int min_args, int max_args) {
     if (!registry || !name || !function) return false;
@@ -503,7 +520,7 @@ bool xpath_context_init(quorvel_xpath_context* context, quorvel_document* docume
         // find the standard function where the document's was meant.
         context->registry = nullptr;
         context->registry_borrowed = 1;
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
     }
     return whole;
 }
@@ -799,7 +816,7 @@ quorvel_xpath_result* evaluate_namespace_scope(quorvel_xpath_context* c, const q
         if (!p || !u) {
             std::free(p);
             std::free(u);
-            if (prefix && uri) xpath_context_fail(c, "Out of memory");
+            if (prefix && uri) xpath_context_fail_memory(c);
             ok = false;
             break;
         }
@@ -815,7 +832,7 @@ quorvel_xpath_result* evaluate_namespace_scope(quorvel_xpath_context* c, const q
             if (!grown) {
                 std::free(p);
                 std::free(u);
-                xpath_context_fail(c, "Out of memory");
+                xpath_context_fail_memory(c);
                 ok = false;
                 break;
             }
@@ -845,7 +862,7 @@ quorvel_xpath_result* evaluate_namespace_scope(quorvel_xpath_context* c, const q
         if (!declared) {
             xpath_result_free(r);
             r = nullptr;
-            xpath_context_fail(c, "Out of memory");
+            xpath_context_fail_memory(c);
         }
     }
     while (c->query_ns_count > saved_count) {
@@ -884,7 +901,7 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
         }
         quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);
         if (!r) {
-            xpath_context_fail(context, "Out of memory");
+            xpath_context_fail_memory(context);
             return nullptr;
         }
         r->value.number = static_cast<double>(name[0] == 'p' ? context->position : context->size);
@@ -892,7 +909,7 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
     }
     if (!context->registry) {
         // Only a set-up that ran out of memory leaves a context without one.
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     const quorvel_xpath_registry_entry* entry = xpath_resolve_call(context, call);
