@@ -379,23 +379,31 @@ void xpath_context_keep_for_result(quorvel_xpath_context* c, quorvel_xpath_resul
     if (needed && needed != stack_marks) std::free(needed);
 }
 
-void xpath_context_fail(quorvel_xpath_context* context, const char* format, ...) {
+namespace {
+
+// The first failure of an evaluation is the one kept.
+void record_failure(quorvel_xpath_context* context, bool out_of_memory, const char* format, va_list args) {
     if (!context || context->error[0]) return;
+    std::vsnprintf(context->error, sizeof context->error, format, args);
+    context->out_of_memory = out_of_memory;
+}
+
+}  // namespace
+
+void xpath_context_fail(quorvel_xpath_context* context, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(context->error, sizeof context->error, format, args);
+    record_failure(context, false, format, args);
     va_end(args);
 }
 
 void xpath_context_fail_memory(quorvel_xpath_context* context) { xpath_context_fail_memory(context, "Out of memory"); }
 
 void xpath_context_fail_memory(quorvel_xpath_context* context, const char* format, ...) {
-    if (!context || context->error[0]) return;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(context->error, sizeof context->error, format, args);
+    record_failure(context, true, format, args);
     va_end(args);
-    context->out_of_memory = 1;
 }
 
 void xpath_context_clear_error(quorvel_xpath_context* context) {
