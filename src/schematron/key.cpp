@@ -153,10 +153,6 @@ void table_free(sch_key_table* t) {
     std::free(t);
 }
 
-bool says_out_of_memory(const char* message) {
-    return message[0] == '\0' || std::strstr(message, "ut of memory") != nullptr;
-}
-
 // An evaluation of the key's own expressions on the instance; NULL with
 // *no_memory set when it failed for want of memory. The instance's error
 // text is the calling evaluation's business: it is left as it was.
@@ -167,7 +163,7 @@ quorvel_xpath_result* key_eval(quorvel_document* instance, quorvel_node* node, c
     instance->error_text[0] = '\0';
     // Prefixes mean what the schema's ns elements bind, as in the rules.
     quorvel_xpath_result* r = quorvel_xpath_eval_ns(instance, node, expression, ns);
-    if (!r && says_out_of_memory(instance->error_text)) *no_memory = true;
+    if (!r && sch_failed_for_memory(instance)) *no_memory = true;
     std::memcpy(instance->error_text, saved, sizeof saved);
     return r;
 }
