@@ -58,6 +58,11 @@ extern thread_local constinit int last_error_column;
 // clears its position; a writer that has a position stores it afterwards.
 void quorvel_set_last_error(const char* message);
 void quorvel_set_last_errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// As quorvel_set_last_error for a failure because an allocation was
+// refused; quorvel_last_error_is_memory() then answers true until the next
+// writer of the last error.
+void quorvel_set_last_error_memory(const char* message);
+bool quorvel_last_error_is_memory();
 // Rewrites the last error as "<prefix><its text> in file '<path>'", keeping
 // its position: how a loader names the file its parse failed in.
 void quorvel_last_error_in_file(const char* prefix, const char* path);

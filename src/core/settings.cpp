@@ -20,9 +20,12 @@ constinit thread_local int last_error_column = 0;
 // Every failure writes its own text and its own position: a writer that
 // knows a position stores it after the text, every other one leaves none
 // (0, 0) rather than the position of an earlier failure.
+constinit thread_local bool t_last_error_memory = false;
+
 void quorvel_set_last_error(const char* message) {
     last_error_line = 0;
     last_error_column = 0;
+    t_last_error_memory = false;
     if (!message) message = "";
     size_t n = std::strlen(message);
     if (n > sizeof error_message - 1) n = sizeof error_message - 1;
@@ -33,11 +36,19 @@ void quorvel_set_last_error(const char* message) {
 void quorvel_set_last_errorf(const char* format, ...) {
     last_error_line = 0;
     last_error_column = 0;
+    t_last_error_memory = false;
     va_list ap;
     va_start(ap, format);
     std::vsnprintf(error_message, sizeof error_message, format, ap);
     va_end(ap);
 }
+
+void quorvel_set_last_error_memory(const char* message) {
+    quorvel_set_last_error(message);
+    t_last_error_memory = true;
+}
+
+bool quorvel_last_error_is_memory() { return t_last_error_memory; }
 
 // A loader whose parse of a file failed names the file after the parser's
 // cause, as the document parser does, and keeps the parser's position.

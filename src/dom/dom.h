@@ -610,6 +610,9 @@ struct quorvel_document {
     // no parent, no siblings and no document node above them.
     int32_t parentless_top;
     char error_text[256];
+    // Whether the evaluation that wrote error_text failed because an
+    // allocation was refused (set with every message written there).
+    int32_t error_out_of_memory;
     // Predecessor tables of long child lists (see tree_find_previous); NULL
     // until a list needs one.
     struct quorvel_sibling_tables* sibling_tables;

@@ -153,10 +153,6 @@ void table_free(sch_key_table* t) {
     std::free(t);
 }
 
-bool says_out_of_memory(const char* message) {
-    return message[0] == '\0' || std::strstr(message, "ut of memory") != nullptr;
-}
-
 // An evaluation of the key's own expressions on the instance; NULL with
 // *no_memory set when it failed for want of memory. The instance's error
 // text is the calling evaluation's business: it is left as it was.
@@ -167,7 +163,7 @@ quorvel_xpath_result* key_eval(quorvel_document* instance, quorvel_node* node, c
     instance->error_text[0] = '\0';
     // Prefixes mean what the schema's ns elements bind, as in the rules.
     quorvel_xpath_result* r = quorvel_xpath_eval_ns(instance, node, expression, ns);
-    if (!r && says_out_of_memory(instance->error_text)) *no_memory = true;
+    if (!r && sch_failed_for_memory(instance)) *no_memory = true;
     std::memcpy(instance->error_text, saved, sizeof saved);
     return r;
 }
@@ -224,9 +220,8 @@ char* argument_text(quorvel_xpath_context* context, const quorvel_xpath_ast_node
     xpath_result_free(value);
     if (value && !text) return nullptr;
     if (!value && clean) {
-        if (says_out_of_memory(context->error)) return nullptr;
-        context->error[0] = '\0';
-        context->error_code[0] = '\0';
+        if (context->out_of_memory || !context->error[0]) return nullptr;
+        xpath_context_clear_error(context);
     }
     return text ? text : sch_dup("");
 }
@@ -246,7 +241,7 @@ quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_a
     if (!result || !set) {
         xpath_result_free(result);
         xpath_nodeset_free(set);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     result->value.nodeset = set;
@@ -291,7 +286,7 @@ quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_a
     std::free(value);
     if (no_memory) {
         xpath_result_free(result);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     return result;

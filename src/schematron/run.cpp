@@ -24,14 +24,6 @@ namespace {
 // The namespace of the report's elements, where its readers look for them.
 constexpr const char* kSvrlNamespace = "http://purl.oclc.org/dsdl/svrl";
 
-// Whether an evaluation that gave no result failed for want of memory (the
-// engine says so, or, before it could say anything, says nothing) rather
-// than for an error in the expression. The instance's error text was
-// emptied before the evaluation.
-bool failed_for_memory(const quorvel_document* instance) {
-    return instance->error_text[0] == '\0' || std::strstr(instance->error_text, "ut of memory") != nullptr;
-}
-
 // The nodes a pattern's rules have claimed, by address. Open addressing,
 // kept at most half full.
 struct pointer_set {
@@ -500,11 +492,18 @@ struct runner {
     // Evaluates text on node (NULL: the document node) with the schema's
     // prefixes and vars. On failure the instance's error text holds why.
     quorvel_xpath_result* evaluate(const char* text, quorvel_node* node, const quorvel_xpath_variable_set* vars) {
+        // The compile tells lost memory from a syntax error by the thread's
+        // count of refused allocations; so does this.
+        const size_t failures = quorvel_hooked_alloc_failures();
         quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
         if (!compiled) {
             const char* why = quorvel_last_error();
-            if (why && std::strstr(why, "ut of memory")) instance->error_text[0] = '\0';
-            else std::snprintf(instance->error_text, sizeof instance->error_text, "%s", why ? why : "does not compile");
+            if (quorvel_hooked_alloc_failures() != failures) {
+                instance->error_text[0] = '\0';
+            } else {
+                std::snprintf(instance->error_text, sizeof instance->error_text, "%s", why ? why : "does not compile");
+                instance->error_out_of_memory = 0;
+            }
             return nullptr;
         }
         quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns_vars(compiled, instance, node, schema->ns, vars);
@@ -530,7 +529,7 @@ struct runner {
             instance->error_text[0] = '\0';
             quorvel_xpath_result* r = evaluate(lets[i].value, node, level.set);
             if (!r) {
-                if (failed_for_memory(instance)) out_of_memory = true;
+                if (sch_failed_for_memory(instance)) out_of_memory = true;
                 else failure_entry(lets[i].value, "let failed");
                 return false;
             }
@@ -540,6 +539,7 @@ struct runner {
                 std::snprintf(why, sizeof why, "let '%.60s' is larger than %zu characters or items", lets[i].name,
                               kMaxLetValue);
                 std::snprintf(instance->error_text, sizeof instance->error_text, "%s", why);
+                instance->error_out_of_memory = 0;
                 failure_entry(lets[i].value, "let failed");
                 return false;
             }
@@ -608,7 +608,7 @@ struct runner {
             quorvel_xpath_result* r = evaluate(text, node, vars);
             std::free(text);
             if (!r) {
-                if (failed_for_memory(instance)) ok = false;
+                if (sch_failed_for_memory(instance)) ok = false;
                 else put("(value not available)");
             } else {
                 char* value = quorvel_xpath_result_string(r);
@@ -693,7 +693,7 @@ struct runner {
                 quorvel_xpath_result_free(r);
                 fires = check.is_report ? value : !value;
                 if (had_text) std::memcpy(instance->error_text, saved, sizeof saved);
-            } else if (failed_for_memory(instance)) {
+            } else if (sch_failed_for_memory(instance)) {
                 out_of_memory = true;
                 break;
             } else {
@@ -734,7 +734,7 @@ struct runner {
             quorvel_xpath_result* result = evaluate(text, nullptr, pattern_level.set);
             std::free(text);
             if (!result) {
-                if (failed_for_memory(instance)) out_of_memory = true;
+                if (sch_failed_for_memory(instance)) out_of_memory = true;
                 else failure_entry(rule.context, "rule context failed");
                 continue;
             }

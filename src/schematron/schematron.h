@@ -142,6 +142,13 @@ char* sch_quote_literal(const char* text);
 // root matches anywhere ("a|b" selects as "//a|//b"; a parenthesized
 // pattern's alternatives likewise). malloc'd; NULL when out of memory.
 char* sch_match_path(const char* pattern);
+// Whether an evaluation on the instance that gave no result failed for want
+// of memory (the engine marked its message so, or, before it could say
+// anything, said nothing) rather than for an error in the expression. The
+// instance's error text was emptied before the evaluation.
+inline bool sch_failed_for_memory(const quorvel_document* instance) {
+    return instance->error_text[0] == '\0' || instance->error_out_of_memory;
+}
 
 // Runs schema over instance: the report, or NULL when it cannot be made.
 // *failed counts the failed asserts (and failed rule contexts).

@@ -3,7 +3,6 @@
 // element of the included document.
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "core/core.h"
 #include "core/small_stack.h"
@@ -131,12 +130,13 @@ confined_run evaluate_confined(quorvel_document* doc, const char* expression, si
     if (!text) return confined_run::kNoMemory;
     std::memcpy(text, expression, length);
     text[length] = '\0';
+    // The compile tells lost memory from a syntax error by the thread's
+    // count of refused allocations; so does this.
+    const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
     quorvel_work_free(text);
-    if (!compiled) {
-        const char* message = quorvel_last_error();
-        return message && strcasestr(message, "out of memory") ? confined_run::kNoMemory : confined_run::kNothing;
-    }
+    if (!compiled)
+        return quorvel_hooked_alloc_failures() != failures ? confined_run::kNoMemory : confined_run::kNothing;
     confined_run outcome = confined_run::kNothing;
     quorvel_node* start = xpath_document_node(doc);
     if (start && compiled->tree && compiled->tree->root) {
@@ -149,7 +149,7 @@ confined_run evaluate_confined(quorvel_document* doc, const char* expression, si
             context.registry_borrowed = 0;
             context.namespaces = ns;
             quorvel_xpath_result* result = evaluate_expr(&context, compiled->tree->root);
-            if (!result && strcasestr(context.error, "out of memory")) {
+            if (!result && context.out_of_memory) {
                 outcome = confined_run::kNoMemory;
             } else {
                 use(result);

@@ -23,8 +23,10 @@ char* copy_text(const char* s) {
     return c;
 }
 
-void document_error(quorvel_document* doc, const char* message) {
-    if (doc && message && message[0]) std::snprintf(doc->error_text, sizeof doc->error_text, "%s", message);
+void document_error(quorvel_document* doc, const char* message, bool out_of_memory = false) {
+    if (!doc || !message || !message[0]) return;
+    std::snprintf(doc->error_text, sizeof doc->error_text, "%s", message);
+    doc->error_out_of_memory = out_of_memory;
 }
 
 // The tree for a text: the cached one, or parsed and cached. Where the
@@ -50,7 +52,7 @@ constinit thread_local bool t_strict_name_tests = false;
 // thread's text and to the document's, as the evaluation's own would.
 quorvel_xpath_compiled* compile_for(quorvel_document* doc, const char* expression) {
     quorvel_xpath_compiled* c = quorvel_xpath_compile(expression);
-    if (!c) document_error(doc, quorvel_last_error());
+    if (!c) document_error(doc, quorvel_last_error(), quorvel_last_error_is_memory());
     return c;
 }
 
@@ -79,7 +81,7 @@ quorvel_xpath_result* run_tree(const quorvel_xpath_tree* tree, quorvel_document*
         quorvel_set_last_error(context.error);
     } else if (!(result = xpath_vm_run(const_cast<quorvel_xpath_tree*>(tree), &context)))
         result = evaluate_expr(&context, tree->root);
-    if (!result) document_error(doc, context.error);
+    if (!result) document_error(doc, context.error, context.out_of_memory);
     else xpath_context_keep_for_result(&context, result);
     xpath_context_cleanup(&context);
     return result;

@@ -69,7 +69,7 @@ QUORVEL_API quorvel_xpath_compiled* quorvel_xpath_compile(const char* expression
     quorvel_xpath_compiled* handle = compile_handle(expression);
     if (quorvel_hooked_alloc_failures() != failures) {
         quorvel_xpath_compiled_free(handle);
-        quorvel_set_last_error("out of memory compiling the XPath expression");
+        quorvel_set_last_error_memory("out of memory compiling the XPath expression");
         return nullptr;
     }
     return handle;

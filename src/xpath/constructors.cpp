@@ -31,7 +31,7 @@ using nodeset = quorvel_xpath_node_set;
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
 
 quorvel_xpath_result* fail_oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 

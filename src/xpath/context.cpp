@@ -132,7 +132,7 @@ quorvel_xpath_result* custom_xpath_thunk(quorvel_xpath_context* context, quorvel
         char* text = value ? xpath_to_string(value) : nullptr;
         xpath_result_free(value);
         if (!text) {
-            if (value) xpath_context_fail(context, "Out of memory");
+            if (value) xpath_context_fail_memory(context);
             for (size_t j = 0; j < i; j++) std::free(strings[j]);
             return nullptr;
         }
@@ -145,7 +145,7 @@ quorvel_xpath_result* custom_xpath_thunk(quorvel_xpath_context* context, quorvel
     quorvel_xpath_result* result = xpath_result_new(XPATH_STRING);
     if (!result) {
         std::free(out);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     result->value.string = out;
@@ -379,12 +379,37 @@ void xpath_context_keep_for_result(quorvel_xpath_context* c, quorvel_xpath_resul
     if (needed && needed != stack_marks) std::free(needed);
 }
 
-void xpath_context_fail(quorvel_xpath_context* context, const char* format, ...) {
+namespace {
+
+// The first failure of an evaluation is the one kept.
+void record_failure(quorvel_xpath_context* context, bool out_of_memory, const char* format, va_list args) {
     if (!context || context->error[0]) return;
+    std::vsnprintf(context->error, sizeof context->error, format, args);
+    context->out_of_memory = out_of_memory;
+}
+
+}  // namespace
+
+void xpath_context_fail(quorvel_xpath_context* context, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(context->error, sizeof context->error, format, args);
+    record_failure(context, false, format, args);
     va_end(args);
+}
+
+void xpath_context_fail_memory(quorvel_xpath_context* context) { xpath_context_fail_memory(context, "Out of memory"); }
+
+void xpath_context_fail_memory(quorvel_xpath_context* context, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    record_failure(context, true, format, args);
+    va_end(args);
+}
+
+void xpath_context_clear_error(quorvel_xpath_context* context) {
+    context->error[0] = '\0';
+    context->error_code[0] = '\0';
+    context->out_of_memory = 0;
 }
 
 bool xpath_function_registry_register(quorvel_xpath_function_registry* registry, const char* name,
@@ -505,7 +530,7 @@ bool xpath_context_init(quorvel_xpath_context* context, quorvel_document* docume
         // find the standard function where the document's was meant.
         context->registry = nullptr;
         context->registry_borrowed = 1;
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
     }
     return whole;
 }
@@ -800,7 +825,7 @@ quorvel_xpath_result* evaluate_namespace_scope(quorvel_xpath_context* c, const q
         if (!p || !u) {
             std::free(p);
             std::free(u);
-            if (prefix && uri) xpath_context_fail(c, "Out of memory");
+            if (prefix && uri) xpath_context_fail_memory(c);
             ok = false;
             break;
         }
@@ -816,7 +841,7 @@ quorvel_xpath_result* evaluate_namespace_scope(quorvel_xpath_context* c, const q
             if (!grown) {
                 std::free(p);
                 std::free(u);
-                xpath_context_fail(c, "Out of memory");
+                xpath_context_fail_memory(c);
                 ok = false;
                 break;
             }
@@ -846,7 +871,7 @@ quorvel_xpath_result* evaluate_namespace_scope(quorvel_xpath_context* c, const q
         if (!declared) {
             xpath_result_free(r);
             r = nullptr;
-            xpath_context_fail(c, "Out of memory");
+            xpath_context_fail_memory(c);
         }
     }
     while (c->query_ns_count > saved_count) {
@@ -888,7 +913,7 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
         }
         quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);
         if (!r) {
-            xpath_context_fail(context, "Out of memory");
+            xpath_context_fail_memory(context);
             return nullptr;
         }
         r->value.number = static_cast<double>(name[0] == 'p' ? context->position : context->size);
@@ -896,7 +921,7 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
     }
     if (!context->registry) {
         // Only a set-up that ran out of memory leaves a context without one.
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     const quorvel_xpath_registry_entry* entry = xpath_resolve_call(context, call);

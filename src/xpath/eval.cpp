@@ -28,7 +28,7 @@ bool is_synthetic(const quorvel_node* n) {
 }
 
 quorvel_xpath_result* oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 

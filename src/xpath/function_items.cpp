@@ -26,7 +26,7 @@ const quorvel_xpath_carrier* as_carrier(const quorvel_node* n) {
 }
 
 quorvel_xpath_result* fail_oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 
@@ -744,7 +744,7 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     c->depth = depth;
     // Running out of memory is no error of the query: no handler turns it
     // into an answer.
-    if (!c->error_code[0] && !std::strcmp(c->error, "Out of memory")) return nullptr;
+    if (c->out_of_memory) return nullptr;
     // Nor is a call of a function the library does not have (fn:error among
     // them): a handler for the code that function would raise must not
     // take its place, so none runs.
@@ -798,8 +798,7 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
         for (int i = kBound; i-- > 0;) unbind(c->variables, bound[i]);
         return nullptr;
     }
-    c->error[0] = '\0';
-    c->error_code[0] = '\0';
+    xpath_context_clear_error(c);
     r = evaluate_expr(c, e->children[handler + 1]);
     for (int i = kBound; i-- > 0;) unbind(c->variables, bound[i]);
     return r;

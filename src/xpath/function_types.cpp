@@ -928,7 +928,7 @@ quorvel_xpath_result* xpath_coerce_functions(quorvel_xpath_context* c, quorvel_x
     nodeset* out = items ? xpath_nodeset_new() : nullptr;
     if (!out) {
         xpath_nodeset_free(items);
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return nullptr;
     }
     out->owns_attributes = out->owns_namespaces = out->owns_carriers = out->is_sequence = 1;
@@ -954,7 +954,7 @@ quorvel_xpath_result* xpath_coerce_functions(quorvel_xpath_context* c, quorvel_x
         }
         if (!made || !xpath_nodeset_add_fast(out, made)) {
             if (made) xpath_nodeset_dispose_node(made);
-            xpath_context_fail(c, "Out of memory");
+            xpath_context_fail_memory(c);
             ok = false;
         }
     }
@@ -974,7 +974,7 @@ quorvel_xpath_result* xpath_coerce_functions(quorvel_xpath_context* c, quorvel_x
     result* r = xpath_result_new(XPATH_NODESET);
     if (!r) {
         xpath_nodeset_free(out);
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return nullptr;
     }
     r->value.nodeset = out;

@@ -674,7 +674,7 @@ int pick_from(quorvel_xpath_context* c, xpath_join_site& s, const ast* probe_sid
     int verdict = pick(s, probe, picked);
     xpath_result_free(probe);
     if (verdict < 0) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return -1;
     }
     if (verdict == 0) return 0;
@@ -915,8 +915,7 @@ int xpath_join_pick(quorvel_xpath_context* c, const xpath_join_request& request,
             // the loop may never do so (no item passes a clause after the
             // for clause, another condition is false first): the loop
             // answers, and fails itself where it must.
-            c->error[0] = '\0';
-            c->error_code[0] = '\0';
+            xpath_context_clear_error(c);
             c->vm_failed = 0;
             verdict = 0;
         }

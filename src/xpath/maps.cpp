@@ -411,7 +411,7 @@ const char* number_tag(const quorvel_xpath_result* r) {
 }
 
 quorvel_xpath_result* fail_oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 

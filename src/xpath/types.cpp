@@ -30,7 +30,7 @@ using result = quorvel_xpath_result;
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
 
 result* oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 
@@ -418,6 +418,7 @@ struct cast_failure {
     const char* code = nullptr;
     char message[240] = {};
     bool failed = false;
+    bool out_of_memory = false;
 };
 
 void cast_fail(cast_failure* f, const char* code, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -436,6 +437,7 @@ void cast_oom(cast_failure* f) {
     if (f->failed) return;
     f->failed = true;
     f->code = nullptr;
+    f->out_of_memory = true;
     std::snprintf(f->message, sizeof f->message, "Out of memory");
 }
 
@@ -1823,6 +1825,10 @@ result* cast_value(quorvel_xpath_context* c, const result* v, const char* target
 }
 
 void report(quorvel_xpath_context* c, const cast_failure& f) {
+    if (f.out_of_memory) {
+        xpath_context_fail_memory(c, "%s", f.message);
+        return;
+    }
     if (!f.code) {
         xpath_context_fail(c, "%s", f.message);
         return;

@@ -1838,7 +1838,8 @@ quorvel_xpath_result* run_program(const quorvel_xpath_program* program, quorvel_
     char error[sizeof c->error], code[sizeof c->error_code];
     std::memcpy(error, c->error, sizeof error);
     std::memcpy(code, c->error_code, sizeof code);
-    c->error[0] = '\0';
+    const int32_t out_of_memory = c->out_of_memory;
+    xpath_context_clear_error(c);
     c->vm_runs++;
     quorvel_xpath_result* r = run(m);
     c->vm_runs--;
@@ -1860,6 +1861,7 @@ quorvel_xpath_result* run_program(const quorvel_xpath_program* program, quorvel_
         }
         std::memcpy(c->error, error, sizeof error);
         std::memcpy(c->error_code, code, sizeof code);
+        c->out_of_memory = out_of_memory;
     }
     return r;
 }

@@ -980,6 +980,11 @@ struct quorvel_xpath_context {
     // another namespace.
     struct quorvel_xpath_call_cache* calls;
     uint64_t query_ns_generation;
+    // Set with the failure now in error when it was recorded because an
+    // allocation was refused (xpath_context_fail_memory), cleared with it:
+    // callers tell lost memory from an error of the expression by this, never
+    // by the message, which a user's fn:error text may word alike.
+    int32_t out_of_memory;
 };
 
 // The mark of the failure now in the context (see error_value).
@@ -1123,6 +1128,19 @@ bool xslt_strip_loaded_document(void* transform, quorvel_document* doc);
 quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
 // Writes a message into the context's error text (kept when one is there).
 void xpath_context_fail(quorvel_xpath_context* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// As xpath_context_fail for a failure because an allocation was refused:
+// marks the context out_of_memory along with the message ("Out of memory"
+// when none is given). Nothing changes when a failure is already recorded.
+void xpath_context_fail_memory(quorvel_xpath_context* context);
+void xpath_context_fail_memory(quorvel_xpath_context* context, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// Forgets the failure recorded: its message, code and out-of-memory mark.
+void xpath_context_clear_error(quorvel_xpath_context* context);
+// xpath_context_fail_memory for a caller that answers NULL.
+inline quorvel_xpath_result* xpath_no_memory(quorvel_xpath_context* context) {
+    xpath_context_fail_memory(context);
+    return nullptr;
+}
 
 // ---- Child steps in document order ---------------------------------------------------------------
 

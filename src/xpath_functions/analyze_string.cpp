@@ -22,7 +22,7 @@ using result = quorvel_xpath_result;
 constexpr const char* kFunctionsNamespace = "http://www.w3.org/2005/xpath-functions";
 
 result* oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 

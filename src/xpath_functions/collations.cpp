@@ -161,7 +161,7 @@ bool fn_check_collation(quorvel_xpath_context* c, const quorvel_xpath_ast_node* 
     char* uri = single ? xpath_to_string(r) : nullptr;
     xpath_result_free(r);
     if (single && !uri) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return false;
     }
     bool ok = fn_collation_named(c, uri) == FN_COLLATION_CODEPOINT;

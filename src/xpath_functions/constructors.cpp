@@ -35,7 +35,7 @@ quorvel_xpath_result* fn_construct(quorvel_xpath_context* context, quorvel_xpath
     if (items == 0) {
         xpath_result_free(value);
         quorvel_xpath_result* empty = seq_new();
-        if (!empty) xpath_context_fail(context, "Out of memory");
+        if (!empty) xpath_context_fail_memory(context);
         return empty;
     }
     if (items > 1) {
@@ -135,7 +135,7 @@ quorvel_xpath_result* fn_error_ctor(quorvel_xpath_context* context, quorvel_xpat
     xpath_result_free(value);
     if (items == 0) {
         quorvel_xpath_result* empty = seq_new();
-        if (!empty) xpath_context_fail(context, "Out of memory");
+        if (!empty) xpath_context_fail_memory(context);
         return empty;
     }
     xpath_context_fail_code(context, "FORG0001", "FORG0001: no value casts to xs:error");

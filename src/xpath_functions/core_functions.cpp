@@ -39,7 +39,7 @@ result* argument(quorvel_xpath_context* c, ast** args, size_t i) {
 
 result* empty_sequence(quorvel_xpath_context* c) {
     result* r = xpath_result_new(XPATH_NODESET);
-    if (!r) xpath_context_fail(c, "Out of memory");
+    if (!r) xpath_context_fail_memory(c);
     return r;
 }
 
@@ -266,7 +266,7 @@ quorvel_xpath_result* xpath_func_number(quorvel_xpath_context* c, quorvel_xpath_
         return double_result(c, x);
     }
     char* text = is_item(c->node) ? get_node_text(c->node) : nullptr;
-    if (is_item(c->node) && !text) return guard_fail(c, "Out of memory");
+    if (is_item(c->node) && !text) return xpath_no_memory(c);
     double v = xpath_string_to_number(text ? text : "");
     std::free(text);
     return double_result(c, v);
@@ -685,7 +685,7 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
             zero_text = xpath_to_string(z);
             if (!zero_text) {
                 xpath_result_free(z);
-                return guard_fail(c, "Out of memory");
+                return xpath_no_memory(c);
             }
             char* e1 = nullptr;
             char* e2 = nullptr;
@@ -763,7 +763,7 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
         v = seq_new();
         if (!v) {
             std::free(zero_text);
-            return guard_fail(c, "Out of memory");
+            return xpath_no_memory(c);
         }
     }
     // Outside XPath 1.0 rules a string is no number to add.
@@ -791,7 +791,7 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
         if (!s) {
             xpath_result_free(v);
             std::free(zero_text);
-            return guard_fail(c, "Out of memory");
+            return xpath_no_memory(c);
         }
         sum_add_item(s, &t);
         std::free(s);
@@ -853,7 +853,7 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
             if (failed) {
                 xpath_result_free(v);
                 std::free(zero_text);
-                return guard_fail(c, "Out of memory");
+                return xpath_no_memory(c);
             }
             if (t.overflow && !c->node_values_as_numbers && !all_months && !all_seconds) {
                 // Integers past 64 bits add up exactly (or overflow).
@@ -1028,7 +1028,7 @@ result* name_function(quorvel_xpath_context* c, ast** args, size_t n, name_kind 
     }
     char* made = nullptr;
     const char* text = is_item(node) ? name_text(node, kind, &made) : "";
-    result* r = text ? fn_string_result_copy(c, text, std::strlen(text)) : guard_fail(c, "Out of memory");
+    result* r = text ? fn_string_result_copy(c, text, std::strlen(text)) : xpath_no_memory(c);
     if (r && kind == kNamespaceUri) r->type_name = "xs:anyURI";
     std::free(made);
     xpath_result_free(v);
@@ -1130,7 +1130,7 @@ quorvel_xpath_result* xpath_func_id(quorvel_xpath_context* c, quorvel_xpath_ast_
     quorvel_xpath_node_set* out = xpath_nodeset_new();
     if (!ok || !out) {
         xpath_nodeset_free(out);
-        return guard_fail(c, "Out of memory");
+        return xpath_no_memory(c);
     }
     // The elements are those of the context node's tree (a document doc()
     // or parse-xml() read, or one the evaluation built), not of the
@@ -1169,12 +1169,12 @@ quorvel_xpath_result* xpath_func_id(quorvel_xpath_context* c, quorvel_xpath_ast_
     }
     if (!ok) {
         xpath_nodeset_free(out);
-        return guard_fail(c, "Out of memory");
+        return xpath_no_memory(c);
     }
     result* r = xpath_result_new(XPATH_NODESET);
     if (!r) {
         xpath_nodeset_free(out);
-        return guard_fail(c, "Out of memory");
+        return xpath_no_memory(c);
     }
     r->value.nodeset = out;
     return r;
@@ -1196,7 +1196,7 @@ quorvel_xpath_result* xpath_func_string(quorvel_xpath_context* c, quorvel_xpath_
         if (xpath_item_is_function(c->node)) return no_string_value(c);
         char* text = is_item(c->node) ? get_node_text(c->node) : nullptr;
         if (!text) {
-            if (is_item(c->node)) return guard_fail(c, "Out of memory");
+            if (is_item(c->node)) return xpath_no_memory(c);
             return fn_string_result_copy(c, "", 0);
         }
         return fn_string_result_take(c, text);
@@ -1254,7 +1254,7 @@ quorvel_xpath_result* fn_error(quorvel_xpath_context* context, quorvel_xpath_ast
         }
         xpath_result_free(v);
         if (qname && !text) {
-            xpath_context_fail(context, "Out of memory");
+            xpath_context_fail_memory(context);
             return nullptr;
         }
         if (!none && !qname) {
@@ -1286,14 +1286,14 @@ quorvel_xpath_result* fn_error(quorvel_xpath_context* context, quorvel_xpath_ast
         char* description = d ? xpath_to_string(d) : nullptr;
         xpath_result_free(d);
         if (!description) {
-            if (d) xpath_context_fail(context, "Out of memory");
+            if (d) xpath_context_fail_memory(context);
             return nullptr;
         }
         quorvel_xpath_node_set* value = nullptr;
         if (n == 3) {
             quorvel_xpath_result* v = evaluate_expr(context, args[2]);
             value = v ? xpath_value_sequence(v) : nullptr;
-            if (v && !value) xpath_context_fail(context, "Out of memory");
+            if (v && !value) xpath_context_fail_memory(context);
             xpath_result_free(v);
             if (!value) {
                 std::free(description);

@@ -205,7 +205,7 @@ int argument_item(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argume
     }
     xpath_result_free(r);
     if (status == 1 && !*text) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return -1;
     }
     return status;
@@ -213,7 +213,7 @@ int argument_item(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argume
 
 quorvel_xpath_result* empty_result(quorvel_xpath_context* c) {
     quorvel_xpath_result* r = seq_new();
-    if (!r) xpath_context_fail(c, "Out of memory");
+    if (!r) xpath_context_fail_memory(c);
     return r;
 }
 
@@ -234,7 +234,7 @@ quorvel_xpath_result* decimal_result(quorvel_xpath_context* c, const char* text)
     quorvel_xpath_result* r = copy ? fn_number_result(c, quorvel_read_double(text)) : nullptr;
     if (!r) {
         std::free(copy);
-        if (!copy) xpath_context_fail(c, "Out of memory");
+        if (!copy) xpath_context_fail_memory(c);
         return nullptr;
     }
     std::memcpy(copy, text, n + 1);

@@ -370,7 +370,7 @@ quorvel_xpath_result* xpath_func_deep_equal(quorvel_xpath_context* c, quorvel_xp
         result* r = evaluate_expr(c, args[k]);
         if (!r || !(sides[k] = items_of(c, r))) {
             xpath_nodeset_free(sides[0]);
-            if (r) xpath_context_fail(c, "Out of memory");
+            if (r) xpath_context_fail_memory(c);
             return nullptr;
         }
     }
@@ -378,7 +378,7 @@ quorvel_xpath_result* xpath_func_deep_equal(quorvel_xpath_context* c, quorvel_xp
     xpath_nodeset_free(sides[0]);
     xpath_nodeset_free(sides[1]);
     if (answer < 0) {
-        xpath_context_fail(c, "Out of memory or maps nested too deeply");
+        xpath_context_fail_memory(c, "Out of memory or maps nested too deeply");
         return nullptr;
     }
     return fn_boolean_result(c, answer == 1);

@@ -21,7 +21,7 @@ namespace {
 constexpr size_t kExsltPaddingMax = 1000000;
 
 quorvel_xpath_result* oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 

@@ -258,14 +258,14 @@ bool write_number(format_state& s, const marker& m, int64_t value, const char* d
     }
     picture.append(m.ordinal ? ";o" : ";");
     if (picture.failed) {
-        xpath_context_fail(s.context, "Out of memory");
+        xpath_context_fail_memory(s.context);
         return false;
     }
     bool invalid = false;
     char* text = format_integer_text(negative, number, picture.data, &invalid);
     if (invalid) return fail_picture(s, "a malformed digit pattern");
     if (!text) {
-        xpath_context_fail(s.context, "Out of memory");
+        xpath_context_fail_memory(s.context);
         return false;
     }
     size_t from = out.length;
@@ -361,7 +361,7 @@ bool write_zone(format_state& s, const marker& m) {
         if (s.zone_name) {
             std::snprintf(name, sizeof name, "%s", s.zone_name);
         } else if (tz_offset_name(s.place, v.kind != 't', utc_seconds(v), offset, name, sizeof name) < 0) {
-            xpath_context_fail(s.context, "Out of memory");
+            xpath_context_fail_memory(s.context);
             return false;
         }
         if (name[0]) {
@@ -441,7 +441,7 @@ bool apply_place(format_state& s, dt_value& v, char* name, size_t size) {
         if (found > 0) found = tz_place_zone(s.place, true, wall - int64_t{offset} * 60, &offset, name, size);
     }
     if (found < 0) {
-        xpath_context_fail(s.context, "Out of memory");
+        xpath_context_fail_memory(s.context);
         return false;
     }
     if (found == 0) return true;
@@ -534,7 +534,7 @@ bool walk_picture(format_state& s, const char* picture) {
         }
     }
     if (out.failed || marker_text.failed) {
-        xpath_context_fail(s.context, "Out of memory");
+        xpath_context_fail_memory(s.context);
         return false;
     }
     return true;
@@ -597,7 +597,7 @@ int optional_string(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argu
     *text = xpath_to_string(r);
     xpath_result_free(r);
     if (!*text) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return -1;
     }
     return 1;
@@ -649,7 +649,7 @@ quorvel_xpath_result* format(quorvel_xpath_context* c, quorvel_xpath_ast_node** 
         std::free(picture);
         std::free(place);
         quorvel_xpath_result* empty = seq_new();
-        if (!empty) xpath_context_fail(c, "Out of memory");
+        if (!empty) xpath_context_fail_memory(c);
         return empty;
     }
     format_state s{c, &value, function, &out, place, nullptr};
@@ -660,7 +660,7 @@ quorvel_xpath_result* format(quorvel_xpath_context* c, quorvel_xpath_ast_node** 
     std::free(place);
     if (!ok) return nullptr;
     if (out.failed) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return nullptr;
     }
     if (!out.data) out.append("", 0);

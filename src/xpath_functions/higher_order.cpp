@@ -29,7 +29,7 @@ const quorvel_xpath_carrier* as_carrier(const quorvel_node* n) {
 }
 
 result* oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 

@@ -220,7 +220,7 @@ quorvel_xpath_result* fn_parse_ietf_date(quorvel_xpath_context* c, quorvel_xpath
     char* text = xpath_to_string(v);
     xpath_result_free(v);
     if (!text) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return nullptr;
     }
     ietf_fields f;

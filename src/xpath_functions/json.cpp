@@ -24,7 +24,7 @@ constexpr char kFunctionsNamespace[] = "http://www.w3.org/2005/xpath-functions";
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
 
 quorvel_xpath_result* oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 

@@ -21,7 +21,7 @@ using result = quorvel_xpath_result;
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
 
 result* oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 

@@ -29,14 +29,14 @@ quorvel_xpath_result* evaluate_argument(quorvel_xpath_context* context, quorvel_
 
 quorvel_xpath_result* empty_sequence(quorvel_xpath_context* context) {
     quorvel_xpath_result* r = seq_new();
-    if (!r) xpath_context_fail(context, "Out of memory");
+    if (!r) xpath_context_fail_memory(context);
     return r;
 }
 
 quorvel_xpath_result* number_result(quorvel_xpath_context* context, double value, const char* type_name) {
     quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);
     if (!r) {
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     r->value.number = value;
@@ -78,7 +78,7 @@ bool atomize_one(quorvel_xpath_context* context, const quorvel_xpath_result* r, 
         case XPATH_STRING: {
             const char* s = r->value.string ? r->value.string : "";
             a.text = static_cast<char*>(quorvel_plain_malloc(std::strlen(s) + 1));
-            if (!a.text) return xpath_context_fail(context, "Out of memory"), false;
+            if (!a.text) return xpath_context_fail_memory(context), false;
             std::strcpy(a.text, s);
             a.kind = ATOM_STRING;
             return true;
@@ -136,7 +136,7 @@ bool atomize_one(quorvel_xpath_context* context, const quorvel_xpath_result* r, 
         }
     }
     a.text = get_node_text(item);
-    if (!a.text) return xpath_context_fail(context, "Out of memory"), false;
+    if (!a.text) return xpath_context_fail_memory(context), false;
     a.kind = ATOM_STRING;
     // Nodes and untyped items convert to numbers; string items do not.
     a.untyped = true;
@@ -298,7 +298,7 @@ quorvel_xpath_result* fn_exact_rounding(quorvel_xpath_context* context, const qu
         return nullptr;
     }
     quorvel_xpath_result* r = xpath_decimal_result(d, integer);
-    if (!r) xpath_context_fail(context, "Out of memory");
+    if (!r) xpath_context_fail_memory(context);
     return r;
 }
 
@@ -413,7 +413,7 @@ quorvel_xpath_result* fn_format_integer(quorvel_xpath_context* context, quorvel_
     if (!pr) return nullptr;
     char* picture_text = xpath_to_string(pr);
     xpath_result_free(pr);
-    if (!picture_text) return xpath_context_fail(context, "Out of memory"), nullptr;
+    if (!picture_text) return xpath_context_fail_memory(context), nullptr;
     picture.text = picture_text;
     if (count == 3) {
         quorvel_xpath_result* language = evaluate_argument(context, args, 2);
@@ -449,11 +449,11 @@ quorvel_xpath_result* fn_format_integer(quorvel_xpath_context* context, quorvel_
             return nullptr;
         }
     }
-    if (!text) return xpath_context_fail(context, "Out of memory"), nullptr;
+    if (!text) return xpath_context_fail_memory(context), nullptr;
     quorvel_xpath_result* r = xpath_result_new(XPATH_STRING);
     if (!r) {
         std::free(text);
-        return xpath_context_fail(context, "Out of memory"), nullptr;
+        return xpath_context_fail_memory(context), nullptr;
     }
     r->value.string = text;
     return r;

@@ -25,7 +25,7 @@ bool argument_string(quorvel_xpath_context* context, quorvel_xpath_ast_node** ar
     *out = xpath_to_string(r);
     xpath_result_free(r);
     if (!*out) {
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return false;
     }
     return true;
@@ -39,7 +39,7 @@ xre_program* compile_or_fail(quorvel_xpath_context* context, const char* pattern
     switch (status) {
         case XRE_BAD_FLAGS: fn_fail_code(context, "FORX0001", "Invalid regular expression flags: %s", flags); break;
         case XRE_TOO_LARGE: fn_fail_code(context, "FORX0002", "Regular expression too large: %s", pattern); break;
-        case XRE_NO_MEMORY: xpath_context_fail(context, "Out of memory"); break;
+        case XRE_NO_MEMORY: xpath_context_fail_memory(context); break;
         default: fn_fail_code(context, "FORX0002", "Invalid regular expression: %s", pattern); break;
     }
     return nullptr;
@@ -49,7 +49,7 @@ void report_search_failure(quorvel_xpath_context* context, xre_status status, co
     if (status == XRE_TOO_COMPLEX)
         fn_fail_code(context, "FORX0002", "Regular expression too complex for its input: %s", pattern);
     else
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
 }
 
 // Compiled patterns the thread keeps: a query calls matches, replace or
@@ -129,7 +129,7 @@ struct regex_call {
         groups = static_cast<int64_t*>(quorvel_work_alloc(2 * (static_cast<size_t>(xre_group_count(prog)) + 1) *
                                                           sizeof(int64_t)));
         if (!matcher || !groups) {
-            xpath_context_fail(context, "Out of memory");
+            xpath_context_fail_memory(context);
             return false;
         }
         if (key_length <= kKeptKeyLimit) keep(pattern_length, f, flags_length);
@@ -237,13 +237,13 @@ void append_replacement(text_buffer& out, const char* r, const char* input, cons
 
 quorvel_xpath_result* string_result(quorvel_xpath_context* context, char* text) {
     if (!text) {
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     quorvel_xpath_result* r = xpath_result_new(XPATH_STRING);
     if (!r) {
         xpath_small_free(text);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     r->value.string = text;
@@ -267,7 +267,7 @@ quorvel_xpath_result* fn_matches(quorvel_xpath_context* context, quorvel_xpath_a
     }
     quorvel_xpath_result* r = xpath_result_new(XPATH_BOOLEAN);
     if (!r) {
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     r->value.boolean = found;
@@ -336,7 +336,7 @@ quorvel_xpath_result* fn_tokenize(quorvel_xpath_context* context, quorvel_xpath_
         }
         *w = '\0';
         call.pattern = static_cast<char*>(xpath_small_alloc(2));
-        if (!call.pattern) return xpath_context_fail(context, "Out of memory"), nullptr;
+        if (!call.pattern) return xpath_context_fail_memory(context), nullptr;
         std::memcpy(call.pattern, " ", 2);
     } else if (!argument_string(context, args, 1, &call.pattern) ||
                (count == 3 && !argument_string(context, args, 2, &call.flags))) {
@@ -347,7 +347,7 @@ quorvel_xpath_result* fn_tokenize(quorvel_xpath_context* context, quorvel_xpath_
     quorvel_xpath_node_set* set = r ? xpath_nodeset_new() : nullptr;
     if (!set) {
         if (r) xpath_result_free(r);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     set->is_sequence = 1;
@@ -387,7 +387,7 @@ quorvel_xpath_result* fn_tokenize(quorvel_xpath_context* context, quorvel_xpath_
     }
     if (!ok) {
         xpath_result_free(r);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     return r;

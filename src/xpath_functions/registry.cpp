@@ -145,7 +145,7 @@ char* scalar_str(const quorvel_xpath_result* r) {
 quorvel_xpath_result* fn_boolean_result(quorvel_xpath_context* context, bool value) {
     quorvel_xpath_result* r = xpath_result_new(XPATH_BOOLEAN);
     if (!r) {
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     r->value.boolean = value ? 1 : 0;
@@ -155,7 +155,7 @@ quorvel_xpath_result* fn_boolean_result(quorvel_xpath_context* context, bool val
 quorvel_xpath_result* fn_number_result(quorvel_xpath_context* context, double value) {
     quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);
     if (!r) {
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     r->value.number = value;
@@ -166,7 +166,7 @@ quorvel_xpath_result* fn_string_result_take(quorvel_xpath_context* context, char
     quorvel_xpath_result* r = text ? xpath_result_new(XPATH_STRING) : nullptr;
     if (!r) {
         xpath_small_free(text);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     r->value.string = text;
@@ -193,7 +193,7 @@ char* fn_arg_string(quorvel_xpath_context* context, const quorvel_xpath_ast_node
         text = xpath_to_string(v);
     }
     xpath_result_free(v);
-    if (!text) xpath_context_fail(context, "Out of memory");
+    if (!text) xpath_context_fail_memory(context);
     return text;
 }
 

@@ -31,12 +31,10 @@ namespace {
 
 using result = quorvel_xpath_result;
 
-constexpr const char* kOutOfMemory = "Out of memory";
-
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
 
 result* oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "%s", kOutOfMemory);
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 
@@ -497,13 +495,15 @@ struct error_guard {
     quorvel_xpath_context* c;
     char error[sizeof(quorvel_xpath_context::error)];
     char code[sizeof(quorvel_xpath_context::error_code)];
-    explicit error_guard(quorvel_xpath_context* context) : c(context) {
+    int32_t out_of_memory;
+    explicit error_guard(quorvel_xpath_context* context) : c(context), out_of_memory(context->out_of_memory) {
         std::memcpy(error, c->error, sizeof error);
         std::memcpy(code, c->error_code, sizeof code);
     }
     void restore() {
         std::memcpy(c->error, error, sizeof error);
         std::memcpy(c->error_code, code, sizeof code);
+        c->out_of_memory = out_of_memory;
     }
 };
 
@@ -885,7 +885,7 @@ result* fn_unparsed_text_available(quorvel_xpath_context* c, quorvel_xpath_ast_n
     }
     error_guard guard(c);
     char* text = load_text(c, "unparsed-text-available", reference, encoding_name);
-    bool memory = !text && !std::strcmp(c->error, kOutOfMemory);
+    bool memory = !text && c->out_of_memory;
     std::free(reference);
     std::free(encoding_name);
     std::free(text);

@@ -30,7 +30,7 @@ constexpr char kSerializationNamespace[] = "http://www.w3.org/2010/xslt-xquery-s
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
 
 quorvel_xpath_result* oom(quorvel_xpath_context* c) {
-    xpath_context_fail(c, "Out of memory");
+    xpath_context_fail_memory(c);
     return nullptr;
 }
 
@@ -530,6 +530,11 @@ struct writer {
         failed = true;
         return false;
     }
+    bool fail_memory() {
+        if (!failed) xpath_context_fail_memory(c, "serialize: out of memory");
+        failed = true;
+        return false;
+    }
 
     // ---- Nodes as XML
 
@@ -703,7 +708,7 @@ struct writer {
             if (item->kind == kXpathAttributeNode || item->kind == kXpathNamespaceNode) {
                 if (p->method == METHOD_TEXT) {
                     char* t = get_node_text(item);
-                    if (!t) return fail("SERE0020", "out of memory");
+                    if (!t) return fail_memory();
                     out.append(t);
                     std::free(t);
                     previous_atomic = false;
@@ -714,7 +719,7 @@ struct writer {
             if (node) {
                 if (p->method == METHOD_TEXT) {
                     char* t = get_node_text(node);
-                    if (!t) return fail("SERE0020", "out of memory");
+                    if (!t) return fail_memory();
                     out.append(t);
                     std::free(t);
                 } else if (!node_xml(node, 0, p->method == METHOD_HTML)) {
@@ -736,7 +741,7 @@ struct writer {
             }
             if (is_function(k)) return fail("SENR0001", "a function item cannot be serialized");
             char* t = get_node_text(item);
-            if (!t) return fail("SERE0020", "out of memory");
+            if (!t) return fail_memory();
             if (previous_atomic && !p->has_separator) out.append(' ');
             if (p->method == METHOD_TEXT) out.append(t);
             else put_xml_text(out, t, false);
@@ -752,7 +757,7 @@ struct writer {
         if (depth > kMaxOutputDepth) return fail("SERE0020", "value nested too deeply");
         if (item->kind == kXpathAttributeNode || item->kind == kXpathNamespaceNode) {
             char* t = get_node_text(item);
-            if (!t) return fail("SERE0020", "out of memory");
+            if (!t) return fail_memory();
             // An attribute becomes the JSON string of its XML form.
             text x;
             x.append(synthetic_name(item));
@@ -810,7 +815,7 @@ struct writer {
             }
         }
         char* s = get_node_text(item);
-        if (!s) return fail("SERE0020", "out of memory");
+        if (!s) return fail_memory();
         put_json_string(out, s, std::strlen(s));
         std::free(s);
         return true;
@@ -833,7 +838,7 @@ struct writer {
         if (depth > kMaxOutputDepth) return fail("SERE0020", "value nested too deeply");
         if (item->kind == kXpathAttributeNode) {
             char* t = get_node_text(item);
-            if (!t) return fail("SERE0020", "out of memory");
+            if (!t) return fail_memory();
             out.append(synthetic_name(item));
             out.append("=\"");
             put_xml_text(out, t, true);
@@ -947,7 +952,7 @@ struct writer {
         for (const quorvel_xpath_family& f : xq_family_table)
             if (!type && f.tag == t[1]) type = f.type_name;
         char* s = get_node_text(item);
-        if (!s) return fail("SERE0020", "out of memory");
+        if (!s) return fail_memory();
         {
             out.append(type ? type : "xs:anyAtomicType");
             out.append("(\"");
@@ -974,7 +979,7 @@ struct writer {
     // the form, each value written by the form's own value writer.
     bool map_entries(const quorvel_node* item, bool json, int depth) {
         map_value* m = xpath_map_of_item(item);
-        if (!m) return fail("SERE0020", "out of memory");
+        if (!m) return fail_memory();
         bool ok = !json || unique_json_keys(m);
         out.append(m->is_array ? "[" : json ? "{" : "map{");
         for (size_t i = 0; ok && i < m->count; i++) {
@@ -988,7 +993,7 @@ struct writer {
                     const quorvel_node* item = reinterpret_cast<const quorvel_node*>(&key);
                     if (json) {
                         char* t = get_node_text(item);
-                        if (!t) ok = fail("SERE0020", "out of memory");
+                        if (!t) ok = fail_memory();
                         else put_json_string(out, t, std::strlen(t));
                         std::free(t);
                     } else {
@@ -1040,7 +1045,7 @@ struct writer {
             ok = names[i] != nullptr;
         }
         if (!ok) {
-            fail("SERE0020", "out of memory");
+            fail_memory();
         } else {
             std::sort(names, names + m->count, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
             for (size_t i = 1; ok && i < m->count; i++)

@@ -46,11 +46,11 @@ char* context_or_argument(quorvel_xpath_context* c, ast** args, size_t n) {
     if (!is_item(c->node)) {
         char* empty = static_cast<char*>(xpath_small_alloc(1));
         if (empty) *empty = '\0';
-        else xpath_context_fail(c, "Out of memory");
+        else xpath_context_fail_memory(c);
         return empty;
     }
     char* t = get_node_text(c->node);
-    if (!t) xpath_context_fail(c, "Out of memory");
+    if (!t) xpath_context_fail_memory(c);
     return t;
 }
 
@@ -122,7 +122,7 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
         xpath_small_free(slots);
         xpath_small_free(out);
         for (char* t : texts) xpath_small_free(t);
-        return guard_fail(c, "Out of memory");
+        return xpath_no_memory(c);
     }
     size_t count = 0;
     const unsigned char* tp = to;
@@ -276,7 +276,7 @@ result* change_case(quorvel_xpath_context* c, ast** args, size_t n, bool upper) 
     auto* out = static_cast<char*>(xpath_small_alloc(done + 3 * rest + 1));
     if (!out) {
         xpath_small_free(s);
-        return guard_fail(c, "Out of memory");
+        return xpath_no_memory(c);
     }
     std::memcpy(out, s, done);
     size_t o = done;
@@ -357,7 +357,7 @@ quorvel_xpath_result* xpath_func_concat(quorvel_xpath_context* c, quorvel_xpath_
         xpath_small_free(part);
     }
     char* joined = out.take();
-    if (!joined) return guard_fail(c, "Out of memory");
+    if (!joined) return xpath_no_memory(c);
     return fn_string_result_take(c, joined);
 }
 
@@ -569,6 +569,6 @@ quorvel_xpath_result* xpath_func_string_join(quorvel_xpath_context* c, quorvel_x
     xpath_result_free(v);
     xpath_small_free(separator);
     char* joined = ok ? out.take() : nullptr;
-    if (!joined) return guard_fail(c, "Out of memory");
+    if (!joined) return xpath_no_memory(c);
     return fn_string_result_take(c, joined);
 }

@@ -185,14 +185,14 @@ quorvel_xpath_node_set* convert_to_declared(quorvel_xpath_context* c, quorvel_xp
         quorvel_xpath_result* value = xpath_result_new(XPATH_NODESET);
         if (!value) {
             xpath_nodeset_free(set);
-            xpath_context_fail(c, "Out of memory");
+            xpath_context_fail_memory(c);
             return nullptr;
         }
         value->value.nodeset = set;
         if (!(value = fn_atomized_items(c, value))) return nullptr;
         set = xq_items_take(value);
         if (!set) {
-            xpath_context_fail(c, "Out of memory");
+            xpath_context_fail_memory(c);
             return nullptr;
         }
     }
@@ -265,7 +265,7 @@ quorvel_xpath_node_set* convert_to_declared(quorvel_xpath_context* c, quorvel_xp
         }
     }
     xpath_nodeset_free(set);
-    if (!out) xpath_context_fail(c, "Out of memory");
+    if (!out) xpath_context_fail_memory(c);
     return out;
 }
 
@@ -331,20 +331,20 @@ bool matches_declared(quorvel_xpath_context* c, quorvel_xpath_tree* check, const
     // A view of the items: the binding does not own them.
     quorvel_xpath_node_set* view = xpath_nodeset_new_with_capacity(set ? set->count : 0);
     if (!view) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return false;
     }
     view->is_sequence = 1;
     for (size_t k = 0; set && k < set->count; k++)
         if (is_item(set->items[k]) && !xpath_nodeset_add_fast(view, set->items[k])) {
             xpath_nodeset_free(view);
-            xpath_context_fail(c, "Out of memory");
+            xpath_context_fail_memory(c);
             return false;
         }
     static constexpr char kName[] = "quorvel-as";
     saved_binding saved;
     if (!bind_scoped(c->variables, kName, sizeof kName - 1, view, saved)) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return false;
     }
     // The check reads no focus.
@@ -409,7 +409,7 @@ quorvel_xpath_node_set* coerce_declared(quorvel_xpath_context* c, quorvel_xpath_
     quorvel_xpath_result* v = xpath_result_new(XPATH_NODESET);
     if (!v) {
         xpath_nodeset_free(set);
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return nullptr;
     }
     v->value.nodeset = set;
@@ -442,14 +442,14 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
     }
     saved_binding* saved = static_cast<saved_binding*>(quorvel_plain_calloc(n ? n : 1, sizeof(saved_binding)));
     if (!saved) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return nullptr;
     }
     // Evaluate every argument before binding any: an argument must not see
     // the parameters of the call it belongs to.
     auto** sets = static_cast<quorvel_xpath_node_set**>(quorvel_plain_calloc(n ? n : 1, sizeof(void*)));
     bool ok = sets != nullptr;
-    if (!ok) xpath_context_fail(c, "Out of memory");
+    if (!ok) xpath_context_fail_memory(c);
     for (size_t i = 0; ok && i < n; i++) {
         // A variable's value is passed as the set its binding holds, shared
         // for the call (a function handing its parameter on, a global
@@ -464,7 +464,7 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
             sets[i] = xq_items_take(v);
         }
         if (!sets[i]) {
-            xpath_context_fail(c, "Out of memory");
+            xpath_context_fail_memory(c);
             ok = false;
         } else {
             // The parameter's declared atomic type converts the argument
@@ -484,7 +484,7 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
         own->outer = f->state->globals;
         c->variables = own;
     } else if (ok) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         ok = false;
     }
     size_t bound = 0;
@@ -501,7 +501,7 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
             break;
         }
         if (!bind_scoped(c->variables, p, len, set, saved[i])) {
-            xpath_context_fail(c, "Out of memory");
+            xpath_context_fail_memory(c);
             ok = false;
             break;
         }
@@ -537,14 +537,14 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
             quorvel_xpath_node_set* items = xq_items_of(r);
             xpath_result_free(r);
             r = nullptr;
-            if (!items) xpath_context_fail(c, "Out of memory");
+            if (!items) xpath_context_fail_memory(c);
             if (items) items->is_sequence = 1;
             if ((items = convert_to_declared(c, items, type, type_length))) {
                 r = xpath_result_new(XPATH_NODESET);
                 if (r) r->value.nodeset = items;
                 else {
                     xpath_nodeset_free(items);
-                    xpath_context_fail(c, "Out of memory");
+                    xpath_context_fail_memory(c);
                 }
             }
         }
@@ -563,7 +563,7 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
             quorvel_xpath_node_set* items = r->kind == XPATH_NODESET ? nullptr : xq_items_of(r);
             const quorvel_xpath_node_set* value = r->kind == XPATH_NODESET ? r->value.nodeset : items;
             bool matched = (value || r->kind == XPATH_NODESET) && matches_declared(c, check, value, f->decl, SIZE_MAX);
-            if (!value && r->kind != XPATH_NODESET) xpath_context_fail(c, "Out of memory");
+            if (!value && r->kind != XPATH_NODESET) xpath_context_fail_memory(c);
             xpath_nodeset_free(items);
             if (!matched) {
                 xpath_result_free(r);
@@ -597,7 +597,7 @@ quorvel_xpath_result* xq_nested_thunk(quorvel_xpath_context* c, quorvel_xpath_as
     }
     quorvel_xpath_variable_set* scope = xpath_variable_set_new();
     if (!scope) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return nullptr;
     }
     quorvel_xpath_variable_set* outer = c->variables;
@@ -818,8 +818,7 @@ void bind_forward_references(prolog_lookup& look, quorvel_xpath_context* c, size
                 if (j <= i || order[j] || std::strcmp(later.name, e->text)) continue;
                 if (!bind_declared_variable(look, c, j, depth + 1)) {
                     order[j] = 3;
-                    c->error[0] = '\0';
-                    c->error_code[0] = '\0';
+                    xpath_context_clear_error(c);
                 }
             }
         }
@@ -860,7 +859,7 @@ bool bind_declared_variable(prolog_lookup& look, quorvel_xpath_context* c, size_
         char* typed = d.types ? xq_typed_text(supplied, std::strlen(supplied), d.types, std::strlen(d.types), d.name, 'v')
                               : nullptr;
         if (d.types && !typed) {
-            xpath_context_fail(c, "Out of memory");
+            xpath_context_fail_memory(c);
             return false;
         }
         quorvel_xpath_tree* t = typed ? parse_expr_span(typed, typed + std::strlen(typed))
@@ -902,7 +901,7 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
         ~marks() { std::free(data); }
     } bound{static_cast<char*>(quorvel_plain_calloc(q->decl_count ? q->decl_count : 1, 1))};
     if (!bound.data) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return nullptr;
     }
     // The base URI holds over the whole prolog, the declarations before
@@ -918,7 +917,7 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
         // A relative base URI is taken against the one the query had.
         char* base = fn_uri_resolve(c, d.uri ? d.uri : "");
         if (!base) {
-            xpath_context_fail(c, "Out of memory");
+            xpath_context_fail_memory(c);
             return nullptr;
         }
         std::free(*base_uri);
@@ -934,7 +933,7 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
     bool has_variables = false;
     for (size_t i = 0; i < q->decl_count && !has_variables; i++) has_variables = q->decls[i].kind == XQ_DECL_VARIABLE;
     if (has_variables && !look.build()) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return nullptr;
     }
     for (size_t i = 0; i < q->decl_count; i++) {
@@ -956,7 +955,7 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
             break;
         case XQ_DECL_NAMESPACE:
             if (!xq_add_query_namespace(c, d.name, d.uri)) {
-                xpath_context_fail(c, "Out of memory");
+                xpath_context_fail_memory(c);
                 return nullptr;
             }
             break;
@@ -968,8 +967,7 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
                 if (look.too_deep && !std::strncmp(c->error, "Undefined variable", 18)) {
                     char was[sizeof c->error];
                     std::snprintf(was, sizeof was, "%s", c->error);
-                    c->error[0] = '\0';
-                    c->error_code[0] = '\0';
+                    xpath_context_clear_error(c);
                     xpath_context_fail_code(c, "XPST0008",
                                             "XPST0008: %s: prolog variables name variables declared after them through "
                                             "more than %d declarations (the limit of such chains)",
@@ -988,7 +986,7 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
     // (the functions, which read the prolog's, still see that one).
     quorvel_xpath_variable_set* scope = xpath_variable_set_new();
     if (!scope) {
-        xpath_context_fail(c, "Out of memory");
+        xpath_context_fail_memory(c);
         return nullptr;
     }
     quorvel_xpath_variable_set* globals = c->variables;
@@ -1021,9 +1019,9 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     if (!ready) {
         // The context's error text says memory ran out.
     } else if (!register_functions(q, &c, &state, &records)) {
-        xpath_context_fail(&c, "Out of memory");
+        xpath_context_fail_memory(&c);
     } else if (!(c.variables = xpath_variable_set_new())) {
-        xpath_context_fail(&c, "Out of memory");
+        xpath_context_fail_memory(&c);
     } else {
         state.globals = c.variables;
         c.xquery_mode = 1;
@@ -1032,7 +1030,8 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     if (quorvel_hooked_alloc_failures() != failures) {
         xpath_result_free(r);
         r = nullptr;
-        std::snprintf(c.error, sizeof c.error, "out of memory evaluating the query");
+        xpath_context_clear_error(&c);
+        xpath_context_fail_memory(&c, "out of memory evaluating the query");
     }
     if (r && r->kind == XPATH_NUMBER && !r->exact_integer_set) {
         r->typed_number = 1;

@@ -226,7 +226,7 @@ void tuple_free(tuple& t, size_t slots, size_t keys) {
     t.keys = nullptr;
 }
 
-void fail_oom(flwor& f) { xpath_context_fail(f.c, "Out of memory"); }
+void fail_oom(flwor& f) { xpath_context_fail_memory(f.c); }
 
 // ---- Binding ------------------------------------------------------------------------------------------
 

@@ -308,12 +308,12 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
     quorvel_node* node = context->node;
     if (!node) {
         xslt_fail(t, "XTDE3350: accumulator-%s: no context item", which);
-        xpath_context_fail(context, "%s", t->message);
+        xslt_pass_failure(context, t);
         return nullptr;
     }
     if (node->kind == kXpathAttributeNode) {
         xslt_fail(t, "XTTE3360: accumulator-%s: the context item is an attribute node", which);
-        xpath_context_fail(context, "%s", t->message);
+        xslt_pass_failure(context, t);
         return nullptr;
     }
     char* name = fn_arg_string(context, arguments[0]);
@@ -323,7 +323,7 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
         if (d->name && !std::strcmp(d->name, name)) decl = d;
     if (!decl) {
         xslt_fail(t, "XTDE3340: accumulator '%s' is not declared", name);
-        xpath_context_fail(context, "%s", t->message);
+        xslt_pass_failure(context, t);
         std::free(name);
         return nullptr;
     }
@@ -340,7 +340,7 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
         if (t->accumulator_copies[i] == doc) {
             xslt_fail(t, "accumulator-%s('%s'): the values of nodes copied with copy-accumulators=\"yes\" are not "
                       "supported (this library does not carry accumulator values to copies)", which, name);
-            xpath_context_fail(context, "%s", t->message);
+            xslt_pass_failure(context, t);
             std::free(name);
             return nullptr;
         }
@@ -349,7 +349,7 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
         if (s->decl == decl && s->document == doc) state = s;
     if (state && state->in_progress) {
         xslt_fail(t, "XTDE3400: accumulator '%s' refers to itself", name);
-        xpath_context_fail(context, "%s", t->message);
+        xslt_pass_failure(context, t);
         std::free(name);
         return nullptr;
     }
@@ -357,7 +357,7 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
         state = static_cast<acc_state*>(quorvel_work_calloc(sizeof(acc_state)));
         if (!state) {
             std::free(name);
-            xpath_context_fail(context, "Out of memory");
+            xpath_context_fail_memory(context);
             return nullptr;
         }
         state->decl = decl;
@@ -368,7 +368,8 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
         *tail = state;
         if (!compute(t, state)) {
             std::free(name);
-            if (!context->error[0]) xpath_context_fail(context, "%s", t->failed ? t->message : "accumulator failed");
+            if (t->failed) xslt_pass_failure(context, t);
+            else xpath_context_fail(context, "accumulator failed");
             return nullptr;
         }
     }
@@ -379,7 +380,7 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
         if (!listed) {
             xslt_fail(t, "XTDE3362: accumulator '%s' is not applicable to the current document (use-accumulators)",
                       name);
-            xpath_context_fail(context, "%s", t->message);
+            xslt_pass_failure(context, t);
             std::free(name);
             return nullptr;
         }
@@ -391,7 +392,7 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
         return nullptr;
     }
     quorvel_xpath_result* value = acc_result_copy(phase ? r->after : r->before);
-    if (!value) xpath_context_fail(context, "Out of memory");
+    if (!value) xpath_context_fail_memory(context);
     return value;
 }
 
@@ -414,7 +415,7 @@ bool xslt_accumulators_note_copy(quorvel_xslt_transform* t, const quorvel_docume
     auto* grown = static_cast<const quorvel_document**>(
         quorvel_work_realloc(t->accumulator_copies, n * sizeof(doc), (n + 1) * sizeof(doc)));
     if (!grown) {
-        xslt_fail(t, "out of memory in xsl:copy-of");
+        xslt_fail_memory(t, "out of memory in xsl:copy-of");
         return false;
     }
     grown[n] = doc;

@@ -140,8 +140,9 @@ bool rebuild_view(quorvel_xslt_transform* t) {
 
 // One evaluation in a fresh context; the engine's message goes to error.
 quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* node,
-                               char* error, size_t error_size) {
+                               char* error, size_t error_size, bool* out_of_memory) {
     error[0] = '\0';
+    *out_of_memory = false;
     quorvel_document* doc = t->source_doc;
     // With the context item absent, no node stands in for it: a path or "."
     // fails (XPDY0002) instead of reading the source.
@@ -151,6 +152,7 @@ quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_co
     quorvel_xpath_context c;
     if (!xpath_context_init(&c, doc, node)) {
         std::snprintf(error, error_size, "%s", c.error);
+        *out_of_memory = c.out_of_memory;
         xpath_context_cleanup(&c);
         return nullptr;
     }
@@ -172,8 +174,12 @@ quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_co
     c.instant_cached = 1;
     quorvel_xpath_result* r = xpath_vm_run(expr->tree, &c);
     if (!r) r = evaluate_expr(&c, expr->tree->root);
-    if (r) xpath_context_keep_for_result(&c, r);
-    else std::snprintf(error, error_size, "%s", c.error);
+    if (r) {
+        xpath_context_keep_for_result(&c, r);
+    } else {
+        std::snprintf(error, error_size, "%s", c.error);
+        *out_of_memory = c.out_of_memory;
+    }
     xpath_context_cleanup(&c);
     return r;
 }
@@ -301,27 +307,54 @@ const quorvel_xpath_variable_set* xslt_variables_in_scope(quorvel_xslt_transform
     return t->var_set;
 }
 
-void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
+namespace {
+
+void record_failure(quorvel_xslt_transform* t, bool out_of_memory, const char* format, va_list args) {
     if (t->failed) return;
     t->failed = 1;
+    t->out_of_memory = out_of_memory;
+    std::vsnprintf(t->message, sizeof t->message, format, args);
+}
+
+}  // namespace
+
+void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(t->message, sizeof t->message, format, args);
+    record_failure(t, false, format, args);
     va_end(args);
 }
 
+void xslt_fail_memory(quorvel_xslt_transform* t, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    record_failure(t, true, format, args);
+    va_end(args);
+}
+
+void xslt_fail_as(quorvel_xslt_transform* t, bool out_of_memory, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    record_failure(t, out_of_memory, format, args);
+    va_end(args);
+}
+
+void xslt_pass_failure(quorvel_xpath_context* context, const quorvel_xslt_transform* t) {
+    if (t->failed && t->out_of_memory) xpath_context_fail_memory(context, "%s", t->message);
+    else xpath_context_fail(context, "%s", t->message);
+}
+
 void xslt_report_failure(const quorvel_xslt_transform* t) {
-    if (!t->fail_line) {
-        quorvel_set_last_error(t->message);
-        return;
-    }
     char text[kXsltMessageSize + 320];
-    if (t->fail_file)
+    if (!t->fail_line)
+        std::snprintf(text, sizeof text, "%s", t->message);
+    else if (t->fail_file)
         std::snprintf(text, sizeof text, "%s (line %d of '%.256s')", t->message, static_cast<int>(t->fail_line),
                       t->fail_file);
     else
         std::snprintf(text, sizeof text, "%s (line %d)", t->message, static_cast<int>(t->fail_line));
-    quorvel_set_last_error(text);
+    if (t->out_of_memory) quorvel_set_last_error_memory(text);
+    else quorvel_set_last_error(text);
 }
 
 quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value) {
@@ -388,13 +421,14 @@ quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_c
     quorvel_node* saved_item = t->current_item;
     t->current_item = node;
     char error[256];
+    bool out_of_memory = false;
     quorvel_xpath_result* r = nullptr;
     for (;;) {
         if (t->vars_dirty && !rebuild_view(t)) {
-            xslt_fail(t, "out of memory binding variables");
+            xslt_fail_memory(t, "out of memory binding variables");
             break;
         }
-        r = run_expr(t, expr, node, error, sizeof error);
+        r = run_expr(t, expr, node, error, sizeof error, &out_of_memory);
         if (r) break;
         // A global met before it was evaluated is evaluated now, then the
         // expression runs again: globals may refer to later ones.
@@ -404,8 +438,8 @@ quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_c
     }
     if (!r && !t->failed) {
         const char* text = expr->text;
-        xslt_fail(t, "XPath evaluation returned no result%s%s%s%s%s", text ? ": " : "", text ? text : "",
-                  error[0] ? " (" : "", error, error[0] ? ")" : "");
+        xslt_fail_as(t, out_of_memory, "XPath evaluation returned no result%s%s%s%s%s", text ? ": " : "",
+                     text ? text : "", error[0] ? " (" : "", error, error[0] ? ")" : "");
     }
     t->current_item = saved_item;
     return r;
@@ -444,7 +478,7 @@ bool blank_expression(const char* p, size_t n) {
 char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) {
     if (!text || (!std::strchr(text, '{') && !std::strchr(text, '}'))) {
         char* copy = copy_of(text ? text : "");
-        if (!copy) xslt_fail(t, "out of memory evaluating an attribute value template");
+        if (!copy) xslt_fail_memory(t, "out of memory evaluating an attribute value template");
         return copy;
     }
     fn_text out;
@@ -511,7 +545,9 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
                     xpath_result_free(r);
                     r = nullptr;
                 }
-                if (!r) xslt_fail(t, "attribute value template {%.*s}: %s", static_cast<int>(q - p - 1), p + 1, ac.error);
+                if (!r)
+                    xslt_fail_as(t, ac.out_of_memory, "attribute value template {%.*s}: %s",
+                                 static_cast<int>(q - p - 1), p + 1, ac.error);
                 xpath_context_cleanup(&ac);
                 if (!r) return nullptr;
             }
@@ -522,7 +558,7 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
             char* s = sequence ? value_of_string(t, r) : quorvel_xpath_result_string(r);
             quorvel_xpath_result_free(r);
             if (!s) {
-                xslt_fail(t, "out of memory evaluating an attribute value template");
+                xslt_fail_memory(t, "out of memory evaluating an attribute value template");
                 return nullptr;
             }
             out.append(s, std::strlen(s));
@@ -532,7 +568,7 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
         p = q + 1;
     }
     char* value = out.take();
-    if (!value) xslt_fail(t, "out of memory evaluating an attribute value template");
+    if (!value) xslt_fail_memory(t, "out of memory evaluating an attribute value template");
     return value;
 }
 
@@ -612,7 +648,8 @@ quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quor
         [](quorvel_xslt_transform* t, quorvel_document* doc, const void* arg) {
             auto* c = static_cast<const content*>(arg);
             xslt_exec_instrs(t, c->first, c->node);
-            if (!t->failed && !merge_text_runs(doc)) xslt_fail(t, "out of memory joining text of a temporary tree");
+            if (!t->failed && !merge_text_runs(doc))
+                xslt_fail_memory(t, "out of memory joining text of a temporary tree");
         },
         &c);
 }
@@ -873,7 +910,7 @@ void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xp
         auto* kept = static_cast<xslt_kept_value*>(quorvel_work_alloc(sizeof(xslt_kept_value)));
         if (!kept) {
             quorvel_xpath_result_free(holder);
-            xslt_fail(t, "out of memory capturing a sequence");
+            xslt_fail_memory(t, "out of memory capturing a sequence");
             return;
         }
         kept->value = holder;
@@ -881,7 +918,7 @@ void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xp
         t->kept_values = kept;
     }
     if (item && t->out.seq_items && !xpath_nodeset_add(t->out.seq_items, item))
-        xslt_fail(t, "out of memory capturing a sequence");
+        xslt_fail_memory(t, "out of memory capturing a sequence");
 }
 
 quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quorvel_xslt_instr* decl,
@@ -889,7 +926,7 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
     const quorvel_xslt_type* type = decl ? decl->as : nullptr;
     if (!type || t->failed) return value;
     if (!value && !(value = xslt_empty_sequence())) {
-        xslt_fail(t, "out of memory binding a variable");
+        xslt_fail_memory(t, "out of memory binding a variable");
         return nullptr;
     }
     quorvel_xpath_ns_set* saved_ns = t->ns_set;
@@ -928,6 +965,8 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
                                                             : occurrence == '+' ? n >= 1 : true;
     if (!ok) {
         if (value) quorvel_xpath_result_free(value);
+        // Memory running out is no mismatch of the type.
+        if (t->failed && t->out_of_memory) return nullptr;
         // The conversion's own error (a cast that fails) is the one to report.
         t->failed = 0;
         t->message[0] = '\0';
@@ -977,11 +1016,11 @@ int32_t op_variable(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     if (t->failed) return -1;
     // A value that could not be made fails the run, never binds as empty.
     if (!value && (instr->select || instr->children)) {
-        xslt_fail(t, "out of memory making the value of $%s", instr->name);
+        xslt_fail_memory(t, "out of memory making the value of $%s", instr->name);
         return -1;
     }
     if (!xslt_push_binding(t, instr->name, value)) {
-        xslt_fail(t, "out of memory binding $%s", instr->name);
+        xslt_fail_memory(t, "out of memory binding $%s", instr->name);
         return -1;
     }
     return 0;
@@ -1040,9 +1079,9 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
         // attribute's value, a comment's text, a sort key) never passes a
         // part for the whole.
         if (result < 0 && !t->failed && !t->terminated && !t->direct_abandoned)
-            xslt_fail(t, "out of memory: %s stopped before its end",
-                      in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount ? kXsltOpNames[in->kind]
-                                                                                   : "an instruction");
+            xslt_fail_memory(t, "out of memory: %s stopped before its end",
+                             in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount ? kXsltOpNames[in->kind]
+                                                                                          : "an instruction");
         // The innermost instruction that failed names the place (a handler
         // may record the failure and still answer 0); the ones around it
         // unwind without changing it.

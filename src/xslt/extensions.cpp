@@ -39,7 +39,7 @@ xslt_regex_cache* cache_of(quorvel_xslt_transform* t) {
 void release_local(xslt_regex_entry* e, xslt_regex_entry* local) { xslt_regex_release(e, local); }
 
 quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
-    xpath_context_fail(context, "Out of memory");
+    xpath_context_fail_memory(context);
     return nullptr;
 }
 
@@ -48,7 +48,7 @@ quorvel_xpath_result* empty_set_result(quorvel_xpath_context* context) {
     quorvel_xpath_result* r = set ? xpath_result_new(XPATH_NODESET) : nullptr;
     if (!r) {
         if (set) xpath_nodeset_free(set);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     r->value.nodeset = set;
@@ -103,7 +103,7 @@ quorvel_xpath_result* xslt_fn_node_set(quorvel_xpath_context* context, quorvel_x
         value->value.nodeset = xpath_nodeset_new();
         if (!value->value.nodeset) {
             xpath_result_free(value);
-            xpath_context_fail(context, "Out of memory");
+            xpath_context_fail_memory(context);
             return nullptr;
         }
     }

@@ -43,12 +43,12 @@ bool gather_sorted(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
                    quorvel_node* node, item_array* a, const char* what, const char* sorting) {
     if (!gather_items(r, a)) {
         quorvel_xpath_result_free(r);
-        xslt_fail(t, "out of memory in %s", what);
+        xslt_fail_memory(t, "out of memory in %s", what);
         return false;
     }
     if (instr->sorts && a->count > 1 && !xslt_sort_items(t, instr, a->items, a->count, node)) {
         quorvel_xpath_result_free(r);
-        xslt_fail(t, "out of memory sorting in %s", sorting);
+        xslt_fail_memory(t, "out of memory sorting in %s", sorting);
         return false;
     }
     return true;
@@ -212,7 +212,7 @@ int32_t run_on_substring(quorvel_xslt_transform* t, const quorvel_xslt_instr* co
                          size_t start, size_t end, size_t position, size_t size) {
     quorvel_node* item = xpath_synth_text(text + start, end - start);
     if (!item) {
-        xslt_fail(t, "out of memory in xsl:analyze-string");
+        xslt_fail_memory(t, "out of memory in xsl:analyze-string");
         return -1;
     }
     const size_t saved_position = t->position, saved_size = t->size;
@@ -262,7 +262,7 @@ int32_t add_to_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* ins
         r = items ? xpath_result_new(XPATH_NODESET) : nullptr;
         if (!r) {
             if (items) xpath_nodeset_free(items);
-            xslt_fail(t, "out of memory in xsl:sequence");
+            xslt_fail_memory(t, "out of memory in xsl:sequence");
             return -1;
         }
         r->value.nodeset = items;
@@ -324,7 +324,7 @@ int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         r = items ? xpath_result_new(XPATH_NODESET) : nullptr;
         if (!r) {
             if (items) xpath_nodeset_free(items);
-            xslt_fail(t, "out of memory in xsl:for-each");
+            xslt_fail_memory(t, "out of memory in xsl:for-each");
             return -1;
         }
         r->value.nodeset = items;
@@ -415,7 +415,7 @@ int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
         char* s = quorvel_xpath_result_string(r);
         quorvel_xpath_result_free(r);
         if (!s) {
-            xslt_fail(t, "out of memory in xsl:sequence");
+            xslt_fail_memory(t, "out of memory in xsl:sequence");
             return -1;
         }
         out_append_atomic(t, parent, s);
@@ -476,7 +476,7 @@ int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
         }
     }
     quorvel_xpath_result_free(r);
-    if (result) xslt_fail(t, "out of memory in xsl:sequence");
+    if (result) xslt_fail_memory(t, "out of memory in xsl:sequence");
     return result;
 }
 
@@ -542,7 +542,7 @@ char* message_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
         xslt_free(s);
         return nullptr;
     }
-    if (!s) xslt_fail(t, "out of memory making a message");
+    if (!s) xslt_fail_memory(t, "out of memory making a message");
     return s;
 }
 
@@ -598,14 +598,15 @@ int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     // A dynamic error while the message is made does not fail the run: the
     // message then says what went wrong. Memory running out and a
     // terminating message inside it still end the run.
-    const int32_t saved_failed = t->failed, saved_line = t->fail_line;
+    const int32_t saved_failed = t->failed, saved_memory = t->out_of_memory, saved_line = t->fail_line;
     const char* const saved_file = t->fail_file;
     char saved_message[kXsltMessageSize];
     std::memcpy(saved_message, t->message, sizeof saved_message);
     t->failed = 0;
+    t->out_of_memory = 0;
     // The whole content runs (xsl:value-of, xsl:sequence, ...), or the select.
     char* s = select_then_content(t, instr, node);
-    if (t->failed && !t->terminated && !strcasestr(t->message, "out of memory")) {
+    if (t->failed && !t->terminated && !t->out_of_memory) {
         xslt_free(s);
         static const char kLead[] = "error while making the message: ";
         const size_t lead = sizeof kLead - 1, n = std::strlen(t->message);
@@ -621,12 +622,13 @@ int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
         return -1;
     }
     t->failed = saved_failed;
+    t->out_of_memory = saved_memory;
     t->fail_line = saved_line;
     t->fail_file = saved_file;
     std::memcpy(t->message, saved_message, sizeof saved_message);
     // A message is written whole or the run fails.
     if (!s) {
-        if (!t->failed) xslt_fail(t, "out of memory making a message");
+        if (!t->failed) xslt_fail_memory(t, "out of memory making a message");
         return -1;
     }
     xslt_write_message(s);
@@ -754,16 +756,18 @@ quorvel_xpath_result* error_value(const quorvel_xslt_transform* t, const char* l
 }  // namespace
 
 int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    int32_t saved_failed = t->failed;
+    const int32_t saved_failed = t->failed, saved_memory = t->out_of_memory;
     char saved_message[kXsltMessageSize];
     std::memcpy(saved_message, t->message, sizeof saved_message);
     t->failed = 0;
+    t->out_of_memory = 0;
     t->error_code[0] = '\0';
     output_mark mark{};
     mark_output(t, &mark);
     if (mark.attrs_lost) {
         t->failed = saved_failed;
-        xslt_fail(t, "out of memory in xsl:try");
+        t->out_of_memory = saved_memory;
+        xslt_fail_memory(t, "out of memory in xsl:try");
         return -1;
     }
     // The xsl:catch children do nothing where they stand, so the body is
@@ -771,12 +775,13 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
     int32_t result = xslt_exec_instrs(t, instr->children, node);
     if (!t->failed) {
         t->failed = saved_failed;
+        t->out_of_memory = saved_memory;
         std::memcpy(t->message, saved_message, sizeof saved_message);
         return result;
     }
     // A terminating xsl:message is no error to recover from, and neither is
     // memory running out: the run fails whatever the catch would make.
-    if (t->terminated || strcasestr(t->message, "out of memory")) return result;
+    if (t->terminated || t->out_of_memory) return result;
     char code[kXsltMessageSize];
     const char* described = nullptr;
     failure_code(t, t->message, code, sizeof code, &described);
@@ -809,7 +814,7 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
     }
     if (!ok) {
         xslt_pop_bindings(t, bindings_mark);
-        xslt_fail(t, "out of memory in xsl:catch");
+        xslt_fail_memory(t, "out of memory in xsl:catch");
         return -1;
     }
     result = xslt_exec_instrs(t, catcher->children, node);
@@ -881,7 +886,7 @@ bool bind_param_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         ok = ok && xslt_push_binding(t, name, value);
         if (!ok) {
             if (value) quorvel_xpath_result_free(value);
-            xslt_fail(t, "out of memory in xsl:evaluate");
+            xslt_fail_memory(t, "out of memory in xsl:evaluate");
         }
     }
     xpath_map_value_release(map);
@@ -925,7 +930,7 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     char* text = quorvel_xpath_result_string(text_result);
     quorvel_xpath_result_free(text_result);
     if (!text) {
-        xslt_fail(t, "out of memory in xsl:evaluate");
+        xslt_fail_memory(t, "out of memory in xsl:evaluate");
         return -1;
     }
     // namespace-context: the prefixes the expression uses are those in
@@ -948,7 +953,7 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
             // Its default namespace is the expression's default element namespace.
             const char* uri = quorvel_element_lookup_namespace(ns_element, nullptr);
             context_default_ns = xslt_strdup(uri ? uri : "");
-            if (!context_default_ns) xslt_fail(t, "out of memory in xsl:evaluate");
+            if (!context_default_ns) xslt_fail_memory(t, "out of memory in xsl:evaluate");
         }
         else if (!t->failed)
             xslt_fail(t, "XTTE3170: the namespace-context of xsl:evaluate is not one node");
@@ -1000,7 +1005,7 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         if (given) {
             base = evaluate_base(xslt_static_base(t), given);
             std::free(given);
-            if (!base) xslt_fail(t, "out of memory in xsl:evaluate");
+            if (!base) xslt_fail_memory(t, "out of memory in xsl:evaluate");
         }
     }
     quorvel_xslt_module based{};
@@ -1054,7 +1059,7 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     const char* regex = xslt_avt_value(t, instr->regex, node, &regex_owned);
     const char* flags = regex ? xslt_avt_value(t, instr->regex_flags, node, &flags_owned) : nullptr;
     if (!regex || !flags) {
-        if (!t->failed) xslt_fail(t, "out of memory in xsl:analyze-string");
+        if (!t->failed) xslt_fail_memory(t, "out of memory in xsl:analyze-string");
         return -1;
     }
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
@@ -1080,7 +1085,7 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     char* text = value_of_string(t, r);
     quorvel_xpath_result_free(r);
     if (!text) {
-        xslt_fail(t, "out of memory in xsl:analyze-string");
+        xslt_fail_memory(t, "out of memory in xsl:analyze-string");
         return -1;
     }
     const size_t length = std::strlen(text);
@@ -1100,7 +1105,7 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     if (!compiled || !compiled->program) {
         std::free(text);
         if (!compiled) {
-            xslt_fail(t, "out of memory compiling the regular expression of xsl:analyze-string");
+            xslt_fail_memory(t, "out of memory compiling the regular expression of xsl:analyze-string");
             return -1;
         }
         return 0;
@@ -1125,7 +1130,7 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     int32_t result = 0;
     if (!matcher || !offsets || !slots) {
         // Without room for the match offsets nothing can be analysed.
-        xslt_fail(t, "out of memory for the match offsets of xsl:analyze-string");
+        xslt_fail_memory(t, "out of memory for the match offsets of xsl:analyze-string");
         result = -1;
     }
     // First every match is found, so that last() in the branches is the
@@ -1140,7 +1145,7 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     while (!done) {
         int found = xre_search(matcher, text, length, b, offsets, &status);
         if (found < 0) {
-            if (status == XRE_NO_MEMORY) xslt_fail(t, "out of memory matching in xsl:analyze-string");
+            if (status == XRE_NO_MEMORY) xslt_fail_memory(t, "out of memory matching in xsl:analyze-string");
             else xslt_fail(t, "xsl:analyze-string: the regular expression is too complex for its input: %.80s",
                            regex);
             result = -1;
@@ -1154,7 +1159,7 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
                                                  grown * record * sizeof(int64_t))
                           : nullptr;
             if (!p) {
-                xslt_fail(t, "out of memory matching in xsl:analyze-string");
+                xslt_fail_memory(t, "out of memory matching in xsl:analyze-string");
                 result = -1;
                 break;
             }
@@ -1260,7 +1265,7 @@ int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     // parted by a space and attributes reach the element being made.
     quorvel_xpath_result* r = xslt_capture_sequence(t, instr->children, node);
     if (!r) {
-        if (!t->failed) xslt_fail(t, "out of memory in xsl:where-populated");
+        if (!t->failed) xslt_fail_memory(t, "out of memory in xsl:where-populated");
         return -1;
     }
     if (t->failed) {
@@ -1284,7 +1289,7 @@ int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     if (set) set->count = kept;
     if (failed) {
         quorvel_xpath_result_free(r);
-        xslt_fail(t, "out of memory in xsl:where-populated");
+        xslt_fail_memory(t, "out of memory in xsl:where-populated");
         return -1;
     }
     return write_sequence(t, instr, r, node);

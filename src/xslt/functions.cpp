@@ -46,7 +46,7 @@ quorvel_xslt_transform* transform_of(quorvel_xpath_context* context) {
 }
 
 quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
-    xpath_context_fail(context, "Out of memory");
+    xpath_context_fail_memory(context);
     return nullptr;
 }
 
@@ -554,7 +554,7 @@ quorvel_xpath_result* xslt_fn_generate_id(quorvel_xpath_context* context, quorve
         if (!id) {
             // No number could be given: an id shared by other nodes would be wrong.
             if (value) xpath_result_free(value);
-            xpath_context_fail(context, "Out of memory");
+            xpath_context_fail_memory(context);
             return nullptr;
         }
         std::snprintf(text, sizeof text, "id%zu", id);
@@ -688,8 +688,9 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
     char* uri = quorvel_file_uri_of_path(readable);
     if (!uri) {
         std::free(file);
-        xpath_context_fail(context, "document(): cannot make the URI of '%.200s' (out of memory or no working directory)",
-                           path);
+        xpath_context_fail_memory(context,
+                                  "document(): cannot make the URI of '%.200s' (out of memory or no working directory)",
+                                  path);
         *reported = true;
         return nullptr;
     }
@@ -713,9 +714,11 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
         const char* why = outcome == kResourceRefused      ? "refused by the resource policy"
                           : outcome == kResourceNotRegular ? "not a regular file"
                           : outcome == kResourceTooLarge   ? "larger than the size cap of resource reads"
-                          : outcome == kResourceNoMemory   ? "out of memory"
                                                            : nullptr;
-        if (why) {
+        if (outcome == kResourceNoMemory) {
+            xpath_context_fail_memory(context, "document(): out of memory: cannot read '%.200s'", path);
+            *reported = true;
+        } else if (why) {
             xpath_context_fail(context, "document(): %s: cannot read '%.200s'", why, path);
             *reported = true;
         }
@@ -727,7 +730,7 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
     if (!loaded) {
         std::free(uri);
         if (status == QUORVEL_ERR_MEMORY) {
-            xpath_context_fail(context, "document(): out of memory reading '%.200s'", path);
+            xpath_context_fail_memory(context, "document(): out of memory reading '%.200s'", path);
             *reported = true;
         }
         return nullptr;
@@ -736,7 +739,7 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
     std::free(uri);
     if (!located || !xslt_strip_loaded_document(t, loaded)) {
         quorvel_document_free(loaded);
-        xpath_context_fail(context, "document(): out of memory reading '%.200s'", path);
+        xpath_context_fail_memory(context, "document(): out of memory reading '%.200s'", path);
         *reported = true;
         return nullptr;
     }
@@ -746,7 +749,7 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
     if (!copy) {
         xslt_free(e);
         quorvel_document_free(loaded);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         *reported = true;
         return nullptr;
     }
@@ -993,13 +996,13 @@ quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_
     quorvel_xslt_transform* t = record ? record->transform : nullptr;
     if (!t || !record->function || !record->function->body) return string_result(context, "");
     if (t->failed || t->terminated) {
-        xpath_context_fail(context, "%s", t->message);
+        xslt_pass_failure(context, t);
         return nullptr;
     }
     if (t_function_depth >= kXsltMaxFunctionDepth) {
         xslt_fail(t, "stylesheet function %s nested deeper than %d calls", record->function->name,
                   kXsltMaxFunctionDepth);
-        xpath_context_fail(context, "%s", t->message);
+        xslt_pass_failure(context, t);
         return nullptr;
     }
     quorvel_node* node = context->node;
@@ -1057,7 +1060,8 @@ quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_
     quorvel_document_free(scratch);
     if (!ok || t->failed || t->terminated) {
         if (value) quorvel_xpath_result_free(value);
-        if (!context->error[0]) xpath_context_fail(context, "%s", t->failed ? t->message : "Out of memory");
+        if (t->failed) xslt_pass_failure(context, t);
+        else xpath_context_fail_memory(context);
         return nullptr;
     }
     // A tree the result owns goes to the calling evaluation, which keeps it

@@ -212,7 +212,7 @@ struct item_keys {
         }
         count = 1;
         if (plain || made) return true;
-        xslt_fail(t, "out of memory reading a grouping key");
+        xslt_fail_memory(t, "out of memory reading a grouping key");
         return false;
     }
 
@@ -385,13 +385,13 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
                     quorvel_xpath_result_free(r);
                 }
                 if (!v.text) {
-                    if (!t->failed) xslt_fail(t, "out of memory reading a sort key");
+                    if (!t->failed) xslt_fail_memory(t, "out of memory reading a sort key");
                     ok = false;
                 }
             } else {
                 v.text = xslt_own_text(string_value_deep(g.items[0]));
                 if (!v.text) {
-                    if (!t->failed) xslt_fail(t, "out of memory reading a sort key");
+                    if (!t->failed) xslt_fail_memory(t, "out of memory reading a sort key");
                     ok = false;
                 }
             }
@@ -556,7 +556,7 @@ bool merge_key_value(quorvel_xslt_transform* t, const quorvel_xslt_instr* key, c
                      quorvel_node* item, merge_value& v) {
     quorvel_xpath_result* r = xslt_eval(t, key->select, item);
     if (!r) {
-        if (!t->failed) xslt_fail(t, "out of memory in xsl:merge");
+        if (!t->failed) xslt_fail_memory(t, "out of memory in xsl:merge");
         return false;
     }
     const quorvel_node* only = nullptr;
@@ -599,7 +599,7 @@ bool merge_key_value(quorvel_xslt_transform* t, const quorvel_xslt_instr* key, c
         if (v.kind == MERGE_INSTANT && ok) v.number = instant_of(v.text);
     }
     quorvel_xpath_result_free(r);
-    if (!ok) xslt_fail(t, "out of memory in xsl:merge");
+    if (!ok) xslt_fail_memory(t, "out of memory in xsl:merge");
     return ok;
 }
 
@@ -652,13 +652,13 @@ quorvel_xslt_transform* transform_of(quorvel_xpath_context* context) {
 
 quorvel_xpath_result* nodeset_result(quorvel_xpath_context* context, quorvel_xpath_node_set* set) {
     if (!set) {
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
     if (!r) {
         xpath_nodeset_free(set);
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     r->value.nodeset = set;
@@ -689,7 +689,7 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         items = static_cast<quorvel_node**>(quorvel_work_alloc(set->count * sizeof(quorvel_node*)));
         if (!items) {
             quorvel_xpath_result_free(selected);
-            xslt_fail(t, "out of memory grouping items");
+            xslt_fail_memory(t, "out of memory grouping items");
             return -1;
         }
         for (size_t i = 0; i < set->count; i++)
@@ -833,7 +833,7 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     }
     // The selection owns any attribute or atomic items the groups hold.
     quorvel_xpath_result_free(selected);
-    if (status && !t->failed && !t->terminated && status == -1) xslt_fail(t, "out of memory grouping items");
+    if (status && !t->failed && !t->terminated && status == -1) xslt_fail_memory(t, "out of memory grouping items");
     return status;
 }
 
@@ -869,7 +869,7 @@ struct merge_gathering {
     }
 
     bool oom() {
-        if (!t->failed) xslt_fail(t, "out of memory in xsl:merge");
+        if (!t->failed) xslt_fail_memory(t, "out of memory in xsl:merge");
         return false;
     }
 
@@ -1071,7 +1071,7 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
     if (!status && (!groups || !quorvel_merge_sort(gathered.entries, gathered.count, cmp))) status = -1;
     // Every failure on the way fails the run: a merge with items left out
     // is no result.
-    if (status && !t->failed) xslt_fail(t, "out of memory in xsl:merge");
+    if (status && !t->failed) xslt_fail_memory(t, "out of memory in xsl:merge");
     merge_entry* entries = gathered.entries;
     size_t entry_count = gathered.count;
     if (!status) {
@@ -1088,7 +1088,7 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
             for (size_t j = i; j < end && !status; j++) {
                 xslt_merge_group& g = groups[entries[j].source];
                 if (!push_item(&g.items, &g.count, &g.capacity, entries[j].item)) {
-                    xslt_fail(t, "out of memory in xsl:merge");
+                    xslt_fail_memory(t, "out of memory in xsl:merge");
                     status = -1;
                 }
             }
@@ -1218,7 +1218,7 @@ quorvel_xpath_result* xslt_fn_current_merge_key(quorvel_xpath_context* context, 
         mark = std::strchr(part, '\x01');
     }
     if (!parts) {
-        xpath_context_fail(context, "Out of memory");
+        xpath_context_fail_memory(context);
         return nullptr;
     }
     return fn_sequence_result(context, parts);

@@ -485,7 +485,7 @@ bool append_attr_item(quorvel_xslt_compiler* compiler, quorvel_element* e, quorv
         item = nullptr;
     }
     if (!item) {
-        if (compiler) xslt_compile_fail(compiler, e, "out of memory reading the attributes");
+        if (compiler) xslt_compile_fail_memory(compiler, e, "out of memory reading the attributes");
         return false;
     }
     **tail = item;
@@ -1519,15 +1519,16 @@ int32_t xslt_check_literal_attributes(quorvel_xslt_compiler* compiler, quorvel_e
     return 1;
 }
 
-void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...) {
+namespace {
+
+void record_compile_failure(quorvel_xslt_compiler* compiler, quorvel_element* element, bool out_of_memory,
+                            const char* format, va_list args) {
     compiler->failed = 1;
     if (compiler->message[0]) return;
+    compiler->out_of_memory = out_of_memory;
     char name[160];
     char reason[256];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(reason, sizeof reason, format, args);
-    va_end(args);
     const char* module = compiler->chain_count ? compiler->chain[compiler->chain_count - 1] : nullptr;
     int line = element ? quorvel_node_line(as_node(element)) : 0;
     // A message longer than the buffer is cut on purpose; the length is
@@ -1542,6 +1543,22 @@ void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element
         written = std::snprintf(compiler->message, sizeof compiler->message, "%s at line %d: %s",
                                 qualified_name(element, name, sizeof name), line, reason);
     if (written < 0) compiler->message[0] = '\0';
+}
+
+}  // namespace
+
+void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    record_compile_failure(compiler, element, false, format, args);
+    va_end(args);
+}
+
+void xslt_compile_fail_memory(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    record_compile_failure(compiler, element, true, format, args);
+    va_end(args);
 }
 
 int32_t node_is_xsl(quorvel_element* element, const char* local_name) {
@@ -1604,7 +1621,7 @@ quorvel_xpath_ns_set* xslt_shared_ns_set(quorvel_xslt_compiler* compiler, quorve
                             : nullptr;
         if (!sets) {
             quorvel_xpath_ns_set_free(set);
-            xslt_compile_fail(compiler, element, "out of memory");
+            xslt_compile_fail_memory(compiler, element, "out of memory");
             return nullptr;
         }
         s->shared_ns_sets = sets;
@@ -1850,7 +1867,7 @@ quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_el
                 n = next;
             }
             if (joined.failed) {
-                xslt_compile_fail(compiler, element, "out of memory reading template text");
+                xslt_compile_fail_memory(compiler, element, "out of memory reading template text");
                 break;
             }
             if (joined.length) text = joined.data;

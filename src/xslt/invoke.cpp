@@ -267,7 +267,7 @@ int32_t process_unmatched(quorvel_xslt_transform* t, const char* mode, quorvel_n
         // atomic value it is parted from it by a space.
         char* s = get_node_text(n);
         if (!s) {
-            xslt_fail(t, "out of memory writing an atomic value");
+            xslt_fail_memory(t, "out of memory writing an atomic value");
             return -1;
         }
         int32_t rule = xslt_no_match_rule(t, mode);
@@ -485,11 +485,11 @@ int32_t shallow_copy_document(quorvel_xslt_transform* t, const char* mode, quorv
         },
         &c);
     if (!tree) {
-        if (!t->failed) xslt_fail(t, "out of memory copying a document node");
+        if (!t->failed) xslt_fail_memory(t, "out of memory copying a document node");
         return -1;
     }
     if (!fn_copy_unparsed_entities(tree->documents, xslt_node_document(node, nullptr)))
-        xslt_fail(t, "out of memory copying unparsed entities");
+        xslt_fail_memory(t, "out of memory copying unparsed entities");
     xslt_sequence_add(t, tree->value.nodeset->items[0], tree);
     return t->failed ? -1 : c.result;
 }
@@ -784,7 +784,7 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
             quorvel_xpath_result_free(selected);
             if (!wrapped) {
                 if (one) xpath_nodeset_free(one);
-                xslt_fail(t, "out of memory in xsl:apply-templates");
+                xslt_fail_memory(t, "out of memory in xsl:apply-templates");
                 return -1;
             }
             wrapped->value.nodeset = one;
@@ -811,7 +811,7 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     auto* items = static_cast<quorvel_node**>(quorvel_work_alloc(found * sizeof(quorvel_node*)));
     if (!items) {
         if (selected) quorvel_xpath_result_free(selected);
-        xslt_fail(t, "out of memory in xsl:apply-templates");
+        xslt_fail_memory(t, "out of memory in xsl:apply-templates");
         return -1;
     }
     size_t count = 0;
@@ -834,7 +834,7 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         }
     }
     if (instr->sorts && count > 1 && !xslt_sort_items(t, instr, items, count, node)) {
-        if (!t->failed) xslt_fail(t, "out of memory sorting xsl:apply-templates");
+        if (!t->failed) xslt_fail_memory(t, "out of memory sorting xsl:apply-templates");
     }
     size_t saved_position = t->position, saved_size = t->size;
     const xslt_param_context caller = {node, saved_position, saved_size};

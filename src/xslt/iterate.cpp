@@ -109,7 +109,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     quorvel_node** items = n ? static_cast<quorvel_node**>(quorvel_work_alloc(n * sizeof(quorvel_node*))) : nullptr;
     if (n && !items) {
         quorvel_xpath_result_free(r);
-        xslt_fail(t, "out of memory in xsl:iterate");
+        xslt_fail_memory(t, "out of memory in xsl:iterate");
         return -1;
     }
     size_t count = 0;
@@ -124,7 +124,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
         quorvel_xslt_binding* b = xslt_binding_new(c->name, param_value(t, c, node));
         if (!b) {
             // A parameter left out would read as another one's value.
-            xslt_fail(t, "out of memory binding the parameters of xsl:iterate");
+            xslt_fail_memory(t, "out of memory binding the parameters of xsl:iterate");
             break;
         }
         *tail = b;
@@ -144,7 +144,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
         t->position = i + 1;
         if (!bind_params(t, params)) {
             unbind_params(t, mark);
-            xslt_fail(t, "out of memory binding the parameters of xsl:iterate");
+            xslt_fail_memory(t, "out of memory binding the parameters of xsl:iterate");
             result = -1;
             break;
         }
@@ -177,7 +177,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
                 t->context_absent = saved_absent;
                 t->current_rule = saved_rule;
             } else {
-                xslt_fail(t, "out of memory binding the parameters of xsl:iterate");
+                xslt_fail_memory(t, "out of memory binding the parameters of xsl:iterate");
                 result = -1;
             }
             unbind_params(t, mark);
@@ -204,7 +204,7 @@ int32_t op_next_iteration(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         if (c->kind != XSLT_OP_WITH_PARAM || !c->name) continue;
         quorvel_xslt_binding* b = xslt_binding_new(c->name, param_value(t, c, node));
         if (!b) {
-            xslt_fail(t, "out of memory in xsl:next-iteration");
+            xslt_fail_memory(t, "out of memory in xsl:next-iteration");
             return -1;
         }
         b->next = t->next_iteration_params;
@@ -229,7 +229,7 @@ bool add_map_entry(quorvel_xslt_transform* t, quorvel_xpath_context* context, co
                    quorvel_node* node, quorvel_xpath_map_value* map, quorvel_xpath_result* trees) {
     quorvel_xpath_result* k = xslt_eval(t, c->test, node);
     if (!k) {
-        if (!t->failed) xslt_fail(t, "out of memory building a map");
+        if (!t->failed) xslt_fail_memory(t, "out of memory building a map");
         return false;
     }
     char* item = nullptr;
@@ -237,8 +237,8 @@ bool add_map_entry(quorvel_xslt_transform* t, quorvel_xpath_context* context, co
     char* key = xpath_map_key_text(context, k, &item, &label);
     quorvel_xpath_result_free(k);
     if (!key) {
-        xslt_fail(t, "XTTE3375: the key of xsl:map-entry is not one atomic value%s%s", context->error[0] ? ": " : "",
-                  context->error);
+        xslt_fail_as(t, context->out_of_memory, "XTTE3375: the key of xsl:map-entry is not one atomic value%s%s",
+                     context->error[0] ? ": " : "", context->error);
         std::free(item);
         return false;
     }
@@ -260,7 +260,7 @@ bool add_map_entry(quorvel_xslt_transform* t, quorvel_xpath_context* context, co
     if (!items) {
         std::free(key);
         std::free(item);
-        if (!t->failed) xslt_fail(t, "out of memory building a map");
+        if (!t->failed) xslt_fail_memory(t, "out of memory building a map");
         return false;
     }
     items->is_sequence = 1;
@@ -281,7 +281,7 @@ quorvel_xpath_result* finish_map(quorvel_xslt_transform* t, quorvel_xpath_map_va
     }
     quorvel_xpath_result* r = xpath_map_result(map);
     if (r) xpath_result_take_documents(r, trees);
-    else xslt_fail(t, "out of memory building a map");
+    else xslt_fail_memory(t, "out of memory building a map");
     quorvel_xpath_result_free(trees);
     return r;
 }
@@ -297,11 +297,11 @@ quorvel_xpath_result* map_of_entries(quorvel_xslt_transform* t, const quorvel_xs
     quorvel_xpath_result* trees = value ? xslt_empty_sequence() : nullptr;
     if (!trees) {
         if (value) xpath_map_value_release(value);
-        xslt_fail(t, "out of memory building a map");
+        xslt_fail_memory(t, "out of memory building a map");
         return nullptr;
     }
     quorvel_xpath_context context;
-    if (!xpath_context_init(&context, t->source_doc, node)) xslt_fail(t, "out of memory building a map");
+    if (!xpath_context_init(&context, t->source_doc, node)) xslt_fail_memory(t, "out of memory building a map");
     for (const quorvel_xslt_instr* c = list; c && count && !t->failed; c = c->next) {
         if (c->kind != XSLT_OP_MAP_ENTRY || !c->test) continue;
         if (!add_map_entry(t, &context, c, node, value, trees)) break;
@@ -337,7 +337,7 @@ quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xs
     quorvel_xpath_result* made = xslt_capture_sequence(t, map->children, node);
     if (!made || t->failed) {
         if (made) quorvel_xpath_result_free(made);
-        if (!t->failed) xslt_fail(t, "out of memory building a map");
+        if (!t->failed) xslt_fail_memory(t, "out of memory building a map");
         return nullptr;
     }
     const quorvel_xpath_node_set* items = made->kind == XPATH_NODESET ? made->value.nodeset : nullptr;
@@ -346,7 +346,7 @@ quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xs
     auto** maps = static_cast<quorvel_xpath_map_value**>(quorvel_work_calloc((n ? n : 1) * sizeof(void*)));
     size_t total = 0, held = 0;
     bool ok = maps != nullptr;
-    if (!ok) xslt_fail(t, "out of memory building a map");
+    if (!ok) xslt_fail_memory(t, "out of memory building a map");
     for (size_t i = 0; ok && i < n; i++) {
         quorvel_node* item = items->items[i];
         if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
@@ -365,7 +365,7 @@ quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xs
     if (ok && !trees) {
         if (value) xpath_map_value_release(value);
         value = nullptr;
-        xslt_fail(t, "out of memory building a map");
+        xslt_fail_memory(t, "out of memory building a map");
         ok = false;
     }
     for (size_t i = 0; ok && i < held; i++)
@@ -377,7 +377,7 @@ quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xs
             if (!v) {
                 std::free(key);
                 std::free(key_item);
-                xslt_fail(t, "out of memory building a map");
+                xslt_fail_memory(t, "out of memory building a map");
                 ok = false;
                 break;
             }

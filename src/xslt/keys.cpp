@@ -579,7 +579,7 @@ bool expand_key_name(quorvel_xpath_context* context, char** name) {
 }
 
 quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
-    xpath_context_fail(context, "Out of memory");
+    xpath_context_fail_memory(context);
     return nullptr;
 }
 
@@ -655,7 +655,7 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
     if (failed) {
         xpath_result_free(r);
         if (t->failed) {
-            xpath_context_fail(context, "%s", t->message);
+            xslt_pass_failure(context, t);
             return nullptr;
         }
         return out_of_memory(context);

@@ -294,7 +294,7 @@ quorvel_node* item_node(quorvel_node* item) {
 // Places a leaf node made in the result document under parent or at the top.
 void place_leaf(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* n) {
     if (!n) {
-        xslt_fail(t, "out of memory building the result");
+        xslt_fail_memory(t, "out of memory building the result");
         return;
     }
     if (parent) out_append_child(t, parent, n);
@@ -314,7 +314,7 @@ void copy_leaf(quorvel_xslt_transform* t, quorvel_element* parent, const quorvel
             }
             quorvel_text* n = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
             if (!n) {
-                xslt_fail(t, "out of memory building the result");
+                xslt_fail_memory(t, "out of memory building the result");
                 return;
             }
             n->head.flags |= kTextNoEscape;
@@ -402,7 +402,7 @@ quorvel_element* copy_attributes(quorvel_xslt_transform* t, quorvel_element* src
         const char* value = quorvel_element_attribute_value_at(src, i);
         if (!name || !value || is_namespace_attribute(name)) continue;
         if (quorvel_element_set_attribute(copy, name, value) != QUORVEL_OK) {
-            xslt_fail(t, "out of memory copying attributes");
+            xslt_fail_memory(t, "out of memory copying attributes");
             return nullptr;
         }
     }
@@ -505,7 +505,7 @@ bool give_up_own_prefix(quorvel_xslt_transform* t, quorvel_element* e, const cha
     ok = ok && quorvel_element_set_name(e, full) == QUORVEL_OK;
     std::free(keep);
     std::free(full);
-    if (!ok) xslt_fail(t, "out of memory renaming an element");
+    if (!ok) xslt_fail_memory(t, "out of memory renaming an element");
     return ok;
 }
 
@@ -519,7 +519,7 @@ void copy_document_as_item(quorvel_xslt_transform* t, quorvel_node* source) {
         },
         source);
     if (!tree) {
-        xslt_fail(t, "out of memory copying a document node");
+        xslt_fail_memory(t, "out of memory copying a document node");
         return;
     }
     xslt_sequence_add(t, tree->value.nodeset->items[0], tree);
@@ -561,7 +561,7 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
             if (!holder || !holder->value.nodeset || !xpath_nodeset_add_fast(holder->value.nodeset, copy)) {
                 if (holder) quorvel_xpath_result_free(holder);
                 if (copy) xpath_nodeset_dispose_node(copy);
-                xslt_fail(t, "out of memory copying an item");
+                xslt_fail_memory(t, "out of memory copying an item");
                 return;
             }
             holder->value.nodeset->owns_carriers = 1;
@@ -582,7 +582,7 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
             if (!a->name) return;
             char* value = copy_text(a->value ? a->value : "");
             if (value) add_parentless_attribute(t, a->name, a->namespace_uri, value);
-            else xslt_fail(t, "out of memory copying an attribute");
+            else xslt_fail_memory(t, "out of memory copying an attribute");
             return;
         }
         if (in_simple_content(t, parent)) {
@@ -595,7 +595,7 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
         }
         if (a->name && !attribute_too_late(t, parent) &&
             !xslt_set_attribute_ns(parent, a->name, a->namespace_uri, a->value ? a->value : ""))
-            xslt_fail(t, "out of memory copying an attribute");
+            xslt_fail_memory(t, "out of memory copying an attribute");
         return;
     }
     if (n->kind == kXpathNamespaceNode) {
@@ -792,7 +792,7 @@ void xslt_copy_element(quorvel_xslt_transform* t, quorvel_element* src, quorvel_
     // Every binding in scope at src is declared on the copy's top.
     quorvel_element* copy = copy_subtree_detached(src, nullptr, doc->pool, doc);
     if (!copy) {
-        xslt_fail(t, "out of memory copying an element");
+        xslt_fail_memory(t, "out of memory copying an element");
         return;
     }
     if (!parent) {
@@ -820,7 +820,7 @@ void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_eleme
         // it has the unparsed entities of the original.
         if (t->out.capturing && !parent && !t->out.seq_items &&
             !fn_copy_unparsed_entities(t->out.result_doc, xslt_node_document(node, nullptr))) {
-            xslt_fail(t, "out of memory copying unparsed entities");
+            xslt_fail_memory(t, "out of memory copying unparsed entities");
             return;
         }
         // Every top-level node in order: comments and processing
@@ -1067,7 +1067,7 @@ void keep_parentless(quorvel_xslt_transform* t, quorvel_xpath_result* holder, qu
     if (!made || !xpath_nodeset_add_fast(holder->value.nodeset, node)) {
         xpath_nodeset_dispose_node(node);
         quorvel_xpath_result_free(holder);
-        xslt_fail(t, "out of memory making %s", what);
+        xslt_fail_memory(t, "out of memory making %s", what);
         return;
     }
     xslt_sequence_add(t, nullptr, holder);
@@ -1083,7 +1083,7 @@ void add_parentless_attribute(quorvel_xslt_transform* t, const char* name, const
     if (!holder) {
         std::free(a);
         std::free(value);
-        xslt_fail(t, "out of memory making an attribute");
+        xslt_fail_memory(t, "out of memory making an attribute");
         return;
     }
     a->kind = kXpathAttributeNode;
@@ -1103,7 +1103,7 @@ void add_parentless_namespace(quorvel_xslt_transform* t, const char* prefix, con
     quorvel_xpath_result* holder = ns ? parentless_holder() : nullptr;
     if (!holder) {
         std::free(ns);
-        xslt_fail(t, "out of memory making a namespace node");
+        xslt_fail_memory(t, "out of memory making a namespace node");
         return;
     }
     ns->kind = kXpathNamespaceNode;
@@ -1131,7 +1131,7 @@ int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     // Content that could not be made whole fails the run: an attribute
     // with part of its value, or none, would pass for a result.
     if (!value) {
-        if (!t->failed) xslt_fail(t, "out of memory making an attribute's value");
+        if (!t->failed) xslt_fail_memory(t, "out of memory making an attribute's value");
         return -1;
     }
     if (simple_item) {
@@ -1145,13 +1145,13 @@ int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         char* kept = t->failed ? nullptr : copy_text(value);
         xslt_free(value);
         if (kept) add_parentless_attribute(t, made.name, made.uri, kept);
-        else if (!t->failed) xslt_fail(t, "out of memory making an attribute");
+        else if (!t->failed) xslt_fail_memory(t, "out of memory making an attribute");
         return t->failed ? -1 : 0;
     }
     // The content may have moved the output on; the attribute goes on the
     // element it was made for.
     if (!t->failed && !attribute_too_late(t, parent) && !xslt_set_attribute_ns(parent, made.name, made.uri, value))
-        xslt_fail(t, "out of memory setting an attribute");
+        xslt_fail_memory(t, "out of memory setting an attribute");
     xslt_free(value);
     return t->failed ? -1 : 0;
 }
@@ -1209,7 +1209,7 @@ int32_t op_comment(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     xslt_free(text);
     // A comment is written whole or the run fails.
     if (!body) {
-        if (!t->failed) xslt_fail(t, "out of memory making a comment");
+        if (!t->failed) xslt_fail_memory(t, "out of memory making a comment");
         return -1;
     }
     write_comment_or_pi(t, nullptr, body);
@@ -1234,7 +1234,7 @@ int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorve
     char* data = text ? spaced_text(text, '?', '>', false, true) : nullptr;
     xslt_free(text);
     if (data && !t->failed) write_comment_or_pi(t, target, data);
-    else if (!t->failed) xslt_fail(t, "out of memory making a processing instruction");
+    else if (!t->failed) xslt_fail_memory(t, "out of memory making a processing instruction");
     xslt_free(data);
     std::free(target);
     return t->failed ? -1 : 0;
@@ -1404,11 +1404,11 @@ int32_t xslt_run_document_content(quorvel_xslt_transform* t, const quorvel_xslt_
         t->document_content_parent = nullptr;
         quorvel_xpath_result* tree = xslt_capture_content(t, list, node);
         if (!tree) {
-            if (!t->failed) xslt_fail(t, "out of memory making a document node");
+            if (!t->failed) xslt_fail_memory(t, "out of memory making a document node");
         } else {
             quorvel_node* document_node = tree->value.nodeset->items[0];
             if (!fn_copy_unparsed_entities(tree->documents, copied_from))
-                xslt_fail(t, "out of memory copying unparsed entities");
+                xslt_fail_memory(t, "out of memory copying unparsed entities");
             xslt_sequence_add(t, document_node, tree);
         }
         r = t->failed ? -1 : 0;
@@ -1420,7 +1420,7 @@ int32_t xslt_run_document_content(quorvel_xslt_transform* t, const quorvel_xslt_
         // At the top of a temporary tree the copy is that tree's document.
         if (copied_from && t->out.capturing && !t->out.output_parent && !t->out.seq_items &&
             !fn_copy_unparsed_entities(t->out.result_doc, copied_from)) {
-            xslt_fail(t, "out of memory copying unparsed entities");
+            xslt_fail_memory(t, "out of memory copying unparsed entities");
             r = -1;
         } else {
             r = xslt_run_content_with_on_empty(t, list, node);
@@ -1632,7 +1632,7 @@ void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* ur
     if (!found) return;
     auto* matched = static_cast<matched_decl*>(quorvel_work_alloc(found * sizeof(matched_decl)));
     if (!matched) {
-        xslt_fail(t, "out of memory applying attribute set %s", name);
+        xslt_fail_memory(t, "out of memory applying attribute set %s", name);
         return;
     }
     size_t k = 0, position = 0;

@@ -763,7 +763,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
                 char* text = get_node_text(item);
                 if (!text) {
                     quorvel_xpath_result_free(r);
-                    xslt_fail(t, "out of memory in xsl:number");
+                    xslt_fail_memory(t, "out of memory in xsl:number");
                     return -1;
                 }
                 v = xpath_string_to_number(text);
@@ -790,7 +790,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
                 big.texts[count] = xslt_strdup(text);
                 if (!big.texts[count]) {
                     if (r) quorvel_xpath_result_free(r);
-                    xslt_fail(t, "out of memory in xsl:number");
+                    xslt_fail_memory(t, "out of memory in xsl:number");
                     return -1;
                 }
                 big.any = true;
@@ -879,7 +879,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
     std::free(evaluated);
     xslt_free(rewritten);
     if (!text) {
-        xslt_fail(t, "out of memory in xsl:number");
+        xslt_fail_memory(t, "out of memory in xsl:number");
         return -1;
     }
     write_text(t, text);

@@ -1405,13 +1405,13 @@ char* apply_string_once(quorvel_xslt* handle, quorvel_document* source, const qu
     char* text;
     if (t->direct_mode) {
         if (t->direct_buffer->out_of_memory) {
-            quorvel_set_last_error("out of memory writing the transform's output");
+            quorvel_set_last_error_memory("out of memory writing the transform's output");
             xslt_exec_free(t);
             return nullptr;
         }
         text = from_direct(s, t->direct_buffer);
         xslt_exec_free(t);
-        if (!text) quorvel_set_last_error("out of memory writing the transform's output");
+        if (!text) quorvel_set_last_error_memory("out of memory writing the transform's output");
         return text;
     }
     bool refused = false;
@@ -1421,7 +1421,7 @@ char* apply_string_once(quorvel_xslt* handle, quorvel_document* source, const qu
     if (text) text = finish_text(settings, text, effective_html_method(settings, t->out.result_doc), &refused);
     xslt_exec_free(t);
     if (!text) {
-        if (!refused) quorvel_set_last_error("out of memory writing the transform's output");
+        if (!refused) quorvel_set_last_error_memory("out of memory writing the transform's output");
         return nullptr;
     }
     return text;

@@ -21,7 +21,7 @@ bool link_top(quorvel_document* doc, quorvel_node* node) {
 
 // Memory ran out building the result: the run fails, never hands out a
 // result with parts missing.
-void result_out_of_memory(quorvel_xslt_transform* t) { xslt_fail(t, "out of memory building the result"); }
+void result_out_of_memory(quorvel_xslt_transform* t) { xslt_fail_memory(t, "out of memory building the result"); }
 
 bool record_namespace(quorvel_document* doc, quorvel_element* e, const char* uri) {
     if (!uri || !uri[0]) return true;

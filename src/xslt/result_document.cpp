@@ -283,7 +283,7 @@ bool read_character_maps(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
     const size_t total = inherited_count + count;
     auto** block = static_cast<char**>(xslt_alloc((total ? total : 1) * sizeof(char*) + bytes));
     if (!block) {
-        xslt_fail(t, "out of memory in xsl:result-document");
+        xslt_fail_memory(t, "out of memory in xsl:result-document");
         return false;
     }
     // The inherited names belong to the stylesheet.
@@ -331,7 +331,7 @@ bool read_element_names(quorvel_xslt_transform* t, const quorvel_xslt_instr* ins
     const size_t total = inherited_count + count;
     auto** list = static_cast<char**>(xslt_alloc((total ? total : 1) * sizeof(char*) + bytes));
     if (!list) {
-        xslt_fail(t, "out of memory in xsl:result-document");
+        xslt_fail_memory(t, "out of memory in xsl:result-document");
         return false;
     }
     // The inherited names belong to the stylesheet or to an earlier block
@@ -402,7 +402,7 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
             char* value =
                 names && a->value && written_eqnames(a->value) ? strdup(a->value) : eval_avt(t, a->value, node);
             if (!value) {
-                if (!t->failed) xslt_fail(t, "out of memory in xsl:result-document");
+                if (!t->failed) xslt_fail_memory(t, "out of memory in xsl:result-document");
                 return false;
             }
             if (r->owned_count == sizeof r->owned / sizeof r->owned[0]) {
@@ -522,7 +522,7 @@ int32_t write_principal(quorvel_xslt_transform* t, const quorvel_xslt_instr* ins
         // C++ runtime's allocator.
         void* memory = xslt_alloc(sizeof(result_settings));
         if (!memory) {
-            xslt_fail(t, "out of memory in xsl:result-document");
+            xslt_fail_memory(t, "out of memory in xsl:result-document");
             return -1;
         }
         auto* settings = new (memory) result_settings();
@@ -563,7 +563,7 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     xslt_owned_text href_owned;
     const char* href = xslt_avt_value(t, instr->name, node, &href_owned);
     if (!href) {
-        if (!t->failed) xslt_fail(t, "out of memory in xsl:result-document");
+        if (!t->failed) xslt_fail_memory(t, "out of memory in xsl:result-document");
         return -1;
     }
     // An empty href names the principal result's own URI.
@@ -586,14 +586,14 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         return -1;
     }
     if (!remember(t, path)) {
-        xslt_fail(t, "out of memory in xsl:result-document");
+        xslt_fail_memory(t, "out of memory in xsl:result-document");
         return -1;
     }
     result_settings settings;
     if (!read_settings(t, instr, node, &settings)) return -1;
     quorvel_document* doc = quorvel_document_create();
     if (!doc) {
-        xslt_fail(t, "out of memory in xsl:result-document");
+        xslt_fail_memory(t, "out of memory in xsl:result-document");
         return -1;
     }
     xslt_output_context saved;
@@ -618,7 +618,7 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     if (!has_content) return 0;
     if (!text) {
         if (refused) xslt_fail(t, "xsl:result-document href=\"%.80s\": %s", href, quorvel_last_error());
-        else xslt_fail(t, "out of memory in xsl:result-document");
+        else xslt_fail_memory(t, "out of memory in xsl:result-document");
         return -1;
     }
     // The path stays recorded: write_confined cuts and mends it in place.

@@ -311,7 +311,7 @@ bool evaluate_global(quorvel_xslt_transform* t, size_t index) {
     t->vars_dirty = 1;
     t->global_state[index] = XSLT_GLOBAL_DONE;
     if (!bind_global(t, in->name, value)) {
-        xslt_fail(t, "out of memory binding $%s", in->name);
+        xslt_fail_memory(t, "out of memory binding $%s", in->name);
         return false;
     }
     return !t->failed;
@@ -496,7 +496,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     xpath_compare_scope rules(stylesheet->version < 2);
     auto* t = static_cast<quorvel_xslt_transform*>(xslt_calloc(1, sizeof(quorvel_xslt_transform)));
     if (!t) {
-        quorvel_set_last_error("out of memory starting the transform");
+        quorvel_set_last_error_memory("out of memory starting the transform");
         return nullptr;
     }
     t->stylesheet = stylesheet;
@@ -509,7 +509,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     // Every binding stack ends in this nameless one: globals evaluated
     // late are linked in below it and reach every stack.
     if (!t->out.result_doc || !t->visit_marks || !xslt_push_binding(t, nullptr, nullptr)) {
-        quorvel_set_last_error("out of memory starting the transform");
+        quorvel_set_last_error_memory("out of memory starting the transform");
         xslt_exec_free(t);
         return nullptr;
     }
@@ -530,7 +530,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     // The source is read as the caller made it: attribute defaults of its
     // DTD are there only when it was parsed with them.
     if (stylesheet->space_count && !strip_space_in(t, source, true)) {
-        quorvel_set_last_error("out of memory stripping whitespace of the source");
+        quorvel_set_last_error_memory("out of memory stripping whitespace of the source");
         xslt_exec_free(t);
         return nullptr;
     }
@@ -540,7 +540,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
         return nullptr;
     }
     if (count && !bind_params(t, params, count)) {
-        if (!t->failed) quorvel_set_last_error("out of memory binding the passed parameters");
+        if (!t->failed) quorvel_set_last_error_memory("out of memory binding the passed parameters");
         else xslt_report_failure(t);
         xslt_exec_free(t);
         return nullptr;
@@ -565,11 +565,11 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
             // A run cut short always fails, with a message: one that stopped
             // without naming why ran out of something on the way.
             if (status && !t->failed && !t->terminated && !t->direct_abandoned)
-                xslt_fail(t, "out of memory: the transform stopped before its end");
+                xslt_fail_memory(t, "out of memory: the transform stopped before its end");
             xslt_check_principal_claim(t);
         }
     } else if (!t->failed) {
-        xslt_fail(t, "out of memory binding the global variables");
+        xslt_fail_memory(t, "out of memory binding the global variables");
     }
     detach(t);
     return t;
@@ -647,7 +647,7 @@ quorvel_document* apply_run_once(quorvel_xslt* handle, quorvel_document* source,
     }
     quorvel_document* result = nullptr;
     if (t->direct_mode && t->direct_buffer->out_of_memory) {
-        quorvel_set_last_error("out of memory writing the transform's output");
+        quorvel_set_last_error_memory("out of memory writing the transform's output");
         xslt_exec_free(t);
         return nullptr;
     }
@@ -680,7 +680,7 @@ quorvel_document* apply_run_once(quorvel_xslt* handle, quorvel_document* source,
             if (result) quorvel_document_free(result);
             result = nullptr;
             if (t->failed) xslt_report_failure(t);
-            else quorvel_set_last_error("out of memory reading the transform's output");
+            else quorvel_set_last_error_memory("out of memory reading the transform's output");
         }
     } else {
         result = t->out.result_doc;
@@ -707,7 +707,9 @@ quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source,
 }
 
 void xslt_report_lost_memory(const char* what) {
-    const char* message = quorvel_last_error();
-    if (message && strcasestr(message, "out of memory")) return;
-    quorvel_set_last_errorf("out of memory %s", what);
+    // A step that ran out of memory may have said where already.
+    if (quorvel_last_error_is_memory()) return;
+    char text[128];
+    std::snprintf(text, sizeof text, "out of memory %s", what);
+    quorvel_set_last_error_memory(text);
 }

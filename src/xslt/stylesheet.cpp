@@ -179,7 +179,7 @@ quorvel_xpath_result* static_eval(quorvel_xslt_compiler* c, quorvel_element* ele
     // function-available() answering no, a call read as unknown).
     if (ready && !c->static_functions) {
         ready = false;
-        xpath_context_fail(&context, "Out of memory");
+        xpath_context_fail_memory(&context);
     }
     context.namespaces = ns;
     if (ready) {
@@ -195,9 +195,11 @@ quorvel_xpath_result* static_eval(quorvel_xslt_compiler* c, quorvel_element* ele
     }
     if (r) xpath_context_keep_for_result(&context, r);
     else if (!ready)
-        xslt_compile_fail(c, element, "out of memory evaluating %s \"%s\"", what, text);
+        xslt_compile_fail_memory(c, element, "out of memory evaluating %s \"%s\"", what, text);
     else if (unknown && std::strstr(context.error, "Unknown function"))
         *unknown = true;
+    else if (context.out_of_memory)
+        xslt_compile_fail_memory(c, element, "%s \"%s\" cannot be evaluated: %s", what, text, context.error);
     else
         xslt_compile_fail(c, element, "%s \"%s\" cannot be evaluated: %s", what, text,
                           context.error[0] ? context.error : "no result");
@@ -292,7 +294,7 @@ const quorvel_xslt_module* xslt_based_module(quorvel_xslt_compiler* c, quorvel_e
                          (n == 1 || written[n - 2] == '/' || (written[n - 2] == '.' && (n == 2 || written[n - 3] == '/'))));
     char* reference = static_cast<char*>(xslt_alloc(n + 2));
     if (!reference) {
-        xslt_compile_fail(c, e, "out of memory");
+        xslt_compile_fail_memory(c, e, "out of memory");
         return m;
     }
     std::memcpy(reference, written, n);
@@ -302,12 +304,12 @@ const quorvel_xslt_module* xslt_based_module(quorvel_xslt_compiler* c, quorvel_e
     char* base = n ? resolve_href(m->base, reference) : (m->base ? xslt_strdup(m->base) : nullptr);
     xslt_free(reference);
     if (!base && m->base) {
-        xslt_compile_fail(c, e, "out of memory");
+        xslt_compile_fail_memory(c, e, "out of memory");
         return m;
     }
     const quorvel_xslt_module* based = add_module(c->stylesheet, base, m->document, false);
     xslt_free(base);
-    if (!based) xslt_compile_fail(c, e, "out of memory");
+    if (!based) xslt_compile_fail_memory(c, e, "out of memory");
     return based ? based : m;
 }
 
@@ -434,7 +436,7 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
     if (parents) c->compiled_parents = parents;
     if (!parents) {
         xslt_free(copy);
-        xslt_compile_fail(c, element, "out of memory compiling '%s'", href);
+        xslt_compile_fail_memory(c, element, "out of memory compiling '%s'", href);
         return;
     }
     c->compiled_modules[c->compiled_count] = copy;
@@ -445,19 +447,21 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
     quorvel_resource_read outcome;
     char* text = quorvel_resource_read_file(path, kResourceMaxBytes, &length, &outcome);
     if (!text) {
-        xslt_compile_fail(c, element, "cannot read '%s': %s", href,
-                          outcome == kResourceRefused      ? "refused by the resource policy"
-                          : outcome == kResourceNotRegular ? "not a regular file"
-                          : outcome == kResourceTooLarge   ? "larger than the size cap of resource reads"
-                          : outcome == kResourceNoMemory   ? "out of memory"
-                                                           : "cannot open");
+        if (outcome == kResourceNoMemory)
+            xslt_compile_fail_memory(c, element, "cannot read '%s': out of memory", href);
+        else
+            xslt_compile_fail(c, element, "cannot read '%s': %s", href,
+                              outcome == kResourceRefused      ? "refused by the resource policy"
+                              : outcome == kResourceNotRegular ? "not a regular file"
+                              : outcome == kResourceTooLarge   ? "larger than the size cap of resource reads"
+                                                               : "cannot open");
         return;
     }
     int status = 0;
     quorvel_document* doc = quorvel_parse_string_with_defaults(text, length, &status);
     std::free(text);
     if (!doc) {
-        if (status == QUORVEL_ERR_MEMORY) xslt_compile_fail(c, element, "out of memory reading '%s'", href);
+        if (status == QUORVEL_ERR_MEMORY) xslt_compile_fail_memory(c, element, "out of memory reading '%s'", href);
         else {
             char cause[400];
             std::snprintf(cause, sizeof cause, "%s", quorvel_last_error());
@@ -478,7 +482,7 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         const quorvel_xslt_module* saved = c->module;
         const quorvel_xslt_module* m = add_module(c->stylesheet, path, doc, true);
         if (!m) {
-            xslt_compile_fail(c, element, "out of memory compiling '%s'", href);
+            xslt_compile_fail_memory(c, element, "out of memory compiling '%s'", href);
             chain_pop(c);
             return;
         }
@@ -1217,7 +1221,7 @@ bool drop_superseded_character_maps(quorvel_xslt_compiler* c) {
     // Decided for every map before any is dropped.
     bool* drop = static_cast<bool*>(xslt_calloc(n ? n : 1, sizeof(bool)));
     if (!drop) {
-        xslt_compile_fail(c, nullptr, "out of memory reading the character maps");
+        xslt_compile_fail_memory(c, nullptr, "out of memory reading the character maps");
         return false;
     }
     for (size_t m = 0; m < n; m++) {
@@ -1303,7 +1307,7 @@ bool character_map_names_resolve(quorvel_xslt_compiler* c) {
     auto* pending = static_cast<size_t*>(xslt_alloc(n * sizeof(size_t)));
     auto* seen = static_cast<bool*>(xslt_alloc(n * sizeof(bool)));
     bool ok = pending && seen;
-    if (!ok) xslt_compile_fail(c, nullptr, "out of memory reading the character maps");
+    if (!ok) xslt_compile_fail_memory(c, nullptr, "out of memory reading the character maps");
     for (size_t m = 0; ok && m < n; m++) {
         for (size_t k = 0; k < n; k++) seen[k] = false;
         size_t top = 0;
@@ -1479,7 +1483,7 @@ bool note_space_name(quorvel_xslt_compiler* c, quorvel_element* e, const char* t
     }
     xslt_free(expanded);
     if (!key) {
-        xslt_compile_fail(c, e, "out of memory");
+        xslt_compile_fail_memory(c, e, "out of memory");
         return false;
     }
     for (size_t i = 0; i < c->space_key_count; i++) {
@@ -1494,14 +1498,14 @@ bool note_space_name(quorvel_xslt_compiler* c, quorvel_element* e, const char* t
     size_t count = c->space_key_count;
     if (!append(&c->space_keys, &count, key)) {
         xslt_free(key);
-        xslt_compile_fail(c, e, "out of memory");
+        xslt_compile_fail_memory(c, e, "out of memory");
         return false;
     }
     size_t precedences = c->space_key_count;
     if (!append(&c->space_key_precedences, &precedences, c->precedence_group)) {
         // Keep the two arrays the same length: the key goes again.
         xslt_free(key);
-        xslt_compile_fail(c, e, "out of memory");
+        xslt_compile_fail_memory(c, e, "out of memory");
         return false;
     }
     c->space_key_count = count;
@@ -2300,8 +2304,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!compiler.failed) (void)check_decimal_formats(&compiler);
     if (!compiler.failed && s->version >= 2 && s->version <= 3) (void)character_map_names_resolve(&compiler);
     if (!compiler.failed && !flatten_character_maps(s)) {
-        std::snprintf(compiler.message, sizeof compiler.message, "out of memory reading the character maps");
-        compiler.failed = 1;
+        xslt_compile_fail_memory(&compiler, nullptr, "out of memory reading the character maps");
     }
     while (compiler.chain_count) chain_pop(&compiler);
     xslt_free(compiler.chain);
@@ -2317,7 +2320,8 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     quorvel_xpath_registry_drop(compiler.static_functions);
     if (compiler.statics) xpath_variable_set_free(compiler.statics);
     if (compiler.failed) {
-        if (compiler.message[0]) quorvel_set_last_error(compiler.message);
+        if (compiler.message[0] && compiler.out_of_memory) quorvel_set_last_error_memory(compiler.message);
+        else if (compiler.message[0]) quorvel_set_last_error(compiler.message);
         xslt_stylesheet_free(s);
         return nullptr;
     }

@@ -598,6 +598,8 @@ struct quorvel_xslt_compiler {
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
     char message[320];
+    // Whether that failure was an allocation refused (xslt_compile_fail_memory).
+    int32_t out_of_memory;
     // Static variables and parameters declared so far, for use-when.
     quorvel_xpath_variable_set* statics;
     // The xsl:function declarations met (not supported): a stylesheet that
@@ -694,6 +696,9 @@ quorvel_xpath_ns_set* xslt_ns_set_in_scope(quorvel_element* element);
 quorvel_xpath_ns_set* xslt_shared_ns_set(quorvel_xslt_compiler* compiler, quorvel_element* element);
 // Records a compile failure: sets `failed` and keeps the first message.
 void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// As xslt_compile_fail for a failure because an allocation was refused.
+void xslt_compile_fail_memory(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
 // The xpath-default-namespace in force at element (on it or its nearest
@@ -958,6 +963,11 @@ struct quorvel_xslt_transform {
     int32_t terminated;
     int32_t failed;
     char message[kXsltMessageSize];       // the first error of the run
+    // Whether that error was recorded because an allocation was refused
+    // (xslt_fail_memory): such a failure is never caught nor turned into a
+    // message's text, whatever its words; a user's error is never taken
+    // for one, whatever its words.
+    int32_t out_of_memory;
     // The code fn:error raised, "Q{uri}local" (empty for an error of the
     // processor, whose code begins its message), for xsl:catch.
     char error_code[kXsltMessageSize];
@@ -1117,6 +1127,17 @@ quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source,
 quorvel_xpath_result* xslt_empty_sequence();
 // Records the run's first error (later ones are dropped) and sets failed.
 void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// As xslt_fail for a run that failed because an allocation was refused: the
+// error is marked out_of_memory as well.
+void xslt_fail_memory(quorvel_xslt_transform* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// xslt_fail_memory when out_of_memory, else xslt_fail: for a failure handed
+// on from an evaluation, whose context says which it was.
+void xslt_fail_as(quorvel_xslt_transform* t, bool out_of_memory, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// Hands the run's failure on to the evaluation that called into the run (a
+// stylesheet function, a key, an accumulator): its message, and lost memory
+// as lost memory.
+void xslt_pass_failure(quorvel_xpath_context* context, const quorvel_xslt_transform* t);
 // Hands the run's first error to the thread's last-error text, followed by
 // the place of the instruction that failed: " (line N)", or
 // " (line N of 'FILE')" when the stylesheet module was read from a file.

@@ -188,6 +188,10 @@ TEST(SingleFailureSweep, XincludeWithFallbacks) {
         "<r " + xi + ">" + inc("href='p.xml' xpointer='xpointer(/p/q[2])'") + inc("href='p.xml' xpointer='xpointer(/p/*)'") + "</r>",
         "<r " + xi + ">" + inc("href='n.xml' xpointer='xmlns(p=urn:p)xpointer(//p:q[2])'") + "</r>",
         "<r " + xi + ">" + inc("href='b.xml' xpointer='xpointer(/b/c)'") + "</r>",
+        // An error the pointer raises in words that say memory ran out
+        // selects nothing: the next part chooses.
+        "<r " + xi + ">" + inc("href='p.xml' xpointer='xpointer(error((), \"out of memory\")) xpointer(/p/q[2])'") +
+            "</r>",
     };
     for (const std::string& text : documents) {
         SCOPED_TRACE(text);

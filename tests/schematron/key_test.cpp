@@ -57,6 +57,11 @@ TEST(SchKey, LookupsAnswerFromTheDeclaredKey) {
          "name(key('c', 'v')) = 'made' and key('c', 'i1')/@cat = 'a b'", true},
         {"a failing use leaves its element out", "<sch:key name='c' match='item' use='1 idiv 0'/>",
          "count(key('c', '')) = 0", true},
+        // An error raised in words that say memory ran out is no lost memory.
+        {"so does a use whose error says memory ran out",
+         "<sch:key name='c' match='item' use=\"error((), 'out of memory')\"/>", "count(key('c', '')) = 0", true},
+        {"a looked-up value whose error says memory ran out looks up nothing",
+         "<sch:key name='c' match='item' use='@cat'/>", "count(key('c', error((), 'Out of memory'))) = 0", true},
     };
     for (const key_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -314,3 +314,38 @@ TEST(SchRun, ContextAlternativesMatchAnywhereAndLetsKeepTheirLevel) {
         EXPECT_EQ(run(c.schema, c.instance), c.expected);
     }
 }
+
+namespace {
+
+using namespace schtest;
+
+// An error an expression raises is the expression's, whatever its words:
+// one that says memory ran out fails its check, context or let as any
+// other error does, and the run still makes its report.
+TEST(SchRun, ErrorsWordedAsLostMemoryAreTheExpressionsOwn) {
+    const std::string doc = "<doc><item/></doc>";
+    const std::string raise = "error((), 'out of memory')";
+    struct {
+        const char* what;
+        std::string schema;
+        std::vector<entry> expected;
+    } cases[] = {
+        {"an assert's test", schema(rule("item", assert_that(raise, "t"))), {failed(raise, "/doc/item", "t")}},
+        {"a report's test, in another case",
+         schema(rule("item", report_if("error((), 'OUT OF MEMORY')", "t") + assert_that("false()", "after"))),
+         {failed("false()", "/doc/item", "after")}},
+        {"a rule's context", schema(rule("item[" + raise + "]", report_if("true()", "t"))),
+         {failed("item[" + raise + "]", "(none)", "rule context failed: out of memory")}},
+        {"a let", schema(rule("item", "<sch:let name='v' value=\"" + raise + "\"/>" + report_if("true()", "t"))),
+         {failed(raise, "(none)", "let failed: out of memory")}},
+        {"a value in a message",
+         schema(rule("item", report_if("true()", "v=<sch:value-of select=\"" + raise + "\"/>"))),
+         {reported("true()", "/doc/item", "v=(value not available)")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run(c.schema, doc), c.expected);
+    }
+}
+
+}  // namespace

@@ -633,3 +633,34 @@ TEST_F(XincludeFiles, PointersSelectAfterIncludesAndIncludeAllTheySelect) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace xinclude_test;
+
+// A pointer whose expression raises an error that says memory ran out
+// selects nothing, as for any other error it raises: the include is no
+// failure for want of memory, and its fallback stands in.
+TEST_F(XincludeFiles, PointerErrorsWordedAsLostMemorySelectNothing) {
+    write("two.xml", "<t><c/><c/></t>");
+    const char* const pointers[] = {
+        "xpointer(error(QName(\"urn:e\", \"X\"), \"out of memory\"))",
+        "xpointer(//c[error((), \"Out Of Memory\")])",
+        "xpointer(error((), \"out of memory\")) xpointer(//c[2])",
+    };
+    const std::string fallback = "<xi:fallback>F</xi:fallback>";
+    for (const char* pointer : pointers) {
+        SCOPED_TRACE(pointer);
+        const std::string attrs = std::string("href='two.xml' xpointer='") + pointer + "'";
+        const bool next_part = std::string(pointer).find("//c[2]") != std::string::npos;
+        EXPECT_EQ(run(R(inc(attrs, fallback))), 0) << last_error();
+        EXPECT_EQ(serialize(doc.get()), R(next_part ? "<c xml:base=\"two.xml\"/>" : "F"));
+        // Without a fallback: the include stays, and the call says why.
+        if (next_part) continue;
+        const int status = run(R(inc(attrs)));
+        EXPECT_NE(status, 0);
+        EXPECT_NE(status, QUORVEL_ERR_MEMORY) << last_error();
+    }
+}
+
+}  // namespace

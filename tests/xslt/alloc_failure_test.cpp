@@ -25,7 +25,8 @@ using xslt_run_test::sheet;
 using xslt_run_test::show;
 
 // Keys, grouping, numbering, temporary trees, value templates, regular
-// expressions, iteration and try/catch in one run.
+// expressions, iteration and try/catch in one run; the catch takes an
+// error the stylesheet raises in words that say memory ran out.
 const std::string kStylesheet = sheet(
     "<xsl:key name='k' match='i' use='@g'/>"
     "<xsl:template match='/'><out>"
@@ -42,6 +43,8 @@ const std::string kStylesheet = sheet(
     "<xsl:on-completion><sum><xsl:value-of select='$sum'/></sum></xsl:on-completion>"
     "<xsl:next-iteration><xsl:with-param name='sum' select='$sum + @v'/></xsl:next-iteration></xsl:iterate>"
     "<xsl:try><xsl:value-of select='error()'/><xsl:catch>caught</xsl:catch></xsl:try>"
+    "<xsl:try><xsl:value-of select=\"error((), 'out of memory, wrongly reported')\"/>"
+    "<xsl:catch>its own error caught</xsl:catch></xsl:try>"
     "<xsl:try><v><xsl:copy-of select='$tree'/></v><xsl:catch>wrongly caught</xsl:catch></xsl:try>"
     "</out></xsl:template>",
     "3.0");
@@ -112,6 +115,8 @@ void fail_each_allocation(const std::string& stylesheet, const char* expected_pa
         if (!message) return;
         EXPECT_NE(std::strstr(message, "memory"), nullptr)
             << "allocation " << n << ": a failed run that does not say memory ran out: " << message;
+        EXPECT_EQ(std::strstr(message, "wrongly"), nullptr)
+            << "allocation " << n << ": a failed run that reports the stylesheet's own error: " << message;
         // The message up to the place it names.
         std::string text = message;
         size_t place = text.find(" (line ");
@@ -184,7 +189,7 @@ void fail_each_allocation(const std::string& stylesheet, const char* expected_pa
 }
 
 TEST(XsltAllocationFailure, EveryFailedAllocationFailsTheRun) {
-    fail_each_allocation(kStylesheet, "<sum>6</sum>");
+    fail_each_allocation(kStylesheet, "<sum>6</sum>caughtits own error caught");
 }
 
 TEST(XsltAllocationFailure, SortingMergingAndAttributeSets) {

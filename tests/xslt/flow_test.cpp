@@ -445,6 +445,57 @@ TEST(XsltFlow, TerminatingMessageFailsTheRunWithItsText) {
               "xslt:message: stop 1here\nxslt:message: t\nxslt:message: note\nxslt:message: select\nxslt:message: 1:r\n");
 }
 
+// An error the stylesheet raises is its own, whatever its words: one that
+// says memory ran out is caught, and made into a message's text, as any
+// other; only a refused allocation is out of memory.
+TEST(XsltFlow, ErrorsWordedAsLostMemoryAreTheStylesheetsOwn) {
+    const char* const fn = " xmlns:f='http://exslt.org/functions' xmlns:my='urn:my' extension-element-prefixes='f'"
+                           " exclude-result-prefixes='my'";
+    const struct {
+        const char* what;
+        std::string body;
+        std::string expected;
+        std::string written;  // on stderr
+    } cases[] = {
+        {"fn:error with that description, caught",
+         "<xsl:template match='/'><xsl:try><xsl:value-of select=\"error(QName('urn:e', 'X'), 'out of memory')\"/>"
+         "<xsl:catch>caught <xsl:value-of select='$err:description'/></xsl:catch></xsl:try></xsl:template>",
+         "caught out of memory", ""},
+        {"in another case and inside a longer description",
+         "<xsl:template match='/'><xsl:try><xsl:sequence select=\"error((), 'the shop ran OUT OF MEMORY chips')\"/>"
+         "<xsl:catch errors='err:FOER0000'>caught</xsl:catch></xsl:try></xsl:template>",
+         "caught", ""},
+        {"raised in a stylesheet function's body",
+         "<f:function name='my:g'><f:result select=\"error((), 'Out of memory')\"/></f:function>"
+         "<xsl:template match='/'><xsl:try><xsl:value-of select='my:g()'/>"
+         "<xsl:catch>caught</xsl:catch></xsl:try></xsl:template>",
+         "caught", ""},
+        {"raised while a message is made: the message says so and the run goes on",
+         "<xsl:template match='/'>a<xsl:message><xsl:value-of select=\"error((), 'out of memory')\"/></xsl:message>b"
+         "</xsl:template>",
+         "ab", "xslt:message: error while making the message: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        std::string written = stderr_of([&] { out = run(sheet(c.body, "3.0", fn), "<r/>"); });
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(written.substr(0, c.written.size()), c.written);
+        if (!c.written.empty()) {
+            EXPECT_NE(written.find("out of memory"), std::string::npos) << written;
+        }
+    }
+    // A terminating message's words are its own too: the run fails with them.
+    std::string out;
+    (void)stderr_of([&] {
+        out = run(sheet("<xsl:template match='/'><xsl:try><xsl:message terminate='yes'>out of memory</xsl:message>"
+                        "<xsl:catch>caught</xsl:catch></xsl:try></xsl:template>",
+                        "3.0"),
+                  "<r/>");
+    });
+    EXPECT_EQ(out, "ERROR: xsl:message terminated the transform: out of memory (line 1)");
+}
+
 TEST(XsltFlow, MessageLinesCannotForgeFurtherLines) {
     std::string out;
     std::string written = stderr_of([&] {
