@@ -80,6 +80,10 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
                   {"one text as two types, other order",
                    "<r " XSI "><v xsi:type='xs:decimal'>1</v><v xsi:type='xs:boolean'>1</v><v xsi:type='xs:string'>1</v></r>", 1,
                    {}},
+                  {"a double and a decimal that print alike",
+                   "<r " XSI "><v xsi:type='xs:double'>1</v><v xsi:type='xs:decimal'>1</v><v xsi:type='xs:integer'>25</v>"
+                   "<v xsi:type='xs:double'>2.5E1</v><v xsi:type='xs:double'>-0.5</v><v xsi:type='xs:decimal'>-.5</v></r>",
+                   1, {}},
                   {"one value written twice in one type",
                    "<r " XSI "><v xsi:type='xs:decimal'>1.0</v><v xsi:type='xs:integer'>1</v></r>", 0,
                    {"element 'v' @1:159: unique 'byValue': duplicate key tuple"}},
