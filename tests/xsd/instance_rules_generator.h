@@ -22,6 +22,16 @@ struct rules_generated {
     std::string schema;
     std::vector<std::string> instances;
     std::vector<trust> trusted;
+    // Adds count instances of make(&trust), each with the peers it may be
+    // compared with.
+    template <typename Make>
+    void add_instances(int count, Make make) {
+        for (int i = 0; i < count; i++) {
+            trust t = trust_both;
+            instances.push_back(make(&t));
+            trusted.push_back(t);
+        }
+    }
 };
 
 class rules_generator {
@@ -166,11 +176,7 @@ public:
         if (tns_) g.schema += " xmlns:t='urn:t' targetNamespace='urn:t' elementFormDefault='qualified'";
         g.schema += ">" + top + "<xs:element name='r'><xs:complexType><xs:sequence>" + kids + "</xs:sequence>" + attrs +
                     "</xs:complexType>" + constraint + "</xs:element></xs:schema>\n";
-        for (int i = 0; i < instance_count; i++) {
-            trust t = trust_both;
-            g.instances.push_back(instance(&t));
-            g.trusted.push_back(t);
-        }
+        g.add_instances(instance_count, [this](trust* t) { return instance(t); });
         return g;
     }
 
@@ -360,7 +366,7 @@ private:
                         " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'" + prefix_decls + " " +
                         (tns_ ? "xsi:schemaLocation='urn:t " + location_ + "'" : "xsi:noNamespaceSchemaLocation='" + location_ + "'") +
                         attrs + ">" + body + "</r>\n";
-        *t = xmllint_wrong_ && xerces_wrong_ ? trust_none : xmllint_wrong_ ? trust_xerces : xerces_wrong_ ? trust_xmllint : trust_both;
+        *t = trust_of(xmllint_wrong_, xerces_wrong_);
         return s;
     }
 };

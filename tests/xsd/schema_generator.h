@@ -133,6 +133,12 @@ struct shape {
 // Which peers an instance's verdict may be compared with.
 enum trust { trust_both = 0, trust_xmllint = 1, trust_xerces = 2, trust_none = 3 };
 
+// The peers an instance may be compared with, from the peers known to
+// judge a shape it holds against the standard.
+inline trust trust_of(bool xmllint_wrong, bool xerces_wrong) {
+    return xmllint_wrong && xerces_wrong ? trust_none : xmllint_wrong ? trust_xerces : xerces_wrong ? trust_xmllint : trust_both;
+}
+
 struct generated {
     std::string schema;
     std::vector<std::string> instances;
