@@ -756,6 +756,10 @@ int xsd_check_attribute_values(quorvel_xsd* xsd, quorvel_element* root);
 // the base) and the default and fixed values of declarations; 0 when all
 // is well, else -1 with the message stored.
 int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root);
+// Whether a and b are one value of the type the element or attribute
+// declaration decl gives (lists item by item, unions by the member that
+// reads each): 1 yes, 0 no, -1 when the type cannot be followed.
+int xsd_declared_values_equal(quorvel_xsd* xsd, quorvel_element* decl, const char* a, const char* b);
 // ---- Conditional inclusion (conditions.cpp)
 // Takes out of a schema document, before anything reads it, every element
 // whose attributes of the versioning namespace (vc:minVersion, maxVersion,
