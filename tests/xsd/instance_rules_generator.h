@@ -116,6 +116,7 @@ public:
                    "</xs:simpleType>";
             static const char* const constraints[] = {" default=' true '", " default='false '", " fixed=' true'", " default=' 1 '", ""};
             std::string vc = constraints[d_.below(5)];
+            ue_fixed_ = vc.rfind(" fixed='", 0) == 0 ? vc.substr(8, vc.size() - 9) : "";
             attrs += "<xs:attribute name='ub' type='" + p_ + "up'" + vc + "/>";
             kids += "<xs:element name='ue' type='" + p_ + "up' minOccurs='0'" + vc + "/>";
         }
@@ -208,6 +209,9 @@ private:
     int nil_type_ = 0, choice_kind_ = 0, field_type_ = 0;
     bool nillable_ = false, field_optional_ = false, key_ = false, field_attr_ = false, list_field_ = false;
     bool union_pattern_ = false;
+    // The fixed value of the element of the union type above, as written;
+    // empty when it has none.
+    std::string ue_fixed_;
     // The fixed value of the scalar attribute a field may select, as
     // written; empty when it has none.
     std::string fixed_a_;
@@ -312,7 +316,12 @@ private:
         }
         if (union_pattern_ && d_.chance(50)) {
             static const std::vector<std::string> pool = {"", " true", "false ", "7", "true"};
-            body += "<ue>" + pick(pool) + "</ue>";
+            std::string v = pick(pool);
+            body += "<ue>" + v + "</ue>";
+            // xmllint compares the element with its fixed value as written
+            // (true is not ' true'), where the standard compares the
+            // values the member reads.
+            if (!ue_fixed_.empty() && !v.empty() && v != ue_fixed_) xerces_only();
         }
         if (identity_) {
             int n = d_.below(4);

@@ -10,16 +10,18 @@
 // and a restriction's element type against the base's where it is a list of
 // the base's type (libxml2 does not compare the types, Xerces-C takes a list
 // for derived from its item type).
-// Two instance shapes of the general generator are set aside, by the
+// Three instance shapes of the general generator are set aside, by the
 // instance's shape, never by the library's answer: Xerces-C refuses an
 // attribute its type declares prohibited though the type's wildcard takes
-// it, libxml2 a number with blanks around it.
+// it, and one written in another form than its fixed value (3.0 for 3.),
+// libxml2 a number with blanks around it.
 // A second generator writes the instance checks that hang on a value's
 // meaning; an instance of a shape one peer is known to judge against the
 // standard is compared with the other peer alone: Xerces-C takes an empty choice as empty
 // content and a field selecting an element of a complex type without simple
 // content as no value; libxml2 finds no unparsed entity and no ID or IDREF
-// inside a list of unions. A third generator writes the counting facets
+// inside a list of unions, and compares an element of a union type with
+// its fixed value as written. A third generator writes the counting facets
 // (length, minLength, maxLength of strings, token and normalizedString
 // values, anyURI, hexBinary and base64Binary in octets and lists in items;
 // totalDigits and fractionDigits) in chains of restrictions, with values
@@ -258,6 +260,20 @@ peer_verdicts xerces_verdicts(const std::string& program, const std::vector<peer
     return v;
 }
 
+// Whether a restriction of a union has an enumeration value with white
+// space at either end (' b ' of a union of xs:int and xs:string).
+bool union_enumeration_with_blanks(const std::string& schema) {
+    return xsd_oracle::union_restricted_with(schema, "<xs:enumeration", [&](const std::string& self) {
+        size_t at = schema.find(" name='" + self + "'>"), end = schema.find("Type>", at);
+        const std::string open = "<xs:enumeration value='";
+        for (at = schema.find(open, at); at < end; at = schema.find(open, at + 1)) {
+            size_t from = at + open.size(), to = schema.find('\'', from);
+            if (to > from && (schema[from] == ' ' || schema[to - 1] == ' ')) return true;
+        }
+        return false;
+    });
+}
+
 long env_number(const char* name, long fallback) {
     const char* s = std::getenv(name);
     return s && *s ? std::strtol(s, nullptr, 10) : fallback;
@@ -375,6 +391,23 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
         if (xl.compiled[i] && !lib.compiled[i] &&
             (cases[i].made.ambiguous_sequence || cases[i].made.list_for_item_type ||
              xsd_oracle::union_restricted_with(cases[i].schema_text, "<xs:enumeration", [](const std::string&) { return true; })))
+            continue;
+        // And both refuse schemas these rules compile, each for a fault of
+        // its own (libxml2's are those of the top). Xerces-C takes no
+        // restriction of a union for derived from it where a
+        // complex-content restriction gives it to an element or attribute
+        // the base gives the union; compares a fixed value a restriction
+        // keeps as written (04 is not 4); refuses a restriction
+        // prohibiting an attribute its base has no use of (a prohibition
+        // is no attribute use); and collapses the white space of a value
+        // of a restriction of a union before its enumeration (' b ' of
+        // xs:int and xs:string is no ' b ' to it), which the rules read by
+        // the member that takes the value. Its refusal witnesses nothing
+        // there, and libxml2's alone is no verdict to compare with.
+        const xsdgen::shape& made = cases[i].made;
+        if (!xl.compiled[i] && lib.compiled[i] &&
+            (made.narrowed_union_type || made.fixed_value_reworded || made.prohibits_what_base_lacks ||
+             union_enumeration_with_blanks(cases[i].schema_text)))
             continue;
         compared_schemas++;
         if (lib.compiled[i] != xl.compiled[i]) {
