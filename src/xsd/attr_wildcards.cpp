@@ -490,7 +490,7 @@ int xsd_type_attr_wildcard(const quorvel_xsd* x, quorvel_element* type, xsd_attr
     return r;
 }
 
-int xsd_attr_wild_subset(const xsd_attr_wild* derived, const xsd_attr_wild* base) {
+int xsd_attr_wild_subset(const xsd_attr_wild* derived, const xsd_attr_wild* base, bool version_1_0) {
     if (!derived->ns) return 1;
     if (!base->ns) return 0;
     wset a, b;
@@ -507,6 +507,12 @@ int xsd_attr_wild_subset(const xsd_attr_wild* derived, const xsd_attr_wild* base
             sub = false;
         } else {
             for (size_t i = 0; i < b.ns.count && sub; i++) sub = has(a.ns, b.ns.data[i]);
+            // Version 1.0 compares two negations by what they negate, not
+            // by the names they admit: ##other (neither the target
+            // namespace nor none) is no subset of the negation of none
+            // alone that an extension's union of ##other and
+            // ##targetNamespace gives, though it admits fewer names.
+            if (version_1_0) sub = sub && a.ns.count == b.ns.count;
         }
         // Each name the base excludes, the derived wildcard excludes too.
         for (size_t i = 0; i < b.qnames.count && sub; i++) sub = !admits_name(a, b.qnames.data[i]);

@@ -300,7 +300,7 @@ int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorv
         if (bf) {
             const char* rf = attr(u.decl, "fixed");
             if (!rf) rf = attr(u.use, "fixed");
-            bool same = rf && same_fixed(c, attribute_type(c, b->decl), rf, bf);
+            bool same = rf && same_fixed(c, b->decl, attribute_type(c, b->decl), rf, bf);
             if (!same) {
                 result = fail(c, "derivation-ok-restriction: attribute '%.120s' of %s '%.150s' does not "
                                  "keep the fixed value '%.60s' of the base's", u.local, what, type_label(holder).text, bf);
@@ -312,7 +312,7 @@ int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorv
                              "is not derived from the type the base gives it", u.local, what, type_label(holder).text);
     }
     if (!result && w.ns && base_wildcard.ns) {
-        int subset = xsd_attr_wild_subset(&w, &base_wildcard);
+        int subset = xsd_attr_wild_subset(&w, &base_wildcard, !c->x->is_1_1);
         if (subset == 0 && !c->x->is_1_1 && xsd_attr_wild_subset_of_other_1_0(&w, &base_wildcard, doc_tns(c, doc_of(c, holder))))
             subset = 1;
         if (subset < 0)

@@ -545,13 +545,14 @@ inline const char* builtin_root(const ctx* c, tref t) {
     return nullptr;
 }
 
-// Whether two fixed values name one value of the type: compared as values
-// of the built-in type it restricts. Lists, unions and types not followed
-// here are not compared (taken as the same).
-inline bool same_fixed(const ctx* c, const tref& type, const char* a, const char* b) {
+// Whether two fixed values name one value of the type the declaration
+// decl gives: compared as values of the built-in type it restricts, or,
+// for a list or a union, item by item and by the member that reads each.
+// Types not followed are not compared (taken as the same).
+inline bool same_fixed(const ctx* c, quorvel_element* decl, const tref& type, const char* a, const char* b) {
     if (!std::strcmp(a, b)) return true;
     const char* root = builtin_root(c, type);
-    if (!root) return true;
+    if (!root) return xsd_declared_values_equal(c->x, decl, a, b) != 0;
     char name[96];
     snprintf(name, sizeof name, "xs:%s", root);
     return xsd_builtin_equal(name, a, b) != 0;

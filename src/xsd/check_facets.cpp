@@ -1479,6 +1479,28 @@ int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root) {
     return result;
 }
 
+int xsd_declared_values_equal(quorvel_xsd* xsd, quorvel_element* decl, const char* a, const char* b) {
+    quorvel_element* root = decl;
+    while (quorvel_element_parent(root)) root = quorvel_element_parent(root);
+    checker c{xsd, xsd->decls, attr(root, "targetNamespace"), {}, 0, kStepBudget, nullptr, 0, 0};
+    type_info t;
+    int result = -1;
+    if (describe_declared(&c, decl, &t, 0) && t.k != kind::content && t.k != kind::unknown) {
+        if (t.k == kind::union_) {
+            result = union_equal(&c, t, a, b, decl, 0);
+        } else if (t.k == kind::list) {
+            char item[sizeof t.item_builtin];
+            list_item_builtin(&c, t, 0, item);
+            result = same_items(item, a, b) ? 1 : 0;
+        } else {
+            result = same_value(t, a, b) ? 1 : 0;
+        }
+    }
+    for (pattern_slot& slot : c.cache) rre_free(slot.program);
+    quorvel_work_free(c.memo);
+    return result;
+}
+
 namespace {
 
 int walk(checker* c, quorvel_element* root) {

@@ -426,7 +426,7 @@ bool element_restricts(ctx* c, const pnode* r, const pnode* b) {
     const char* bf = attr(b->decl, "fixed");
     if (bf) {
         const char* rf = attr(r->decl, "fixed");
-        bool same = rf && same_fixed(c, element_type(c, b->decl, 0), rf, bf);
+        bool same = rf && same_fixed(c, b->decl, element_type(c, b->decl, 0), rf, bf);
         if (!same) {
             note(c, "element '%.60s' does not keep the fixed value '%.40s' of the base's", r->local, bf);
             return false;

@@ -751,7 +751,7 @@ int check_derivation_indexed(quorvel_xsd* xsd, quorvel_element* root, type_index
         xsd_attr_wild w{}, wb{};
         int r = xsd_complete_attr_wildcard(xsd, d, nullptr, &w);
         if (r == XSD_WILD_OK && w.ns) r = xsd_type_attr_wildcard(xsd, b, &wb);
-        int subset = r == XSD_WILD_OK && w.ns && wb.ns ? xsd_attr_wild_subset(&w, &wb) : 1;
+        int subset = r == XSD_WILD_OK && w.ns && wb.ns ? xsd_attr_wild_subset(&w, &wb, !xsd->is_1_1) : 1;
         if (subset == 0 && !xsd->is_1_1 && xsd_attr_wild_subset_of_other_1_0(&w, &wb, root_tns)) subset = 1;
         bool has_w = w.ns != nullptr, has_wb = wb.ns != nullptr;
         xsd_attr_wild_clear(&w);

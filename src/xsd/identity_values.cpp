@@ -273,7 +273,9 @@ bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, con
     if (one_of(local, kDecimalFamily, sizeof kDecimalFamily / sizeof *kDecimalFamily)) {
         if (out.push('d') && put_decimal(out, value)) return true;
     } else if (std::strcmp(local, "float") == 0 || std::strcmp(local, "double") == 0) {
-        if (out.push(local[0]) && put_floating(out, value, local[0] == 'f')) return true;
+        // Tagged apart from the decimals ('d'): a double is never equal to
+        // a decimal, however alike their printed forms.
+        if (out.push(local[0] == 'f' ? 'f' : 'D') && put_floating(out, value, local[0] == 'f')) return true;
     } else if (std::strcmp(local, "duration") == 0 || std::strcmp(local, "dayTimeDuration") == 0 ||
                std::strcmp(local, "yearMonthDuration") == 0) {
         if (out.push('P') && put_duration(out, value)) return true;

@@ -2386,6 +2386,16 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
     return 1;
 }
 
+// An element on the way from a table that holds a tuple up to the scope a
+// keyref looks from (see table_has in run_identity_constraints).
+struct ic_path_node {
+    quorvel_element* element;
+    quorvel_element* parent;  // NULL for the scope itself
+    size_t depth;             // below the scope
+    uint32_t carrying;        // children whose tables hold the tuple
+    bool holder;              // its own selection gives the tuple
+};
+
 struct ic_state {
     ic_compiled* cs = nullptr;
     size_t n = 0;
@@ -2518,14 +2528,67 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
         }
         return true;
     };
-    // Whether a table of key recorded for scope or an element below it
-    // holds the tuple.
-    auto subtree_has = [&](quorvel_element* scope, const xsd_ic* key, const char* bytes, size_t n, uint64_t h) {
-        for (size_t j = 0; j < key_of.count; j++) {
-            if (key_of.data[j] != key) continue;
-            bool inside = false;
-            for (quorvel_element* a = scope_of.data[j]; a && !inside; a = quorvel_element_parent(a)) inside = a == scope;
-            if (inside && scope_keys.data[j].contains(bytes, n, h)) return true;
+    // Whether the key's table at scope holds the tuple. The tables pass up
+    // the tree: an element's table holds what its own selection gives
+    // (where it declares the key) and what its children's tables hold,
+    // except a tuple that two or more children hold and its own selection
+    // does not (two nodes below claim it, so it names neither). So the
+    // tuple is in the table of each element that holds it itself, and of
+    // each other element exactly one of whose children's tables holds it:
+    // worked out from the holders up, deepest first, over the elements
+    // between them and scope. The tables were recorded in document order,
+    // so those of scope and its subtree follow one another from first on.
+    quorvel_grow_array<ic_path_node> path;
+    auto table_has = [&](quorvel_element* scope, size_t first, const xsd_ic* key, const char* bytes, size_t n, uint64_t h) {
+        path.count = 0;
+        for (size_t j = first; j < key_of.count; j++) {
+            size_t depth = 0;
+            quorvel_element* a = scope_of.data[j];
+            while (a && a != scope) {
+                a = quorvel_element_parent(a);
+                depth++;
+            }
+            if (!a) break;  // past the subtree
+            if (key_of.data[j] != key || !scope_keys.data[j].contains(bytes, n, h)) continue;
+            bool holder = true;
+            for (a = scope_of.data[j];; a = quorvel_element_parent(a)) {
+                quorvel_element* up = a == scope ? nullptr : quorvel_element_parent(a);
+                if (!path.push(ic_path_node{a, up, depth--, 0, holder})) {
+                    c.oom = true;
+                    return false;
+                }
+                holder = false;
+                if (!up) break;
+            }
+        }
+        if (!path.count) return false;
+        // Deepest first; one entry per element, a holder where any path
+        // started there.
+        std::sort(path.data, path.data + path.count, [](const ic_path_node& x, const ic_path_node& y) {
+            return x.depth != y.depth ? x.depth > y.depth : std::less<const void*>()(x.element, y.element);
+        });
+        size_t kept = 0;
+        for (size_t i = 0; i < path.count; i++) {
+            if (kept && path.data[kept - 1].element == path.data[i].element) {
+                path.data[kept - 1].holder = path.data[kept - 1].holder || path.data[i].holder;
+                continue;
+            }
+            path.data[kept++] = path.data[i];
+        }
+        path.count = kept;
+        for (size_t i = 0; i < path.count; i++) {
+            ic_path_node& x = path.data[i];
+            bool has = x.holder || x.carrying == 1;
+            if (!x.parent) return has;
+            if (!has) continue;
+            // Its parent is one level up, after every entry of this level.
+            ic_path_node probe{x.parent, nullptr, x.depth - 1, 0, false};
+            ic_path_node* up = std::lower_bound(path.data + i + 1, path.data + path.count, probe,
+                                                [](const ic_path_node& p, const ic_path_node& q) {
+                                                    return p.depth != q.depth ? p.depth > q.depth
+                                                                              : std::less<const void*>()(p.element, q.element);
+                                                });
+            if (up != path.data + path.count && up->element == x.parent) up->carrying++;
         }
         return false;
     };
@@ -2585,8 +2648,9 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                         for (size_t j = my_first; j < scope_cursor; j++)
                             if (key_of.data[j] == key) target = &scope_keys.data[j];
                     }
-                    // Else the key's tables of this element's subtree are in
-                    // scope (those of elements around it are not).
+                    // Its own table answers most keyrefs; else the key's
+                    // tables of this element's subtree are looked at (those
+                    // of elements around it are never in scope).
                 }
                 quorvel_xpath_result* r = nullptr;
                 if (k->sel_local) {
@@ -2616,8 +2680,8 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                                          "duplicate key tuple");
                             bool dup2 = false;
                             if (k->needs_all && !k->all.add(arena, bytes, buf.count, h, &dup2)) c.oom = true;
-                        } else if (target ? !target->contains(bytes, buf.count, h)
-                                          : !subtree_has(e, key, bytes, buf.count, h)) {
+                        } else if (!(target && target->contains(bytes, buf.count, h)) &&
+                                   !table_has(e, my_first, key, bytes, buf.count, h)) {
                             verrf_at(c, sel, "keyref", ic->refer ? ic->refer : "?",
                                      "reference does not resolve to any key");
                         }
@@ -2635,6 +2699,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
     }
     arena.release();
     picked.release();
+    path.release();
     for (size_t i = 0; i < scope_keys.count; i++) scope_keys.data[i].release();
     scope_keys.release();
     scope_of.release();

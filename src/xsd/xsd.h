@@ -756,6 +756,10 @@ int xsd_check_attribute_values(quorvel_xsd* xsd, quorvel_element* root);
 // the base) and the default and fixed values of declarations; 0 when all
 // is well, else -1 with the message stored.
 int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root);
+// Whether a and b are one value of the type the element or attribute
+// declaration decl gives (lists item by item, unions by the member that
+// reads each): 1 yes, 0 no, -1 when the type cannot be followed.
+int xsd_declared_values_equal(quorvel_xsd* xsd, quorvel_element* decl, const char* a, const char* b);
 // ---- Conditional inclusion (conditions.cpp)
 // Takes out of a schema document, before anything reads it, every element
 // whose attributes of the versioning namespace (vc:minVersion, maxVersion,
@@ -820,8 +824,9 @@ int xsd_attr_wild_unite(const quorvel_xsd* x, xsd_attr_wild* into, const xsd_att
 // an extension united with the base type's.
 int xsd_type_attr_wildcard(const quorvel_xsd* x, quorvel_element* type, xsd_attr_wild* out, int depth = 0);
 // 1 when every name derived admits, base admits; 0 when not; -1 when memory
-// ran out.
-int xsd_attr_wild_subset(const xsd_attr_wild* derived, const xsd_attr_wild* base);
+// ran out. By version 1.0's rule (version_1_0), a negation is a subset of
+// another only when both negate the same namespaces.
+int xsd_attr_wild_subset(const xsd_attr_wild* derived, const xsd_attr_wild* base, bool version_1_0);
 // Whether a restriction's attribute wildcard w, a set of namespaces, is a
 // subset of its base's ##other (of target namespace tns) by the version
 // 1.0 rule: none of its members is tns, while names in no namespace may be

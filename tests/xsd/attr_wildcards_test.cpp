@@ -176,6 +176,22 @@ TEST(XsdAttributeWildcards, RestrictionsAndInexpressibleCombinations) {
                derived + "</xs:restriction></xs:complexContent></xs:complexType>";
     };
     const std::string g12 = "<xs:attributeGroup ref='t:g1'/><xs:attributeGroup ref='t:g2'/>";
+    // root admits ##other, base extends it with ##targetNamespace, d
+    // restricts base to the namespaces given; with complex or simple
+    // content.
+    auto other_within_union = [](const std::string& content, const std::string& namespaces) {
+        const std::string value = content == "simple" ? "<xs:simpleContent>" : "<xs:complexContent>";
+        const std::string end = content == "simple" ? "</xs:simpleContent>" : "</xs:complexContent>";
+        return "<xs:complexType name='root'>" +
+               (content == "simple" ? "<xs:simpleContent><xs:extension base='xs:int'>" + std::string() : std::string()) +
+               "<xs:anyAttribute namespace='##other' processContents='skip'/>" +
+               (content == "simple" ? "</xs:extension></xs:simpleContent>" : "") +
+               "</xs:complexType><xs:complexType name='base'>" + value +
+               "<xs:extension base='t:root'><xs:anyAttribute namespace='##targetNamespace' processContents='skip'/>"
+               "</xs:extension>" + end + "</xs:complexType><xs:complexType name='d'>" + value +
+               "<xs:restriction base='t:base'><xs:anyAttribute namespace='" + namespaces +
+               "' processContents='skip'/></xs:restriction>" + end + "</xs:complexType>";
+    };
     struct ccase {
         const char* name;
         std::string schema;
@@ -203,6 +219,20 @@ TEST(XsdAttributeWildcards, RestrictionsAndInexpressibleCombinations) {
                                              "<xs:anyAttribute namespace='urn:a urn:x' processContents='skip'/>"
                                              "</xs:restriction></xs:complexContent></xs:complexType>")),
          ""},
+        // An extension unites ##other with ##targetNamespace into every
+        // namespace but none; version 1.0 takes ##other for no subset of
+        // that (two negations of different namespaces), though it admits
+        // fewer names; version 1.1 compares the names.
+        {"##other within the negation of none (1.0)", with_groups({}, other_within_union("complex", "##other")), subset},
+        {"##other within the negation of none (1.1)", with_groups({}, other_within_union("complex", "##other"), true), ""},
+        {"##other within the negation of none, simple content (1.0)",
+         with_groups({}, other_within_union("simple", "##other")),
+         "derivation-ok-restriction: the attribute wildcard of complex type 'd' admits namespaces the wildcard of its "
+         "base does not"},
+        {"##other within the negation of none, simple content (1.1)", with_groups({}, other_within_union("simple", "##other"), true),
+         ""},
+        {"a set within the negation of none (1.0)", with_groups({}, other_within_union("complex", "urn:x urn:t")), ""},
+        {"a set within the negation of none, simple content (1.0)", with_groups({}, other_within_union("simple", "urn:x")), ""},
         {"a union a version 1.0 schema cannot write",
          with_groups({"namespace='##other'", "namespace='##local'"},
                      "<xs:complexType name='base'><xs:attributeGroup ref='t:g1'/></xs:complexType>"

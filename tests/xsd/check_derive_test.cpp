@@ -134,6 +134,18 @@ TEST(XsdCheckDerive, SubstitutionGroupTypes) {
     });
 }
 
+// L, a list of xs:int, and U, a union of xs:int and a list of xs:int; an
+// element a of the type given, fixed to base_value in B and to value in
+// its restriction R.
+std::string fixed_element(const char* type, const char* base_value, const char* value) {
+    return std::string("<xs:simpleType name='L'><xs:list itemType='xs:int'/></xs:simpleType>"
+                       "<xs:simpleType name='U'><xs:union memberTypes='xs:int L'/></xs:simpleType>"
+                       "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='") +
+           type + "' fixed='" + base_value + "'/></xs:sequence></xs:complexType>" +
+           restriction_of("B", std::string("<xs:sequence><xs:element name='a' type='") + type + "' fixed='" + value +
+                                   "'/></xs:sequence>");
+}
+
 TEST(XsdCheckDerive, ContentModelRestriction) {
     xsdtest::expect_compile_verdicts({
         {"the same model", kSeqAB + restriction_of("B", "<xs:sequence><xs:element name='a'/>"
@@ -181,6 +193,14 @@ TEST(XsdCheckDerive, ContentModelRestriction) {
          "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' type='L' fixed='1   2'/>"
                                                    "</xs:sequence>"),
          nullptr},
+        // Lists compare item by item, unions by the member that reads
+        // each value.
+        {"a list's fixed value changed", fixed_element("L", "1 2", "1 3"), "does not keep the fixed value '1 2'"},
+        {"a list's fixed value with items in other forms", fixed_element("L", "1 2", " 01  +2"), nullptr},
+        {"a union's fixed value changed", fixed_element("U", "4", "5"), "does not keep the fixed value '4'"},
+        {"a union's fixed value read by another member", fixed_element("U", " ", "4"),
+         "does not keep the fixed value ' '"},
+        {"a union's fixed value in another form", fixed_element("U", "4", " +04 "), nullptr},
         {"a fixed value kept in another form",
          "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='xs:int' fixed='1'/></xs:sequence>"
          "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:int' "
@@ -388,6 +408,15 @@ TEST(XsdCheckDerive, AttributeUses) {
                              "<xs:attribute name='f' type='xs:int' fixed='1'/><xs:attribute name='o' type='xs:string'/>"
                              "</xs:complexType>";
     auto restriction = [&](const std::string& attrs) { return base + restriction_of("B", attrs); };
+    // An attribute of a union of xs:int and a list of xs:int fixed to
+    // base_value in B and to value in its restriction R.
+    auto fixed_attribute = [](const char* base_value, const char* value) {
+        return std::string("<xs:simpleType name='U'><xs:union memberTypes='xs:int'><xs:simpleType>"
+                           "<xs:list itemType='xs:int'/></xs:simpleType></xs:union></xs:simpleType>"
+                           "<xs:complexType name='B'><xs:attribute name='f' type='U' fixed='") +
+               base_value + "'/></xs:complexType>" +
+               restriction_of("B", std::string("<xs:attribute name='f' type='U' fixed='") + value + "'/>");
+    };
     xsdtest::expect_compile_verdicts({
         {"an attribute written twice",
          "<xs:complexType name='T'><xs:attribute name='a'/><xs:attribute name='a'/></xs:complexType>",
@@ -423,6 +452,10 @@ TEST(XsdCheckDerive, AttributeUses) {
          "complex type 'R' prohibits attribute 'r', which its base requires"},
         {"a fixed value changed", restriction("<xs:attribute name='f' type='xs:int' fixed='2'/>"),
          "does not keep the fixed value '1' of the base's"},
+        {"a union's fixed value changed", fixed_attribute(" ", "4"), "does not keep the fixed value ' ' of the base's"},
+        {"a union's fixed value in another form", fixed_attribute("4", "04"), nullptr},
+        {"a union's fixed list with other spaces", fixed_attribute("1 2", " 1  2"), nullptr},
+        {"a union's fixed list in another order", fixed_attribute("1 2", "2 1"), "does not keep the fixed value '1 2'"},
         {"a type not derived from the base's", restriction("<xs:attribute name='o' type='xs:int'/>"),
          "the type of attribute 'o' of complex type 'R' is not derived from the type the base gives it"},
         {"an attribute the base does not have", restriction("<xs:attribute name='n'/>"),

@@ -80,6 +80,10 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
                   {"one text as two types, other order",
                    "<r " XSI "><v xsi:type='xs:decimal'>1</v><v xsi:type='xs:boolean'>1</v><v xsi:type='xs:string'>1</v></r>", 1,
                    {}},
+                  {"a double and a decimal that print alike",
+                   "<r " XSI "><v xsi:type='xs:double'>1</v><v xsi:type='xs:decimal'>1</v><v xsi:type='xs:integer'>25</v>"
+                   "<v xsi:type='xs:double'>2.5E1</v><v xsi:type='xs:double'>-0.5</v><v xsi:type='xs:decimal'>-.5</v></r>",
+                   1, {}},
                   {"one value written twice in one type",
                    "<r " XSI "><v xsi:type='xs:decimal'>1.0</v><v xsi:type='xs:integer'>1</v></r>", 0,
                    {"element 'v' @1:159: unique 'byValue': duplicate key tuple"}},
@@ -300,6 +304,53 @@ TEST(XsdIdentityValues, ListFieldsCompareItemByItem) {
                   {"a reference spaced otherwise", "<r><key k='1 2'/><ref r=' 1  02 '/></r>", 1, {}},
                   {"a reference to a list not there", "<r><key k='1 2'/><ref r='1'/></r>", 0,
                    {"element 'ref' @1:30: keyref 'keys': reference does not resolve to any key"}},
+              });
+}
+
+// A keyref sees the key tuples of its own element and of the scopes below
+// it, passed up level by level: a tuple that two children's tables hold
+// (and the element's own selection does not) names no single node and
+// stops there, whether or not the element declares the key; others pass
+// on.
+TEST(XsdIdentityValues, KeyTablesPassUpTheTree) {
+    const std::string schema = xsdtest::schema(R"(
+      <xs:element name="g"><xs:complexType><xs:choice minOccurs="0" maxOccurs="unbounded">
+        <xs:element name="k"><xs:complexType><xs:attribute name="x" type="xs:int"/></xs:complexType></xs:element>
+        <xs:element name="f"><xs:complexType><xs:attribute name="x" type="xs:int"/></xs:complexType></xs:element>
+        <xs:element name="h"><xs:complexType><xs:sequence>
+          <xs:element ref="g" minOccurs="0" maxOccurs="unbounded"/></xs:sequence></xs:complexType></xs:element>
+        <xs:element ref="g"/>
+        </xs:choice></xs:complexType>
+        <xs:key name="kk"><xs:selector xpath="k"/><xs:field xpath="@x"/></xs:key>
+        <xs:keyref name="inner" refer="kk"><xs:selector xpath="f"/><xs:field xpath="@x"/></xs:keyref>
+      </xs:element>
+      <xs:element name="r"><xs:complexType><xs:choice minOccurs="0" maxOccurs="unbounded">
+        <xs:element ref="g"/>
+        <xs:element name="f"><xs:complexType><xs:attribute name="x" type="xs:int"/></xs:complexType></xs:element>
+        </xs:choice></xs:complexType>
+        <xs:keyref name="outer" refer="kk"><xs:selector xpath="f"/><xs:field xpath="@x"/></xs:keyref>
+      </xs:element>)");
+    run_cases(schema,
+              {
+                  {"the key of the one scope below", "<r><g><k x='1'/></g><f x='01'/></r>", 1, {}},
+                  {"a scope's keys and those of a scope inside it", "<r><g><g><k x='1'/></g><k x='2'/><f x='+1'/><f x='2'/></g></r>", 1, {}},
+                  {"through an element without the key, two levels down",
+                   "<r><g><h><g><g><k x='3'/></g></g></h></g><f x='3'/></r>", 1, {}},
+                  {"one tuple in two sibling scopes", "<r><g><k x='1'/></g><g><k x='01'/></g><f x='1'/></r>", 0,
+                   {"element 'f' @1:49: keyref 'kk': reference does not resolve to any key"}},
+                  {"one tuple in two scopes inside a scope", "<r><g><g><k x='1'/></g><g><k x='1'/></g><f x='1'/></g></r>", 0,
+                   {"element 'f' @1:51: keyref 'kk': reference does not resolve to any key"}},
+                  {"two tuples meeting below an element without the key",
+                   "<r><g><h><g><k x='1'/></g><g><k x='1'/></g></h></g><f x='1'/></r>", 0,
+                   {"element 'f' @1:62: keyref 'kk': reference does not resolve to any key"}},
+                  {"a scope's own tuple over the same tuple below it",
+                   "<r><g><k x='1'/><g><k x='1'/></g></g><g><k x='2'/></g><f x='1'/><f x='2'/></r>", 1, {}},
+                  {"a tuple met twice below, held by the scope above",
+                   "<r><g><h><g><k x='1'/></g><g><k x='1'/></g></h><k x='1'/></g><f x='1'/></r>", 1, {}},
+                  {"a clash below leaves other tuples", "<r><g><h><g><k x='1'/></g><g><k x='1'/></g></h></g><g><k x='2'/></g><f x='2'/></r>",
+                   1, {}},
+                  {"a sibling scope's keys", "<r><g><k x='1'/></g><g><f x='1'/></g></r>", 0,
+                   {"element 'f' @1:34: keyref 'kk': reference does not resolve to any key"}},
               });
 }
 

@@ -22,6 +22,16 @@ struct rules_generated {
     std::string schema;
     std::vector<std::string> instances;
     std::vector<trust> trusted;
+    // Adds count instances of make(&trust), each with the peers it may be
+    // compared with.
+    template <typename Make>
+    void add_instances(int count, Make make) {
+        for (int i = 0; i < count; i++) {
+            trust t = trust_both;
+            instances.push_back(make(&t));
+            trusted.push_back(t);
+        }
+    }
 };
 
 class rules_generator {
@@ -106,6 +116,7 @@ public:
                    "</xs:simpleType>";
             static const char* const constraints[] = {" default=' true '", " default='false '", " fixed=' true'", " default=' 1 '", ""};
             std::string vc = constraints[d_.below(5)];
+            ue_fixed_ = vc.rfind(" fixed='", 0) == 0 ? vc.substr(8, vc.size() - 9) : "";
             attrs += "<xs:attribute name='ub' type='" + p_ + "up'" + vc + "/>";
             kids += "<xs:element name='ue' type='" + p_ + "up' minOccurs='0'" + vc + "/>";
         }
@@ -166,11 +177,7 @@ public:
         if (tns_) g.schema += " xmlns:t='urn:t' targetNamespace='urn:t' elementFormDefault='qualified'";
         g.schema += ">" + top + "<xs:element name='r'><xs:complexType><xs:sequence>" + kids + "</xs:sequence>" + attrs +
                     "</xs:complexType>" + constraint + "</xs:element></xs:schema>\n";
-        for (int i = 0; i < instance_count; i++) {
-            trust t = trust_both;
-            g.instances.push_back(instance(&t));
-            g.trusted.push_back(t);
-        }
+        g.add_instances(instance_count, [this](trust* t) { return instance(t); });
         return g;
     }
 
@@ -202,6 +209,9 @@ private:
     int nil_type_ = 0, choice_kind_ = 0, field_type_ = 0;
     bool nillable_ = false, field_optional_ = false, key_ = false, field_attr_ = false, list_field_ = false;
     bool union_pattern_ = false;
+    // The fixed value of the element of the union type above, as written;
+    // empty when it has none.
+    std::string ue_fixed_;
     // The fixed value of the scalar attribute a field may select, as
     // written; empty when it has none.
     std::string fixed_a_;
@@ -306,7 +316,12 @@ private:
         }
         if (union_pattern_ && d_.chance(50)) {
             static const std::vector<std::string> pool = {"", " true", "false ", "7", "true"};
-            body += "<ue>" + pick(pool) + "</ue>";
+            std::string v = pick(pool);
+            body += "<ue>" + v + "</ue>";
+            // xmllint compares the element with its fixed value as written
+            // (true is not ' true'), where the standard compares the
+            // values the member reads.
+            if (!ue_fixed_.empty() && !v.empty() && v != ue_fixed_) xerces_only();
         }
         if (identity_) {
             int n = d_.below(4);
@@ -360,7 +375,7 @@ private:
                         " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'" + prefix_decls + " " +
                         (tns_ ? "xsi:schemaLocation='urn:t " + location_ + "'" : "xsi:noNamespaceSchemaLocation='" + location_ + "'") +
                         attrs + ">" + body + "</r>\n";
-        *t = xmllint_wrong_ && xerces_wrong_ ? trust_none : xmllint_wrong_ ? trust_xerces : xerces_wrong_ ? trust_xmllint : trust_both;
+        *t = trust_of(xmllint_wrong_, xerces_wrong_);
         return s;
     }
 };

@@ -10,21 +10,31 @@
 // and a restriction's element type against the base's where it is a list of
 // the base's type (libxml2 does not compare the types, Xerces-C takes a list
 // for derived from its item type).
-// Two instance shapes of the general generator are set aside, by the
+// Three instance shapes of the general generator are set aside, by the
 // instance's shape, never by the library's answer: Xerces-C refuses an
 // attribute its type declares prohibited though the type's wildcard takes
-// it, libxml2 a number with blanks around it.
+// it, and one written in another form than its fixed value (3.0 for 3.),
+// libxml2 a number with blanks around it.
 // A second generator writes the instance checks that hang on a value's
 // meaning; an instance of a shape one peer is known to judge against the
 // standard is compared with the other peer alone: Xerces-C takes an empty choice as empty
 // content and a field selecting an element of a complex type without simple
 // content as no value; libxml2 finds no unparsed entity and no ID or IDREF
-// inside a list of unions. A third generator writes the counting facets
+// inside a list of unions, and compares an element of a union type with
+// its fixed value as written. A third generator writes the counting facets
 // (length, minLength, maxLength of strings, token and normalizedString
 // values, anyURI, hexBinary and base64Binary in octets and lists in items;
 // totalDigits and fractionDigits) in chains of restrictions, with values
 // one below, at and one above each bound: where an off-by-one shows, which
-// the general generator reaches too seldom to catch.
+// the general generator reaches too seldom to catch. A fourth writes
+// unique, key and keyref constraints over typed fields, declared on the
+// document element or on a group element that nests in itself, with
+// values equal by value but not by text; the peer faults it meets are set
+// aside by the instance's shape (see identity_generator.h): Xerces-C
+// compares list and union values as written, takes a keyref declared on
+// another element than its key for one out of scope and reads the fields
+// of nested scopes of one constraint twice; libxml2 takes -0 for another
+// number than 0 and passes tuples that two scopes hold up the tree wrongly.
 // Skipped when either program is missing, except in CI
 // (CI=true), where a missing peer fails the test: a comparison that cannot
 // run must not pass.
@@ -43,6 +53,7 @@
 #include "fuzz/libxml2_xsd_validity.h"
 #include "support/sanitizers.h"
 #include "xsd/facet_bounds_generator.h"
+#include "xsd/identity_generator.h"
 #include "xsd/instance_rules_generator.h"
 #include "xsd/schema_generator.h"
 #include "xsd/xsd_support.h"
@@ -249,6 +260,20 @@ peer_verdicts xerces_verdicts(const std::string& program, const std::vector<peer
     return v;
 }
 
+// Whether a restriction of a union has an enumeration value with white
+// space at either end (' b ' of a union of xs:int and xs:string).
+bool union_enumeration_with_blanks(const std::string& schema) {
+    return xsd_oracle::union_restricted_with(schema, "<xs:enumeration", [&](const std::string& self) {
+        size_t at = schema.find(" name='" + self + "'>"), end = schema.find("Type>", at);
+        const std::string open = "<xs:enumeration value='";
+        for (at = schema.find(open, at); at < end; at = schema.find(open, at + 1)) {
+            size_t from = at + open.size(), to = schema.find('\'', from);
+            if (to > from && (schema[from] == ' ' || schema[to - 1] == ' ')) return true;
+        }
+        return false;
+    });
+}
+
 long env_number(const char* name, long fallback) {
     const char* s = std::getenv(name);
     return s && *s ? std::strtol(s, nullptr, 10) : fallback;
@@ -277,6 +302,7 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     const long schemas = env_number("QUORVEL_XSD_PEER_SCHEMAS", sanitizers::any() ? 300 : 1500);
     const long rule_schemas = env_number("QUORVEL_XSD_PEER_RULE_SCHEMAS", sanitizers::any() ? 80 : 400);
     const long bound_schemas = env_number("QUORVEL_XSD_PEER_BOUND_SCHEMAS", sanitizers::any() ? 60 : 250);
+    const long identity_schemas = env_number("QUORVEL_XSD_PEER_IDENTITY_SCHEMAS", sanitizers::any() ? 50 : 200);
     const int per_schema = 8;
     xsdtest::temp_folder dir("peers");
     std::vector<peer_case> cases;
@@ -325,6 +351,11 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     const size_t bound_start = cases.size();
     xsdgen::draws bd(seed ^ 0xB0u);
     add_generated([](xsdgen::draws& d, std::string path) { return xsdgen::bounds_generator(d, path); }, bd, bound_schemas, "b");
+    // Schemas of identity constraints (unique, key and keyref over typed
+    // fields), whose instances hold values equal by value but not by text.
+    const size_t identity_start = cases.size();
+    xsdgen::draws kd(seed ^ 0x1Du);
+    add_generated([](xsdgen::draws& d, std::string path) { return xsdgen::identity_generator(d, path); }, kd, identity_schemas, "k");
     std::vector<std::vector<std::string>> messages;
     FILE* libxml2_run = start_libxml2(libxml2, cases, dir);
     peer_verdicts xe = xerces_verdicts(xerces, cases, dir);
@@ -333,18 +364,18 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     peer_verdicts xl = libxml2_verdicts(libxml2_run, cases, dir, &libxml2_failed);
     if (std::getenv("QUORVEL_XSD_PEER_KEEP")) std::filesystem::copy(dir.path, std::getenv("QUORVEL_XSD_PEER_KEEP"));
 
-    size_t one_peer_instances = 0, rule_instances = 0, bound_instances = 0;
+    size_t one_peer_instances = 0, rule_instances = 0, bound_instances = 0, identity_instances = 0;
     size_t compared_schemas = 0, compared_instances = 0, valid_instances = 0, split = 0, follows_libxml2 = 0, follows_xerces = 0;
     size_t faults = 0;
     // Disagreements by the comparison that found them: with both peers, with
     // libxml2 alone, with Xerces-C alone.
     size_t found_by[3] = {0, 0, 0};
     // And by the generator of the schema: the general one, the instance
-    // checks', the counting facets'.
-    size_t found_in[3] = {0, 0, 0};
+    // checks', the counting facets', the identity constraints'.
+    size_t found_in[4] = {0, 0, 0, 0};
     auto fault = [&](const std::string& what, size_t i, const std::string& instance, const std::string& message) {
         found_by[what.find("(libxml2)") != std::string::npos ? 1 : what.find("(Xerces-C)") != std::string::npos ? 2 : 0]++;
-        found_in[i >= bound_start ? 2 : i >= rule_start ? 1 : 0]++;
+        found_in[i >= identity_start ? 3 : i >= bound_start ? 2 : i >= rule_start ? 1 : 0]++;
         if (++faults > 12) return;
         ADD_FAILURE() << what << " (schema " << i << " of seed " << seed << ")\nschema: " << cases[i].schema_text
                       << (instance.empty() ? "" : "instance: " + instance) << "library: " << message;
@@ -360,6 +391,23 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
         if (xl.compiled[i] && !lib.compiled[i] &&
             (cases[i].made.ambiguous_sequence || cases[i].made.list_for_item_type ||
              xsd_oracle::union_restricted_with(cases[i].schema_text, "<xs:enumeration", [](const std::string&) { return true; })))
+            continue;
+        // And both refuse schemas these rules compile, each for a fault of
+        // its own (libxml2's are those of the top). Xerces-C takes no
+        // restriction of a union for derived from it where a
+        // complex-content restriction gives it to an element or attribute
+        // the base gives the union; compares a fixed value a restriction
+        // keeps as written (04 is not 4); refuses a restriction
+        // prohibiting an attribute its base has no use of (a prohibition
+        // is no attribute use); and collapses the white space of a value
+        // of a restriction of a union before its enumeration (' b ' of
+        // xs:int and xs:string is no ' b ' to it), which the rules read by
+        // the member that takes the value. Its refusal witnesses nothing
+        // there, and libxml2's alone is no verdict to compare with.
+        const xsdgen::shape& made = cases[i].made;
+        if (!xl.compiled[i] && lib.compiled[i] &&
+            (made.narrowed_union_type || made.fixed_value_reworded || made.prohibits_what_base_lacks ||
+             union_enumeration_with_blanks(cases[i].schema_text)))
             continue;
         compared_schemas++;
         if (lib.compiled[i] != xl.compiled[i]) {
@@ -393,7 +441,8 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
             }
             compared_instances++;
             rule_instances += i >= rule_start && i < bound_start;
-            bound_instances += i >= bound_start;
+            bound_instances += i >= bound_start && i < identity_start;
+            identity_instances += i >= identity_start;
             valid_instances += a == 1;
             if (mine != a)
                 fault(a ? "both peers accept an instance the library refuses" : "both peers refuse an instance the library accepts", i,
@@ -404,17 +453,19 @@ TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
     if (faults)
         ADD_FAILURE() << "disagreements: " << found_by[0] << " with both peers, " << found_by[1] << " with libxml2 alone, " << found_by[2]
                       << " with Xerces-C alone; " << found_in[0] << " in the general generator's schemas, " << found_in[1]
-                      << " in the instance checks', " << found_in[2] << " in the counting facets'";
+                      << " in the instance checks', " << found_in[2] << " in the counting facets', " << found_in[3]
+                      << " in the identity constraints'";
     std::printf("[ peers    ] seed %llu: %zu schemas and %zu instances compared (%zu of them valid; %zu of the instance-check "
-                "generator's, %zu of the counting facets'); %zu compared with one peer by their shape; %zu verdicts where the peers differ: "
+                "generator's, %zu of the counting facets', %zu of the identity constraints'); %zu compared with one peer by their shape; %zu verdicts where the peers differ: "
                 "the library sides with libxml2 on %zu, with Xerces-C on %zu; libxml2 crashed or hung on %zu schemas\n",
                 static_cast<unsigned long long>(seed), compared_schemas, compared_instances, valid_instances, rule_instances,
-                bound_instances, one_peer_instances, split, follows_libxml2, follows_xerces, libxml2_failed);
+                bound_instances, identity_instances, one_peer_instances, split, follows_libxml2, follows_xerces, libxml2_failed);
     // A generator that stops producing comparable cases would make the test
     // pass on nothing.
     EXPECT_GT(compared_instances, 0u);
     EXPECT_GT(rule_instances, 0u);
     EXPECT_GT(bound_instances, 0u);
+    EXPECT_GT(identity_instances, 0u);
     EXPECT_GT(one_peer_instances, 0u);
 }
 

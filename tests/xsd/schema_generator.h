@@ -128,10 +128,25 @@ struct shape {
     // items are of the type the base gives it (a list is not derived from
     // its item type).
     bool list_for_item_type = false;
+    // A complex-content restriction giving an element or an attribute a
+    // restriction of the union type (or of a restriction of it) the base
+    // gives it.
+    bool narrowed_union_type = false;
+    // A restriction giving a fixed value of an attribute the base fixes in
+    // another form (01 for 1).
+    bool fixed_value_reworded = false;
+    // A restriction prohibiting an attribute its base has no use of.
+    bool prohibits_what_base_lacks = false;
 };
 
 // Which peers an instance's verdict may be compared with.
 enum trust { trust_both = 0, trust_xmllint = 1, trust_xerces = 2, trust_none = 3 };
+
+// The peers an instance may be compared with, from the peers known to
+// judge a shape it holds against the standard.
+inline trust trust_of(bool xmllint_wrong, bool xerces_wrong) {
+    return xmllint_wrong && xerces_wrong ? trust_none : xmllint_wrong ? trust_xerces : xerces_wrong ? trust_xmllint : trust_both;
+}
 
 struct generated {
     std::string schema;
@@ -872,6 +887,9 @@ private:
                     if (p.branches.empty() && p.type != before.type && stypes_[p.type].fam == f_list &&
                         derives(stypes_[p.type].item, before.type))
                         made_.list_for_item_type = true;
+                    if (p.branches.empty() && p.type != before.type && stypes_[before.type].fam == f_union &&
+                        derives(p.type, before.type))
+                        made_.narrowed_union_type = true;
                     parts.push_back(p);
                 }
                 if (d_.chance(5)) {
@@ -888,6 +906,7 @@ private:
             }
             std::vector<attribute> changed;
             for (attribute& a : t.attrs) {
+                const attribute before = a;
                 int r = d_.below(12);
                 if (r == 0 && a.use == u_optional && (!a.has_value || a.fixed)) a.use = u_required;
                 else if (r == 1 && a.use == u_optional && !a.has_value) a.use = u_prohibited;
@@ -901,6 +920,7 @@ private:
                 else if (r == 7 && a.has_value && x_.chance(60)) {
                     if (x_.chance(70)) {
                         a.value = same_value(a.type, a.value);
+                        made_.fixed_value_reworded = made_.fixed_value_reworded || (a.fixed && a.value != before.value);
                     } else {
                         a.value = value(a.type);
                         made_.fixed_value_changed = made_.fixed_value_changed || a.fixed;
@@ -908,10 +928,14 @@ private:
                 }
                 else if (r == 8 && a.has_value && !a.fixed && x_.chance(40)) a.value = value(a.type);
                 else continue;
+                if (a.type != before.type && stypes_[before.type].fam == f_union && derives(a.type, before.type))
+                    made_.narrowed_union_type = true;
+                if (a.use == u_prohibited && before.use == u_prohibited) made_.prohibits_what_base_lacks = true;
                 changed.push_back(a);
             }
             if (d_.chance(5)) {
                 attribute a = new_attribute(level, 9);
+                if (a.use == u_prohibited) made_.prohibits_what_base_lacks = true;
                 changed.push_back(a);
                 t.attrs.push_back(a);
             }
@@ -960,7 +984,12 @@ private:
             if (!d_.chance(p)) continue;
             std::string v = a.has_value && a.fixed && (careful || d_.chance(70)) ? a.value : value(a.type, careful || d_.chance(70));
             // A fixed value is matched as a value, not as text.
-            if (a.has_value && a.fixed && v == a.value && x_.chance(35)) v = same_value(a.type, v);
+            if (a.has_value && a.fixed && v == a.value && x_.chance(35)) {
+                v = same_value(a.type, v);
+                // Xerces-C compares an attribute with its fixed value as
+                // written (3.0 is not 3.).
+                if (v != a.value) xerces_wrong_ = true;
+            }
             if (a.has_value && a.fixed && v != a.value && takes_lists(a.type)) changes_fixed_list_ = true;
             if (a.use == u_prohibited && !t.wildcard.empty()) xerces_wrong_ = true;
             if (number_with_blanks(a.type, v)) xmllint_wrong_ = true;
