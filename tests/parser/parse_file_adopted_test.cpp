@@ -34,7 +34,7 @@ std::string shape(quorvel_document* doc) {
             if (kind == QUORVEL_NODE_ELEMENT) self(self, quorvel_node_first_child(node));
         }
     };
-    walk(walk, quorvel_node_first_child(reinterpret_cast<const quorvel_node*>(doc)));
+    walk(walk, quorvel_document_first_child(doc));
     char* text = quorvel_serialize_document(doc);
     out += text ? text : "(none)";
     quorvel_free_string(text);
@@ -78,13 +78,18 @@ TEST(ParseFileAdopted, AgreesWithTheTextInMemory) {
     const std::string subset =
         "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b ANY><!ENTITY co \"Co &amp; Co\">"
         "<!ENTITY sp \"&#32;\"><!ENTITY ext SYSTEM \"ext.xml\">]>";
+    // expected: a part of the document as written that the text in memory
+    // must give too, where both could go wrong alike.
     struct input_case {
         const char* what;
         std::string text;
+        const char* expected = nullptr;
     } cases[] = {
         {"entities of text", entity_document(size_t(300) << 10)},
         {"a small one", entity_document(2000)},
-        {"a reference kept as written beside expanded ones", subset + "<a>x &co; &ext; y &amp;</a>"},
+        // The run is expanded once: "&amp;lt;" stays the text "&lt;".
+        {"a reference kept as written beside expanded ones", subset + "<a>x &co; &ext; y &amp;lt; &#38;#60;</a>",
+         "x Co &amp; Co &amp;ext; y &amp;lt; &amp;#60;</a>"},
         {"an undeclared reference with no DTD", "<a>AT &nbsp; and &amp; &#65;</a>"},
         {"white space from character references", subset + "<a>&#32;<b/>&#10;&#9;<b>&#32;x</b> &sp; </a>"},
         {"white space from references with no DTD", "<a>&#32;<b/> &#10; <b/>&amp;</a>"},
@@ -112,6 +117,9 @@ TEST(ParseFileAdopted, AgreesWithTheTextInMemory) {
         ASSERT_EQ(a == nullptr, b == nullptr) << string_error << " / " << file_error;
         if (a) {
             EXPECT_EQ(shape(a), shape(b));
+            if (c.expected) {
+                EXPECT_NE(shape(a).find(c.expected), std::string::npos) << shape(a);
+            }
         } else if (string_status == QUORVEL_ERR_PARSE) {
             EXPECT_EQ(file_error, string_error + " in file '" + path + "'");
         }
