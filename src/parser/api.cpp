@@ -491,16 +491,17 @@ char* load_open_file(FILE* f, const char* path, size_t* length_out) {
     return buffer;
 }
 
-// A file's bytes for one parse. A large regular file is read into a
-// reserved mapping that huge pages back (a fresh process would otherwise
-// take a page fault per 4 KiB of the buffer, and the parse's own copy is
-// made from it at once); the mapping goes to the shared cache afterwards,
-// so a loop of parses reads into warm pages. Anything else (a small file,
-// a pipe, a thread with allocation hooks) takes quorvel_load_file's copy.
-// The parse copies what it keeps: the document never refers to these bytes.
-// A regular file of any size read to be adopted goes where the document
-// parser keeps its working copy instead (dp_reserve_input): the parse
-// then makes no copy at all.
+// A file's bytes for one parse. Read to be adopted, a regular file goes
+// where the document parser keeps its working copy (dp_reserve_input), in
+// the reservation that becomes the document's: the parse makes no copy, and
+// a fresh process touches the pages of one copy of the text, not of a read
+// buffer and a copy made from it. Otherwise a large regular file is read
+// into a reserved mapping that huge pages back (a fresh process would take
+// a page fault per 4 KiB of the buffer); the mapping goes to the shared
+// cache afterwards, so a loop of parses reads into warm pages. Anything else
+// (a small file, a pipe, a thread with allocation hooks) takes
+// quorvel_load_file's copy. Those the parse copies what it keeps from: the
+// document never refers to their bytes.
 struct file_input {
     char* text = nullptr;
     size_t length = 0;
