@@ -491,39 +491,69 @@ char* load_open_file(FILE* f, const char* path, size_t* length_out) {
     return buffer;
 }
 
-// A file's bytes for one parse. A large regular file is read into a
-// reserved mapping that huge pages back (a fresh process would otherwise
-// take a page fault per 4 KiB of the buffer, and the parse's own copy is
-// made from it at once); the mapping goes to the shared cache afterwards,
-// so a loop of parses reads into warm pages. Anything else (a small file,
-// a pipe, a thread with allocation hooks) takes quorvel_load_file's copy.
-// The parse copies what it keeps: the document never refers to these bytes.
+// A file's bytes for one parse. Read to be adopted, a regular file goes
+// where the document parser keeps its working copy (dp_reserve_input), in
+// the reservation that becomes the document's: the parse makes no copy, and
+// a fresh process touches the pages of one copy of the text, not of a read
+// buffer and a copy made from it. Otherwise a large regular file is read
+// into a reserved mapping that huge pages back (a fresh process would take
+// a page fault per 4 KiB of the buffer); the mapping goes to the shared
+// cache afterwards, so a loop of parses reads into warm pages. Anything else
+// (a small file, a pipe, a thread with allocation hooks) takes
+// quorvel_load_file's copy. Those the parse copies what it keeps from: the
+// document never refers to their bytes.
 struct file_input {
     char* text = nullptr;
     size_t length = 0;
     quorvel_arena* arena = nullptr;  // the mapping text lies in, or NULL: text is malloc'd
+    bool adoptable = false;          // text lies where dp_parse_adopted takes it
     void release() {
         if (arena) quorvel_arena_destroy(arena);
         else std::free(text);
         text = nullptr;
         arena = nullptr;
+        adoptable = false;
     }
     ~file_input() { release(); }
 };
 
 constexpr size_t kMappedInputMin = size_t(1) << 20;
 
-bool read_input(const char* path, file_input* in) {
+// quorvel_parse_string of a file's text read to be adopted: the document
+// parser takes it where it lies unless the text is converted first or
+// another reader takes it. *again: the parse gave up, nothing reported.
+quorvel_document* parse_file_adopted(file_input* in, bool* again, int* status) {
+    *again = false;
+    set_status(status, QUORVEL_OK);
+    utf8_view v;
+    if (!as_utf8(in->text, in->length, &v, status)) return nullptr;
+    if (v.owned || v.text != in->text || g_quorvel_strict_mode)
+        return record_encoding(parse_utf8(v.text, v.length, 0, status), v, status);
+    quorvel_document* doc = dp_il_try(v.text, v.length, 0, 0, 0);
+    if (!doc) {
+        quorvel_arena* arena = in->arena;
+        in->arena = nullptr;
+        in->text = nullptr;
+        doc = dp_parse_adopted(arena, v.length, again, status);
+        if (*again) return nullptr;
+    }
+    return record_encoding(doc, v, status);
+}
+
+bool read_input(const char* path, file_input* in, bool adopt) {
     FILE* f = quorvel_file_open_read(path);
     if (!f) return false;
     struct stat info;
     if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        static_cast<uint64_t>(info.st_size) >= kMappedInputMin &&
+        (adopt || static_cast<uint64_t>(info.st_size) >= kMappedInputMin) &&
         static_cast<uint64_t>(info.st_size) < (SIZE_MAX >> 6)) {
         const auto size = static_cast<size_t>(info.st_size);
-        if (quorvel_arena* arena = quorvel_arena_reserve(size + 1)) {
+        quorvel_arena* arena = adopt ? dp_reserve_input(size) : quorvel_arena_reserve(size + 1);
+        if (arena && !adopt) {
             quorvel_arena_fill_ahead(arena, size + 1);
             arena->used = size + 1;
+        }
+        if (arena) {
             // A short read is a failed read, not a shorter file.
             size_t n = std::fread(arena->data, 1, size, f);
             std::fclose(f);
@@ -536,6 +566,7 @@ bool read_input(const char* path, file_input* in) {
             in->arena = arena;
             in->text = arena->data;
             in->length = n;
+            in->adoptable = adopt;
             return true;
         }
     }
@@ -550,19 +581,28 @@ extern "C" {
 QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status) {
     set_status(status, QUORVEL_OK);
     if (!path) return refuse(status, QUORVEL_ERR_NULL_ARGUMENT, "NULL argument: path");
-    size_t length = 0;
     const size_t failures = quorvel_hooked_alloc_failures();
     file_input input;
-    if (!read_input(path, &input)) {
-        // The read has said why, with the path; a buffer it could not have
-        // is no fault of the file.
-        set_status(status, quorvel_hooked_alloc_failures() != failures ? QUORVEL_ERR_MEMORY : QUORVEL_ERR_NOT_FOUND);
-        return nullptr;
-    }
-    length = input.length;
     int st = QUORVEL_OK;
-    quorvel_document* doc = quorvel_parse_string(input.text, length, &st);
-    input.release();
+    bool again = false;
+    quorvel_document* doc = nullptr;
+    // The file read where the parse keeps its working copy first; a parse
+    // that needed an untouched copy of the text after all parses the file
+    // read anew, the usual way, so that the document and any report come
+    // from one reading of it.
+    for (bool adopt : {true, false}) {
+        if (!read_input(path, &input, adopt)) {
+            // The read has said why, with the path; a buffer it could not
+            // have is no fault of the file.
+            set_status(status, quorvel_hooked_alloc_failures() != failures ? QUORVEL_ERR_MEMORY : QUORVEL_ERR_NOT_FOUND);
+            return nullptr;
+        }
+        again = false;
+        doc = input.adoptable ? parse_file_adopted(&input, &again, &st)
+                              : quorvel_parse_string(input.text, input.length, &st);
+        input.release();
+        if (!again) break;
+    }
     if (!doc && st == QUORVEL_ERR_PARSE) {
         // The message names the file: a caller reading many files needs it.
         quorvel_last_error_in_file("", path);

@@ -765,17 +765,16 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
     // reference as written (the run and the DTD's booking then go back to
     // how they were). Strict mode's look at the references and runs with a
     // CR take the classing first.
-    if (amp && with_dtd && s->dtd && !cr && !s->strict_refs && s->retained && a >= s->start && b <= s->end &&
+    // (An expansion that kept a reference leaves the run as it was.)
+    if (amp && with_dtd && s->dtd && !cr && !s->strict_refs && a >= s->start && b <= s->end &&
         !has_markup_entities(s)) {
         const size_t input = s->dtd->expansion_input, work = s->dtd->expansion_work;
-        s->quick_kept = false;
         size_t quick_length = 0;
         if (char* quick = quick_expand(s, a, len, true, a, len, true, &quick_length)) {
             if (!s->quick_kept) {
                 if (quick_length > UINT32_MAX) DP_FAIL_WHY(s, b, quorvel_dp_why::kTooLarge);
                 return place_text_content(s, a, quick, quick_length, position);
             }
-            std::memcpy(a, s->retained + (a - s->start), len);
             s->dtd->expansion_input = input;
             s->dtd->expansion_work = work;
         }
@@ -831,7 +830,9 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
         }
         if (decoded == kDecodeRefused) return dp_refuse_char_ref(s, bad);
         if (decoded == kDecodeFailed) {
-            // Keep the run as written (line ends still normalised).
+            // Keep the run as written (line ends still normalised). A parse
+            // with no untouched copy gives up for its caller to parse one.
+            if (!s->retained) DP_FAIL(s, a);
             std::memcpy(a, s->retained + (a - s->start), len);
             if (cr) len = dp_normalise_lines(a, len);
         } else {
@@ -852,6 +853,9 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
 // the copy; most runs are out before that, at their first character.
 [[gnu::noinline, gnu::cold]] bool make_text_marked(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position,
                                                    bool with_dtd, bool classed) {
+    // With no untouched copy the run is read as written before decoding
+    // writes over it (most runs answer at their first character).
+    const bool raw_by_reference = !s->retained && space_by_reference(s, a, b);
     if (!make_text_run(s, a, b, amp, cr, position, with_dtd, classed)) return false;
     if (!s->depth) return true;
     const dp_open& top = s->stack[s->depth - 1];
@@ -862,9 +866,13 @@ bool make_text_run(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t po
     const char* content = quorvel_text_get_content(t);
     for (size_t i = 0; i < t->length; i++)
         if (!dp_is_space(static_cast<unsigned char>(content[i]))) return true;
-    if (a < s->start || b > s->end || !s->retained) return true;
-    const char* raw = s->retained + (a - s->start);
-    if (space_by_reference(s, raw, raw + (b - a))) t->head.flags |= kTextRefSpace;
+    if (a < s->start || b > s->end) return true;
+    bool by_reference = raw_by_reference;
+    if (s->retained) {
+        const char* raw = s->retained + (a - s->start);
+        by_reference = space_by_reference(s, raw, raw + (b - a));
+    }
+    if (by_reference) t->head.flags |= kTextRefSpace;
     return true;
 }
 

@@ -433,7 +433,7 @@ __attribute__((cold, noinline)) inline bool dp_refuse_char_ref(dp_state* s, char
     char* q = at + 2;
     if (*q == 'x' || *q == 'X') q++;
     while (dp_ref_words::kHexValue.value[static_cast<unsigned char>(*q)] < 16) q++;
-    s->fail_at = q >= s->start && q < s->end && s->retained[q - s->start] == '\0' ? q : at;
+    s->fail_at = s->retained && q >= s->start && q < s->end && s->retained[q - s->start] == '\0' ? q : at;
     return false;
 }
 

@@ -484,6 +484,7 @@ char* quick_expand(dp_state* s, const char* text, size_t length, bool padded, ch
     }
     char* out = quick_reserve(s, s->scratch, length + 16);
     size_t work = 0;
+    s->quick_kept = false;
     if (!out) return nullptr;
     // What the DTD still allows this run to scan, booked reference by
     // reference as the run is expanded (dtd_account_expansion's rule).
@@ -504,7 +505,9 @@ char* quick_expand(dp_state* s, const char* text, size_t length, bool padded, ch
     }
     if (!out) return nullptr;
     size_t n = static_cast<size_t>(out - s->scratch);
-    char* into = run && n <= room ? run : static_cast<char*>(quorvel_pool_alloc(s->pool, n + 1));
+    // A run that kept a reference as written stays as it was: its caller
+    // may read it again.
+    char* into = run && n <= room && !s->quick_kept ? run : static_cast<char*>(quorvel_pool_alloc(s->pool, n + 1));
     if (!into) return nullptr;
     if (work) {
         if (!dtd_account_expansion(s->dtd, length, work)) return nullptr;

@@ -343,17 +343,62 @@ quorvel_document* setup_failed(int* status) {
     return nullptr;
 }
 
+// The reservation for a document of `length` bytes, large enough for what
+// the most markup those bytes can hold makes, with the working copy's room
+// at its start taken.
+quorvel_arena* reserve_for(size_t length, bool raw_in_source, bool record_positions) {
+    const size_t work_room = round8(length + 65);
+    arena_sizes most = arena_sizes_for(length, length, length, markup_sample{}, raw_in_source, record_positions);
+    quorvel_arena* arena = quorvel_arena_reserve(work_room + most.total + most.positions);
+    if (arena) {
+        arena->used = work_room;
+        quorvel_arena_fill_ahead(arena, work_room);
+    }
+    return arena;
+}
+
+// direct_parse_internal; with `adopted`, the text lies at that reserved
+// arena's data start and the arena becomes the document's (dp_parse_adopted).
+quorvel_document* parse_with(const char* text, size_t length, int flags, int drop_ws, int apply_defaults,
+                             int keep_refs, int recover, int* status, quorvel_arena* adopted, bool* again);
+
 }  // namespace
+
+quorvel_arena* dp_reserve_input(size_t length) {
+    if (length == 0 || length > (SIZE_MAX >> 6)) return nullptr;
+    // The settings of a parse with no flags: positions recorded, start
+    // tags read again from the working copy.
+    const bool positions = length <= 0x7FFFFFFE;
+    return reserve_for(length, positions, positions);
+}
+
+quorvel_document* dp_parse_adopted(quorvel_arena* arena, size_t length, bool* again, int* status) {
+    *again = false;
+    return parse_with(arena->data, length, 0, 0, 0, 0, 0, status, arena, again);
+}
 
 quorvel_document* direct_parse_internal(const char* text, size_t length, int flags, int mode, int drop_ws,
                                         int apply_defaults, int keep_refs, int recover, int* status) {
+    // The copy and in-place parses both read a working copy; neither keeps
+    // the caller's bytes past the call.
+    (void)mode;
+    return parse_with(text, length, flags, drop_ws, apply_defaults, keep_refs, recover, status, nullptr, nullptr);
+}
+
+namespace {
+
+quorvel_document* parse_with(const char* text, size_t length, int flags, int drop_ws, int apply_defaults,
+                             int keep_refs, int recover, int* status, quorvel_arena* adopted, bool* again) {
     if (status) *status = QUORVEL_OK;
     // A step that loses an allocation may go on without what it could not
     // have (positions, a declaration, a default) or take the text for
     // malformed: a parse during which one failed has lost memory, whatever
     // else it found.
     const size_t failures = quorvel_hooked_alloc_failures();
-    if (!text || length > (SIZE_MAX >> 6)) return setup_failed(status);
+    if (!text || length > (SIZE_MAX >> 6)) {
+        quorvel_arena_destroy(adopted);
+        return setup_failed(status);
+    }
     quorvel_kernels_ensure();
     size_t lt = 0, quotes = 0;
     bool odd_bytes;  // NUL or non-ASCII bytes: the input's encoding is checked
@@ -374,12 +419,11 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     // counted first and copied into the arena's one block afterwards, as a
     // short input is: the records stay within reach of the text all the
     // same, and the caller's allocator is asked for one block of about what
-    // the document takes. The copy and in-place parses both read a working
-    // copy; neither keeps the caller's bytes past the call.
-    (void)mode;
+    // the document takes. An adopted arena holds the text where the
+    // working copy goes already.
     size_t work_room = round8(length + 65);
-    quorvel_arena* arena = nullptr;
-    char* copies = nullptr;  // the working copy at the reserved arena's start
+    quorvel_arena* arena = adopted;
+    char* copies = adopted ? adopted->data : nullptr;  // the working copy at the reserved arena's start
     // Source positions answer lines and columns from where the input's line
     // feeds lie, recorded while the input is read anyway: the input itself
     // is not kept.
@@ -391,19 +435,26 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     // then still lie beside the rest, where a block of their own might lie
     // too far for the compact links (each link so placed goes through the
     // process-wide overflow table).
-    if (length >= kSeparateCopies || has_internal_subset(text, length)) {
-        arena_sizes most = arena_sizes_for(length, length, length, markup_sample{}, raw_in_source, record_positions);
-        arena = quorvel_arena_reserve(work_room + most.total + most.positions);
-        if (arena) {
-            copies = arena->data;
-            arena->used = work_room;
-            quorvel_arena_fill_ahead(arena, work_room);
-        }
+    if (!adopted && (length >= kSeparateCopies || has_internal_subset(text, length))) {
+        arena = reserve_for(length, raw_in_source, record_positions);
+        if (arena) copies = arena->data;
     }
-    if (copies || line_sink)
-        odd_bytes = quorvel_copy_count_markup(copies, line_sink, text, length, &lt, &quotes);
+    if ((copies && !adopted) || line_sink)
+        odd_bytes = quorvel_copy_count_markup(adopted ? nullptr : copies, line_sink, text, length, &lt, &quotes);
     else
         odd_bytes = quorvel_count_markup(text, length, &lt, &quotes);
+    // An adopted text is parsed without an untouched copy beside it: bytes
+    // that are no UTF-8 are found now, while the text is as read, and the
+    // parse the caller makes of its own copy reports them.
+    if (adopted && odd_bytes) {
+        if (quorvel_utf8_check(text, length) < length) {
+            quorvel_arena_destroy(adopted);
+            quorvel_line_index_free(&lines);
+            *again = true;
+            return nullptr;
+        }
+        odd_bytes = false;
+    }
 
     arena_sizes sizes = arena_sizes_for(length, lt, quotes, sample_markup(text, length), raw_in_source, record_positions);
     size_t elem_cap = sizes.elem_cap, attr_cap = sizes.attr_cap, text_cap = sizes.text_cap;
@@ -457,7 +508,9 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     s->end = work + length;
     s->pool = pool;
     s->doc = doc;
-    s->retained = text;  // the caller's input lives for the whole parse
+    // The caller's input lives for the whole parse; an adopted text is
+    // the working copy itself, with nothing untouched beside it.
+    s->retained = adopted ? nullptr : text;
     s->stack = s->inline_stack;
     s->stack_capacity = kInlineDepth;
     s->max_depth = static_cast<size_t>(quorvel_get_max_depth());
@@ -552,6 +605,15 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
         ok = false;
         s->fail_at = s->end;
     }
+    if (!ok && adopted) {
+        // Nothing is reported from bytes the parse wrote over: the caller
+        // parses its own copy and reports from that.
+        *again = true;
+        quorvel_dtd_free(s->dtd);
+        release_scratch(s);
+        quorvel_document_free(doc);
+        return nullptr;
+    }
     if (!ok) {
         if (s->dup_failed || lost) std::snprintf(s->message, sizeof s->message, "out of memory");
         bool memory = lost || s->dup_failed || (!s->message[0] && s->fail_why == quorvel_dp_why::kMemory);
@@ -572,3 +634,5 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     release_scratch(s);
     return doc;
 }
+
+}  // namespace

@@ -122,6 +122,21 @@ constexpr int kParseInPlace = 0;
 quorvel_document* direct_parse_internal(const char* text, size_t length, int flags, int mode, int drop_ws,
                                         int apply_defaults, int keep_refs, int recover, int* status = nullptr);
 
+// A file's bytes read straight into the place where the document parser
+// keeps its working copy, so that a file parse touches the pages of one
+// copy, not of a read buffer and a copy made from it.
+// dp_reserve_input: a reserved arena for a document of `length` bytes with
+// its first round8(length + 65) data bytes set aside for the text, NULL
+// when no reservation can be had (allocation hooks, no address space).
+quorvel_arena* dp_reserve_input(size_t length);
+// Parses the `length` bytes at `arena`'s data start as
+// quorvel_parse_string_flags with no flags would, taking the arena over
+// (whatever the outcome). No untouched copy of the text is kept: a parse
+// that would need one (to restore a run, to report a failure) gives up
+// with *again set and nothing reported, for the caller to parse its own
+// copy of the same bytes the usual way.
+quorvel_document* dp_parse_adopted(quorvel_arena* arena, size_t length, bool* again, int* status);
+
 // A flag of direct_parse_internal's own, never a caller's: the document is
 // read once inside the library and freed before the call that made it
 // returns. It gets the same tree, statuses and error reports, but nothing

@@ -246,7 +246,7 @@ const char* subset_reference(const char* p, const char* end, bool text) {
 // the subset declared. The watch has read what came before, and the parser
 // the XML declaration's standalone.
 const char* doctype_with_subset(dp_state* s, const char* lt) {
-    if (t_strict_subset || s->retained == s->start) return nullptr;
+    if (t_strict_subset || !s->retained || s->retained == s->start) return nullptr;
     const char* base = s->retained;  // the same offsets as the working copy
     const char* after = nullptr;
     wf_checker* c = wf_prolog_check(base + (lt - s->start), base + (s->end - s->start), s->standalone == 1, &after);
