@@ -985,6 +985,12 @@ bool is_fn_string(const ast* e) {
             !std::strcmp(e->text, "Q{http://www.w3.org/2005/xpath-functions}string"));
 }
 
+bool is_fn_concat(const ast* e) {
+    return e->type == AST_FUNCTION_CALL && e->count >= 2 && e->text &&
+           (!std::strcmp(e->text, "concat") || !std::strcmp(e->text, "fn:concat") ||
+            !std::strcmp(e->text, "Q{http://www.w3.org/2005/xpath-functions}concat"));
+}
+
 bool template_arithmetic(const ast* e, int depth, xpath_template_leaf leaf, void* data) {
     if (depth > xpath_integer_template::kDepth) return false;
     if (e->type == AST_NUMBER)
@@ -1008,6 +1014,11 @@ bool template_text(const ast* e, int depth, xpath_template_leaf leaf, void* data
     if (e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_CONCAT && e->count == 2)
         return template_text(e->children[0], depth + 1, leaf, data, t) &&
                template_text(e->children[1], depth + 1, leaf, data, t);
+    if (is_fn_concat(e)) {
+        for (size_t i = 0; i < e->count; i++)
+            if (!template_text(e->children[i], depth + 1, leaf, data, t)) return false;
+        return true;
+    }
     if (is_fn_string(e)) e = e->children[0];
     if (!template_arithmetic(e, 0, leaf, data)) return false;
     t->parts[t->count++] = {e, nullptr, 0};
@@ -1362,7 +1373,7 @@ bool xpath_plan_integer_template(const quorvel_xpath_ast_node* e, bool text, xpa
     }
     // A text: string() of arithmetic, or parts joined by || with at least
     // one arithmetic part (literals alone are left to the evaluation).
-    const bool joined = e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_CONCAT;
+    const bool joined = (e->type == AST_OPERATOR && static_cast<int32_t>(e->number) == OP_CONCAT) || is_fn_concat(e);
     if (!text || !(joined || is_fn_string(e)) || !template_text(e, 0, leaf, data, t)) return false;
     for (int i = 0; i < t->count; i++)
         if (t->parts[i].arithmetic) return true;

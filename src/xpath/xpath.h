@@ -378,7 +378,8 @@ bool xpath_integer_operand(quorvel_xpath_context* c, const quorvel_xpath_ast_nod
 // An atomic value made of integers: integer arithmetic (+, -, *, idiv,
 // mod, unary minus) on integer literals and leaves the caller reads (the
 // focus of a simple map, a FLWOR's variables), or a text of it: string()
-// of such arithmetic, or such arithmetic and string literals joined by ||.
+// of such arithmetic, or such arithmetic and string literals joined by ||
+// or concat().
 // It is computed as the evaluation computes it, with no focus set, no
 // variable bound and nothing evaluated.
 struct xpath_integer_template {

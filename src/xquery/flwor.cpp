@@ -167,6 +167,10 @@ struct flwor {
     // The atomic values of let clauses that tuples hold without a value of
     // their own (see evaluate_let); owns them.
     quorvel_xpath_node_set* let_items;
+    // Per clause: a let clause's value computed from the tuple's integers
+    // (see computed_let), planned at its first tuple; NULL until then.
+    struct tuple_template* let_templates;
+    int8_t* let_template_state;  // 0 not planned, 1 computed, -1 evaluated
     size_t block_slots;          // slots of the next block
     // Without group by and order by, each tuple's return is evaluated as the
     // tuple is found, and nothing of the tuple is kept: its values go back
@@ -1378,6 +1382,44 @@ bool run_for(flwor& f, size_t depth, size_t base, const for_items& in) {
     return ok;
 }
 
+// A let clause's value computed from the values the tuple's slots hold
+// (integer arithmetic, or a text of it), where tuples are kept: as
+// evaluate_let gives it (an integer a slot holds, or a string item alone in
+// *item), with nothing evaluated. NULL when the clause has another shape or
+// this tuple's values need the evaluation (or memory ran out, with the
+// failure set: *failed).
+xq_value* computed_let(flwor& f, size_t depth, quorvel_node** item, bool* failed) {
+    *item = nullptr;
+    *failed = false;
+    const quorvel_xquery_clause& cl = f.q->clauses[depth];
+    if (f.streaming || !cl.expr || !cl.expr->root) return nullptr;
+    if (!f.let_template_state) {
+        f.let_template_state = static_cast<int8_t*>(quorvel_plain_calloc(f.q->clause_count, 1));
+        f.let_templates = static_cast<tuple_template*>(quorvel_plain_calloc(f.q->clause_count, sizeof(tuple_template)));
+        if (!f.let_template_state || !f.let_templates) {
+            std::free(f.let_template_state);
+            std::free(f.let_templates);
+            f.let_template_state = nullptr;
+            f.let_templates = nullptr;
+            return nullptr;  // evaluated, as any clause may be
+        }
+    }
+    int8_t& state = f.let_template_state[depth];
+    tuple_template& t = f.let_templates[depth];
+    if (!state) state = plan_tuple_template(f, cl.expr->root, slot_of(f, depth), true, t) ? 1 : -1;
+    int64_t v;
+    char text[kXpathTemplateText];
+    size_t length;
+    if (state < 0 || !read_tuple_template(t, f.current, &v, text, &length)) return nullptr;
+    if (t.shape.integer) return integer_value(v);
+    if (!(*item = xpath_synth_text(text, length))) {
+        fail_oom(f);
+        *failed = true;
+        return nullptr;
+    }
+    return as_lone(*item);
+}
+
 bool enumerate(flwor& f, size_t depth) {
     if (depth == f.q->clause_count) {
         if (f.q->where && !f.where_holds) {
@@ -1402,7 +1444,10 @@ bool enumerate(flwor& f, size_t depth) {
     if (cl.kind == XQ_CLAUSE_FOR && walked_range(f, cl.expr, &range)) return run_for(f, depth, base, range);
     if (cl.kind == XQ_CLAUSE_LET) {
         quorvel_node* item;
-        xq_value* value = evaluate_let(f, cl.expr, &item);
+        bool failed;
+        xq_value* value = computed_let(f, depth, &item, &failed);
+        if (failed) return false;
+        if (!value) value = evaluate_let(f, cl.expr, &item);
         if (!value) return false;
         size_t kept_before = f.tuples.count;
         bool ok = bind_slot(f, base, value) && enumerate(f, depth + 1);
@@ -3017,6 +3062,8 @@ quorvel_xpath_result* run_stage(const quorvel_xquery* q, quorvel_xpath_context* 
     xpath_nodeset_free(f.let_items);
     std::free(f.current);
     std::free(f.parked);
+    std::free(f.let_templates);
+    std::free(f.let_template_state);
     // The position items last: the names bound to them are gone.
     for (size_t i = 0; f.position_items && i < f.slot_count; i++) xpath_nodeset_dispose_node(f.position_items[i]);
     std::free(f.position_items);

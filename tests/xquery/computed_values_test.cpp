@@ -1,7 +1,7 @@
 // Values computed from integers without evaluating anything: a simple map
 // from a range of integers to integer arithmetic on the focus (or its
-// string(), or texts joined with it by ||), and let clauses of such values
-// after a kept stream's last for clause. Each form answers as the same
+// string(), or texts joined with it by || or concat()), and let clauses of
+// such values where tuples are kept. Each form answers as the same
 // expression evaluated (wrapped so that it no longer has the shape): a
 // value that is no integer, a zero divisor, an overflow or a long text is
 // left to the evaluation, which fails where it must. The work done does
@@ -67,6 +67,24 @@ TEST(XqueryComputedValues, LetsAfterTheLastForAnswerAsEvaluated) {
          "for $x in 1 to 3 let $s := (string(7), ())[1] let $t := (-$x, ())[1] return $s || $t"},
         {"for $x in (1, 'a', 3) let $s := 'v' || $x mod 2 return $s",
          "for $x in (1, 'a', 3) let $s := ('v' || $x mod 2, ())[1] return $s"},
+        // Lets before a where clause, between for clauses, and concat().
+        {"for $x in 1 to 20 let $s := 'k' || ($x mod 5) where $s ne 'k2' group by $s order by $s "
+         "return $s || ':' || count($x)",
+         "for $x in 1 to 20 let $s := ('k' || ($x mod 5), ())[1] where $s ne 'k2' group by $s order by $s "
+         "return $s || ':' || count($x)"},
+        {"for $x in 1 to 10 let $a := $x * 2 where $a gt 5 let $b := $a mod 3 order by $b, $x return $b || '/' || $x",
+         "for $x in 1 to 10 let $a := ($x * 2, ())[1] where $a gt 5 let $b := ($a mod 3, ())[1] order by $b, $x "
+         "return $b || '/' || $x"},
+        {"for $x in 1 to 3 for $y in 1 to 2 let $z := $x * 10 + $y where $z mod 2 = 0 order by $z return $z",
+         "for $x in 1 to 3 for $y in 1 to 2 let $z := ($x * 10 + $y, ())[1] where $z mod 2 = 0 order by $z return $z"},
+        {"for $x in 1 to 5 let $k := 10 idiv ($x - 3) where $x ne 3 order by $k return $k",
+         "for $x in 1 to 5 let $k := (10 idiv ($x - 3), ())[1] where $x ne 3 order by $k return $k"},
+        {"for $x in 1 to 10 let $s := concat('s', $x mod 3, '-', string($x idiv 4)) group by $s order by $s descending "
+         "return $s || ':' || sum($x)",
+         "for $x in 1 to 10 let $s := (concat('s', $x mod 3, '-', string($x idiv 4)), ())[1] group by $s "
+         "order by $s descending return $s || ':' || sum($x)"},
+        {"(1 to 4) ! concat('a', . mod 2, 'b', string(. * 3))", "(1 to 4) ! (concat('a', . mod 2, 'b', string(. * 3)), ())[1]"},
+        {"(1 to 3) ! concat('a', (), .)", "(1 to 3) ! (concat('a', (), .), ())[1]"},
     };
     expect_as_evaluated(pairs, std::size(pairs));
 }
@@ -77,6 +95,7 @@ TEST(XqueryComputedValues, TheWorkDoesNotGrowWithTheItems) {
         "count((1 to N) ! ('k' || (. mod 50)))",
         "for $x in (1 to N) ! (. * 3 mod 7) group by $x order by $x return count($x)",
         "for $x in 1 to N let $s := 'k' || $x mod 7 group by $s order by $s return $s || ':' || count($x)",
+        "for $x in 1 to N let $s := concat('k', $x mod 7) group by $s order by $s return $s || ':' || count($x)",
     };
     for (const char* form : forms) {
         SCOPED_TRACE(form);
