@@ -136,6 +136,15 @@ std::string xml2_item(xmlNode* n) {
 std::string libxml2_difference(const std::string& text, const char* source, size_t context) {
     std::string difference;
     if (text.find('$') != std::string::npos || text.find("q:") != std::string::npos) return difference;
+    // libxml2 answers a self step "." on the document node followed by "//"
+    // with the wrong nodes: /.//. gives the document node alone (where
+    // count(/.//.) counts them all) and .//. at the document leaves the
+    // document node out. No text with an abbreviated self step before "//"
+    // is compared.
+    for (size_t at = text.find(".//"); at != std::string::npos; at = text.find(".//", at + 1))
+        if (at == 0 || !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '.' ||
+                         text[at - 1] == '_' || text[at - 1] == '-'))
+            return difference;
     // libxml2 reads an exponent in a string it converts to a number
     // (number('1e3') is 1000), where XPath 1.0 gives NaN: no text with
     // digits before an e is compared.
