@@ -1795,6 +1795,42 @@ bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
 
 }  // namespace
 
+namespace {
+
+// The text of an operand that is one string without evaluating it: a
+// string literal, or a variable holding one plain xs:string item (no
+// derived type, no untyped value, no node). NULL for anything else.
+const char* operand_string(quorvel_xpath_context* c, const ast* e) {
+    if (e->type == AST_STRING) return e->text ? e->text : "";
+    if (e->type != AST_VARIABLE || !e->text) return nullptr;
+    const char* name = e->text[0] == '$' ? e->text + 1 : e->text;
+    const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
+    if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset || b->value.nodeset->count != 1)
+        return nullptr;
+    const quorvel_node* item = b->value.nodeset->items[0];
+    if (!is_item(item) || item->kind != kXpathCarrierNode) return nullptr;
+    auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    if (k->ref_kind != XPATH_REF_NONE || k->has_integer || k->type_label || !k->text ||
+        (k->length && k->text[0] == kXpathTagMark) || std::strlen(k->text) != k->length)
+        return nullptr;
+    return k->text;
+}
+
+// Whether a comparison holds for the order of its operands (codepoints
+// for strings: UTF-8 bytes order as their codepoints do).
+bool comparison_holds(int32_t op, int order) {
+    switch (op) {
+    case OP_EQ: return order == 0;
+    case OP_NE: return order != 0;
+    case OP_LT: return order < 0;
+    case OP_LE: return order <= 0;
+    case OP_GT: return order > 0;
+    default: return order >= 0;
+    }
+}
+
+}  // namespace
+
 bool xpath_integer_operand(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* out) {
     return !c->node_values_as_numbers && !xpath_thread_xpath10() && operand_integer(c, e, out);
 }
@@ -1866,6 +1902,17 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         if (operand_integer(c, e->children[0], &x) && operand_integer(c, e->children[1], &y))
             exact = integer_arithmetic(c, op, x, y, &handled);
         if (handled) return exact;
+    }
+    if (op >= OP_EQ && op <= OP_GE && e->count == 2 && !c->node_values_as_numbers) {
+        // "$s ne 'k7'", "$i lt 10": strings (literals, variables holding
+        // one string item) and integers are compared where they are, and
+        // nothing is evaluated.
+        const char* ta = operand_string(c, e->children[0]);
+        const char* tb = ta ? operand_string(c, e->children[1]) : nullptr;
+        if (tb) return boolean_result(c, comparison_holds(op, std::strcmp(ta, tb)));
+        int64_t x, y;
+        if (!ta && operand_integer(c, e->children[0], &x) && operand_integer(c, e->children[1], &y))
+            return boolean_result(c, comparison_holds(op, x < y ? -1 : x > y ? 1 : 0));
     }
     result* a = evaluate_expr(c, e->children[0]);
     if (!a) return nullptr;

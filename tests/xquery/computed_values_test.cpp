@@ -111,4 +111,44 @@ TEST(XqueryComputedValues, TheWorkDoesNotGrowWithTheItems) {
     }
 }
 
+// A comparison of strings or integers held by variables or written as
+// literals is read where they are: its operands are not evaluated, so a
+// where clause costs one evaluation per tuple. Each answers as the same
+// comparison of evaluated operands.
+TEST(XqueryComputedValues, ComparisonsReadStringsAndIntegersWhereTheyAre) {
+    const char* const pairs[][2] = {
+        {"let $s := 'k7' return ($s eq 'k7', $s ne 'k7', $s lt 'k8', $s le 'k7', $s gt 'k', $s ge 'l', $s = 'k7', "
+         "$s != 'k7', $s < 'k70')",
+         "let $s := 'k7' return (($s, ())[1] eq 'k7', ($s, ())[1] ne 'k7', ($s, ())[1] lt 'k8', ($s, ())[1] le 'k7', "
+         "($s, ())[1] gt 'k', ($s, ())[1] ge 'l', ($s, ())[1] = 'k7', ($s, ())[1] != 'k7', ($s, ())[1] < 'k70')"},
+        {"let $s := '\u00e9' return ($s lt 'z', 'a' lt $s)", "let $s := '\u00e9' return (($s, ())[1] lt 'z', 'a' lt ($s, ())[1])"},
+        {"let $a := 'x' let $b := 'y' return ($a lt $b, $a eq $b, $b > $a)",
+         "let $a := 'x' let $b := 'y' return (($a, ())[1] lt $b, ($a, ())[1] eq $b, ($b, ())[1] > $a)"},
+        {"let $i := 5 return ($i eq 5, $i lt 10, $i gt 10, 5 = $i, $i != 5, $i ge 5)",
+         "let $i := 5 return (($i, ())[1] eq 5, ($i, ())[1] lt 10, ($i, ())[1] gt 10, 5 = ($i, ())[1], "
+         "($i, ())[1] != 5, ($i, ())[1] ge 5)"},
+        {"let $i := 5 return $i eq '5'", "let $i := 5 return ($i, ())[1] eq '5'"},
+        {"let $u := xs:untypedAtomic('5') return ($u = 5, $u eq '5')",
+         "let $u := xs:untypedAtomic('5') return (($u, ())[1] = 5, ($u, ())[1] eq '5')"},
+        {"let $n := xs:NCName('ab') return ($n eq 'ab', $n lt 'b')",
+         "let $n := xs:NCName('ab') return (($n, ())[1] eq 'ab', ($n, ())[1] lt 'b')"},
+        {"let $t := ('a', 'b') return ($t = 'b')", "let $t := ('a', 'b') return (($t, ())[position() le 2] = 'b')"},
+        {"let $x := 9223372036854775807 return ($x gt 9223372036854775806, $x eq 9223372036854775807)",
+         "let $x := 9223372036854775807 return (($x, ())[1] gt 9223372036854775806, ($x, ())[1] eq 9223372036854775807)"},
+        {"for $x in 1 to 10 let $s := 'k' || ($x mod 3) where $s ne 'k1' return $s",
+         "for $x in 1 to 10 let $s := 'k' || ($x mod 3) where ($s, ())[1] ne 'k1' return $s"},
+    };
+    expect_as_evaluated(pairs, std::size(pairs));
+    auto evaluations = [](int n) {
+        const std::string query = "for $x in 1 to " + std::to_string(n) +
+                                  " let $s := 'k' || $x mod 7 where $s ne 'k3' group by $s order by $s "
+                                  "return $s || ':' || count($x)";
+        uint64_t before = xpath_evaluation_counter();
+        EXPECT_EQ(xquery_test::run(query.c_str(), "<r/>").substr(0, 5), n == 1000 ? "k0:14" : "k0:28");
+        return xpath_evaluation_counter() - before;
+    };
+    uint64_t small = evaluations(1000), large = evaluations(2000);
+    EXPECT_LE(large - small, 1000u);
+}
+
 }  // namespace
