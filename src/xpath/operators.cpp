@@ -1816,19 +1816,6 @@ const char* operand_string(quorvel_xpath_context* c, const ast* e) {
     return k->text;
 }
 
-// Whether a comparison holds for the order of its operands (codepoints
-// for strings: UTF-8 bytes order as their codepoints do).
-bool comparison_holds(int32_t op, int order) {
-    switch (op) {
-    case OP_EQ: return order == 0;
-    case OP_NE: return order != 0;
-    case OP_LT: return order < 0;
-    case OP_LE: return order <= 0;
-    case OP_GT: return order > 0;
-    default: return order >= 0;
-    }
-}
-
 }  // namespace
 
 bool xpath_integer_operand(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* out) {
@@ -1909,10 +1896,11 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         // nothing is evaluated.
         const char* ta = operand_string(c, e->children[0]);
         const char* tb = ta ? operand_string(c, e->children[1]) : nullptr;
-        if (tb) return boolean_result(c, comparison_holds(op, std::strcmp(ta, tb)));
+        // Strings by codepoint: UTF-8 bytes order as their codepoints do.
+        if (tb) return boolean_result(c, from_order(op, std::strcmp(ta, tb)));
         int64_t x, y;
         if (!ta && operand_integer(c, e->children[0], &x) && operand_integer(c, e->children[1], &y))
-            return boolean_result(c, comparison_holds(op, x < y ? -1 : x > y ? 1 : 0));
+            return boolean_result(c, from_order(op, x < y ? -1 : x > y ? 1 : 0));
     }
     result* a = evaluate_expr(c, e->children[0]);
     if (!a) return nullptr;

@@ -89,25 +89,37 @@ TEST(XqueryComputedValues, LetsAfterTheLastForAnswerAsEvaluated) {
     expect_as_evaluated(pairs, std::size(pairs));
 }
 
-// Counted on the thread: the expressions evaluated for N and 2N items.
+// The expressions evaluated for a form with N replaced by n, counted on
+// the thread; the answer must begin as expected.
+uint64_t evaluations(const char* form, int n, const std::string& expected) {
+    std::string query = form;
+    query.replace(query.find('N'), 1, std::to_string(n));
+    uint64_t before = xpath_evaluation_counter();
+    EXPECT_EQ(xquery_test::run(query.c_str(), "<r/>").substr(0, expected.size()), expected) << query;
+    return xpath_evaluation_counter() - before;
+}
+
+// Grouping keys, lets and simple maps computed from integers: the
+// expressions evaluated for 1,000 and 2,000 items are as many.
 TEST(XqueryComputedValues, TheWorkDoesNotGrowWithTheItems) {
-    const char* const forms[] = {
-        "count((1 to N) ! ('k' || (. mod 50)))",
-        "for $x in (1 to N) ! (. * 3 mod 7) group by $x order by $x return count($x)",
-        "for $x in 1 to N let $s := 'k' || $x mod 7 group by $s order by $s return $s || ':' || count($x)",
-        "for $x in 1 to N let $s := concat('k', $x mod 7) group by $s order by $s return $s || ':' || count($x)",
+    const char* const forms[][3] = {
+        {"for $x in 1 to N group by $k := ($x * 3 + 1) mod 10 order by $k return $k || ':' || count($x)", "0:100",
+         "0:200"},
+        {"for $x in 1 to N let $s := string($x mod 7) group by $s order by $s return $s || ':' || sum($x)", "0:",
+         "0:"},
+        {"for $x at $p in 1 to N let $a := $x idiv 2 let $b := -$a mod 5 group by $b order by $b "
+         "return $b || ':' || count($p)",
+         "-4:", "-4:"},
+        {"count((1 to N) ! ('k' || (. mod 50)))", "1000", "2000"},
+        {"for $x in (1 to N) ! (. * 3 mod 7) group by $x order by $x return count($x)", "1 1", "1 1"},
+        {"for $x in 1 to N let $s := 'k' || $x mod 7 group by $s order by $s return $s || ':' || count($x)", "k0:",
+         "k0:"},
+        {"for $x in 1 to N let $s := concat('k', $x mod 7) group by $s order by $s return $s || ':' || count($x)",
+         "k0:", "k0:"},
     };
-    for (const char* form : forms) {
-        SCOPED_TRACE(form);
-        auto evaluations = [&](int n) {
-            std::string query = form;
-            query.replace(query.find('N'), 1, std::to_string(n));
-            uint64_t before = xpath_evaluation_counter();
-            EXPECT_NE(xquery_test::run(query.c_str(), "<r/>").substr(0, 5), "ERROR");
-            return xpath_evaluation_counter() - before;
-        };
-        uint64_t small = evaluations(1000), large = evaluations(2000);
-        EXPECT_EQ(small, large);
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form[0]);
+        EXPECT_EQ(evaluations(form[0], 1000, form[1]), evaluations(form[0], 2000, form[2]));
     }
 }
 
@@ -139,16 +151,9 @@ TEST(XqueryComputedValues, ComparisonsReadStringsAndIntegersWhereTheyAre) {
          "for $x in 1 to 10 let $s := 'k' || ($x mod 3) where ($s, ())[1] ne 'k1' return $s"},
     };
     expect_as_evaluated(pairs, std::size(pairs));
-    auto evaluations = [](int n) {
-        const std::string query = "for $x in 1 to " + std::to_string(n) +
-                                  " let $s := 'k' || $x mod 7 where $s ne 'k3' group by $s order by $s "
-                                  "return $s || ':' || count($x)";
-        uint64_t before = xpath_evaluation_counter();
-        EXPECT_EQ(xquery_test::run(query.c_str(), "<r/>").substr(0, 5), n == 1000 ? "k0:14" : "k0:28");
-        return xpath_evaluation_counter() - before;
-    };
-    uint64_t small = evaluations(1000), large = evaluations(2000);
-    EXPECT_LE(large - small, 1000u);
+    const char* where = "for $x in 1 to N let $s := 'k' || $x mod 7 where $s ne 'k3' group by $s order by $s "
+                        "return $s || ':' || count($x)";
+    EXPECT_LE(evaluations(where, 2000, "k0:28") - evaluations(where, 1000, "k0:14"), 1000u);
 }
 
 }  // namespace

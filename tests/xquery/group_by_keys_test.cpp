@@ -6,13 +6,11 @@
 // C allocator's work as the tuples double over a fixed set of groups.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 #include <string>
 
 #include "support/failing_malloc.h"
 #include "support/sanitizers.h"
-#include "xpath/xpath.h"
 #include "xquery_test_support.h"
 
 namespace {
@@ -170,33 +168,6 @@ TEST(XqueryGroupByKeys, KeysReadFromTuplesAnswerAsEvaluated) {
                                "return $k || ':' || count($r)",
                                doc.c_str()),
               ":8 k0:5 k1:5 k2:5 k3:5 k4:4 k5:4 k6:4");
-}
-
-// A key of integer arithmetic on the tuple's integers, and let clauses of
-// such arithmetic (or its string()) after the last for clause, are
-// computed from the tuples: the expressions evaluated do not grow with
-// them.
-TEST(XqueryGroupByKeys, IntegerKeysAndLetsAreComputedNotEvaluated) {
-    const char* const forms[][2] = {
-        {"for $x in 1 to N group by $k := ($x * 3 + 1) mod 10 order by $k return $k || ':' || count($x)", "0:"},
-        {"for $x in 1 to N let $s := string($x mod 7) group by $s order by $s return $s || ':' || sum($x)", "0:"},
-        {"for $x at $p in 1 to N let $a := $x idiv 2 let $b := -$a mod 5 group by $b order by $b "
-         "return $b || ':' || count($p)",
-         "-4:"},
-    };
-    for (const auto& form : forms) {
-        SCOPED_TRACE(form[0]);
-        auto evaluations = [&](int n) {
-            std::string query = form[0];
-            query.replace(query.find('N'), 1, std::to_string(n));
-            uint64_t before = xpath_evaluation_counter();
-            std::string answer = xquery_test::run(query.c_str(), "<r/>");
-            EXPECT_EQ(answer.substr(0, std::strlen(form[1])), form[1]);
-            return xpath_evaluation_counter() - before;
-        };
-        uint64_t small = evaluations(1000), large = evaluations(2000);
-        EXPECT_EQ(small, large);
-    }
 }
 
 // Let clauses computed from the tuples answer as the same clauses
