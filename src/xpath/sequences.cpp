@@ -1074,8 +1074,9 @@ bool map_leaf(void* data, const ast* e, int64_t* out) {
 // ("(1 to N) ! (. mod 7)", "(1 to N) ! ('k' || . * 2)"): each value is
 // computed from its integer. NULL with *handled false when the map is not
 // of this shape or an item needs the evaluation (which then makes them
-// all, and fails where it must).
-result* eval_integer_map(quorvel_xpath_context* c, const ast* e, bool* handled) {
+// all, and fails where it must). Out of line: its text buffer stays off
+// the frames of the maps nested above it.
+[[gnu::noinline]] result* eval_integer_map(quorvel_xpath_context* c, const ast* e, bool* handled) {
     *handled = false;
     int64_t low, high;
     map_leaves leaves{c, 0};

@@ -1387,8 +1387,9 @@ bool run_for(flwor& f, size_t depth, size_t base, const for_items& in) {
 // evaluate_let gives it (an integer a slot holds, or a string item alone in
 // *item), with nothing evaluated. NULL when the clause has another shape or
 // this tuple's values need the evaluation (or memory ran out, with the
-// failure set: *failed).
-xq_value* computed_let(flwor& f, size_t depth, quorvel_node** item, bool* failed) {
+// failure set: *failed). Out of line: its text buffer stays off the frames
+// of the clauses nested above it.
+[[gnu::noinline]] xq_value* computed_let(flwor& f, size_t depth, quorvel_node** item, bool* failed) {
     *item = nullptr;
     *failed = false;
     const quorvel_xquery_clause& cl = f.q->clauses[depth];
