@@ -1021,31 +1021,18 @@ result* exact_integer_result(quorvel_xpath_context* c, int64_t v) {
 // Integer arithmetic on two integers, exact past the doubles' 2^53. A
 // result past 64 bits is left to the doubles (*handled false).
 result* exact_arithmetic(quorvel_xpath_context* c, int32_t op, int64_t x, int64_t y, bool* handled) {
-    int64_t v = 0;
-    bool overflow = false;
-    switch (op) {
-    case OP_ADD: overflow = __builtin_add_overflow(x, y, &v); break;
-    case OP_SUB: overflow = __builtin_sub_overflow(x, y, &v); break;
-    case OP_MUL: overflow = __builtin_mul_overflow(x, y, &v); break;
-    case OP_MOD:
-        // A zero divisor keeps the doubles' NaN, as mod has always given.
-        if (y == 0) return nullptr;
-        v = y == -1 ? 0 : x % y;
-        break;
-    case OP_IDIV:
-        if (y == 0) {
-            *handled = true;
-            return fail(c, "FOAR0001: Division by zero");
-        }
-        if (x == INT64_MIN && y == -1) {
-            *handled = true;
-            return fail(c, "FOAR0002: Numeric operation overflow/underflow");
-        }
-        v = x / y;
-        break;
-    default: return nullptr;
+    if (op == OP_IDIV && y == 0) {
+        *handled = true;
+        return fail(c, "FOAR0001: Division by zero");
     }
-    if (overflow) return nullptr;
+    if (op == OP_IDIV && x == INT64_MIN && y == -1) {
+        *handled = true;
+        return fail(c, "FOAR0002: Numeric operation overflow/underflow");
+    }
+    // A zero divisor of mod keeps the doubles' NaN, as mod has always
+    // given; an overflow is left to the doubles too.
+    int64_t v;
+    if (!xpath_integer_operation(op, x, y, &v)) return nullptr;
     *handled = true;
     return exact_integer_result(c, v);
 }
@@ -1772,6 +1759,18 @@ result* integer_arithmetic(quorvel_xpath_context* c, int32_t op, int64_t x, int6
 // integer literal, the focus when it is an integer item, or a variable
 // bound to one integer item with no type of its own on the binding. False
 // for anything else (left to evaluation).
+// The one item of a variable operand bound to a sequence of one item with
+// no type name of its own on the binding; NULL for anything else.
+const quorvel_node* lone_variable_item(quorvel_xpath_context* c, const ast* e) {
+    if (e->type != AST_VARIABLE || !e->text) return nullptr;
+    const char* name = e->text[0] == '$' ? e->text + 1 : e->text;
+    const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
+    if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset || b->value.nodeset->count != 1)
+        return nullptr;
+    const quorvel_node* item = b->value.nodeset->items[0];
+    return is_item(item) ? item : nullptr;
+}
+
 bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
     if (e->type == AST_NUMBER) {
         // An integer literal that a double holds has no text (decimals,
@@ -1780,35 +1779,18 @@ bool operand_integer(quorvel_xpath_context* c, const ast* e, int64_t* out) {
         *out = static_cast<int64_t>(e->number);
         return true;
     }
-    if (e->type == AST_RELATIVE_PATH && e->count == 1) e = e->children[0];
-    if (e->type == AST_STEP && e->axis == AXIS_SELF && e->count == 1 && e->children[0]->type == AST_KIND_TEST &&
-        e->children[0]->text && !std::strcmp(e->children[0]->text, "node"))
-        return is_item(c->node) && xpath_integer_item(c->node, out);  // ".", an integer item as the focus
-    if (e->type != AST_VARIABLE || !e->text) return false;
-    const char* name = e->text[0] == '$' ? e->text + 1 : e->text;
-    const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
-    if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset || b->value.nodeset->count != 1)
-        return false;
-    const quorvel_node* item = b->value.nodeset->items[0];
-    return is_item(item) && xpath_integer_item(item, out);
+    if (xpath_is_focus(e)) return is_item(c->node) && xpath_integer_item(c->node, out);  // an integer item as the focus
+    const quorvel_node* item = lone_variable_item(c, e);
+    return item && xpath_integer_item(item, out);
 }
-
-}  // namespace
-
-namespace {
 
 // The text of an operand that is one string without evaluating it: a
 // string literal, or a variable holding one plain xs:string item (no
 // derived type, no untyped value, no node). NULL for anything else.
 const char* operand_string(quorvel_xpath_context* c, const ast* e) {
     if (e->type == AST_STRING) return e->text ? e->text : "";
-    if (e->type != AST_VARIABLE || !e->text) return nullptr;
-    const char* name = e->text[0] == '$' ? e->text + 1 : e->text;
-    const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
-    if (!b || b->kind != XPATH_BIND_NODESET || b->type_name || !b->value.nodeset || b->value.nodeset->count != 1)
-        return nullptr;
-    const quorvel_node* item = b->value.nodeset->items[0];
-    if (!is_item(item) || item->kind != kXpathCarrierNode) return nullptr;
+    const quorvel_node* item = lone_variable_item(c, e);
+    if (!item || item->kind != kXpathCarrierNode) return nullptr;
     auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(item);
     if (k->ref_kind != XPATH_REF_NONE || k->has_integer || k->type_label || !k->text ||
         (k->length && k->text[0] == kXpathTagMark) || std::strlen(k->text) != k->length)
@@ -1817,6 +1799,30 @@ const char* operand_string(quorvel_xpath_context* c, const ast* e) {
 }
 
 }  // namespace
+
+bool xpath_is_focus(const quorvel_xpath_ast_node* e) {
+    if (e->type == AST_RELATIVE_PATH && e->count == 1) e = e->children[0];
+    return e->type == AST_STEP && e->axis == AXIS_SELF && e->count == 1 && e->children[0]->type == AST_KIND_TEST &&
+           e->children[0]->text && !std::strcmp(e->children[0]->text, "node");
+}
+
+bool xpath_integer_operation(int32_t op, int64_t x, int64_t y, int64_t* out) {
+    switch (op) {
+    case OP_ADD: return !__builtin_add_overflow(x, y, out);
+    case OP_SUB: return !__builtin_sub_overflow(x, y, out);
+    case OP_MUL: return !__builtin_mul_overflow(x, y, out);
+    case OP_MOD:
+        if (y == 0) return false;
+        *out = y == -1 ? 0 : x % y;  // takes the dividend's sign; INT64_MIN mod -1 is 0
+        return true;
+    case OP_IDIV:
+        if (y == 0 || (x == INT64_MIN && y == -1)) return false;
+        *out = x / y;  // truncates toward zero, as idiv does
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool xpath_integer_operand(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* out) {
     return !c->node_values_as_numbers && !xpath_thread_xpath10() && operand_integer(c, e, out);

@@ -973,23 +973,9 @@ result* eval_let(quorvel_xpath_context* c, const ast* e) {
     return evaluate_expr(c, e->children[bindings]);
 }
 
-bool is_focus(const ast* e) {
-    if (e->type == AST_RELATIVE_PATH && e->count == 1) e = e->children[0];
-    return e->type == AST_STEP && e->axis == AXIS_SELF && e->count == 1 && e->children[0]->type == AST_KIND_TEST &&
-           e->children[0]->text && !std::strcmp(e->children[0]->text, "node");
-}
+bool is_fn_string(const ast* e) { return e->count == 1 && xpath_standard_call(e, "string"); }
 
-bool is_fn_string(const ast* e) {
-    return e->type == AST_FUNCTION_CALL && e->count == 1 && e->text &&
-           (!std::strcmp(e->text, "string") || !std::strcmp(e->text, "fn:string") ||
-            !std::strcmp(e->text, "Q{http://www.w3.org/2005/xpath-functions}string"));
-}
-
-bool is_fn_concat(const ast* e) {
-    return e->type == AST_FUNCTION_CALL && e->count >= 2 && e->text &&
-           (!std::strcmp(e->text, "concat") || !std::strcmp(e->text, "fn:concat") ||
-            !std::strcmp(e->text, "Q{http://www.w3.org/2005/xpath-functions}concat"));
-}
+bool is_fn_concat(const ast* e) { return e->count >= 2 && xpath_standard_call(e, "concat"); }
 
 bool template_arithmetic(const ast* e, int depth, xpath_template_leaf leaf, void* data) {
     if (depth > xpath_integer_template::kDepth) return false;
@@ -1035,22 +1021,7 @@ bool template_integer(const ast* e, xpath_template_leaf leaf, void* data, int64_
     int64_t a, b;
     if (!template_integer(e->children[0], leaf, data, &a)) return false;
     if (op == OP_NEGATE) return a != INT64_MIN && ((*out = -a), true);
-    if (!template_integer(e->children[1], leaf, data, &b)) return false;
-    switch (op) {
-    case OP_ADD: return !__builtin_add_overflow(a, b, out);
-    case OP_SUB: return !__builtin_sub_overflow(a, b, out);
-    case OP_MUL: return !__builtin_mul_overflow(a, b, out);
-    case OP_IDIV:
-        if (b == 0 || (a == INT64_MIN && b == -1)) return false;
-        *out = a / b;  // truncates toward zero, as idiv does
-        return true;
-    case OP_MOD:
-        if (b == 0 || (a == INT64_MIN && b == -1)) return false;
-        *out = a % b;  // takes the dividend's sign, as mod does
-        return true;
-    default:
-        return false;
-    }
+    return template_integer(e->children[1], leaf, data, &b) && xpath_integer_operation(op, a, b, out);
 }
 
 // The simple map's leaves: the focus, the range's integer, and variables
@@ -1062,7 +1033,7 @@ struct map_leaves {
 
 bool map_leaf(void* data, const ast* e, int64_t* out) {
     auto* m = static_cast<map_leaves*>(data);
-    if (is_focus(e)) {
+    if (xpath_is_focus(e)) {
         if (out) *out = m->focus;
         return true;
     }
@@ -1400,4 +1371,12 @@ bool xpath_integer_template_value(const xpath_integer_template& t, xpath_templat
     if (n && text[0] == kXpathTagMark) return false;
     *length = n;
     return true;
+}
+
+bool xpath_standard_call(const quorvel_xpath_ast_node* e, const char* local) {
+    if (e->type != AST_FUNCTION_CALL || !e->text) return false;
+    const char* name = e->text;
+    if (!std::strncmp(name, "fn:", 3)) name += 3;
+    else if (!std::strncmp(name, "Q{http://www.w3.org/2005/xpath-functions}", 41)) name += 41;
+    return !std::strcmp(name, local);
 }

@@ -374,6 +374,15 @@ bool xpath_integer_range(quorvel_xpath_context* c, const quorvel_xpath_ast_node*
 // The integer an operand is without evaluating it (an integer literal, the
 // focus or a variable holding one integer item); false for anything else.
 bool xpath_integer_operand(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e, int64_t* out);
+// Whether e is the focus written as "." (self::node()).
+bool xpath_is_focus(const quorvel_xpath_ast_node* e);
+// x op y for +, -, *, idiv and mod of two integers, exact; false for a
+// zero divisor, an overflow or another operator (the caller decides what
+// each means: an error, or the doubles' answer).
+bool xpath_integer_operation(int32_t op, int64_t x, int64_t y, int64_t* out);
+// Whether e calls the standard function of this local name (unprefixed,
+// fn:, or by its namespace URI).
+bool xpath_standard_call(const quorvel_xpath_ast_node* e, const char* local);
 
 // An atomic value made of integers: integer arithmetic (+, -, *, idiv,
 // mod, unary minus) on integer literals and leaves the caller reads (the

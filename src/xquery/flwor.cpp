@@ -1168,9 +1168,7 @@ bool lend_sequence(flwor& f, xq_value* seq) {
 }
 
 bool is_string_call(const quorvel_xpath_ast_node* n) {
-    return n && n->type == AST_FUNCTION_CALL && n->count == 1 && n->text &&
-           (!std::strcmp(n->text, "string") || !std::strcmp(n->text, "fn:string") ||
-            !std::strcmp(n->text, "Q{http://www.w3.org/2005/xpath-functions}string"));
+    return n && n->count == 1 && xpath_standard_call(n, "string");
 }
 
 // The slot below limit that binds a variable an expression names: the
