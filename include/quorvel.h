@@ -159,7 +159,10 @@ QUORVEL_API void quorvel_free_string(char* s);
 QUORVEL_API void quorvel_set_strict_mode(int on);
 /* The calling thread's strict setting, 0 or 1. */
 QUORVEL_API int quorvel_get_strict_mode(void);
-/* Maximum element nesting of the document parser; 0 or less means 256. */
+/* Maximum element nesting of the document parser: elements open at once
+   (the root is 1), an empty-element tag counting as one level like a start
+   tag; a deeper element is refused. 0 or less means 256. The SAX, pull and
+   iterparse readers stop at 256 whatever the setting. */
 QUORVEL_API void quorvel_set_max_depth(int depth);
 /* The calling thread's maximum nesting (256 when set to 0 or less). */
 QUORVEL_API int quorvel_get_max_depth(void);

@@ -53,12 +53,19 @@ long find_open(const parse_state* s, uint8_t id) {
 bool template_open(const parse_state* s) { return find_open(s, kTag_template) >= 0; }
 
 // An html tag after anything was put in the tree (an element, open or
-// not): it makes no element, and only lends its attributes to the root.
+// not; in HTML5 also text, or a head, body or end tag that began the
+// document's parts): it makes no element, and only lends its attributes to
+// the root. The text around it is content like any other.
 bool late_html_tag(const parse_state* s, uint8_t id) {
     if (id != kTag_html) return false;
     if (s->html_seen || s->open_count > 0) return true;
-    for (const hnode* n = s->top.first; n; n = n->next)
+    if (s->html5 && (s->in_body || s->head_seen || s->body_seen || s->head_end_seen || s->after_body ||
+                     s->after_html || s->frameset_seen))
+        return true;
+    for (const hnode* n = s->top.first; n; n = n->next) {
         if (n->kind == kElement) return true;
+        if (s->html5 && n->kind == kText && !all_blank(n->data, n->data + n->length)) return true;
+    }
     return false;
 }
 

@@ -1206,6 +1206,9 @@ bool fast_run(dp_state* s) {
     dp_open* base;
     dp_open* top;
     dp_open* last_slot;  // the highest top a push may start from
+    // An empty element is no push, but it lies one level down all the same:
+    // it may stand only where a push could (the nesting limit counts it).
+    const ptrdiff_t empty_limit = static_cast<ptrdiff_t>(s->max_depth) - 1;
     quorvel_element* elem_next;
     size_t budget;
     quorvel_text* text_next;
@@ -1487,7 +1490,7 @@ bool fast_run(dp_state* s) {
             if ((c == ' ' || c == '\n') && hot_ready(q) &&
                 hot_taken(s->namespaces_in_use ? read_hot_attributes<true, Strict>(s, q, end, check_duplicates, &h)
                                                : read_hot_attributes<false, Strict>(s, q, end, check_duplicates, &h),
-                          h) && (h.empty || top <= last_slot)) {
+                          h) && (h.empty ? top - base < empty_limit : top <= last_slot)) {
                 if constexpr (Strict) {
                     // The names were looked at as they were read: only
                     // prefixes are left.
@@ -1500,7 +1503,7 @@ bool fast_run(dp_state* s) {
                 if (!hot_tag(name, q, nullptr, hash, h)) return false;
                 continue;
             }
-            if (plain && budget && (empty || top <= last_slot)) {
+            if (plain && budget && (empty ? top - base < empty_limit : top <= last_slot)) {
                 uint64_t written;
                 std::memcpy(&written, name, 8);  // before the NULs below go in: no stalled load
                 quorvel_element* e = elem_next++;
@@ -1555,7 +1558,7 @@ bool fast_run(dp_state* s) {
                     }
                 }
                 empty = c == '/';
-                if (colon + 1 < r && (c == '>' || (empty && r[1] == '>')) && (empty || top <= last_slot)) {
+                if (colon + 1 < r && (c == '>' || (empty && r[1] == '>')) && (empty ? top - base < empty_limit : top <= last_slot)) {
                     if constexpr (Strict) {
                         // A prefix bound for the parent, as written there, is bound here.
                         size_t n = static_cast<size_t>(q - name);
@@ -1601,7 +1604,7 @@ bool fast_run(dp_state* s) {
                 hot_attributes h;
                 if ((c == ' ' || c == '\n') && colon + 1 < r && hot_ready(r) &&
                     hot_taken(read_hot_attributes<true, Strict>(s, r, end, check_duplicates, &h), h) &&
-                    (h.empty || top <= last_slot)) {
+                    (h.empty ? top - base < empty_limit : top <= last_slot)) {
                     if constexpr (Strict) {
                         size_t n = static_cast<size_t>(q - name);
                         if (top->prefix_length == n && strict_same_prefix(name, top->name - 1 - n, n)) n = 0;  // as above

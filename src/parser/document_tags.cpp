@@ -296,8 +296,8 @@ inline bool plain_start_tag(dp_state* s, quorvel_element* e, char* name, char* n
         if (parent->element->child_count < kChildCountCap) parent->element->child_count++;
     }
     s->cur = p;
-    if (empty) return true;
     if (depth > 0 && depth >= s->max_depth) return too_deep(s, p);
+    if (empty) return true;
     if (!push_open(s, e, name, len, 0, pos_end, qname_word)) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
     return true;
 }
@@ -648,8 +648,8 @@ bool start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scan
         if (parent->element->child_count < kChildCountCap) parent->element->child_count++;
     }
     s->cur = p;
-    if (empty) return true;
     if (s->depth > 0 && s->depth >= s->max_depth) return too_deep(s, p);
+    if (empty) return true;
     if (!push_open(s, e, local, local_len, prefix_length, pos_end, qname_word)) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
     return true;
 }

@@ -905,10 +905,12 @@ int il_scan(const char* text, size_t n, int drop_ws, il_scan_state* st, Sink& si
                 q = close + 1;
             }
             if (count > kIlDupLinearLimit) st->dup_mask = 0;  // the set served this tag only
+            // An empty element lies one level down too: the nesting limit
+            // counts it as it counts an element with an end tag.
+            if (depth >= st->limit) return 0;
             if (!self_closing) {
                 if (colon && !il_closable_name(name, name_len)) return 0;
                 if (depth >= room) {
-                    if (depth >= st->limit) return 0;
                     st->depth = depth;
                     if (!il_grow_open(st)) return 0;
                     open_names = st->open;

@@ -1072,62 +1072,75 @@ struct wf_checker {
     wf_step start_tag(const char*& p, const char* end, bool final) {
         wf_step plain;
         if (plain_start_tag(p, end, &plain)) return plain;
-        // Find the '>' outside quoted values first.
-        const char* q = p + 1;
-        char quote = 0;
-        const char* gt = nullptr;
-        for (; q < end; q++) {
-            char c = *q;
-            if (c == '"' || c == '\'') {
-                auto* close = static_cast<const char*>(std::memchr(q + 1, c, static_cast<size_t>(end - q - 1)));
-                if (!close) {
-                    quote = c;
-                    break;
-                }
-                q = close;
-            } else if (c == '>') {
-                gt = q;
-                break;
-            } else if (c == '<') {
-                return fail(q, "'<' inside a tag");
-            }
-        }
-        if (!gt) {
-            if (!final) return wf_step::more;
-            return fail(p, quote ? "'<' in an attribute value or a value without its closing quote" : "a start tag without its '>'");
-        }
+        // One forward pass: a fault is named at the first byte that cannot
+        // go on the tag, not at the next '<' (which may be many lines on when
+        // a '>' was left out). Where the text ends first, a streamed text
+        // asks for more; the whole text then has a tag without its '>'.
+        // A byte from 0x80 near the end may begin a sequence cut short: it
+        // asks for more too before it is judged.
+        auto cut = [&](const char* at) {
+            return !final && (at >= end || (static_cast<unsigned char>(*at) >= 0x80 && end - at < 4));
+        };
+        auto unclosed = [&]() { return fail(p, "a start tag without its '>'"); };
         const char* name = p + 1;
-        const char* ne = wf_scan_name(name, gt, false);
+        const char* ne = wf_scan_name(name, end, false);
+        if (cut(ne)) return wf_step::more;
         if (ne == name) return fail(name, "'<' that begins no tag (write it as &lt;)");
+        if (ne == end) return unclosed();
         size_t element_colon;
         if (qname(name, ne, &element_colon) != wf_step::ok) return wf_step::bad;
         attrs.n = 0;
-        q = ne;
+        const char* q = ne;
+        const char* gt;
         bool empty = false;
         for (;;) {
             const char* s = q;
-            while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
-            if (q == gt) break;
-            if (*q == '/') {
-                if (q + 1 != gt) return fail(q, "'/' inside a start tag");
-                empty = true;
+            while (q < end && wf_is_space(static_cast<unsigned char>(*q))) q++;
+            if (q == end) return final ? unclosed() : wf_step::more;
+            if (*q == '>') {
+                gt = q;
                 break;
             }
+            if (*q == '/') {
+                if (q + 1 == end) return final ? unclosed() : wf_step::more;
+                if (q[1] != '>') return fail(q, "'/' inside a start tag");
+                empty = true;
+                gt = q + 1;
+                break;
+            }
+            if (*q == '<') return fail(q, "'<' inside a tag");
             if (q == s) return fail(q, "white space missing before an attribute");
             const char* an = q;
-            const char* ae = wf_scan_name(an, gt, false);
+            const char* ae = wf_scan_name(an, end, false);
+            if (cut(ae)) return wf_step::more;
             if (ae == an) return fail(q, "a byte that begins no attribute name in a start tag");
+            if (ae == end) return unclosed();
             size_t colon;
             if (qname(an, ae, &colon) != wf_step::ok) return wf_step::bad;
             q = ae;
-            while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
-            if (q >= gt || *q != '=') return fail(q, "'=' missing after the attribute name '%.*s'", static_cast<int>(ae - an > 40 ? 40 : ae - an), an);
+            while (q < end && wf_is_space(static_cast<unsigned char>(*q))) q++;
+            if (q == end) return final ? unclosed() : wf_step::more;
+            if (*q != '=') {
+                if (*q == '<') return fail(q, "'<' inside a tag");
+                return fail(q, "'=' missing after the attribute name '%.*s'", static_cast<int>(ae - an > 40 ? 40 : ae - an), an);
+            }
             q++;
-            while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
-            if (q >= gt || (*q != '"' && *q != '\'')) return fail(q, "an attribute value without quotes");
+            while (q < end && wf_is_space(static_cast<unsigned char>(*q))) q++;
+            if (q == end) return final ? unclosed() : wf_step::more;
+            if (*q != '"' && *q != '\'') {
+                if (*q == '<') return fail(q, "'<' inside a tag");
+                return fail(q, "an attribute value without quotes");
+            }
             char qc = *q++;
-            auto* close = static_cast<const char*>(std::memchr(q, qc, static_cast<size_t>(gt - q)));
-            if (!close) return fail(q, "an attribute value without its closing quote");
+            auto* close = static_cast<const char*>(std::memchr(q, qc, static_cast<size_t>(end - q)));
+            if (!close) {
+                // A '<' in the value is a fault whatever follows it (and
+                // where the quote was not closed, the likeliest cause).
+                if (auto* lt = static_cast<const char*>(std::memchr(q, '<', static_cast<size_t>(end - q))))
+                    return fail(lt, "'<' in an attribute value or a value without its closing quote");
+                if (!final) return wf_step::more;
+                return fail(q - 1, "an attribute value without its closing quote");
+            }
             if (attribute_text(q, close, qc) != wf_step::ok) return wf_step::bad;
             if (!attrs.push(wf_attr{an, static_cast<size_t>(ae - an), q, static_cast<size_t>(close - q), nullptr, 0,
                                     colon ? colon + 1 : 0}))

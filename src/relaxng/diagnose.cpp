@@ -49,6 +49,50 @@ void* res_alloc(rng_validation* v, size_t n) {
     return out;
 }
 
+// A place in the residual blocks: what was allocated after it can be
+// given back at once.
+struct res_mark {
+    rng_residual_block* block;
+    size_t used;
+};
+
+res_mark res_here(const rng_validation* v) { return {v->residuals, v->residuals ? v->residuals->used : 0}; }
+
+// Whether p was allocated after the mark in the chain of blocks `head`.
+bool res_after_in(const rng_residual_block* head, res_mark m, const void* p) {
+    auto* at = static_cast<const char*>(p);
+    for (const rng_residual_block* b = head; b; b = b->next) {
+        const char* base = reinterpret_cast<const char*>(b + 1);
+        base += (16 - reinterpret_cast<uintptr_t>(base) % 16) % 16;
+        const size_t from = b == m.block ? m.used : 0;
+        if (at >= base + from && at < base + b->capacity) return true;
+        if (b == m.block) return false;
+    }
+    return false;
+}
+
+bool res_after(const rng_validation* v, res_mark m, const void* p) { return res_after_in(v->residuals, m, p); }
+
+// Bytes allocated after the mark.
+size_t res_since(const rng_validation* v, res_mark m) {
+    size_t n = 0;
+    for (const rng_residual_block* b = v->residuals; b; b = b->next) {
+        if (b == m.block) return n + (b->used - m.used);
+        n += b->used;
+    }
+    return n;
+}
+
+// Gives back what was allocated after the mark.
+void res_rewind(rng_validation* v, res_mark m) {
+    while (v->residuals && v->residuals != m.block) {
+        rng_residual_block* next = v->residuals->next;
+        quorvel_work_free(v->residuals);
+        v->residuals = next;
+    }
+    if (v->residuals) v->residuals->used = m.used;
+}
+
 const cell* new_cell(rng_validation* v, const quorvel_rng_pattern* p, const cell* rest) {
     auto* c = static_cast<cell*>(res_alloc(v, sizeof(cell)));
     if (!c) return nullptr;
@@ -1053,16 +1097,186 @@ void diagnose_text(rng_validation* v, const quorvel_rng_pattern* p, quorvel_elem
     rng_diag(v, 8, &e->head, "element \"%s\": content mismatch", pname(p));
 }
 
+// A copy of a state, made in the blocks v->residuals now heads, of what
+// it holds that was allocated after the mark in the blocks `old` (cells,
+// residual nodes and their chains, branch sets); what is older is shared.
+// NULL (and *failed) when memory runs out or the nodes nest too deeply.
+struct state_copier {
+    rng_validation* v;
+    const rng_residual_block* old;
+    res_mark mark;
+    bool failed = false;
+
+    bool after(const void* p) const { return p && res_after_in(old, mark, p); }
+
+    const rng_branch_set* set(const rng_branch_set* s, int depth) {
+        if (!after(s) || failed) return s;
+        if (depth > kRngMaxNesting) {
+            failed = true;
+            return nullptr;
+        }
+        auto* n = static_cast<rng_branch_set*>(res_alloc(v, sizeof(rng_branch_set)));
+        if (!n) {
+            failed = true;
+            return nullptr;
+        }
+        *n = *s;
+        if (s->child && after(s->child)) {
+            auto* child = static_cast<const rng_branch_set**>(res_alloc(v, 16 * sizeof(void*)));
+            if (!child) {
+                failed = true;
+                return nullptr;
+            }
+            for (int k = 0; k < 16; k++) child[k] = set(s->child[k], depth + 1);
+            n->child = child;
+        }
+        return n;
+    }
+
+    const quorvel_rng_pattern* node(const quorvel_rng_pattern* p, int depth) {
+        if (!after(p) || failed) return p;
+        if (depth > kRngMaxNesting) {
+            failed = true;
+            return nullptr;
+        }
+        quorvel_rng_pattern* n = residual_node(v, p->kind, p);
+        if (!n) {
+            failed = true;
+            return nullptr;
+        }
+        n->first_child = chain(p->first_child, depth + 1);
+        n->origin = node(p->origin, depth + 1);
+        n->consumed = set(p->consumed, depth + 1);
+        return n;
+    }
+
+    // A sibling chain: nodes made after the mark are copied and linked in
+    // order; the first older node ends the copy (the rest of the chain is
+    // older still).
+    quorvel_rng_pattern* chain(quorvel_rng_pattern* first, int depth) {
+        quorvel_rng_pattern* out = nullptr;
+        quorvel_rng_pattern** tail = &out;
+        for (quorvel_rng_pattern* c = first; c && !failed; c = c->next) {
+            if (!after(c)) {
+                *tail = c;
+                break;
+            }
+            auto* n = const_cast<quorvel_rng_pattern*>(node(c, depth));
+            if (!n) break;
+            *tail = n;
+            tail = &n->next;
+        }
+        return out;
+    }
+
+    const cell* cells(const cell* state) {
+        const cell* kept[64];
+        int n = 0;
+        const cell* tail = state;
+        for (; tail && after(tail); tail = tail->rest) {
+            if (n == 64) {
+                failed = true;
+                return nullptr;
+            }
+            kept[n++] = tail;
+        }
+        const cell* out = tail;
+        while (n-- > 0 && !failed) {
+            const quorvel_rng_pattern* p = node(kept[n]->pattern, 0);
+            if (failed) return nullptr;
+            out = new_cell(v, p, out);
+            if (!out) failed = true;
+        }
+        return failed ? nullptr : out;
+    }
+};
+
+// Past this many bytes made since the mark, a state that holds residual
+// nodes is copied so that the rest can be given back.
+constexpr size_t kSettleBytes = 64 * 1024;
+
+// The state after a child, with what the steps since the mark made given
+// back but for what the state holds. Most states hold only cells made
+// after the mark over patterns of the grammar or older nodes: those cells
+// are made again after the mark. A state holding residual nodes made
+// after the mark (of an interleave, or the zeroOrMore left of a
+// oneOrMore) is copied whole once what was made since the mark passes
+// kSettleBytes. Without this, every child of a long content would leave
+// its step's cells behind.
+const cell* settle_state(rng_validation* v, res_mark mark, const cell* state) {
+    constexpr int kMaxKept = 16;
+    const quorvel_rng_pattern* kept[kMaxKept];
+    // The zeroOrMore a oneOrMore leaves is a copy of a pattern whose
+    // children are older: one of them is made again as well.
+    quorvel_rng_pattern stand_in;
+    int stand_in_at = -1;
+    int n = 0;
+    const cell* tail = state;
+    bool plain = true;
+    for (; tail && res_after(v, mark, tail) && plain; tail = tail->rest) {
+        const quorvel_rng_pattern* p = tail->pattern;
+        if (n == kMaxKept) {
+            plain = false;
+        } else if (!res_after(v, mark, p)) {
+            kept[n++] = p;
+        } else if (p->kind == kRngZeroOrMore && stand_in_at < 0 && !res_after(v, mark, p->first_child)) {
+            stand_in = *p;
+            stand_in_at = n;
+            kept[n++] = nullptr;
+        } else {
+            plain = false;
+        }
+    }
+    if (plain) {
+        res_rewind(v, mark);
+        const cell* out = tail;
+        while (n-- > 0) {
+            const quorvel_rng_pattern* p = kept[n];
+            if (n == stand_in_at && !(p = residual_node(v, stand_in.kind, &stand_in))) return nullptr;
+            out = new_cell(v, p, out);
+            if (!out) return nullptr;
+        }
+        return out;
+    }
+    if (res_since(v, mark) < kSettleBytes) return state;
+    // The copy goes to blocks of its own, which then take the place of
+    // those made since the mark.
+    rng_residual_block* old = v->residuals;
+    v->residuals = nullptr;
+    state_copier copier{v, old, mark};
+    const cell* copy = copier.cells(state);
+    rng_residual_block* fresh = v->residuals;
+    if (copier.failed) {
+        v->residuals = fresh;
+        res_rewind(v, res_mark{nullptr, 0});
+        v->residuals = old;
+        return state;
+    }
+    v->residuals = old;
+    res_rewind(v, mark);
+    if (fresh) {
+        rng_residual_block* oldest = fresh;
+        while (oldest->next) oldest = oldest->next;
+        oldest->next = v->residuals;
+        v->residuals = fresh;
+    }
+    return copy;
+}
+
 void diagnose_element_form(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e) {
     element_finder finder(p->first_child);
     const cell* state = chain_state(v, p->first_child, nullptr);
     bool text = text_flag(p);
+    // What the steps make after this is given back as the state moves on.
+    const res_mark mark = res_here(v);
     for (quorvel_element* q = rng_first_child_element(e); q; q = rng_next_element(q)) {
+        // Past the budget or the records' room nothing more is said.
+        if (v->gave_up || v->records_full) return;
         bool acc = false;
         const cell* next = d_state(v, state, q, &acc);
         if (acc) {
             diagnose_child(v, p->first_child, q, &finder);
-            state = next;
+            state = settle_state(v, mark, next);
             continue;
         }
         bool found = false;
@@ -1099,7 +1313,7 @@ void diagnose_element_form(rng_validation* v, const quorvel_rng_pattern* p, quor
                     rng_diag(v, 3, &q->head, "element \"%s\" not allowed yet; missing required element \"%s\"",
                              local_name(q), missing);
                     diagnose_child(v, p->first_child, q, &finder);
-                    state = after;
+                    state = settle_state(v, mark, after);
                     reported = false;
                     goto next_child;
                 }
@@ -1117,9 +1331,11 @@ void diagnose_element_form(rng_validation* v, const quorvel_rng_pattern* p, quor
                     diagnose_attrs(v, stand_in, q);
                 }
             }
+            state = settle_state(v, mark, state);
         }
     next_child:;
     }
+    if (v->gave_up || v->records_full) return;
     // Completion.
     if (!state_nullable(v, state)) {
         const cell* k = state;

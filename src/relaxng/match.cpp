@@ -311,9 +311,13 @@ const char* rng_attr_value(quorvel_element* e, quorvel_attribute* a) {
 namespace {
 
 void record(rng_validation* v, int kind, const quorvel_node* node, const char* message) {
-    if (v->quiet || !v->handle) return;
+    // Once the diagnosis has stopped, what it would still say is not
+    // worked out (a step it did not take reads as a refusal): nothing more
+    // is kept.
+    if (v->quiet || !v->handle || v->gave_up || v->records_full) return;
     quorvel_rng* h = v->handle;
     quorvel_diag* d = quorvel_diag_emit(&h->diags, &h->diag_count, &h->diag_capacity, kind, node, "%s", message);
+    if (h->diag_count >= kRngMaxRecords) v->records_full = true;
     if (d && node) {
         quorvel_source_position pos{};
         quorvel_node_source_position(node, &pos);
@@ -1536,13 +1540,17 @@ int rng_validate_document(quorvel_rng* h, quorvel_document* doc) {
         // walks the content in its own way, so its records stand only when
         // they begin where the matcher stopped.
         // Its greedy walk can take long on grammars whose alternatives
-        // nest deeply: past a fixed budget of steps it stops, and the
-        // matcher's own record stands.
+        // nest deeply, and a long document takes it long: past a fixed
+        // budget of steps (or kRngMaxRecords records) it stops, and what it
+        // recorded until then stands only when it agrees with the matcher.
         v.budget = 1000000;
         rng_diagnose_start(&v, start, root);
         rng_residuals_free(&v);
         memo_free(&v);
-        if (failure.element && (v.gave_up || !diagnosis_agrees(h, failure))) {
+        // The records below are the verdict's own: no bound stops them.
+        v.budget = 0;
+        v.gave_up = v.records_full = false;
+        if (failure.element && !diagnosis_agrees(h, failure)) {
             clear_records(&v);
             failure_record(&v, failure);
         }

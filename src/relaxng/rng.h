@@ -369,15 +369,25 @@ struct rng_validation {
     // matched (for QName values), NULL outside an element.
     const quorvel_element* context;
     // Steps the diagnosis may still take (0: no bound); when they run out
-    // it stops and gives_up is set, and the record comes from the matcher.
+    // it stops and gave_up is set: the records made until then stand when
+    // the first is where the matcher stopped, else the matcher's record.
     uint64_t budget;
     bool gave_up;
+    // The records reached kRngMaxRecords: the diagnosis stops there.
+    bool records_full;
 };
 
-// Counts one step of the diagnosis; true when its budget is spent.
+// The most records one validation keeps: past them the diagnosis stops, so
+// that an invalid document costs no more than a valid one however many
+// faults it holds.
+constexpr int32_t kRngMaxRecords = 1000;
+
+// Counts one step of the diagnosis; true when it must stop (its budget is
+// spent or the records are full).
 inline bool rng_spent(rng_validation* v) {
-    if (!v || !v->budget) return v && v->gave_up;
-    if (--v->budget == 0) v->gave_up = true;
+    if (!v) return false;
+    if (v->gave_up || v->records_full) return true;
+    if (v->budget && --v->budget == 0) v->gave_up = true;
     return v->gave_up;
 }
 
