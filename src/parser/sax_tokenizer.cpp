@@ -34,6 +34,7 @@ constexpr size_t kSubsetPoolPage = 32768;
 constexpr uint8_t kSeenAmp = kScanAmp;      // '&'
 constexpr uint8_t kSeenBreak = kScanBreak;  // CR in text; TAB, LF or CR in a value
 constexpr uint8_t kSeenCheck = kScanCheck;  // a NUL or a byte from 0x80: the run must be validated
+constexpr uint8_t kSeenLt = kScanLt;        // '<' in a value
 constexpr uint8_t kSeenDecode = kSeenAmp | kSeenBreak;
 
 inline bool is_space(unsigned char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
@@ -1044,6 +1045,11 @@ step start_tag(quorvel_sax_parser* p, const char* cur, const char* end) {
         const char* v = q + 1;
         uint8_t seen = 0;
         q = scan_value(v, end, quote, &seen);
+        // A '<' in a value is a fault wherever the value ends (most often
+        // its closing quote was lost): named at the '<'.
+        if ((seen & kSeenLt) && (q < end || final)) [[unlikely]]
+            return fail(p, static_cast<const char*>(std::memchr(v, '<', static_cast<size_t>(q - v))),
+                        "Unescaped '<' not allowed in attribute values");
         if (q >= end) {
             if (final) return fail(p, q, "Unterminated attribute value");
             wait_in_tag(p, cur, q, attribute_start, name_end, count);
