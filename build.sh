@@ -29,6 +29,9 @@ packages=(g++ cmake ninja-build python3 python3-dev pkg-config binutils libgtest
 packages+=(docbook-xsl docbook-xsl-ns xsltproc libxml2-utils docbook5-xml locales)
 # DocBook 4.5's modular DTD, read through the module loader against xmllint --valid.
 packages+=(docbook-xml)
+# The W3C's modular DTDs (SVG 1.1, XHTML 1.1 and its modules), read through
+# the module loader against xmllint --dtdvalid.
+packages+=(w3c-sgml-lib)
 # The XML Schema peer comparison judges generated schemas with xmllint
 # (libxml2-utils, above) and Xerces-C's DOMCount sample; the HTML
 # differential test parses alongside gumbo. Every peer a test compares with

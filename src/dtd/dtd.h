@@ -244,6 +244,7 @@ enum class dtd_expand_status : int {
     too_large,
     lt_in_attribute,  // a replacement text holding '<' met where markup cannot be (an attribute value)
     too_deep,         // references nest past the ten entities an expansion follows
+    external_in_attribute,  // an attribute value refers to an external or unparsed entity, itself or through others
 };
 // Entity references followed and bytes of text scanned by general-entity
 // expansion on this thread, refused expansions included: the cost tests
@@ -251,8 +252,9 @@ enum class dtd_expand_status : int {
 extern thread_local uint64_t dtd_expand_steps;
 // Outcome of the calling thread's most recent expansion.
 dtd_expand_status dtd_last_expand_status();
-// lt_in_attribute: the name of the entity whose replacement text holds '<'
-// (valid while the DTD lives).
+// lt_in_attribute: the name of the entity whose replacement text holds '<';
+// external_in_attribute: the external entity referred to (valid while the
+// DTD lives).
 const char* dtd_last_expand_entity();
 // After a successful expansion: the first reference it kept as written for
 // naming no internal entity (the name, *length bytes, valid while the text
@@ -298,7 +300,9 @@ inline bool dtd_replacement_holds_white(quorvel_dtd_entity* e) {
 }
 
 // True when the replacement text of internal entity e holds markup when
-// parsed as content: a '<', or a reference to an internal entity that does.
+// parsed as content: a '<', a reference to an external entity (which the
+// content parse keeps as a reference node), or a reference to an internal
+// entity that holds either.
 // Entities on a reference cycle share one answer: whether any of them, or an
 // entity outside the cycle that one refers to, holds it (the expansion
 // refuses the cycle itself).

@@ -225,6 +225,12 @@ bool expansion::text(const char* s, size_t n, bool replacement) {
         // A general entity: parameter entities share the table under '%'.
         if (dtd && name_length && name[0] != '%')
             e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, name_length));
+        // An attribute value cannot hold what the library does not read:
+        // a reference to an external entity there is no value at all.
+        if (e && e->is_external && chain->attribute) {
+            bad_entity = e->name;
+            return fail(dtd_expand_status::external_in_attribute);
+        }
         if (!e || e->is_external || !e->value) {
             if (!kept_name) {
                 kept_name = name;
@@ -252,6 +258,9 @@ void report(const expansion& x, size_t total) {
     else if (x.status == dtd_expand_status::lt_in_attribute)
         quorvel_set_last_errorf("the replacement text of entity '%.64s' holds '<', which an attribute value may not",
                                 x.bad_entity ? x.bad_entity : "");
+    else if (x.status == dtd_expand_status::external_in_attribute)
+        quorvel_set_last_errorf("a reference to the external entity '%.64s' in an attribute value",
+                                x.bad_entity ? x.bad_entity : "");
 }
 
 // Whether e's replacement text holds what in_text finds there, or refers
@@ -263,7 +272,7 @@ void report(const expansion& x, size_t total) {
 // looked at (Tarjan's strongly connected components): an entity whose walk
 // met one still pending answers only as part of that one. The walk keeps
 // its own stack, so a long chain cannot exhaust the thread's.
-template <int quorvel_dtd_entity::*State, uint32_t quorvel_dtd_entity::*Generation, class InText>
+template <int quorvel_dtd_entity::*State, uint32_t quorvel_dtd_entity::*Generation, bool External, class InText>
 bool holds_through_references(quorvel_dtd* dtd, quorvel_dtd_entity* e, InText in_text) {
     const uint32_t generation = dtd->entity_generation;
     auto settled = [&](quorvel_dtd_entity* x) {
@@ -325,6 +334,10 @@ bool holds_through_references(quorvel_dtd* dtd, quorvel_dtd_entity* e, InText in
                 f.next = q < f.end && *q == ';' ? q + 1 : amp + 1;
                 if (q >= f.end || *q != ';' || q == name || *name == '#' || *name == '%') continue;
                 auto* r = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, static_cast<size_t>(q - name)));
+                if (External && r && r->is_external) {
+                    f.found = true;
+                    break;
+                }
                 if (!r || r->is_external || !r->value) continue;
                 if (settled(r)) {
                     f.found = r->*State == 2;
@@ -370,17 +383,18 @@ bool holds_through_references(quorvel_dtd* dtd, quorvel_dtd_entity* e, InText in
     return answer;
 }
 
-// Whether e's replacement text holds '<' or a reference to an internal
-// entity holding markup.
+// Whether e's replacement text holds '<', a reference to an external
+// entity (which stays a reference node: the text is parsed as content to
+// make it) or a reference to an internal entity holding markup.
 bool holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
-    return holds_through_references<&quorvel_dtd_entity::markup, &quorvel_dtd_entity::markup_generation>(
+    return holds_through_references<&quorvel_dtd_entity::markup, &quorvel_dtd_entity::markup_generation, true>(
         dtd, e, [](const char* s, size_t n) { return std::memchr(s, '<', n) != nullptr; });
 }
 
 // Whether e's replacement text holds "&#" or a reference to an internal
 // entity whose replacement text does.
 bool holds_char_ref(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
-    return holds_through_references<&quorvel_dtd_entity::char_ref, &quorvel_dtd_entity::char_ref_generation>(
+    return holds_through_references<&quorvel_dtd_entity::char_ref, &quorvel_dtd_entity::char_ref_generation, false>(
         dtd, e, [](const char* s, size_t n) { return memmem(s, n, "&#", 2) != nullptr; });
 }
 

@@ -289,15 +289,21 @@ ser_buffer element_settings(const quorvel_serialize_options* options, const quor
 }  // namespace
 
 char* ser_element_as_written(quorvel_element* element, const quorvel_serialize_options* options,
-                             const quorvel_serialize_ext_options* ext) {
+                             const quorvel_serialize_ext_options* ext, const char* head_charset) {
     ser_buffer settings = element_settings(options, ext, ext ? kExtFullSize : 0);
+    if (head_charset) {
+        settings.meta_charset = head_charset;
+        settings.html_content_type = 1;
+    }
     settings.keep_preserved_space = 1;
     settings.html_uri_printable = 1;
     return serialize_element(element, settings, false);
 }
 
-char* ser_element_as_xhtml(quorvel_element* element, const quorvel_serialize_options* options, int xhtml_rules) {
+char* ser_element_as_xhtml(quorvel_element* element, const quorvel_serialize_options* options, int xhtml_rules,
+                           const char* head_charset) {
     ser_buffer settings = element_settings(options, nullptr, 0);
+    if (head_charset) settings.meta_charset = head_charset;
     settings.keep_preserved_space = 1;
     settings.xhtml = 1;
     settings.xhtml_rules = xhtml_rules;

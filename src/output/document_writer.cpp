@@ -187,6 +187,7 @@ char* serialize_document(quorvel_document* doc, const quorvel_serialize_options*
         b.html_indent = ex->html_indent != 0;
         b.html_uri_as_is = ex->html_uri_as_is != 0;
         b.keep_preserved_space = ex->keep_preserved_space != 0;
+        b.html_content_type = ex->html_content_type != 0;
         b.indent_string = ex->indent_string;
         b.meta_charset = options && options->encoding ? ser_declared_encoding_name(options->encoding) : "UTF-8";
     }

@@ -133,6 +133,31 @@ bool names_utf8(const char* label, size_t n) {
     return false;
 }
 
+// The charset label in the content of a Content-Type pragma, value[*start,
+// *end): after "charset", white space and "=", quoted, or up to white
+// space or ';'. False when there is none (or it is empty or unclosed).
+bool content_charset(const char* value, size_t n, size_t* start, size_t* end) {
+    for (size_t i = 0; i + 7 <= n; i++) {
+        if (!ascii_iequal_n(value + i, "charset", 7)) continue;
+        size_t k = i + 7;
+        while (k < n && html_space(value[k])) k++;
+        if (k >= n || value[k] != '=') continue;
+        k++;
+        while (k < n && html_space(value[k])) k++;
+        *start = *end = k;
+        if (k < n && (value[k] == '"' || value[k] == '\'')) {
+            const void* close = std::memchr(value + k + 1, value[k], n - k - 1);
+            if (!close) return false;
+            *start = k + 1;
+            *end = static_cast<size_t>(static_cast<const char*>(close) - value);
+        } else {
+            while (*end < n && !html_space(value[*end]) && value[*end] != ';') ++*end;
+        }
+        return *start < *end;
+    }
+    return false;
+}
+
 // The value of attribute a of the meta element e as HTML output writes it:
 // a charset, or the charset in the content of a Content-Type pragma, that
 // names another encoding than UTF-8 names UTF-8 (a content value is
@@ -152,34 +177,29 @@ const char* utf8_declaration(quorvel_element* e, quorvel_attribute* a, const cha
         pragma = ov && on == 12 && ascii_iequal_n(ov, "content-type", 12);
     }
     if (!pragma) return value;
-    // The label after "charset", white space and "=": quoted, or up to
-    // white space or ';'.
-    for (size_t i = 0; i + 7 <= *n; i++) {
-        if (!ascii_iequal_n(value + i, "charset", 7)) continue;
-        size_t k = i + 7;
-        while (k < *n && html_space(value[k])) k++;
-        if (k >= *n || value[k] != '=') continue;
-        k++;
-        while (k < *n && html_space(value[k])) k++;
-        size_t start = k, end = k;
-        if (k < *n && (value[k] == '"' || value[k] == '\'')) {
-            const void* close = std::memchr(value + k + 1, value[k], *n - k - 1);
-            if (!close) return value;
-            start = k + 1;
-            end = static_cast<size_t>(static_cast<const char*>(close) - value);
-        } else {
-            while (end < *n && !html_space(value[end]) && value[end] != ';') end++;
-        }
-        if (start == end || names_utf8(value + start, end - start) || *n - (end - start) + 5 >= kMetaValueRoom)
-            return value;
-        std::memcpy(room, value, start);
-        std::memcpy(room + start, kUtf8, 5);
-        std::memcpy(room + start + 5, value + end, *n - end);
-        *n = *n - (end - start) + 5;
-        room[*n] = '\0';
-        return room;
+    size_t start, end;
+    if (!content_charset(value, *n, &start, &end) || names_utf8(value + start, end - start) ||
+        *n - (end - start) + 5 >= kMetaValueRoom)
+        return value;
+    std::memcpy(room, value, start);
+    std::memcpy(room + start, kUtf8, 5);
+    std::memcpy(room + start + 5, value + end, *n - end);
+    *n = *n - (end - start) + 5;
+    room[*n] = '\0';
+    return room;
+}
+
+// Whether the label (white space around it allowed) names the encoding
+// output is written in: the same name in any case, or two names of UTF-8.
+bool names_encoding(const char* label, size_t n, const char* encoding) {
+    while (n && html_space(label[0])) label++, n--;
+    while (n && html_space(label[n - 1])) n--;
+    if (n == std::strlen(encoding)) {
+        size_t i = 0;
+        while (i < n && (label[i] | 0x20) == (encoding[i] | 0x20)) i++;
+        if (i == n) return true;
     }
-    return value;
+    return names_utf8(label, n) && names_utf8(encoding, std::strlen(encoding));
 }
 
 // The HTML elements whose start tag an HTML reader takes a line feed
@@ -196,16 +216,6 @@ bool starts_with_lf(quorvel_node* child) {
     size_t n;
     const char* s = ser_text_content(reinterpret_cast<quorvel_text*>(child), &n);
     return s && n && s[0] == '\n';
-}
-
-bool equal_ignoring_ascii_case(const char* a, const char* b) {
-    for (;; a++, b++) {
-        char x = *a, y = *b;
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-        if (!x) return true;
-    }
 }
 
 // ---- HTML layout tests ---------------------------------------------------------------------
@@ -318,19 +328,46 @@ bool html_boolean_attribute(const char* element, size_t element_length, const ch
     return false;
 }
 
+// Whether a, an attribute of a meta element, is named word (any case in
+// HTML output) and in no namespace.
+bool meta_attribute_named(quorvel_attribute* a, const char* word, bool html) {
+    if (!a->name || quorvel_link_get(a, &a->ns)) return false;
+    return html ? bytes_equal_ignoring_case(a->name, a->name_length, word) : bytes_equal(a->name, a->name_length, word);
+}
+
+// Whether the meta element m is a Content-Type pragma: its http-equiv
+// says Content-Type, in any case, white space around it allowed.
+bool content_type_pragma(const quorvel_element* m, bool html) {
+    for (quorvel_attribute* a = quorvel_elem_first_attr(m); a; a = quorvel_attr_next(a)) {
+        if (!meta_attribute_named(a, "http-equiv", html)) continue;
+        size_t n;
+        const char* v = ser_attr_value(a, &n);
+        if (!v) return false;
+        while (n && html_space(v[0])) v++, n--;
+        while (n && html_space(v[n - 1])) n--;
+        return n == 12 && ascii_iequal_n(v, "content-type", 12);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ser_meta_declares_charset(const quorvel_element* meta, bool html) {
+    if (content_type_pragma(meta, html)) return true;
+    for (quorvel_attribute* a = quorvel_elem_first_attr(meta); a; a = quorvel_attr_next(a))
+        if (meta_attribute_named(a, "charset", html)) return true;
+    return false;
+}
+
+namespace {
+
 // True when the element (a head) already has a Content-Type meta child.
 bool has_content_type_meta(const quorvel_element* head) {
     for (quorvel_node* c = first_child(head); c; c = ser_next_sibling(c)) {
         if (c->kind != QUORVEL_NODE_ELEMENT) continue;
         auto* m = reinterpret_cast<const quorvel_element*>(c);
         const char* name = quorvel_elem_name_raw(m);
-        if (!name || std::strcmp(name, "meta") != 0) continue;
-        for (quorvel_attribute* a = quorvel_elem_first_attr(m); a; a = quorvel_attr_next(a)) {
-            if (!a->name || std::strcmp(a->name, "http-equiv") != 0) continue;
-            size_t n;
-            const char* v = ser_attr_value(a, &n);
-            if (equal_ignoring_ascii_case(v, "Content-Type")) return true;
-        }
+        if (name && std::strcmp(name, "meta") == 0 && content_type_pragma(m, false)) return true;
     }
     return false;
 }
@@ -425,6 +462,9 @@ private:
     bool write_start_tag(quorvel_element* e, const qname& q, quorvel_element_ext* ext, size_t indent, bool xmlns_empty,
                          bool xhtml_ns);
     void write_attribute(const qname& q, quorvel_element* e, quorvel_attribute* a);
+    // One attribute of a meta that declares the encoding: the charset, or
+    // (content) the Content-Type with the charset.
+    void write_declared_charset(const char* name, size_t name_length, bool content);
     char* write_printable_uri(char* out, const char* v, size_t n);
     bool gather_cdata(ser_frame* f, const char* s, size_t n);
     void abort_walk() {
@@ -594,11 +634,21 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     const unsigned char cls = b->html ? html_elem_sem_flags(e) : 0;
     const bool cdata_elem = b->cdata_count && is_cdata_element(b, e);
 
-    bool needs_meta = false;
-    if (b->xhtml && frames_.size() == 1 && parent && bytes_equal(parent->name, parent->name_length, "html") &&
-        bytes_equal(name, q.name_length, "head") && !(b->xhtml_rules & kSerXhtmlNoMeta) &&
-        (!(b->xhtml_rules & kSerXhtmlKeepNamespaces) || in_xhtml_namespace_only(e)))
-        needs_meta = !has_content_type_meta(e);
+    // The head of the top html element says the output's encoding: XHTML
+    // output adds its meta line there unless a Content-Type meta is there
+    // already, and the Content-Type metas and meta charsets there name that
+    // encoding, whatever they named in the tree (the bytes are written in
+    // it). include-content-type="no" leaves the head as it is.
+    bool declares_charset = false;
+    if (b->xhtml)
+        declares_charset = frames_.size() == 1 && parent && bytes_equal(parent->name, parent->name_length, "html") &&
+                           bytes_equal(name, q.name_length, "head") && !(b->xhtml_rules & kSerXhtmlNoMeta) &&
+                           (!(b->xhtml_rules & kSerXhtmlKeepNamespaces) || in_xhtml_namespace_only(e));
+    else if (b->html && b->html_content_type)
+        declares_charset = frames_.size() == 1 && parent && !parent->prefix && !q.prefix &&
+                           bytes_equal_ignoring_case(parent->name, parent->name_length, "html") &&
+                           bytes_equal_ignoring_case(name, q.name_length, "head");
+    const bool needs_meta = declares_charset && b->xhtml && !has_content_type_meta(e);
 
     // Namespace declarations this start tag adds on its own.
     quorvel_ns_decl* decls = ext ? quorvel_ext_decls(ext) : nullptr;
@@ -787,6 +837,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     f->prefix_length = q.prefix_length;
     f->html_class = cls;
     f->is_cdata = cdata_elem;
+    f->declares_charset = declares_charset;
     // The XHTML namespace put on html is meant for its unqualified
     // descendants too, so it does not count as a default to undeclare. A
     // default written from the attribute chain counts.
@@ -962,9 +1013,38 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
         buffer_append_char(b, '"');
     }
 
+    // A meta of the head that declares the encoding: its charset, and the
+    // content of a Content-Type pragma, say the output's encoding (a pragma
+    // without a content gets one).
+    const ser_frame* parent = frames_.top();
+    const bool declaring = parent && parent->declares_charset && !q.prefix &&
+                           (b->html ? bytes_equal_ignoring_case(q.name, q.name_length, "meta")
+                                    : bytes_equal(q.name, q.name_length, "meta"));
+    const bool pragma = declaring && content_type_pragma(e, b->html);
+    bool content_written = false;
+
     size_t vn;
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         if (!a->name) continue;
+        if (declaring) {
+            const bool content = pragma && meta_attribute_named(a, "content", b->html);
+            if (content || meta_attribute_named(a, "charset", b->html)) {
+                content_written = content_written || content;
+                // One that names the output's encoding already is written
+                // as it is.
+                size_t n, start = 0, end = 0;
+                const char* v = ser_attr_value(a, &n);
+                const char* charset = b->meta_charset ? b->meta_charset : "UTF-8";
+                bool named = v && (content ? content_charset(v, n, &start, &end) &&
+                                                 names_encoding(v + start, end - start, charset)
+                                           : names_encoding(v, n, charset));
+                if (!named) {
+                    write_declared_charset(a->name, a->name_length, content);
+                    if (b->out_of_memory) return false;
+                    continue;
+                }
+            }
+        }
         // A declaration in the chain that repeats one already on this tag
         // would make the tag carry the same attribute twice.
         if (a->name_length >= 5 && std::memcmp(a->name, "xmlns", 5) == 0 &&
@@ -986,7 +1066,23 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
         write_attribute(q, e, a);
         if (b->out_of_memory) return false;
     }
-    return true;
+    if (pragma && !content_written) write_declared_charset("content", 7, true);
+    return !b->out_of_memory;
+}
+
+void element_writer::write_declared_charset(const char* name, size_t name_length, bool content) {
+    ser_buffer* b = b_;
+    buffer_append_char(b, ' ');
+    buffer_append_len(b, name, name_length);
+    buffer_append_len(b, "=\"", 2);
+    if (content) {
+        const char* type = b->meta_media_type && b->meta_media_type[0] ? b->meta_media_type : "text/html";
+        ser_append_escaped(b, type, std::strlen(type), SER_ESCAPE_ATTR_XML);
+        buffer_append_len(b, "; charset=", 10);
+    }
+    const char* charset = b->meta_charset ? b->meta_charset : "UTF-8";
+    ser_append_escaped(b, charset, std::strlen(charset), SER_ESCAPE_ATTR_XML);
+    buffer_append_char(b, '"');
 }
 
 void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel_attribute* a) {

@@ -76,6 +76,11 @@ struct ser_buffer {
     int xhtml_rules;         // kSerXhtml* bits: how the XHTML rules apply (0: as above)
     const char* meta_charset;  // charset of the meta line, NULL for "UTF-8"
     const char* meta_media_type;  // media type of the meta line, NULL for "text/html"
+    // HTML output whose head declares the encoding it is written in
+    // (include-content-type): a Content-Type meta of the head says
+    // "text/html; charset=" meta_charset, a meta charset of the head names
+    // meta_charset. XHTML output does so wherever it adds its meta line.
+    int html_content_type;
     int out_of_memory;       // set by the first failed growth, never cleared
     // XML output of an HTML document, whose nodes may hold what XML cannot:
     // characters outside XML's set are written as U+FFFD, comments get a
@@ -147,8 +152,14 @@ void ser_buffer_free(ser_buffer* b);
 // indentation adds nothing where xml:space="preserve" is in effect and
 // HTML URI attributes escape only what lies outside printable ASCII (the
 // serialization methods' rules). Freed with quorvel_free_string.
+// Whether the meta element declares an encoding: it has a charset, or it is
+// a Content-Type pragma (http-equiv). html: attribute names in any case.
+bool ser_meta_declares_charset(const quorvel_element* meta, bool html);
+
+// With head_charset, HTML output declares that encoding in the head of an
+// html element it writes (ser_buffer::html_content_type).
 char* ser_element_as_written(quorvel_element* element, const quorvel_serialize_options* options,
-                             const quorvel_serialize_ext_options* ext);
+                             const quorvel_serialize_ext_options* ext, const char* head_charset = nullptr);
 
 // ---- Escaping ----------------------------------------------------------------------
 
@@ -576,6 +587,9 @@ struct ser_frame {
     // inline_content as it would be without xml:space: what a descendant
     // that sets xml:space="default" goes back to.
     unsigned char inline_base;
+    // The head whose Content-Type meta, or meta charset, says the output's
+    // encoding (ser_buffer::html_content_type).
+    unsigned char declares_charset;
 };
 
 // The xml:space attribute of e: kSerSpacePreserve, kSerSpaceDefault, or
@@ -645,6 +659,7 @@ struct serialize_ex_options {
     int html_method_rules;    // as ser_buffer::html_method_rules
     const char* meta_media_type;  // as ser_buffer::meta_media_type
     int keep_preserved_space;     // as ser_buffer::keep_preserved_space
+    int html_content_type;        // as ser_buffer::html_content_type
 };
 
 // ---- Output encodings ----------------------------------------------------------------

@@ -50,6 +50,13 @@ bool expansion_refused(dp_state* s) {
                           "'<' in an attribute value: the replacement text of entity '%.64s' holds markup", name ? name : "");
             return true;
         }
+        case dtd_expand_status::external_in_attribute: {
+            const char* name = dtd_last_expand_entity();
+            std::snprintf(s->message, sizeof s->message,
+                          "not well-formed: a reference to the external entity '%.64s' in an attribute value",
+                          name ? name : "");
+            return true;
+        }
         default: return false;
     }
 }
@@ -572,9 +579,15 @@ bool text_with_markup(dp_state* s, char* a, char* b, bool undeclared, const mark
     return true;
 }
 
+// Whether a reference to declared entity e stays a reference node: the
+// library reads no external entity, so one is kept as what it is (written
+// back as written, no characters of its own), as an undeclared one is.
+inline bool kept_as_reference(const quorvel_dtd_entity* e) { return e->is_external || !e->value; }
+
 // The end of the name of a reference to an entity neither predefined nor
-// declared at amp (its ';'), or NULL. A '&' that begins no such reference
-// ("AT&T", "&#65;", "&lt;", a declared name) gives NULL.
+// declared at amp (its ';'), or NULL; an external entity counts as not
+// declared (kept_as_reference). A '&' that begins no such reference
+// ("AT&T", "&#65;", "&lt;", a declared internal name) gives NULL.
 char* undeclared_reference(dp_state* s, char* amp, char* end) {
     char* name = amp + 1;
     if (name >= end || !dp_is_name_start(static_cast<unsigned char>(*name))) return nullptr;
@@ -584,7 +597,8 @@ char* undeclared_reference(dp_state* s, char* amp, char* end) {
     size_t n = static_cast<size_t>(q - name);
     if (quorvel_predefined_entity(name, n)) return nullptr;
     bool markup;
-    if (s->dtd && declared_entity(s, name, n, &markup)) return nullptr;
+    if (s->dtd)
+        if (quorvel_dtd_entity* e = declared_entity(s, name, n, &markup); e && !kept_as_reference(e)) return nullptr;
     return q;
 }
 
@@ -628,7 +642,7 @@ unsigned classify_references(dp_state* s, char* a, char* b, markup_refs* list) {
                 if (quorvel_predefined_entity(name, n)) continue;
                 bool markup = false;
                 quorvel_dtd_entity* entity = s->dtd ? declared_entity(s, name, n, &markup) : nullptr;
-                if (!entity)
+                if (!entity || kept_as_reference(entity))
                     found |= kRefUndeclared;
                 else if (markup && markup_possible)
                     note(amp, e, entity);

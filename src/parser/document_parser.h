@@ -404,6 +404,7 @@ inline constexpr const char kSecondRoot[] = "content after the root element (a s
 inline constexpr const char kAttributeEquals[] = "attribute name not followed by '='";
 inline constexpr const char kAttributeQuote[] = "attribute value not in quotes";
 inline constexpr const char kAttributeUnclosed[] = "attribute value not closed (quote missing)";
+inline constexpr const char kLtInValue[] = "'<' in an attribute value (write '&lt;', or a quote is missing)";
 inline constexpr const char kTagSyntax[] = "malformed start tag (expected an attribute name, '>' or '/>')";
 inline constexpr const char kEndTagSyntax[] = "malformed end tag (expected '>')";
 inline constexpr const char kStrayEndTag[] = "end tag without a matching start tag";

@@ -298,6 +298,9 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, quick_
         quorvel_dtd_entity* e = nullptr;
         if (name_length && name[0] != '%')
             e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(s->dtd->entities, name, name_length));
+        // In an attribute value the DTD path refuses it; in an entity's
+        // text it stays a reference, which the content parse makes.
+        if (e && e->is_external && (w.attribute || w.depth)) return nullptr;
         if (!e || e->is_external || !e->value) {
             if (!w.depth) s->quick_kept = true;
             std::memcpy(out, p, static_cast<size_t>(q + 1 - p));
@@ -422,6 +425,11 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
             if (!(e && slot.name_word == word && slot.name_length == n &&
                   (n <= 8 || std::memcmp(e->name + 8, r + 8, n - 8) == 0))) {
                 auto* found = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(s->dtd->entities, r, n));
+                if (attribute && found && found->is_external) {
+                    // The DTD path refuses it.
+                    look_rest(p);
+                    return nullptr;
+                }
                 e = found && !found->is_external && found->value ? found : nullptr;
                 if (e && slot.entity != e) {
                     // First met (or its slot was taken): quick_level expands

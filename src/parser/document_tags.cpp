@@ -3,6 +3,7 @@
 // open-element stack, and end tags matched against it. Namespace
 // declarations and prefixes are read in document_namespaces.cpp.
 #include <cstdio>
+#include <cstring>
 
 #include "parser/document_namespaces.h"
 
@@ -482,6 +483,12 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
         char* v = p + 1;
         unsigned seen = 0;
         char* close = const_cast<char*>(dp_scan_value<dp_reach::padded, false, Strict>(v, end, quote, &seen));
+        // A '<' in the value, or up to the end where the quote is not
+        // closed: the likeliest fault is a lost quote, named at the '<'.
+        if ((seen & kScanLt) && !s->recover) [[unlikely]] {
+            auto* lt = static_cast<char*>(std::memchr(v, '<', static_cast<size_t>((close < end ? close : end) - v)));
+            DP_FAIL_WHY(s, lt ? lt : v, quorvel_dp_why::kLtInValue);
+        }
         if (close >= end) DP_FAIL_WHY(s, v, quorvel_dp_why::kAttributeUnclosed);
         *close = '\0';
         p = close + 1;

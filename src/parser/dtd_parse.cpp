@@ -335,6 +335,13 @@ struct parse_context {
             if (!inner) break;
             entity = inner;
         }
+        // An entity counts as holding markup for a reference to an external
+        // entity too: that is no '<', and the default's expansion refuses it.
+        if (entity) {
+            size_t length = 0;
+            const char* text = dtd_replacement_text(dtd, entity, &length);
+            if (text && !std::memchr(text, '<', length)) return true;
+        }
         dtd->has_error = 1;
         if (outcome == dtd_parse_outcome::clean || outcome == dtd_parse_outcome::malformed) {
             outcome = dtd_parse_outcome::lt_in_default;
@@ -508,6 +515,15 @@ struct parse_context {
     size_t substituted_size(const char* text, size_t length, int level, bool* replaces = nullptr);
     size_t entity_size(quorvel_dtd_entity* entity, int level);
     char* substitute(const char* text, size_t length, int level, size_t* out_length);
+    // As substitute, for the literal of an entity value: each replacement
+    // stands where its reference stood, with no space around it.
+    char* substitute_literal(const char* text, size_t length, int level, size_t* out_length) {
+        in_literal = true;
+        char* replaced = substitute(text, length, level, out_length);
+        in_literal = false;
+        return replaced;
+    }
+    bool in_literal = false;
     bool substitute_into(grow_text& out, const char* text, size_t length, int level, bool* replaced);
 };
 
@@ -643,7 +659,7 @@ bool parse_context::substitute_into(grow_text& out, const char* text, size_t len
                 recursion(entity);
                 return false;
             }
-            if (!append(out, " ", 1)) return false;
+            if (!in_literal && !append(out, " ", 1)) return false;
             // Without a loader an entity makes the same text wherever it
             // stands at one level: each later time it is copied from the
             // first, so a nest of references costs what it makes.
@@ -666,7 +682,7 @@ bool parse_context::substitute_into(grow_text& out, const char* text, size_t len
                     memo->made_at[level + 1] = at;
                 }
             }
-            if (!append(out, " ", 1)) return false;
+            if (!in_literal && !append(out, " ", 1)) return false;
             *replaced = true;
             i = after;
             continue;
@@ -817,6 +833,19 @@ step entity_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         // A value with a malformed character reference: the declaration is
         // dropped, not kept without its value.
         if (!sound) return skip_declaration(f, q);
+        // Outside the internal subset a parameter-entity reference in the
+        // value is replaced as the entity is declared, by the text of the
+        // entity as declared before it: in a literal with no space around
+        // it (the spaces are for references between the tokens of a
+        // declaration), so "'%v;'" quotes v's text, as a general entity's
+        // "[%v;]" brackets it. (In the internal subset such a reference is
+        // not well-formed; it stays as written there.)
+        if (entity->value && entity->external && std::strchr(entity->value, '%')) {
+            size_t n = 0;
+            char* replaced = ctx.substitute_literal(entity->value, std::strlen(entity->value), f.level, &n);
+            if (ctx.stopped()) return step::stop;
+            if (replaced) entity->value = replaced;
+        }
         if (entity->value) entity->value_length = std::strlen(entity->value);
         // A parameter entity's character references are replaced as it is
         // declared: what it brings is read as if the characters had been
@@ -1025,6 +1054,11 @@ void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute
             size_t kept_length = 0;
             bool external = false;
             const char* kept = value ? dtd_last_kept_reference(&kept_length, &external) : nullptr;
+            if (!value && status == dtd_expand_status::external_in_attribute) {
+                kept = dtd_last_expand_entity();
+                kept_length = kept ? std::strlen(kept) : 0;
+                external = true;
+            }
             if (kept) {
                 // Through the entities' own texts, the same rules hold.
                 int shown = static_cast<int>(kept_length > 80 ? 80 : kept_length);

@@ -1508,13 +1508,141 @@ verdict idref_pass(validation& v, quorvel_element* root) {
 
 // ---- Attribute defaults ------------------------------------------------------------------
 
+// Whether name is that of a namespace declaration ("xmlns" or "xmlns:p"
+// with p not empty); *prefix then receives p (NULL for "xmlns") and
+// *prefix_length its length.
+bool declaration_name(const char* name, size_t length, const char** prefix, size_t* prefix_length) {
+    if (length < 5 || std::memcmp(name, "xmlns", 5) != 0) return false;
+    if (length == 5) {
+        *prefix = nullptr;
+        *prefix_length = 0;
+        return true;
+    }
+    if (name[5] != ':' || length == 6) return false;
+    *prefix = name + 6;
+    *prefix_length = length - 6;
+    return true;
+}
+
+// The prefix an attribute named as a namespace declaration declares ("" for
+// the default namespace), or NULL for any other attribute.
+const char* declared_by_attribute(const quorvel_attribute* a, size_t* length) {
+    const char* prefix;
+    if (!a->name || !declaration_name(a->name, a->name_length, &prefix, length)) return nullptr;
+    return prefix ? prefix : "";
+}
+
+inline bool same_prefix(const char* have, size_t have_length, const char* wanted, size_t wanted_length) {
+    return have_length == wanted_length && (wanted_length == 0 || std::memcmp(have, wanted, wanted_length) == 0);
+}
+
+// Whether e itself declares the prefix wanted[0, wanted_length) (length 0:
+// the default namespace), by a declaration record or by an attribute named
+// as one: one pass over them.
+bool declares_prefix(const quorvel_element* e, const char* wanted, size_t wanted_length) {
+    if (const quorvel_element_ext* ext = quorvel_elem_ext(e))
+        for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next) {
+            dtd_default_steps++;
+            const char* p = d->prefix ? d->prefix : "";
+            if (same_prefix(p, std::strlen(p), wanted, wanted_length)) return true;
+        }
+    for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
+        dtd_default_steps++;
+        size_t n = 0;
+        if (const char* p = declared_by_attribute(a, &n); p && same_prefix(p, n, wanted, wanted_length)) return true;
+    }
+    return false;
+}
+
+// The prefixes one element declares, in a table of their own, for an
+// element many namespace-declaration defaults apply to: each default then
+// asks the table, not the element's whole list. Made on first use for each
+// element; its arrays are kept for the next one.
+constexpr size_t kManyDefaults = 8;
+struct declared_prefixes {
+    struct entry {
+        const char* prefix;  // NULL: empty slot
+        size_t length;
+    };
+    entry* slots = nullptr;
+    size_t capacity = 0;  // a power of two
+    const quorvel_element* element = nullptr;
+    bool failed = false;  // no memory: the element's list is asked instead
+
+    ~declared_prefixes() { std::free(slots); }
+
+    static size_t hash(const char* p, size_t n) {
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+    void insert(const char* p, size_t n) {
+        for (size_t i = hash(p, n) & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
+            dtd_default_steps++;
+            if (!slots[i].prefix) {
+                slots[i] = entry{p, n};
+                return;
+            }
+            if (same_prefix(slots[i].prefix, slots[i].length, p, n)) return;
+        }
+    }
+    // Fills the table for e; false without memory.
+    bool fill(const quorvel_element* e) {
+        element = e;
+        size_t count = 0;
+        const quorvel_element_ext* ext = quorvel_elem_ext(e);
+        for (const quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d; d = d->next) count++;
+        for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) count++;
+        dtd_default_steps += count;
+        size_t want = 16;
+        while (want < 2 * count + 2) want *= 2;
+        if (want > capacity) {
+            auto* grown = static_cast<entry*>(std::malloc(want * sizeof(entry)));
+            if (!grown) return !(failed = true);
+            std::free(slots);
+            slots = grown;
+            capacity = want;
+        }
+        std::memset(static_cast<void*>(slots), 0, capacity * sizeof(entry));
+        for (const quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d; d = d->next) {
+            const char* p = d->prefix ? d->prefix : "";
+            insert(p, std::strlen(p));
+        }
+        for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
+            size_t n = 0;
+            if (const char* p = declared_by_attribute(a, &n)) insert(p, n);
+        }
+        failed = false;
+        return true;
+    }
+    bool has(const char* p, size_t n) const {
+        for (size_t i = hash(p, n) & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
+            dtd_default_steps++;
+            if (!slots[i].prefix) return false;
+            if (same_prefix(slots[i].prefix, slots[i].length, p, n)) return true;
+        }
+    }
+};
+
 // Whether e already carries the attribute a default would add: by qualified
 // name, by exactly the stored name (a prefix that is not bound still names
-// the attribute), or, for "xmlns" and "xmlns:p", as a namespace declaration.
+// the attribute), or, for "xmlns" and "xmlns:p", as a namespace declaration
+// (a record or an attribute named as one; nothing binds the prefix "xmlns",
+// so no other attribute can stand for it).
 // bare: e had no attribute before its defaults, and the DTD declares each
 // name once per element, so no added default can carry this one's name.
-bool has_default_target(quorvel_element* e, const char* name, bool bare = false) {
+// declared: when not NULL, the table of e's declared prefixes.
+bool has_default_target(quorvel_element* e, const char* name, bool bare = false,
+                        declared_prefixes* declared = nullptr) {
     size_t length = std::strlen(name);
+    const char* wanted;
+    size_t wanted_length;
+    if (declaration_name(name, length, &wanted, &wanted_length)) {
+        if (!wanted) wanted = "";
+        if (declared && (declared->element == e || declared->fill(e)) && !declared->failed)
+            return declared->has(wanted, wanted_length);
+        return declares_prefix(e, wanted, wanted_length);
+    }
     if (!bare && quorvel_dom_attr_find(e, name, length)) return true;
     if (const char* colon = std::strchr(name, ':')) {
         size_t prefix_length = static_cast<size_t>(colon - name);
@@ -1522,15 +1650,6 @@ bool has_default_target(quorvel_element* e, const char* name, bool bare = false)
                               ? kXmlNamespaceUri
                               : quorvel_element_lookup_namespace_n(e, name, prefix_length);
         if (uri && *uri && find_attr_expanded_len(e, uri, colon + 1, std::strlen(colon + 1))) return true;
-    }
-    if (length < 5 || std::memcmp(name, "xmlns", 5) != 0 || (length > 5 && (name[5] != ':' || length == 6)))
-        return false;
-    const char* wanted = length == 5 ? nullptr : name + 6;
-    const char* prefix;
-    const char* uri;
-    for (size_t i = 0; element_namespace_decl_at(e, i, &prefix, &uri); i++) {
-        bool is_default = !prefix || !*prefix;
-        if (wanted ? !is_default && std::strcmp(prefix, wanted) == 0 : is_default) return true;
     }
     return false;
 }
@@ -1677,6 +1796,7 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
     // is looked up as prefix:local.
     char qualified_small[256];
     char* qualified_big = nullptr;
+    declared_prefixes declared;
     for (quorvel_element* e = root; e; e = walk_next(e, root)) {
         const char* name = quorvel_element_get_name(e);
         if (!name) continue;
@@ -1725,6 +1845,12 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
         bool last_found = false;
         const bool bare = direct && !quorvel_elem_first_attr(e);
         bool added = false;
+        // Many defaults for one element: its declared prefixes go in a table
+        // (made when a namespace declaration is first defaulted), so each
+        // default costs the same however many the element declares.
+        size_t candidates = 0;
+        for (size_t i = lo; i < count && slots[i].hash == hash && candidates <= kManyDefaults; i++) candidates++;
+        declared_prefixes* table = candidates > kManyDefaults ? &declared : nullptr;
         for (size_t i = lo; i < count && slots[i].hash == hash; i++) {
             default_slot& slot = slots[i];
             dtd_default_steps++;
@@ -1744,7 +1870,7 @@ bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
                 last_found = false;
                 continue;
             }
-            if (has_default_target(e, slot.decl->attribute_name, bare)) continue;
+            if (has_default_target(e, slot.decl->attribute_name, bare, table)) continue;
             if (!last_found) {
                 last = nullptr;
                 for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {

@@ -228,6 +228,10 @@ constexpr unsigned kScanCheck = 4;  // a NUL or a byte from 0x80 (only when aske
 // closely, a C0 control other than TAB, LF and CR, 0xEF (the lead byte of
 // U+FFFE and U+FFFF), and ']' in text or '<' in a value.
 constexpr unsigned kScanStrict = 8;
+// '<' in a value: a fault in every mode but recovery (a value holding one is
+// most often a value whose closing quote was lost, which would swallow the
+// markup after it).
+constexpr unsigned kScanLt = 16;
 
 enum class dp_reach { padded, bounded };
 
@@ -320,9 +324,9 @@ inline const char* dp_scan_text(const char* p, const char* end, unsigned* seen) 
 }
 
 // The closing quote at or after p. padded: at or past end when there is
-// none before end (callers test close >= end); bounded: end then. With
-// Check, NUL bytes and bytes from 0x80 before it set kScanCheck; with
-// Strict, the bytes kScanStrict names.
+// none before end (callers test close >= end); bounded: end then. A '<'
+// before it sets kScanLt; with Check, NUL bytes and bytes from 0x80 set
+// kScanCheck; with Strict, the bytes kScanStrict names.
 template <dp_reach Reach, bool Check = false, bool Strict = false>
 inline const char* dp_scan_value(const char* p, const char* end, char quote, unsigned* seen) {
     unsigned acc = 0;
@@ -349,8 +353,9 @@ inline const char* dp_scan_value(const char* p, const char* end, char quote, uns
                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF))));
             m_strict = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(ws, low), odd))) & mask;
         }
+        unsigned m_lt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')))) & mask;
         return (m_amp ? kScanAmp : 0u) | (m_ws ? kScanBreak : 0u) | (m_check ? kScanCheck : 0u) |
-               (m_strict ? kScanStrict : 0u);
+               (m_strict ? kScanStrict : 0u) | (m_lt ? kScanLt : 0u);
     };
     for (; Reach == dp_reach::padded ? p < end : end - p >= 16; p += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -358,15 +363,14 @@ inline const char* dp_scan_value(const char* p, const char* end, char quote, uns
         // One mask for the bytes that need a closer look, '&' and every
         // byte up to CR (two operations where three compares would name
         // TAB, LF and CR; NUL among them), and with Check the bytes from
-        // 0x80: most values have none of them.
+        // 0x80: most values have none of them; and '<', a fault in a value.
         // Strict mode also looks at every C0 control (the bytes up to 0x1F
-        // in the same two operations), '<' and 0xEF.
+        // in the same two operations) and 0xEF.
         const __m128i low = Strict ? _mm_set1_epi8(0x1F) : cr;
         __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
         if (Check) special = _mm_or_si128(special, _mm_cmplt_epi8(v, zero));
-        if constexpr (Strict)
-            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
-                                                         _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF)))));
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+        if constexpr (Strict) special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF))));
         unsigned m_s = static_cast<unsigned>(_mm_movemask_epi8(special));
         if (m_q) {
             // The bits up to the first quote: that one is no special byte.
@@ -386,6 +390,7 @@ inline const char* dp_scan_value(const char* p, const char* end, char quote, uns
         char c = *p;
         if (c == quote) break;
         if (c == '&') acc |= kScanAmp;
+        if (c == '<') acc |= kScanLt;
         if (c == '\t' || c == '\n' || c == '\r') acc |= kScanBreak;
         if (Check && (static_cast<unsigned char>(c) >= 0x80 || c == '\0')) acc |= kScanCheck;
         if (Strict && ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == '<' ||
@@ -880,7 +885,7 @@ int il_scan(const char* text, size_t n, int drop_ws, il_scan_state* st, Sink& si
                 const char* v = q + 1;
                 unsigned seen = 0;
                 const char* close = dp_scan_value<dp_reach::padded>(v, end, *q, &seen);
-                if (close >= end || (seen & 1)) return 0;  // unclosed, or a reference
+                if (close >= end || (seen & (kScanAmp | kScanLt))) return 0;  // unclosed, a reference or a '<'
                 uint32_t print = il_fingerprint(an, alen);
                 if (count >= kIlDupLinearLimit) {
                     if (il_duplicate_hashed(st, text, count, an, alen) != 0) return 0;

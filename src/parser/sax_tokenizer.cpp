@@ -34,6 +34,7 @@ constexpr size_t kSubsetPoolPage = 32768;
 constexpr uint8_t kSeenAmp = kScanAmp;      // '&'
 constexpr uint8_t kSeenBreak = kScanBreak;  // CR in text; TAB, LF or CR in a value
 constexpr uint8_t kSeenCheck = kScanCheck;  // a NUL or a byte from 0x80: the run must be validated
+constexpr uint8_t kSeenLt = kScanLt;        // '<' in a value
 constexpr uint8_t kSeenDecode = kSeenAmp | kSeenBreak;
 
 inline bool is_space(unsigned char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
@@ -474,13 +475,23 @@ quorvel_dtd_entity* declared_entity(const quorvel_sax_parser* p, const char* amp
     return e && !e->is_external && e->value ? e : nullptr;
 }
 
-// Whether [a, b) refers to an internal entity.
-bool names_declared_entity(const quorvel_sax_parser* p, const char* a, const char* b) {
+// Whether [a, b) refers to an internal entity; with `external`, to an
+// external one too (an attribute value then goes to the DTD's expansion,
+// which refuses it).
+bool names_declared_entity(const quorvel_sax_parser* p, const char* a, const char* b, bool external = false) {
     for (const char* q = a; q < b;) {
         auto* amp = static_cast<const char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
         if (!amp) return false;
         const char* semicolon;
         if (declared_entity(p, amp, b, &semicolon)) return true;
+        if (external && semicolon < b && *semicolon == ';' && semicolon > amp + 1) {
+            const char* name = amp + 1;
+            auto n = static_cast<size_t>(semicolon - name);
+            auto* e = *name != '#' && *name != '%'
+                          ? static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(p->dtd->entities, name, n))
+                          : nullptr;
+            if (e && e->is_external) return true;
+        }
         q = amp + 1;
     }
     return false;
@@ -532,6 +543,14 @@ step expansion_fault(quorvel_sax_parser* p, const char* at, bool* kept) {
             const char* name = dtd_last_expand_entity();
             std::snprintf(message, sizeof message,
                           "'<' in an attribute value: the replacement text of entity '%.64s' holds markup",
+                          name ? name : "");
+            return fail(p, at, message);
+        }
+        case dtd_expand_status::external_in_attribute: {
+            char message[200];
+            const char* name = dtd_last_expand_entity();
+            std::snprintf(message, sizeof message,
+                          "not well-formed: a reference to the external entity '%.64s' in an attribute value",
                           name ? name : "");
             return fail(p, at, message);
         }
@@ -1044,6 +1063,11 @@ step start_tag(quorvel_sax_parser* p, const char* cur, const char* end) {
         const char* v = q + 1;
         uint8_t seen = 0;
         q = scan_value(v, end, quote, &seen);
+        // A '<' in a value is a fault wherever the value ends (most often
+        // its closing quote was lost): named at the '<'.
+        if ((seen & kSeenLt) && (q < end || final)) [[unlikely]]
+            return fail(p, static_cast<const char*>(std::memchr(v, '<', static_cast<size_t>(q - v))),
+                        "Unescaped '<' not allowed in attribute values");
         if (q >= end) {
             if (final) return fail(p, q, "Unterminated attribute value");
             wait_in_tag(p, cur, q, attribute_start, name_end, count);
@@ -1104,7 +1128,7 @@ step start_tag(quorvel_sax_parser* p, const char* cur, const char* end) {
         char* value = w + (a.value - cur);
         size_t n = a.value_length;
         const char* expanded = nullptr;
-        if ((a.flags & kSeenAmp) && p->dtd && names_declared_entity(p, value, value + n)) [[unlikely]] {
+        if ((a.flags & kSeenAmp) && p->dtd && names_declared_entity(p, value, value + n, true)) [[unlikely]] {
             // From the bytes as written (a's own quote still follows them).
             // A fault is placed past the tag, where one-shot input has
             // counted its lines to already, so every chunking places it alike.

@@ -1778,23 +1778,39 @@ node* with_parameter_checks(const char* list, node* body) {
     return x;
 }
 
+// Set while a map constructor's key is read: a colon after a name there
+// ends the key, whatever follows it.
+constinit thread_local bool t_map_key = false;
+
 [[gnu::noinline]] node* parse_map_constructor(parser_t* p) {
     p->pos += 2;  // map {
     node* x = new_op(OP_MAP);
     if (!x) return nullptr;
+    const bool outer_key = t_map_key;
     if (kind_at(p) != TOK_RBRACE) {
         for (;;) {
-            if (!add(x, parse_expr(p))) return nullptr;
-            if (kind_at(p) != TOK_COLON) {
+            t_map_key = true;
+            node* key = parse_expr(p);
+            t_map_key = false;
+            if (!add(x, key)) {
+                t_map_key = outer_key;
+                return nullptr;
+            }
+            if (!consume_token(p, TOK_COLON, "Expected ':' after a map key")) {
+                t_map_key = outer_key;
                 ast_node_free(x);
                 return nullptr;
             }
-            p->pos++;
-            if (!add(x, parse_expr(p))) return nullptr;
+            node* value = parse_expr(p);
+            if (!add(x, value)) {
+                t_map_key = outer_key;
+                return nullptr;
+            }
             if (kind_at(p) != TOK_COMMA) break;
             p->pos++;
         }
     }
+    t_map_key = outer_key;
     if (kind_at(p) != TOK_RBRACE) {
         ast_node_free(x);
         return nullptr;
@@ -2138,14 +2154,17 @@ node* parse_node_test(parser_t* p) {
         p->pos++;
         return ast_node_new(AST_WILDCARD);
     }
+    if (t->kind == TOK_NCNAME && kind_at(p, 1) == TOK_COLON && kind_at(p, 2) == TOK_STAR && byte_after(p, t) == ':' &&
+        !t_map_key) {
+        // "p: *": the colon and the star of a wildcard are one token. (A
+        // map's key ends at such a colon: "map{p: *}" maps the child p to
+        // the children.)
+        fail(p, "XPST0003: no blank may stand between the colon and the '*' of '%.*s:*'",
+             static_cast<int>(t->length), t->start);
+        return nullptr;
+    }
     if (t->kind == TOK_NCNAME && kind_at(p, 1) == TOK_STAR && byte_after(p, t) == ':') {
         const char* q = t->start + t->length + 1;
-        if (q < p->lexer->end && *q != '*') {
-            // "p: *": the colon and the star of a wildcard are one token.
-            fail(p, "XPST0003: no blank may stand between the colon and the '*' of '%.*s:*'",
-                 static_cast<int>(t->length), t->start);
-            return nullptr;
-        }
         if (q < p->lexer->end && *q == '*') {
             p->pos += 2;
             node* test = new_text_node(AST_WILDCARD, "*", 1);
@@ -2322,6 +2341,18 @@ bool primary_step_ahead(const parser_t* p, size_t at = 0) {
     switch (kind_at(p, at)) {
     case TOK_STRING: case TOK_NUMBER: case TOK_LPAREN: case TOK_LBRACKET: case TOK_QUESTION:
         return true;
+    case TOK_DOT:
+        // "a/.?k" and "a/.(1)": the context item with a lookup or a call
+        // after it (and after any predicates) is a primary, as it is
+        // outside a path; "a/." and "a/.[1]" stay self steps.
+        if (p->xpath10) return false;
+        for (size_t depth = 0, i = at + 1;; i++) {
+            int32_t k = kind_at(p, i);
+            if (k == TOK_EOF || k < 0) return false;
+            if (k == TOK_LBRACKET) depth++;
+            else if (depth && k == TOK_RBRACKET) depth--;
+            else if (!depth) return k == TOK_QUESTION || k == TOK_LPAREN;
+        }
     default:
         return function_call_ahead(p, at) || constructor_ahead(p, at);
     }
@@ -2333,6 +2364,7 @@ node* unary_lookup(parser_t* p);
 
 node* parse_function_step(parser_t* p) {
     switch (kind_at(p)) {
+    case TOK_DOT: return parse_postfix_ops(p, parse_step(p));
     case TOK_STRING: return parse_postfix_ops(p, string_literal(p));
     case TOK_NUMBER: return parse_postfix_ops(p, number_literal(p));
     case TOK_LPAREN: return parse_postfix_ops(p, parse_parenthesized(p));
@@ -2352,7 +2384,11 @@ node* parse_function_step(parser_t* p) {
         return parse_postfix_ops(p, new_text_node(AST_VARIABLE, variable->start, variable->length));
     }
     if (kind_at(p, 1) == TOK_HASH) return parse_function_reference(p);
-    return parse_function_call(p, name->start, name->length);
+    // A step is a postfix expression: a call takes predicates, lookups and
+    // argument lists as any primary does ("a/string()[. != '']"). The XPath
+    // 1.0 grammar has no such step at all.
+    node* call = parse_function_call(p, name->start, name->length);
+    return p->xpath10 ? call : parse_postfix_ops(p, call);
 }
 
 // A relative path (kind 2) of "//"'s inserted step (when asked) and one step.

@@ -398,9 +398,7 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
                     while (q < lx->end && name_char(static_cast<unsigned char>(*q))) q++;
                     kind = TOK_QNAME;
                     n = static_cast<size_t>(q - p);
-                } else if (!(parser->token_count && parser->tokens[parser->token_count - 1].kind == TOK_DOLLAR &&
-                             (sc.at(local) == ' ' || sc.at(local) == '\t' || sc.at(local) == '\n' ||
-                              sc.at(local) == '\r'))) {
+                } else if (sc.at(local) == '*') {
                     // The colon is swallowed: the prefix stands alone and
                     // "p:*" is recognised by the parser from the bytes after it.
                     kind = sc.name_kind(p, static_cast<size_t>(name_end - p), local, false);
@@ -409,8 +407,9 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
                     lx->cursor = local;
                     continue;
                 }
-                // A variable name followed by a colon and a blank ends
-                // before the colon, which stands alone ("map{$k: 1}").
+                // Anything else after the colon (a blank, a digit, a quote,
+                // "$"): the name ends before the colon, which stands alone
+                // ("map{a: 1}", "map{$m?k: 1}", "map{a:1}").
             }
             if (kind == -2) {
                 n = static_cast<size_t>(name_end - p);

@@ -906,9 +906,13 @@ int xpath_to_boolean(const quorvel_xpath_result* r) {
             double v = quorvel_read_double(c->text + 2);
             return !(v == 0.0 || std::isnan(v));
         }
+        // An untyped value is true when it has text, as a string is.
+        if (tag == 'U' && c->ref_kind == XPATH_REF_NONE) return c->length > 2;
         return 1;
     }
-    if (s->is_sequence && c) return c->text && c->text[0] ? 1 : 0;
+    // A lone string (or URI) item is true when it has text, however it was
+    // reached: a sequence, a variable, or the focus itself ("[.]").
+    if (c) return c->text && c->text[0] ? 1 : 0;
     return 1;
 }
 

@@ -1078,11 +1078,13 @@ bool has_id_among(quorvel_document* doc, quorvel_element* e, const char* tokens,
         bool is_id = !std::strcmp(name, "xml:id") || (dtd && declared_id(dtd, e, name, failed));
         if (!is_id) continue;
         // An ID's value is read normalized, as xml:id and attribute types
-        // other than CDATA say: blanks around it do not count.
+        // other than CDATA say: blanks around it do not count. What is left
+        // must be a name without a colon ("789x" is none): any other value
+        // identifies nothing.
         while (is_token_space(*value)) value++;
         size_t vn = std::strlen(value);
         while (vn && is_token_space(value[vn - 1])) vn--;
-        if (!vn) continue;
+        if (!vn || !xpath_is_ncname(value, vn)) continue;
         for (const char* p = tokens; *p;) {
             while (is_token_space(*p)) p++;
             const char* start = p;

@@ -877,9 +877,11 @@ bool fn_optional_string(quorvel_xpath_context* context, const quorvel_xpath_ast_
 // (cannot be read) or FOUT1190 (not characters of its encoding) reported in
 // the name of function, or with memory running out. any_char: characters
 // XML cannot hold (U+FFFF, controls) are kept rather than refused, for a
-// reader that handles them itself.
+// reader that handles them itself; a NUL among them too, so such a reader
+// reads the text to *length (its bytes, when length is not NULL), not to
+// its first NUL.
 char* fn_load_text_resource(quorvel_xpath_context* context, const char* function, const char* reference,
-                            const char* encoding_name, bool any_char = false);
+                            const char* encoding_name, bool any_char = false, size_t* length = nullptr);
 // Keeps a document the evaluation made among the context's documents
 // (freed with the context unless the result refers to it). False when
 // memory runs out: the document is then freed.

@@ -968,9 +968,12 @@ quorvel_xpath_result* fn_json_doc(quorvel_xpath_context* c, quorvel_xpath_ast_no
     if (!a.present) return fn_sequence_result(c, fn_owning_set());
     // Characters XML cannot hold are the JSON reader's to handle, as in a
     // string given to parse-json: replaced, escaped or handed to fallback.
-    char* text = fn_load_text_resource(c, "json-doc", a.input, nullptr, true);
+    // It reads every byte of the file: a NUL is no JSON character, and
+    // refused there, not taken for the end of the text.
+    size_t length = 0;
+    char* text = fn_load_text_resource(c, "json-doc", a.input, nullptr, true, &length);
     if (!text) return nullptr;
-    quorvel_xpath_result* r = parse_to_value(c, text, std::strlen(text), &a.options, "json-doc");
+    quorvel_xpath_result* r = parse_to_value(c, text, length, &a.options, "json-doc");
     std::free(text);
     return r;
 }

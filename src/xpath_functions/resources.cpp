@@ -334,8 +334,10 @@ int declared_encoding(const char* bytes, size_t n) {
 }
 
 // Decodes file bytes into checked UTF-8 (every character an XML character,
-// unless any_char: then only characters of the encoding are asked for).
-text_status decode_text(const char* bytes, size_t n, const char* encoding_name, char** out, bool any_char) {
+// unless any_char: then only characters of the encoding are asked for, NUL
+// included, and *out_length tells where the text ends).
+text_status decode_text(const char* bytes, size_t n, const char* encoding_name, char** out, bool any_char,
+                        size_t* out_length = nullptr) {
     *out = nullptr;
     auto allowed = [any_char](uint32_t cp) { return any_char || xml_char(cp); };
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
@@ -386,7 +388,9 @@ text_status decode_text(const char* bytes, size_t n, const char* encoding_name, 
         }
         t.append(bytes + start, n - start);
     }
+    const size_t decoded = t.length;
     *out = t.take();
+    if (out_length) *out_length = decoded;
     return *out ? text_status::ok : text_status::no_memory;
 }
 
@@ -510,7 +514,7 @@ struct error_guard {
 // Reads a text resource: decoded UTF-8 (malloc'd), or NULL with FOUT1170
 // (cannot read) or FOUT1190 (encoding) set.
 char* load_text(quorvel_xpath_context* c, const char* function, const char* reference, const char* encoding_name,
-                bool any_char = false) {
+                bool any_char = false, size_t* text_length = nullptr) {
     char *path = nullptr, *uri = nullptr;
     if (!resolve_or_fail(c, function, reference, true, &path, &uri)) return nullptr;
     std::free(uri);
@@ -524,7 +528,7 @@ char* load_text(quorvel_xpath_context* c, const char* function, const char* refe
         return nullptr;
     }
     char* text = nullptr;
-    switch (decode_text(bytes, length, encoding_name, &text, any_char)) {
+    switch (decode_text(bytes, length, encoding_name, &text, any_char, text_length)) {
     case text_status::ok: break;
     case text_status::bad_encoding:
         xpath_context_fail_code(c, "FOUT1190", "%s(): unsupported encoding %.60s", function, encoding_name);
@@ -593,8 +597,8 @@ quorvel_document* parse_kept(quorvel_xpath_context* c, const char* function, con
 }  // namespace
 
 char* fn_load_text_resource(quorvel_xpath_context* c, const char* function, const char* reference,
-                            const char* encoding_name, bool any_char) {
-    return load_text(c, function, reference, encoding_name, any_char);
+                            const char* encoding_name, bool any_char, size_t* length) {
+    return load_text(c, function, reference, encoding_name, any_char, length);
 }
 
 // ---- Shared helpers ----------------------------------------------------------------------------

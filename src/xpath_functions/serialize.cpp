@@ -619,9 +619,12 @@ struct writer {
             auto* e = reinterpret_cast<quorvel_element*>(const_cast<quorvel_node*>(n));
             // The xhtml method: XML with the XHTML rules (void elements
             // "<br />", other empty ones with an end tag).
+            // The head's metas that declare an encoding name the one asked for.
+            const char* head_charset = p->include_content_type ? p->encoding : nullptr;
             char* s = p->xhtml && !html ? ser_element_as_xhtml(e, &o, kSerXhtmlKeepNamespaces | kSerXhtmlHtml5Voids |
-                                                                          (p->include_content_type ? 0 : kSerXhtmlNoMeta))
-                                        : ser_element_as_written(e, &o, &ext);
+                                                                          (p->include_content_type ? 0 : kSerXhtmlNoMeta),
+                                                               head_charset)
+                                        : ser_element_as_written(e, &o, &ext, html ? head_charset : nullptr);
             if (!s) return fail("SERE0020", "element could not be written");
             // The element is written as a whole document would hold it:
             // the namespaces its ancestors declare are in scope on it too,

@@ -277,10 +277,6 @@ bool is_xhtml10(const quorvel_xslt_stylesheet* s) {
 
 // ---- HTML --------------------------------------------------------------------------------
 
-bool has_attribute(quorvel_element* e, const char* name) {
-    return quorvel_dom_attr_find(e, name, std::strlen(name)) != nullptr;
-}
-
 quorvel_element* first_child_named(quorvel_element* parent, const char* name) {
     for (quorvel_node* n = quorvel_elem_first_child_raw(parent); n; n = quorvel_node_next_raw(n)) {
         if (n->kind != QUORVEL_NODE_ELEMENT) continue;
@@ -291,7 +287,9 @@ quorvel_element* first_child_named(quorvel_element* parent, const char* name) {
     return nullptr;
 }
 
-// A charset meta element as the head's first child, unless it has one.
+// A charset meta element as the head's first child, unless a meta there
+// declares an encoding already (the writer makes that one name the output's
+// encoding).
 void add_charset_meta(const quorvel_xslt_stylesheet* s, quorvel_document* doc, quorvel_element* root) {
     const char* encoding = s->encoding ? written_encoding_name(s) : "UTF-8";
     if (!encoding[0]) return;
@@ -301,8 +299,7 @@ void add_charset_meta(const quorvel_xslt_stylesheet* s, quorvel_document* doc, q
         if (n->kind != QUORVEL_NODE_ELEMENT) continue;
         auto* e = reinterpret_cast<quorvel_element*>(n);
         const char* local = quorvel_element_get_name(e);
-        if (local && quorvel_ascii_iequal(local, "meta") && (has_attribute(e, "charset") || has_attribute(e, "http-equiv")))
-            return;
+        if (local && quorvel_ascii_iequal(local, "meta") && ser_meta_declares_charset(e, true)) return;
     }
     quorvel_element* meta = quorvel_element_create(doc, "meta");
     if (!meta) return;
@@ -1025,6 +1022,7 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
         // URI attributes are escaped in the tree, below.
         ex.html_uri_as_is = 1;
         ex.html_method_rules = 1;
+        ex.html_content_type = !s->omit_content_type;
     } else {
         // Indentation goes only where an element holds elements and no text
         // but blanks: a line break inside mixed content or text would

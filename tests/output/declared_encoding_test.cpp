@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "quorvel.h"
 
@@ -290,3 +291,120 @@ TEST(DeclaredEncoding, XsltOutputEncoding) {
 }
 
 }  // namespace
+
+namespace {
+
+// Attribute values holding every kind of character a writer treats apart:
+// TAB, LF and CR (attribute value normalisation turns them into spaces
+// unless they are written as references), markup characters, both quotes,
+// white space at the ends, non-ASCII (Latin-1, windows-1252 only, neither),
+// astral, C1 controls, line separators, private use and U+FFFD.
+struct attribute_case {
+    const char* name;
+    const char* value;
+};
+const attribute_case kAttributeValues[] = {
+    {"tab", "a\tb"},
+    {"lf", "a\nb"},
+    {"cr", "a\rb"},
+    {"crlf", "\r\n"},
+    {"tabs", "\t\t"},
+    {"ends", "  spaced  out  "},
+    {"lt", "<"},
+    {"amp", "&amp;&#9;"},
+    {"quot", "\"q\""},
+    {"apos", "'a'"},
+    {"gt", "]]>"},
+    {"latin1", "caf\xC3\xA9 \xC3\xBF"},
+    {"cp1252", "\xE2\x82\xAC\xE2\x80\x94"},
+    {"other", "\xCE\xA9\xE4\xB8\xAD"},
+    {"astral", "\xF0\x9D\x84\x9E\xF0\x9F\x98\x80"},
+    {"c1", "\xC2\x80\xC2\x85\xC2\x9F"},
+    {"separators", "\xE2\x80\xA8\xE2\x80\xA9"},
+    {"private", "\xEE\x80\x80\xEF\xBF\xBD"},
+    {"all", "\t\n\r <&\"'> \xC3\xA9\xE2\x82\xAC\xCE\xA9\xF0\x9D\x84\x9E\xC2\x85 x"},
+};
+
+// libxml2's reading of the root element's attributes of written text:
+// name=value pairs in order, or "unreadable: ..." when it refuses the text.
+std::string xml2_root_attributes(const std::string& text) {
+    xmlDoc* d = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!d) return "unreadable: " + text;
+    std::string out;
+    for (xmlAttr* a = xmlDocGetRootElement(d)->properties; a; a = a->next) {
+        xmlChar* v = xmlNodeGetContent(reinterpret_cast<xmlNode*>(a));
+        out += std::string(reinterpret_cast<const char*>(a->name)) + "=[" + reinterpret_cast<const char*>(v) + "]\n";
+        xmlFree(v);
+    }
+    xmlFreeDoc(d);
+    return out;
+}
+
+std::string taken(char* text) {
+    std::string s = text ? text : "(NULL)";
+    quorvel_free_string(text);
+    return s;
+}
+
+}  // namespace
+
+// Each value written by every writer (document and element forms, plain and
+// indented, each encoding the writer encodes, fn:serialize, XSLT output)
+// reads back in libxml2 as it was set.
+TEST(AttributeValueRoundTrip, EveryCharacterClassReadsBackInLibxml2) {
+    quorvel_document* doc = quorvel_document_create();
+    ASSERT_NE(doc, nullptr);
+    quorvel_element* root = quorvel_element_create(doc, "r");
+    ASSERT_EQ(quorvel_document_set_root(doc, root), QUORVEL_OK);
+    std::string expected;
+    for (const attribute_case& c : kAttributeValues) {
+        ASSERT_EQ(quorvel_element_set_attribute(root, c.name, c.value), QUORVEL_OK) << c.name;
+        expected += std::string(c.name) + "=[" + c.value + "]\n";
+    }
+    quorvel_element* child = quorvel_element_create(doc, "c");
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(quorvel_element_append_child(root, quorvel_element_as_node(child)), QUORVEL_OK);
+
+    std::vector<std::pair<std::string, std::string>> outputs;
+    for (const char* encoding : {"UTF-8", "US-ASCII", "ISO-8859-1", "windows-1252"})
+        for (int indent : {0, 2}) {
+            quorvel_serialize_options o{indent, 1, encoding};
+            outputs.push_back({std::string("document ") + encoding + " indent " + std::to_string(indent),
+                               taken(quorvel_document_serialize(doc, &o))});
+        }
+    for (int indent : {0, 2}) {
+        quorvel_serialize_options o{indent, 0, nullptr};
+        outputs.push_back({"element indent " + std::to_string(indent), taken(quorvel_element_serialize(root, &o))});
+    }
+    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, "serialize(/r)");
+    ASSERT_NE(r, nullptr) << quorvel_document_last_error(doc);
+    outputs.push_back({"fn:serialize", taken(quorvel_xpath_result_string(r))});
+    quorvel_xpath_result_free(r);
+    for (const char* encoding : {"UTF-8", "US-ASCII", "ISO-8859-1"}) {
+        std::string stylesheet =
+            std::string("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                        "<xsl:output method='xml' encoding='") +
+            encoding + "'/><xsl:template match='/'><xsl:copy-of select='.'/></xsl:template></xsl:stylesheet>";
+        quorvel_xslt* x = quorvel_xslt_parse(stylesheet.data(), stylesheet.size());
+        ASSERT_NE(x, nullptr) << quorvel_last_error();
+        outputs.push_back({std::string("XSLT ") + encoding, taken(quorvel_xslt_apply_string(x, doc))});
+        quorvel_xslt_free(x);
+    }
+
+    for (const auto& [how, text] : outputs) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(xml2_root_attributes(text), expected) << text;
+        // Our own parser reads the same values back.
+        int status = 0;
+        quorvel_document* again = quorvel_parse_string_with_encoding(text.data(), text.size(), &status);
+        ASSERT_NE(again, nullptr) << quorvel_last_error() << "\n" << text;
+        std::string ours;
+        quorvel_element* e = quorvel_document_root(again);
+        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a))
+            ours += std::string(quorvel_attribute_get_name(a)) + "=[" + quorvel_attribute_get_value(e, a) + "]\n";
+        EXPECT_EQ(ours, expected) << text;
+        quorvel_document_free(again);
+    }
+    quorvel_document_free(doc);
+}

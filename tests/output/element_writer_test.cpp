@@ -334,8 +334,9 @@ TEST_F(ElementWriterTest, XhtmlMetaLine) {
     quorvel_element* head2 = t.append(h2, t.element("head"));
     quorvel_element* m = t.append(head2, t.element("meta"));
     t.attribute(m, "http-equiv", "content-type");
-    EXPECT_EQ(write(h2, s), "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><meta http-equiv=\"content-type\" />"
-                            "</head></html>");
+    // A Content-Type meta is kept, given the content that declares the encoding.
+    EXPECT_EQ(write(h2, s), "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><meta http-equiv=\"content-type\" "
+                            "content=\"text/html; charset=UTF-8\" /></head></html>");
 
     quorvel_element* h3 = t.element("html");
     t.append(h3, t.element("head"));

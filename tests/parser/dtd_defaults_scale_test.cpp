@@ -144,4 +144,52 @@ TEST(DtdDefaultsScale, ManyDeclarationsManyElementsSerialize) {
     }
 }
 
+// Namespace declarations the internal subset defaults on one element type
+// (<!ATTLIST e xmlns:p0 CDATA 'urn:0' ...>), on 20 elements: each default
+// is checked against the element's own declarations once, through a table
+// of its prefixes, so the records the defaults walk looks at
+// (dtd_default_steps) grow with the declarations, not with their square:
+// a walk through the element's list for each default (the old road asked
+// it by index, the cube) passes the bound at once. An element that makes
+// one of the declarations itself keeps its own, written once.
+TEST(DtdDefaultsScale, DefaultedNamespaceDeclarationsCostWhatTheyAdd) {
+    constexpr int kElements = 20;
+    uint64_t work[3] = {0, 0, 0};
+    for (int k = 0; k < 3; k++) {
+        const int n = 250 << k;
+        std::string text = "<!DOCTYPE r [<!ATTLIST e";
+        for (int i = 0; i < n; i++) text += " xmlns:p" + std::to_string(i) + " CDATA 'urn:" + std::to_string(i) + "'";
+        text += " a CDATA 'v'>]><r>";
+        for (int i = 0; i < kElements - 1; i++) text += "<e/>";
+        text += "<e xmlns:p5='urn:own' b='1'/></r>";
+        const uint64_t before = dtd_default_steps;
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_DTD_DEFAULTS, &status);
+        ASSERT_NE(doc, nullptr) << quorvel_last_error();
+        work[k] = dtd_default_steps - before;
+        quorvel_element* root = quorvel_document_root(doc);
+        quorvel_element* first = quorvel_node_as_element(quorvel_node_first_child(quorvel_element_as_node(root)));
+        quorvel_element* last = quorvel_element_last_child_any(root);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(last, nullptr);
+        const std::string top = "p" + std::to_string(n - 1), top_uri = "urn:" + std::to_string(n - 1);
+        EXPECT_STREQ(quorvel_element_namespace_for_prefix(first, top.c_str()), top_uri.c_str());
+        EXPECT_STREQ(quorvel_element_namespace_for_prefix(last, top.c_str()), top_uri.c_str());
+        EXPECT_STREQ(quorvel_element_namespace_for_prefix(first, "p5"), "urn:5");
+        EXPECT_STREQ(quorvel_element_namespace_for_prefix(last, "p5"), "urn:own");
+        EXPECT_STREQ(quorvel_element_attribute(last, "a"), "v");
+        char* out = quorvel_element_serialize(last, nullptr);
+        ASSERT_NE(out, nullptr);
+        const std::string written = out;
+        quorvel_free_string(out);
+        EXPECT_EQ(written.find("xmlns:p5="), written.rfind("xmlns:p5=")) << written.substr(0, 200);
+        EXPECT_NE(written.find("xmlns:p5=\"urn:own\""), std::string::npos);
+        quorvel_document_free(doc);
+        // A few records per declaration and element.
+        EXPECT_LE(work[k], uint64_t(16) * n * kElements) << n;
+    }
+    EXPECT_LE(work[1], 5 * work[0] / 2) << work[0] << " then " << work[1];
+    EXPECT_LE(work[2], 5 * work[1] / 2) << work[1] << " then " << work[2];
+}
+
 }  // namespace

@@ -196,6 +196,17 @@ TEST(XpathCoreFunctions, IdFindsTypedIdsOnly) {
         {"<!DOCTYPE r [<!ATTLIST s id ID #IMPLIED>]><r><s id='a'/><s xml:id='b'/><t xml:id='c'/></r>",
          "id('c b a')", "[s s t]"},
         {"<!DOCTYPE r [<!ATTLIST a id ID #IMPLIED>]><r><a id=' x '/></r>", "id('x')", "[a]"},
+        // A value that is no name without a colon, blanks taken off,
+        // identifies nothing (Saxon-HE alike), whichever made it an ID.
+        {"<stuff><thing xml:id='789x'>thrice</thing></stuff>", "count(id('789x'))", "0"},
+        {"<r><a xml:id='x:y'/><b xml:id='-q'/><c xml:id='.q'/></r>", "count(id('x:y -q .q'))", "0"},
+        {"<r><a xml:id=' a123 '/><b xml:id='q.1-_'/><c xml:id='\xc3\xa9" "1'/></r>", "id('a123 q.1-_ \xc3\xa9" "1')",
+         "[a b c]"},
+        {"<r><a xml:id='x y'/><b xml:id='x'/></r>", "id('x y')", "[b]"},
+        {"<!DOCTYPE r [<!ATTLIST a id ID #IMPLIED>]><r><a id='1x'/><a id='x:y'/><a id=' ok '/><b/></r>",
+         "count(id('1x x:y ok'))", "1"},
+        {"<!DOCTYPE r [<!ATTLIST a id ID #IMPLIED>]><r><a id='1x'/><a id='x:y'/></r>", "count(id('1x x:y'))",
+         "0"},
     };
     for (const row& r : rows) {
         const expr_case one[] = {{r.expr, r.expected}};
@@ -236,6 +247,8 @@ TEST(XpathCoreFunctions, IdSearchesTheContextNodesTree) {
         {"string(document { <d><a xml:id='k'>c</a></d> }/id('k'))", "c"},
         {"string(document { <d><a xml:id='a1'>c</a></d> }/d/id('a1'))", "c"},
         {"<d><a xml:id='k'/></d>/id('k')", "ERROR"},
+        {"count(document { <stuff><thing xml:id=\"789x\">thrice</thing></stuff> }/id('789x'))", "0"},
+        {"string(document { <d><a xml:id=' k1 '>s</a><b xml:id='1k'/></d> }/id('k1 1k'))", "s"},
     };
     for (const auto& q : queries) {
         SCOPED_TRACE(q[0]);

@@ -205,4 +205,51 @@ TEST(XpathSerialize, JsonDocTakesCharactersXmlCannotHold) {
     unlink(path);
 }
 
+// A NUL is no JSON character: json-doc reads the whole file and refuses it
+// wherever it stands (FOJS0001, as Saxon-HE), never parsing what came
+// before it as if the file ended there. The text readers refuse such a
+// file as holding a character XML cannot hold.
+TEST(XpathSerialize, JsonDocRefusesNul) {
+    char path[] = "/tmp/quorvel_json_nul_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    doc_ptr d("<r/>");
+    const std::string doc = "json-doc('" + std::string(path) + "'";
+    const std::string file = "'" + std::string(path) + "'";
+    auto put = [&](const std::string& bytes) {
+        int out = open(path, O_WRONLY | O_TRUNC);
+        ASSERT_GE(out, 0);
+        ASSERT_EQ(write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(out);
+    };
+    const std::string texts[] = {
+        std::string("{\"a\":1}\0{\"b\":2}", 15),
+        std::string("123\0 4", 6),
+        std::string("[1,2\0,3]", 9),
+        std::string("[1,2]\0", 6),
+        std::string("\0[1,2]", 6),
+        std::string("\"ab\0cd\"", 7),
+        std::string("{\"a\":1}\0", 8),
+        // UTF-16 with its mark: the NUL is a character of two zero bytes.
+        std::string("\xFF\xFE[\0" "1\0]\0\0\0", 10),
+    };
+    for (size_t i = 0; i < std::size(texts); i++) {
+        const std::string& text = texts[i];
+        SCOPED_TRACE("text " + std::to_string(i));
+        put(text);
+        EXPECT_EQ(eval(d.doc, (doc + ")").c_str()), "error FOJS0001");
+        EXPECT_EQ(eval(d.doc, (doc + ", map{'liberal': true()})").c_str()), "error FOJS0001");
+        EXPECT_EQ(eval(d.doc, ("unparsed-text-available(" + file + ")").c_str()), "false()");
+        EXPECT_EQ(eval(d.doc, ("unparsed-text(" + file + ")").c_str()), "error FOUT1190");
+        EXPECT_EQ(eval(d.doc, ("unparsed-text-lines(" + file + ")").c_str()), "error FOUT1190");
+    }
+    // The same texts without the NUL read as ever.
+    put("[1,2]");
+    EXPECT_EQ(eval(d.doc, (doc + ")?2 = 2").c_str()), "true()");
+    put(std::string("\xFF\xFE[\0" "1\0]\0", 8));
+    EXPECT_EQ(eval(d.doc, (doc + ")?1 = 1").c_str()), "true()");
+    unlink(path);
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ TEST(XquerySerializeParameters, MethodsAndParameters) {
          "<html><head></head></html>"},
         {"serialize(<html><head><meta http-equiv='content-type' content='text/html'/></head></html>, "
          "map {'method': 'html'})",
-         "<html><head><meta http-equiv=\"content-type\" content=\"text/html\"></head></html>"},
+         "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\"></head></html>"},
         {"serialize(<html><body/></html>, map {'method': 'html'})", "<html><body></body></html>"},
         // HTML5 output opens with its DOCTYPE when its first element is html.
         {"serialize(<html><body/></html>, map {'method': 'html', 'html-version': 5, 'include-content-type': false()})",

@@ -190,10 +190,10 @@ TEST(XsltOutput, HtmlMethod) {
          "<xsl:output indent='no'/>"
          "<xsl:template match='/'><html><head><title>t</title></head><body><br/></body></html></xsl:template>",
          "<d/>", "<html><head><meta charset=\"UTF-8\"><title>t</title></head><body><br></body></html>"},
-        {"an existing charset meta stays alone",
+        {"an existing charset meta stays alone, naming the output encoding",
          "<xsl:output method='html' indent='no'/>"
          "<xsl:template match='/'><html><head><meta charset='latin'/></head></html></xsl:template>",
-         "<d/>", "<html><head><meta charset=\"latin\"></head></html>"},
+         "<d/>", "<html><head><meta charset=\"UTF-8\"></head></html>"},
         {"HTML5 DOCTYPE",
          "<xsl:output method='html' version='5' indent='no'/><xsl:template match='/'><html/></xsl:template>", "<d/>",
          "<!DOCTYPE html>\n<html></html>"},
