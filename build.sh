@@ -38,6 +38,9 @@ packages+=(w3c-sgml-lib)
 # is installed here, not only for the benchmarks: under CI=true a
 # comparison whose peer is missing fails.
 packages+=(libxerces-c-samples libgumbo-dev)
+# yelp-xsl's Mallard stylesheets against xsltproc, over GNOME's help pages
+# (the Mallard differential test).
+packages+=(yelp-xsl gnome-user-docs)
 # The system's zone database: format-dateTime's place argument names zones from it.
 packages+=(tzdata)
 # lld links every stage's programs in about half the CPU time of the default

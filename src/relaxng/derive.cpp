@@ -1198,7 +1198,7 @@ struct deriver {
                 break;
             case kDOneOrMore: r = group(text_step(x.a, s, local), choice(p, kEmpty)); break;
             case kDAfter: r = after(text_step(x.a, s, local), x.b); break;
-            case kDData: r = rng_data_matches(x.src, s) ? kEmpty : kNotAllowed; break;
+            case kDData: r = rng_data_matches(x.src, s, context) ? kEmpty : kNotAllowed; break;
             case kDValue: r = rng_value_equal(x.src, s, context) ? kEmpty : kNotAllowed; break;
             case kDList: r = list(x.a, s) ? kEmpty : kNotAllowed; break;
             default: break;

@@ -1061,7 +1061,7 @@ void diagnose_text(rng_validation* v, const quorvel_rng_pattern* p, quorvel_elem
                         rng_diag(v, 8, &e->head, "character content of element \"%s\" invalid; token \"%s\" invalid",
                                  pname(p), token);
                     bad = true;
-                } else if (item->kind == kRngData && !rng_data_matches(item, token)) {
+                } else if (item->kind == kRngData && !rng_data_matches(item, token, e)) {
                     char phrase[64];
                     article_phrase(item, phrase, sizeof phrase);
                     rng_diag(v, 8, &e->head,

@@ -501,35 +501,60 @@ void collapse_into(const char* s, char* out) {
     *o = '\0';
 }
 
-bool data_matches_value(const quorvel_rng_pattern* p, const char* text);
+bool data_matches_value(const quorvel_rng_pattern* p, const char* text, const quorvel_element* context);
 
 }  // namespace
 
-bool rng_data_matches(const quorvel_rng_pattern* p, const char* text) {
+bool rng_data_matches(const quorvel_rng_pattern* p, const char* text, const quorvel_element* context) {
     if (!text) text = "";
-    if (!collapses(p) || !needs_collapse(text)) return data_matches_value(p, text);
+    if (!collapses(p) || !needs_collapse(text)) return data_matches_value(p, text, context);
     size_t n = std::strlen(text);
     char local[256];
     char* buffer = n < sizeof local ? local : static_cast<char*>(quorvel_work_alloc(n + 1));
     if (!buffer) return false;
     collapse_into(text, buffer);
-    bool ok = data_matches_value(p, buffer);
+    bool ok = data_matches_value(p, buffer, context);
     if (buffer != local) quorvel_work_free(buffer);
     return ok;
 }
 
 namespace {
 
-bool data_matches_value(const quorvel_rng_pattern* p, const char* text) {
+// Whether the prefix of a QName (collapsed text, a QName lexically) is
+// bound at the instance element: a value of QName or NOTATION names an
+// expanded name, and a prefix bound nowhere names none. No prefix is
+// always bound (the default namespace, or none).
+bool qname_prefix_bound(const char* text, const quorvel_element* context) {
+    const char* colon = std::strchr(text, ':');
+    if (!colon) return true;
+    size_t n = static_cast<size_t>(colon - text);
+    if (n == 3 && !std::strncmp(text, "xml", 3)) return true;
+    const char* uri = quorvel_element_lookup_namespace_n(context, text, n);
+    return uri && *uri;
+}
+
+// A data pattern of the XML Schema datatypes QName or NOTATION.
+bool qname_data(const quorvel_rng_pattern* p) {
+    return p->datatype && p->datatype_library && !std::strcmp(p->datatype_library, kRngXsdLibrary) &&
+           (!std::strcmp(p->datatype, "QName") || !std::strcmp(p->datatype, "NOTATION"));
+}
+
+bool data_matches_value(const quorvel_rng_pattern* p, const char* text, const quorvel_element* context) {
     // An XML Schema datatype: the value and the params other than pattern
     // are checked by the schema subsystem's own datatype code.
     const xsd_simple_type* type = p->xsd_type;
     if (type && !xsd_valid_chain(nullptr, type, text, 0)) return false;
     if (!type && p->datatype && std::strcmp(p->datatype, "integer") == 0 && !integer_lexical(text)) return false;
-    for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next)
-        if (c->kind == kRngExcept)
-            for (const quorvel_rng_pattern* x = c->first_child; x; x = x->next)
-                if (rng_text_accepts(nullptr, x, text, 1)) return false;
+    if (context && qname_data(p) && !qname_prefix_bound(text, context)) return false;
+    for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next) {
+        if (c->kind != kRngExcept) continue;
+        // The except's values are read in the same element's bindings.
+        rng_validation inner{};
+        inner.quiet = 1;
+        inner.context = context;
+        for (const quorvel_rng_pattern* x = c->first_child; x; x = x->next)
+            if (rng_text_accepts(context ? &inner : nullptr, x, text, 1)) return false;
+    }
     for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next) {
         if (c->kind != kRngParam || !c->name) continue;
         const char* pv = c->text ? c->text : "";
@@ -639,7 +664,7 @@ bool rng_text_accepts(rng_validation* v, const quorvel_rng_pattern* p, const cha
         case kRngMixed: return true;
         case kRngEmpty:
         case kRngAttribute: return rng_is_ws(text);
-        case kRngData: return rng_data_matches(p, text);
+        case kRngData: return rng_data_matches(p, text, v ? v->context : nullptr);
         case kRngValue: return rng_value_equal(p, text, v ? v->context : nullptr);
         case kRngList: return rng_list_accepts(v, p, text, nullptr, false);
         case kRngChoice:

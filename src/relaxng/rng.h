@@ -433,7 +433,9 @@ bool rng_attr_content_ok(rng_validation* v, const quorvel_rng_pattern* chain, co
 bool rng_required_ok(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* e, bool report);
 bool rng_all_text_ws(const quorvel_element* e);
 bool rng_is_ws(const char* s);
-bool rng_data_matches(const quorvel_rng_pattern* p, const char* text);
+// context as for rng_value_equal: a QName or NOTATION whose prefix is bound nowhere
+// there is no value of its type.
+bool rng_data_matches(const quorvel_rng_pattern* p, const char* text, const quorvel_element* context = nullptr);
 // context: the instance element the text belongs to (its own text or an
 // attribute's value), whose namespace bindings read a QName value; NULL
 // when unknown (a QName then compares as written).

@@ -193,16 +193,59 @@ quorvel_xpath_result* text_result(quorvel_xpath_context* c, char* text) {
     return fn_string_result_take(c, text);
 }
 
-// Adds a one-item carrier holding bytes [p, p + n).
-bool push_piece(quorvel_xpath_result* seq, const char* p, size_t n) {
-    char* piece = static_cast<char*>(quorvel_plain_malloc(n + 1));
-    if (!piece) return false;
-    std::memcpy(piece, p, n);
-    piece[n] = '\0';
-    bool ok = seq_push_str(seq, piece);
-    std::free(piece);
-    return ok;
-}
+// The tokens str:tokenize and str:split make: one "token" element per
+// token, holding it as its text, each the next sibling of the one before at
+// the top of a new document the evaluation keeps (made with the first
+// token), so a path can step from one token to its neighbours.
+struct token_list {
+    quorvel_document* doc = nullptr;
+    quorvel_xpath_node_set* set = fn_owning_set(0);
+    bool ok = set != nullptr;
+
+    token_list() = default;
+    token_list(const token_list&) = delete;
+    token_list& operator=(const token_list&) = delete;
+    ~token_list() {
+        xpath_nodeset_free(set);
+        quorvel_document_free(doc);
+    }
+
+    // Adds the token of bytes [p, p + n), n > 0.
+    void add(const char* p, size_t n) {
+        if (!ok) return;
+        if (!doc && !(doc = quorvel_document_create())) {
+            ok = false;
+            return;
+        }
+        char small[128];
+        char* text = n < sizeof small ? small : static_cast<char*>(quorvel_plain_malloc(n + 1));
+        if (!text) {
+            ok = false;
+            return;
+        }
+        std::memcpy(text, p, n);
+        text[n] = '\0';
+        quorvel_element* token = quorvel_element_create(doc, "token");
+        quorvel_node* t = token ? quorvel_text_node_create(doc, text) : nullptr;
+        if (text != small) std::free(text);
+        ok = t && quorvel_element_append_child(token, t) == QUORVEL_OK &&
+             tree_append_top(doc, reinterpret_cast<quorvel_node*>(token)) &&
+             xpath_nodeset_add_fast(set, reinterpret_cast<quorvel_node*>(token));
+    }
+
+    // The node set of the tokens, in document order; the document goes to
+    // the evaluation's keeping. NULL when memory ran out (the context says
+    // so).
+    quorvel_xpath_result* finish(quorvel_xpath_context* c) {
+        if (!ok) return oom(c);
+        quorvel_document* made = doc;
+        doc = nullptr;
+        if (made && !fn_keep_document(c, made)) return oom(c);
+        quorvel_xpath_node_set* tokens = set;
+        set = nullptr;
+        return owning_result(c, tokens, nullptr, nullptr);
+    }
+};
 
 size_t utf8_length(const char* s) {
     unsigned char c = static_cast<unsigned char>(*s);
@@ -283,75 +326,69 @@ quorvel_xpath_result* exslt_str_tokenize(quorvel_xpath_context* c, quorvel_xpath
     char* s = arg_text(c, args, count, 0);
     // Without a second argument the delimiters are the blanks.
     char* delimiters = count >= 2 ? arg_text(c, args, count, 1) : xpath_plain_strdup(" \t\r\n");
-    quorvel_xpath_result* seq = s && delimiters ? seq_new() : nullptr;
-    bool ok = seq != nullptr;
+    token_list tokens;
+    bool ok = s && delimiters;
     if (ok && s[0]) {
         if (!delimiters[0]) {
             // No delimiters: one item per character, as str:split does for
             // an empty pattern (a character is whole, not split in bytes).
-            for (const char* p = s; *p && ok;) {
+            for (const char* p = s; *p && tokens.ok;) {
                 size_t n = utf8_length(p);
-                ok = push_piece(seq, p, n);
+                tokens.add(p, n);
                 p += n;
             }
         } else {
             // Delimiters are whole characters; no token is empty.
             const char* start = s;
-            for (const char* p = s; *p && ok;) {
+            for (const char* p = s; *p && tokens.ok;) {
                 size_t n = utf8_length(p);
                 if (one_of(delimiters, p, n)) {
-                    if (p > start) ok = push_piece(seq, start, static_cast<size_t>(p - start));
+                    if (p > start) tokens.add(start, static_cast<size_t>(p - start));
                     start = p + n;
                 }
                 p += n;
             }
-            if (ok && *start) ok = push_piece(seq, start, std::strlen(start));
+            if (ok && *start) tokens.add(start, std::strlen(start));
         }
     }
     std::free(s);
     std::free(delimiters);
-    if (!ok) {
-        if (seq) xpath_result_free(seq);
-        return oom(c);
-    }
-    return seq;
+    if (!ok) return oom(c);
+    return tokens.finish(c);
 }
 
 quorvel_xpath_result* exslt_str_split(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     char* s = arg_text(c, args, count, 0);
     // Without a second argument the pattern is one space.
     char* pattern = count >= 2 ? arg_text(c, args, count, 1) : xpath_plain_strdup(" ");
-    quorvel_xpath_result* seq = s && pattern ? seq_new() : nullptr;
-    bool ok = seq != nullptr;
+    token_list tokens;
+    bool ok = s && pattern;
     if (ok && pattern[0]) {
         size_t pl = std::strlen(pattern);
         const char* cut = s;
         // No token is empty (two patterns in a row, or one at either end).
-        for (const char* p = s; *p && ok;) {
+        for (const char* p = s; *p && tokens.ok;) {
             if (!std::strncmp(p, pattern, pl)) {
-                if (p > cut) ok = push_piece(seq, cut, static_cast<size_t>(p - cut));
+                if (p > cut) tokens.add(cut, static_cast<size_t>(p - cut));
                 p += pl;
                 cut = p;
             } else {
                 p++;
             }
         }
-        if (ok && *cut) ok = push_piece(seq, cut, std::strlen(cut));
+        if (ok && *cut) tokens.add(cut, std::strlen(cut));
     } else if (ok && s[0]) {
         // An empty pattern cuts the string into its characters.
-        for (const char* p = s; *p && ok;) {
+        for (const char* p = s; *p && tokens.ok;) {
             size_t n = utf8_length(p);
-            ok = push_piece(seq, p, n);
+            tokens.add(p, n);
             p += n;
         }
     }
     std::free(s);
     std::free(pattern);
-    if (!ok) {
-        if (seq) xpath_result_free(seq);
-        return oom(c);
-    }
-    return seq;
+    if (!ok) return oom(c);
+    return tokens.finish(c);
 }
 
 quorvel_xpath_result* exslt_str_concat(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {

@@ -987,7 +987,15 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
         default:
             break;
     }
-    if (!patterns_match(c, t, value)) return "it does not match the pattern";
+    if (t.k == kind::list && t.white_space < 0) {
+        // A list's items are separated by collapsed white space: its
+        // patterns see the value that way.
+        type_info collapsed = t;
+        collapsed.white_space = kCollapse;
+        if (!patterns_match(c, collapsed, value)) return "it does not match the pattern";
+    } else if (!patterns_match(c, t, value)) {
+        return "it does not match the pattern";
+    }
     if (t.k == kind::list) {
         if (t.variety) return nullptr;
         if (const char* why =
@@ -1046,10 +1054,15 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
         if (o == 1 || o == 0) return "it is not below the maxExclusive";
     }
     if (t.enumerations && t.k != kind::qname) {
+        // The value the type's whiteSpace facet makes is the one compared
+        // (" ab " is "ab" of a string type that collapses).
+        char* v = normalised(value, t.white_space < 0 ? kPreserve : t.white_space);
+        const char* compared = v ? v : value;
         bool found = false;
         for (quorvel_element* f = xsd_first_child_element(t.enumerations); f && !found; f = xsd_next_element(f))
-            if (named(f, "enumeration") && attr(f, "value") && xsd_builtin_equal(t.builtin, value, attr(f, "value")))
+            if (named(f, "enumeration") && attr(f, "value") && xsd_builtin_equal(t.builtin, compared, attr(f, "value")))
                 found = true;
+        quorvel_work_free(v);
         if (!found) return "it is not one of the base type's enumeration values";
     }
     return nullptr;

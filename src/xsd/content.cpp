@@ -1393,7 +1393,7 @@ uint64_t pair_hash(const uint32_t* w, size_t dl, size_t bl) {
 }  // namespace
 
 int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xsd_cm_node* base, const char* unit,
-                       char* witness, size_t witness_size) {
+                       char* witness, size_t witness_size, const xsd_cm_pair_visitor* visitor) {
     if (witness && witness_size) witness[0] = '\0';
     xsd_cm_automaton* da = xsd_cm_automaton_build(schema, derived);
     xsd_cm_automaton* ba = xsd_cm_automaton_build(schema, base);
@@ -1464,7 +1464,8 @@ int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xs
                         result = -1;
                         break;
                     }
-                    int r = dr.step(sym.local, ns, nullptr);
+                    const xsd_cm_node* taken = nullptr;
+                    int r = dr.step(sym.local, ns, &taken);
                     if (r < 0) {
                         result = -1;
                         break;
@@ -1481,10 +1482,17 @@ int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xs
                             result = -1;
                             break;
                         }
-                        int rb = br.step(sym.local, ns, nullptr);
+                        const xsd_cm_node* base_taken = nullptr;
+                        int rb = br.step(sym.local, ns, &base_taken);
                         if (rb < 0) {
                             result = -1;
                             break;
+                        }
+                        if (rb > 0 && visitor && taken && base_taken) {
+                            if (int said = visitor->visit(visitor->context, taken, base_taken)) {
+                                result = said;
+                                break;
+                            }
                         }
                         if (rb > 0 && !append_canonical(br, pool)) {
                             result = -1;
@@ -1551,38 +1559,39 @@ namespace {
 bool same_text(const char* a, const char* b) { return a ? b && std::strcmp(a, b) == 0 : b == nullptr; }
 
 // A local element declaration of a restriction blocks at least what the
-// base's declaration of the same name blocks, and is nillable only when
-// that one is. -1 (with the message stored) when one does not.
-int element_blocks_less(quorvel_xsd* schema, const xsd_cm_node* t, const xsd_cm_node* base) {
-    if (!t->children || !base->children) return 0;
-    xsd_cm_automaton* da = xsd_cm_automaton_build(schema, t->children);
-    xsd_cm_automaton* ba = xsd_cm_automaton_build(schema, base->children);
-    int result = 0;
-    if (da && ba && !da->failed && !ba->failed) {
-        for (size_t i = 0; i < da->local_count && !result; i++) {
-            const xsd_cm_node* d = da->locals[i];
-            const char* dns = d->form == 1 ? d->target_namespace : nullptr;
-            for (size_t j = 0; j < ba->local_count && !result; j++) {
-                const xsd_cm_node* b = ba->locals[j];
-                if (!same_text(d->name, b->name) || d->form != b->form ||
-                    !same_text(dns, b->form == 1 ? b->target_namespace : nullptr))
-                    continue;
-                if (b->block & ~d->block)
-                    result = xsd_check_fail(schema,
-                                            "derivation-ok-restriction: element '%.60s' of complex type '%.60s' blocks "
-                                            "less than its declaration in the base '%.60s'",
-                                            d->name, t->name ? t->name : "(anonymous)", t->derived_from);
-                else if (d->nillable && !b->nillable)
-                    result = xsd_check_fail(schema,
-                                            "derivation-ok-restriction: element '%.60s' of complex type '%.60s' is "
-                                            "nillable but its declaration in the base '%.60s' is not",
-                                            d->name, t->name ? t->name : "(anonymous)", t->derived_from);
-            }
-        }
+// declaration of the base it stands for blocks, and is nillable only when
+// that one is. The two are paired at their place, as the exploration of
+// the two models steps through them together on the same child: the
+// second of two declarations of one name is compared with the base's
+// second, not with the first of that name. -2 (with the message stored)
+// when one does not.
+struct blocks_check {
+    quorvel_xsd* schema;
+    const xsd_cm_node* type;
+};
+
+int element_blocks_less(void* context, const xsd_cm_node* d, const xsd_cm_node* b) {
+    auto* c = static_cast<blocks_check*>(context);
+    if (d == b || d->kind != XSD_CM_ELEMENT || b->kind != XSD_CM_ELEMENT || !d->type || !b->type) return 0;
+    const char* dns = d->form == 1 ? d->target_namespace : nullptr;
+    if (!same_text(d->name, b->name) || d->form != b->form || !same_text(dns, b->form == 1 ? b->target_namespace : nullptr))
+        return 0;
+    const xsd_cm_node* t = c->type;
+    if (b->block & ~d->block) {
+        xsd_check_fail(c->schema,
+                              "derivation-ok-restriction: element '%.60s' of complex type '%.60s' blocks "
+                              "less than its declaration in the base '%.60s'",
+                              d->name, t->name ? t->name : "(anonymous)", t->derived_from);
+        return -2;
     }
-    xsd_cm_automaton_free(da);
-    xsd_cm_automaton_free(ba);
-    return result;
+    if (d->nillable && !b->nillable) {
+        xsd_check_fail(c->schema,
+                              "derivation-ok-restriction: element '%.60s' of complex type '%.60s' is "
+                              "nillable but its declaration in the base '%.60s' is not",
+                              d->name, t->name ? t->name : "(anonymous)", t->derived_from);
+        return -2;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -1640,9 +1649,12 @@ int xsd_check_restriction_languages(quorvel_xsd* schema) {
         const char* unit = t->target_namespace ? t->target_namespace : schema->target_namespace;
         xsd_error_site(nullptr);
         xsd_error_site_of(schema, XSD_DECL_COMPLEX_TYPE, t->target_namespace, t->name);
-        if (element_blocks_less(schema, t, base)) return -1;
         char witness[256];
-        if (xsd_cm_admits_more(schema, t->children, base->children, unit, witness, sizeof witness) == 1)
+        blocks_check blocks{schema, t};
+        const xsd_cm_pair_visitor pairs{element_blocks_less, &blocks};
+        int admits = xsd_cm_admits_more(schema, t->children, base->children, unit, witness, sizeof witness, &pairs);
+        if (admits == -2) return -1;  // a declaration blocks less than the base's (message stored)
+        if (admits == 1)
             return xsd_check_fail(schema,
                                   "derivation-ok-restriction: complex type '%.60s' admits %s, which its base '%.60s' does "
                                   "not",

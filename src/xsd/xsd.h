@@ -1032,8 +1032,17 @@ bool xsd_cm_automaton_has_reference(const xsd_cm_automaton* automaton, const quo
 // refuses (NULL: empty content): 1 when it does (witness, when given, gets
 // the shortest such sequence), 0 when it does not, -1 when it was not
 // decided (models past the exploration's size, or no memory).
+// With a visitor, each step both models take on one child during the
+// exploration is shown to it: the particle of derived and the one of base
+// that took the child (as xsd_cm_run::step tells them), so that a
+// restriction's particles are compared with the base's at their place.
+// When it answers nonzero the exploration stops and that is the answer.
+struct xsd_cm_pair_visitor {
+    int (*visit)(void* context, const xsd_cm_node* derived, const xsd_cm_node* base);
+    void* context;
+};
 int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xsd_cm_node* base, const char* unit,
-                       char* witness, size_t witness_size);
+                       char* witness, size_t witness_size, const xsd_cm_pair_visitor* visitor = nullptr);
 // Every complex-content restriction of the compiled schema against its
 // base by the sequences each admits; 0 when all pass, else -1 with the
 // message stored.

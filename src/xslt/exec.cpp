@@ -339,6 +339,24 @@ void xslt_fail_as(quorvel_xslt_transform* t, bool out_of_memory, const char* for
     va_end(args);
 }
 
+xslt_quote::xslt_quote(const char* s, size_t length, size_t most) {
+    if (!s) s = "";
+    if (most > sizeof text - 1) most = sizeof text - 1;
+    size_t n = 0;
+    while (n < length && s[n] && n <= most) n++;
+    if (n <= most) {
+        std::memcpy(text, s, n);
+        text[n] = '\0';
+        return;
+    }
+    // Room for "..." after the part kept, which ends before a character
+    // that does not start (a continuation byte).
+    size_t keep = most >= 3 ? most - 3 : 0;
+    while (keep && (static_cast<unsigned char>(s[keep]) & 0xC0) == 0x80) keep--;
+    std::memcpy(text, s, keep);
+    std::strcpy(text + keep, most >= 3 ? "..." : "");
+}
+
 void xslt_pass_failure(quorvel_xpath_context* context, const quorvel_xslt_transform* t) {
     if (t->failed && t->out_of_memory) xpath_context_fail_memory(context, "%s", t->message);
     else xpath_context_fail(context, "%s", t->message);
@@ -437,9 +455,15 @@ quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_c
         if (!xslt_require_global(t, error + prefix)) break;
     }
     if (!r && !t->failed) {
-        const char* text = expr->text;
+        // The expression is quoted in what room the reason leaves, the
+        // reason (and the code it starts with) whole.
+        static constexpr char kLead[] = "XPath evaluation returned no result: ";
+        const size_t used = sizeof kLead + std::strlen(error) + 3;
+        const size_t room = used < kXsltMessageSize ? kXsltMessageSize - used : 0;
+        const char* text = room > 16 ? expr->text : nullptr;
+        xslt_quote quoted(text, SIZE_MAX, room);
         xslt_fail_as(t, out_of_memory, "XPath evaluation returned no result%s%s%s%s%s", text ? ": " : "",
-                     text ? text : "", error[0] ? " (" : "", error, error[0] ? ")" : "");
+                     quoted.text, error[0] ? " (" : "", error, error[0] ? ")" : "");
     }
     t->current_item = saved_item;
     return r;
@@ -531,8 +555,8 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
             quorvel_xpath_result* r = c ? xslt_eval(t, c, node) : nullptr;
             if (!c && !t->failed) {
                 const char* why = quorvel_last_error();
-                xslt_fail(t, "attribute value template {%.*s} does not compile: %s", static_cast<int>(q - p - 1),
-                          p + 1, why && *why ? why : "out of memory");
+                xslt_fail(t, "attribute value template {%s} does not compile: %s",
+                          xslt_quote(p + 1, static_cast<size_t>(q - p - 1)).text, why && *why ? why : "out of memory");
             }
             if (!r) return nullptr;
             // The value is atomized: an array gives its members, a map or a
@@ -546,8 +570,8 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
                     r = nullptr;
                 }
                 if (!r)
-                    xslt_fail_as(t, ac.out_of_memory, "attribute value template {%.*s}: %s",
-                                 static_cast<int>(q - p - 1), p + 1, ac.error);
+                    xslt_fail_as(t, ac.out_of_memory, "attribute value template {%s}: %s",
+                                 xslt_quote(p + 1, static_cast<size_t>(q - p - 1)).text, ac.error);
                 xpath_context_cleanup(&ac);
                 if (!r) return nullptr;
             }
@@ -787,7 +811,7 @@ bool xslt_as_is_sequence_type(quorvel_xslt_compiler* compiler, quorvel_element* 
         return false;
     }
     const char* reason = !std::strncmp(why, "XPST0003: ", 10) ? why + 10 : why;
-    xslt_compile_fail(compiler, element, "XPST0003: as=\"%.200s\" is no sequence type: %s", as, reason);
+    xslt_compile_fail(compiler, element, "XPST0003: as=\"%s\" is no sequence type: %s", xslt_quote(as).text, reason);
     return false;
 }
 

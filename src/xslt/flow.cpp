@@ -753,6 +753,19 @@ quorvel_xpath_result* error_value(const quorvel_xslt_transform* t, const char* l
     return xslt_empty_sequence();
 }
 
+// What xsl:try or xsl:catch makes: its select expression's value, written
+// as xsl:sequence writes one, else its content's.
+int32_t try_value(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->select) return xslt_exec_instrs(t, instr->children, node);
+    quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
+    if (r && t->failed) {
+        quorvel_xpath_result_free(r);
+        r = nullptr;
+    }
+    if (!r) return t->failed ? -1 : 0;
+    return write_sequence(t, instr, r, node);
+}
+
 }  // namespace
 
 int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
@@ -770,9 +783,10 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
         xslt_fail_memory(t, "out of memory in xsl:try");
         return -1;
     }
-    // The xsl:catch children do nothing where they stand, so the body is
-    // the whole list.
-    int32_t result = xslt_exec_instrs(t, instr->children, node);
+    // The value is the select expression's, else the content's: the
+    // xsl:catch children do nothing where they stand, so the body is the
+    // whole list.
+    int32_t result = try_value(t, instr, node);
     if (!t->failed) {
         t->failed = saved_failed;
         t->out_of_memory = saved_memory;
@@ -817,7 +831,7 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
         xslt_fail_memory(t, "out of memory in xsl:catch");
         return -1;
     }
-    result = xslt_exec_instrs(t, catcher->children, node);
+    result = try_value(t, catcher, node);
     xslt_pop_bindings(t, bindings_mark);
     return result;
 }
@@ -975,7 +989,7 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         // An expression that does not compile fails the run, never
         // evaluates to nothing.
         const char* why = quorvel_last_error();
-        xslt_fail(t, "XTDE3160: xsl:evaluate: \"%.200s\" does not compile: %s", text,
+        xslt_fail(t, "XTDE3160: xsl:evaluate: \"%s\" does not compile: %s", xslt_quote(text).text,
                   why && *why ? why : "XPath syntax error");
         quorvel_free_string(text);
         if (own_ns) quorvel_xpath_ns_set_free(own_ns);

@@ -374,8 +374,11 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
         for (const quorvel_xslt_sort_key* k = instr->sorts; ok && k; k = k->next, s++) {
             group_sort_value& v = keys[i * spec_count + s];
             if (k->select || k->content) {
+                quorvel_xpath_ns_set* saved_ns = t->ns_set;
+                if (k->ns_set) t->ns_set = k->ns_set;
                 quorvel_xpath_result* r = k->select ? xslt_eval(t, k->select, g.items[0])
                                                     : xslt_capture_sequence(t, k->content, g.items[0]);
+                t->ns_set = saved_ns;
                 if (r) {
                     char* text = k->select ? quorvel_xpath_result_string(r) : nullptr;
                     // In the run's own memory, as the keys of other sorts.

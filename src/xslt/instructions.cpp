@@ -683,7 +683,11 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->regex_flags = xslt_strdup(quorvel_element_attribute(e, "flags") ? attr(e, "flags")
                                                                                   : attr(e, "regex-flags"));
             break;
+        case XSLT_OP_TRY:
+            instr->select = compile_attr_sp(c, e, "select");
+            break;
         case XSLT_OP_CATCH: {
+            instr->select = compile_attr_sp(c, e, "select");
             // errors: the codes it catches as "Q{uri}local", "Q{uri}*",
             // "*:local" or "*", blank-separated; NULL for every code.
             const char* errors = attr(e, "errors");
@@ -882,7 +886,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
                     instr->value = quorvel_xpath_compile(text);
                 }
                 std::free(text);
-                if (!instr->value) xslt_compile_fail(c, e, "for-each-source \"%s\" does not compile", sources);
+                if (!instr->value) xslt_compile_fail(c, e, "for-each-source \"%s\" does not compile", xslt_quote(sources).text);
             }
             break;
         }
@@ -1172,7 +1176,7 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
                 while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') at++;
                 if (*at != '(') continue;
                 xslt_compile_fail(compiler, element, "%s: %s() is used in the pattern %s=\"%s\"",
-                                  f[14] == 'g' ? "XTSE3470" : "XTSE3500", f, qname, value);
+                                  f[14] == 'g' ? "XTSE3470" : "XTSE3500", f, qname, xslt_quote(value).text);
                 return 0;
             }
         }
@@ -1307,6 +1311,28 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
             if (is_xsl_child(content.items[i], "fallback")) continue;
             xslt_compile_fail(compiler, element, "%s: xsl:%s has both a select attribute and content", rule[1],
                               local);
+            return 0;
+        }
+    }
+    // xsl:try and xsl:catch take their value from a select attribute or
+    // from their content, never from both; a try's xsl:catch and
+    // xsl:fallback children are no content of its own, a catch with a
+    // select has none at all.
+    if ((same_name(local, "try") || same_name(local, "catch")) && quorvel_element_attribute(element, "select")) {
+        const bool is_try = same_name(local, "try");
+        for (quorvel_node* n = quorvel_node_first_child(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
+            quorvel_element* e = as_element(n);
+            if (!e) {
+                if (n->kind != QUORVEL_NODE_TEXT && n->kind != QUORVEL_NODE_CDATA) continue;
+                const char* text = quorvel_text_node_get_content(n);
+                bool blank = true;
+                for (const char* p = text ? text : ""; *p && blank; ++p) blank = is_blank(*p);
+                if (blank) continue;
+            } else if (is_try && (is_xsl_child(e, "fallback") || is_xsl_child(e, "catch"))) {
+                continue;
+            }
+            xslt_compile_fail(compiler, element, "%s: xsl:%s has both a select attribute and content",
+                              is_try ? "XTSE3140" : "XTSE3150", local);
             return 0;
         }
     }
@@ -1527,9 +1553,18 @@ void record_compile_failure(quorvel_xslt_compiler* compiler, quorvel_element* el
     if (compiler->message[0]) return;
     compiler->out_of_memory = out_of_memory;
     char name[160];
-    char reason[256];
+    char reason[384];
     std::vsnprintf(reason, sizeof reason, format, args);
     const char* module = compiler->chain_count ? compiler->chain[compiler->chain_count - 1] : nullptr;
+    // A long module path gives way to the reason: its end (the file name)
+    // is kept.
+    char module_tail[128];
+    if (module && std::strlen(module) >= sizeof module_tail) {
+        const char* tail = module + std::strlen(module) - (sizeof module_tail - 4);
+        while ((static_cast<unsigned char>(*tail) & 0xC0) == 0x80) tail++;
+        std::snprintf(module_tail, sizeof module_tail, "...%s", tail);
+        module = module_tail;
+    }
     int line = element ? quorvel_node_line(as_node(element)) : 0;
     // A message longer than the buffer is cut on purpose; the length is
     // read so the compiler knows the cut is expected.
@@ -1640,7 +1675,7 @@ quorvel_xpath_compiled* compile_attr_sp(quorvel_xslt_compiler* compiler, quorvel
     quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
     if (!compiled && compiler) {
         const char* why = quorvel_last_error();
-        xslt_compile_fail(compiler, element, "%s \"%s\" does not compile: %s", name, text,
+        xslt_compile_fail(compiler, element, "%s \"%s\" does not compile: %s", name, xslt_quote(text).text,
                           why && *why ? why : "XPath syntax error");
     }
     return compiled;
@@ -1659,7 +1694,7 @@ quorvel_xpath_compiled* compile_pattern_attr(quorvel_xslt_compiler* compiler, qu
     quorvel_xpath_compiled* compiled = quorvel_xpath_compile(form);
     if (!compiled && compiler) {
         const char* why = quorvel_last_error();
-        xslt_compile_fail(compiler, element, "%s \"%s\" does not compile: %s", name, text,
+        xslt_compile_fail(compiler, element, "%s \"%s\" does not compile: %s", name, xslt_quote(text).text,
                           why && *why ? why : "XPath syntax error");
     }
     xslt_free(form);
@@ -1674,6 +1709,7 @@ quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_elem
         auto* key = static_cast<quorvel_xslt_sort_key*>(xslt_calloc(1, sizeof(quorvel_xslt_sort_key)));
         if (!key) break;
         key->select = compile_attr_sp(compiler, c, "select");
+        key->ns_set = xslt_shared_ns_set(compiler, c);
         if (!key->select && compiler && quorvel_node_first_child(as_node(c))) key->content = parse_content_ws(compiler, c);
         key->numeric = attr_is(c, "data-type", "number");
         key->no_data_type = attr(c, "data-type") ? 0 : 1;

@@ -310,8 +310,11 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {
             sort_key_value& v = keys[i * spec_count + s];
             if (k->select || k->content) {
+                quorvel_xpath_ns_set* saved_ns = t->ns_set;
+                if (k->ns_set) t->ns_set = k->ns_set;
                 quorvel_xpath_result* r =
                     k->select ? xslt_eval(t, k->select, items[i]) : xslt_capture_sequence(t, k->content, items[i]);
+                t->ns_set = saved_ns;
                 // A key that could not be computed or copied leaves the
                 // order unknown: the sort fails rather than guess.
                 if (!r) {

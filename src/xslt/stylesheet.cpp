@@ -167,7 +167,7 @@ quorvel_xpath_result* static_eval(quorvel_xslt_compiler* c, quorvel_element* ele
     xpath_parse_host_prefixes(saved);
     if (!compiled) {
         const char* why = quorvel_last_error();
-        xslt_compile_fail(c, element, "%s \"%s\" does not compile: %s", what, text,
+        xslt_compile_fail(c, element, "%s \"%s\" does not compile: %s", what, xslt_quote(text).text,
                           why && *why ? why : "XPath syntax error");
         return nullptr;
     }
@@ -195,13 +195,14 @@ quorvel_xpath_result* static_eval(quorvel_xslt_compiler* c, quorvel_element* ele
     }
     if (r) xpath_context_keep_for_result(&context, r);
     else if (!ready)
-        xslt_compile_fail_memory(c, element, "out of memory evaluating %s \"%s\"", what, text);
+        xslt_compile_fail_memory(c, element, "out of memory evaluating %s \"%s\"", what, xslt_quote(text).text);
     else if (unknown && std::strstr(context.error, "Unknown function"))
         *unknown = true;
     else if (context.out_of_memory)
-        xslt_compile_fail_memory(c, element, "%s \"%s\" cannot be evaluated: %s", what, text, context.error);
+        xslt_compile_fail_memory(c, element, "%s \"%s\" cannot be evaluated: %s", what, xslt_quote(text).text,
+                                 context.error);
     else
-        xslt_compile_fail(c, element, "%s \"%s\" cannot be evaluated: %s", what, text,
+        xslt_compile_fail(c, element, "%s \"%s\" cannot be evaluated: %s", what, xslt_quote(text).text,
                           context.error[0] ? context.error : "no result");
     xpath_context_cleanup(&context);
     if (ns) quorvel_xpath_ns_set_free(ns);
@@ -631,7 +632,8 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
         return true;
     });
     if (item_pattern && alternatives > 1) {
-        xslt_compile_fail(c, element, "XTSE0340: match \"%s\" is no pattern: \".\" stands only alone", match);
+        xslt_compile_fail(c, element, "XTSE0340: match \"%s\" is no pattern: \".\" stands only alone",
+                          xslt_quote(match).text);
         return;
     }
     quorvel_xslt_pattern** tail = &t->patterns;
@@ -666,13 +668,14 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
         quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
         if (!compiled) {
             const char* why = quorvel_last_error();
-            xslt_compile_fail(c, element, "match \"%s\" does not compile: %s", text,
+            xslt_compile_fail(c, element, "match \"%s\" does not compile: %s", xslt_quote(text).text,
                               why && *why ? why : "XPath syntax error");
             xslt_free(text);
             return true;
         }
         if (!compiled->tree || !xslt_pattern_form_ok(compiled->tree->root)) {
-            xslt_compile_fail(c, element, "XTSE0340: match \"%s\" is an expression no pattern may take", text);
+            xslt_compile_fail(c, element, "XTSE0340: match \"%s\" is an expression no pattern may take",
+                              xslt_quote(text).text);
             quorvel_xpath_compiled_free(compiled);
             xslt_free(text);
             return true;
@@ -2480,7 +2483,7 @@ char* static_value_template(quorvel_xslt_compiler* c, quorvel_element* element, 
         for (; *q && (quote || *q != '}'); ++q)
             if (quote ? *q == quote : (*q == '\'' || *q == '"')) quote = quote ? 0 : *q;
         if (*q != '}') {
-            xslt_compile_fail(c, element, "XTSE0350: %s=\"%s\" has a { without its }", what, text);
+            xslt_compile_fail(c, element, "XTSE0350: %s=\"%s\" has a { without its }", what, xslt_quote(text).text);
             return nullptr;
         }
         char* expression = dup_range(p + 1, static_cast<size_t>(q - p - 1));

@@ -348,6 +348,10 @@ struct quorvel_xslt_sort_key {
     char* collation;  // collation as written (a value template or a URI), checked when the items are sorted
     quorvel_xslt_instr* content;     // the key's sequence constructor, when there is no select
     int32_t no_data_type;            // 1: data-type is absent, so typed numbers compare as numbers (version 2 on)
+    // The namespaces in scope at the xsl:sort (shared, the stylesheet's):
+    // its select reads a type test's prefix there, its own declarations
+    // included. NULL for none.
+    quorvel_xpath_ns_set* ns_set;
 };
 
 // One compiled instruction or literal text. Which fields a kind fills is
@@ -597,7 +601,7 @@ struct quorvel_xslt_compiler {
     int32_t precedences;
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
-    char message[320];
+    char message[512];
     // Whether that failure was an allocation refused (xslt_compile_fail_memory).
     int32_t out_of_memory;
     // Static variables and parameters declared so far, for use-when.
@@ -1130,6 +1134,15 @@ void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) __attribute__
 // As xslt_fail for a run that failed because an allocation was refused: the
 // error is marked out_of_memory as well.
 void xslt_fail_memory(quorvel_xslt_transform* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// An expression (or a pattern, or a value template) as an error message
+// quotes it: whole when short, else its first characters and "...", cut
+// between characters; most bytes at most (under 72). A message puts the
+// reason after such a quote, so the reason and its code are never what is
+// cut.
+struct xslt_quote {
+    char text[72];
+    explicit xslt_quote(const char* s, size_t length = SIZE_MAX, size_t most = 64);
+};
 // xslt_fail_memory when out_of_memory, else xslt_fail: for a failure handed
 // on from an evaluation, whose context says which it was.
 void xslt_fail_as(quorvel_xslt_transform* t, bool out_of_memory, const char* format, ...)

@@ -162,7 +162,8 @@ TEST(PeLiteral, ANestOfValuesPastTheAllowanceIsRefused) {
     dtd += "<!ELEMENT r EMPTY>";
     quorvel_dtd* parsed = quorvel_dtd_parse(dtd.data(), dtd.size());
     EXPECT_EQ(parsed, nullptr);
-    EXPECT_NE(std::strstr(quorvel_last_error(), "exceeds the limit"), nullptr) << quorvel_last_error();
+    const std::string error = quorvel_last_error() ? quorvel_last_error() : "";
+    EXPECT_NE(error.find("exceeds the limit"), std::string::npos) << error;
     quorvel_dtd_free(parsed);
     std::string why;
     EXPECT_EQ(our_verdict(dtd, "<r/>", &why), -1);

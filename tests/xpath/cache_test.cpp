@@ -30,7 +30,9 @@ TEST_F(XpathCache, CompileReportsSyntaxErrorsInTheThreadText) {
     } rows[] = {
         {"1 +", "Unexpected token EOF at line 1, column 4 in primary expression"},
         {"1 to 2 to 3", "Unexpected token after expression: NCNAME at line 1, column 8"},
-        {"map{a:1}", "XPath syntax error"},
+        {"map{1:2 3}", "XPath syntax error"},
+        // "a:b" is one name: the key wants its colon.
+        {"map{a:b 1}", "Expected ':' after a map key at line 1, column 9 (got NUMBER)"},
         {"1 % 2", "Invalid character '%' at line 1, column 3"},
         {"count(//a) & 1", "Invalid character '&' at line 1, column 12"},
     };

@@ -319,7 +319,8 @@ TEST(XpathParser, ErrorTexts) {
         {"attribute\t::div", "step:attribute:2(name:div)"},
         // After an operand "eq" is the operator, whatever operand follows.
         {"$a eq b", "op2:eq($a,step:child:3(name:b))"},
-        {"map{a:1}", "error: XPath syntax error"},
+        {"map{1:2 3}", "error: XPath syntax error"},
+        {"map{a:b 1}", "error: Expected ':' after a map key at line 1, column 9 (got NUMBER)"},
         {"1 % 2", "error: Invalid character '%' at line 1, column 3"},
         {"count(//a) & 1", "error: Invalid character '&' at line 1, column 12"},
         {"'abc", "error: Unterminated string literal at line 1"},

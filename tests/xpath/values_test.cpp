@@ -240,7 +240,8 @@ TEST_F(XpathValues, EffectiveBooleanValue) {
         int value;
     } rows[] = {
         {"", true, 0},   // the string item ""
-        {"", false, 1},  // an untagged item of a plain node set
+        {"", false, 0},  // the same item alone in a plain set (the focus as "[.]" gives it)
+        {"x", false, 1},
         {"x", true, 1},
         {carrier("\x03" "Bf"), true, 0},
         {carrier("\x03" "Bt"), true, 1},

@@ -117,6 +117,45 @@ TEST(Exslt, StringFunctions) {
     for (const text_case& c : items) EXPECT_EQ(eval_items(h.doc, c.expr), c.expected) << c.expr;
 }
 
+// str:tokenize and str:split give "token" elements, siblings of one
+// another, each holding its token: a path steps from them as from any
+// nodes (xsltproc gives the same answers).
+TEST(Exslt, TokensAreSiblingElements) {
+    doc_holder h(kXml);
+    ASSERT_EQ(quorvel_exslt_enable(h.doc), 0);
+    const std::vector<text_case> cases = {
+        {"concat(count(str:split('a:b:c', ':')), ' ', name(str:split('a:b:c', ':')[1]), ' ', "
+         "string(str:split('a:b:c', ':')[2]))",
+         "3 token b"},
+        {"count(str:tokenize('a b c')/preceding-sibling::*)", "2"},
+        {"string(str:tokenize('a b c')[3]/preceding-sibling::*[1])", "b"},
+        {"count(str:split('a:b:c', ':')[2]/following-sibling::token)", "1"},
+        {"string(str:split('x--y--z', '--')[last()]/preceding-sibling::token[2])", "x"},
+        // The pattern yelp-xsl's tables use over a list of spans.
+        {"count(str:split('1 0 2 0 3')[. = '0'][2]/preceding-sibling::*[not(. = '0')])", "2"},
+        {"string(str:tokenize('\xC3\xA9,f', ',')[2]/preceding-sibling::*)", "\xC3\xA9"},
+        {"count(str:split('abc', '')[3]/preceding-sibling::*)", "2"},
+        {"count(str:tokenize('ab', '')/self::token)", "2"},
+        // Each call makes tokens of its own; empty results make none.
+        {"count(str:tokenize('a b') | str:tokenize('a b'))", "4"},
+        {"count(str:tokenize('a b')/..)", "1"},
+        {"count(str:tokenize('a b')/ancestor::node())", "1"},
+        {"count(str:tokenize('a b')/*)", "0"},
+        {"count(str:tokenize('a b')/text())", "2"},
+    };
+    for (const text_case& c : cases) EXPECT_EQ(eval_string(h.doc, c.expr), c.expected) << c.expr;
+    quorvel_xpath_result* r = quorvel_xpath_eval(h.doc, nullptr, "str:tokenize('p q')");
+    ASSERT_NE(r, nullptr) << quorvel_last_error();
+    ASSERT_EQ(quorvel_xpath_result_count(r), 2u);
+    for (size_t i = 0; i < 2; i++) {
+        ASSERT_EQ(quorvel_xpath_result_node_kind(r, i), QUORVEL_NODE_ELEMENT);
+        EXPECT_STREQ(quorvel_element_name(quorvel_node_as_element(quorvel_xpath_result_get_node(r, i))), "token");
+    }
+    quorvel_xpath_result_free(r);
+    // The context document gains nothing.
+    EXPECT_EQ(eval_string(h.doc, "count(//token)"), "0");
+}
+
 TEST(Exslt, SetFunctions) {
     doc_holder h(kXml);
     ASSERT_EQ(quorvel_exslt_enable(h.doc), 0);

@@ -100,6 +100,27 @@ TEST(XsltCompile, RefusedStylesheetsNameTheConstructAndLine) {
         {"call as a later step", stylesheet("<xsl:template match='a/name()'/>", "", "3.0"), "XTSE0340"},
         {"item pattern inside a union", stylesheet("<xsl:template match='foo | .[. = 1]'/>", "", "3.0"),
          "XTSE0340"},
+        // xsl:try and xsl:catch take select or content, not both (Saxon-HE
+        // refuses these alike); a try's catch and fallback children are
+        // no content of its own.
+        {"xsl:try with select and text",
+         stylesheet("<xsl:template match='/'><xsl:try select='1'>x<xsl:catch/></xsl:try></xsl:template>", "", "3.0"),
+         "xsl:try at line 1: XTSE3140: xsl:try has both a select attribute and content"},
+        {"xsl:try with select and an instruction",
+         stylesheet("<xsl:template match='/'><xsl:try select='1'><xsl:catch/><xsl:value-of select='2'/></xsl:try>"
+                    "</xsl:template>", "", "3.0"),
+         "XTSE3140"},
+        {"xsl:catch with select and content",
+         stylesheet("<xsl:template match='/'><xsl:try select='1'><xsl:catch select='2'>x</xsl:catch></xsl:try>"
+                    "</xsl:template>", "", "3.0"),
+         "xsl:catch at line 1: XTSE3150: xsl:catch has both a select attribute and content"},
+        {"xsl:try select that does not compile",
+         stylesheet("<xsl:template match='/'><xsl:try select='1 +'><xsl:catch/></xsl:try></xsl:template>", "", "3.0"),
+         "xsl:try at line 1: select \"1 +\" does not compile"},
+        {"xsl:catch select that does not compile",
+         stylesheet("<xsl:template match='/'><xsl:try select='1'><xsl:catch select='(('/></xsl:try></xsl:template>",
+                    "", "3.0"),
+         "xsl:catch at line 1: select \"((\" does not compile"},
     };
     for (const refusal& c : cases) {
         quorvel_set_last_error("");
@@ -164,6 +185,50 @@ TEST(XsltCompile, ContradictingDeclarationsAreRefused) {
          stylesheet("", "xmlns:f='http://www.w3.org/2005/xpath-functionsX' extension-element-prefixes='f'")},
     };
     for (const auto& [name, text] : accepted) EXPECT_NE(compile(text), nullptr) << name << ": " << last_error();
+}
+
+// A message about an expression too long to quote whole quotes its start
+// and keeps the reason after it whole, in every place that quotes one.
+TEST(XsltCompile, LongExpressionsAreAbbreviatedNeverTheReason) {
+    const std::string pad = "concat('a long expression that a real stylesheet may well hold ', "
+                            "string-length('padding padding padding padding padding'), ' and then ', ";
+    const std::string tail = ", ' and more text after it, so that it is longer than any message')";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"select", stylesheet("<xsl:template match='/'><xsl:value-of select=\"" + pad + "1 +" + tail +
+                              "\"/></xsl:template>"),
+         "does not compile: Unexpected token"},
+        {"a global's select", stylesheet("<xsl:variable name='v' select=\"" + pad + "1 +" + tail + "\"/>"),
+         "does not compile: Unexpected token"},
+        {"match", stylesheet("<xsl:template match=\"a[" + pad + "1 +" + tail + "]\"/>"),
+         "does not compile: Unexpected token"},
+        {"an expression no pattern may take",
+         stylesheet("<xsl:template match=\"" + pad + "1" + tail + "\"/>", "", "2.0"),
+         "is an expression no pattern may take"},
+        {"use-when", stylesheet("<xsl:template match='/' use-when=\"" + pad + "xs:decimal('n/a')" + tail + "\"/>",
+                                "xmlns:xs='http://www.w3.org/2001/XMLSchema'", "2.0"),
+         "cannot be evaluated: FORG0001"},
+        {"a shadow attribute's value template without its }",
+         stylesheet("<xsl:template match='/'><xsl:value-of _select=\"{" + pad + "1" + tail + "\"/></xsl:template>",
+                    "", "3.0"),
+         "has a { without its }"},
+        {"as", stylesheet("<xsl:variable name='v' as=\"element(" + std::string(80, 'a') + ", &amp;)\" select='()'/>",
+                          "", "2.0"),
+         "is no sequence type: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorvel_set_last_error("");
+        xslt_ptr x = compile(c.text);
+        EXPECT_EQ(x, nullptr);
+        const std::string why = last_error();
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_NE(why.find("..."), std::string::npos) << why;
+        EXPECT_LT(why.find("..."), why.find(c.reason)) << why;
+    }
 }
 
 TEST(XsltCompile, AcceptedStylesheets) {

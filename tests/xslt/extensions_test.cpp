@@ -147,6 +147,21 @@ TEST(XsltExtensions, UsualPrefixesNameTheNamespaceTheyAreBoundTo) {
          "<xsl:if test=\"function-available('math:max') and not(function-available('math:nothing'))\">max</xsl:if>|"
          "<xsl:if test=\"function-available('math:nothing')\"><xsl:value-of select='math:nothing()'/></xsl:if>",
          "none|max|"},
+        // Tokens are "token" elements, siblings of one another (xsltproc
+        // gives the same).
+        {"str:split and str:tokenize give sibling token elements", "1.0", exslt,
+         "<xsl:variable name='s' select=\"str:split('a:b:c', ':')\"/>"
+         "<xsl:value-of select=\"concat('count=', count($s), ' name1=', name($s[1]), ' str2=', string($s[2]))\"/>"
+         "<xsl:for-each select='$s'><xsl:value-of select=\"concat(' [', name(), '|', ., '|', "
+         "count(preceding-sibling::*), ']')\"/></xsl:for-each>"
+         "<xsl:value-of select=\"concat(' tok=', count(str:tokenize('a b c')/preceding-sibling::*))\"/>"
+         "<xsl:value-of select=\"concat(' spans=', count(str:split('1 0 2 0 3')[. = '0'][2]"
+         "/preceding-sibling::*[not(. = '0')]))\"/>",
+         "count=3 name1=token str2=b [token|a|0] [token|b|1] [token|c|2] tok=2 spans=2"},
+        {"token elements in a 3.0 stylesheet", "3.0", exslt,
+         "<xsl:variable name='s' select=\"str:tokenize('p q r')\"/>"
+         "<xsl:value-of select=\"$s[3]/preceding-sibling::token ! string(), $s[1] instance of element(token)\"/>",
+         "p q true"},
         {"one-argument str:tokenize", "1.0", exslt,
          "<xsl:for-each select=\"str:tokenize(' a b\tc ')\">[<xsl:value-of select='.'/>]</xsl:for-each>"
          "<xsl:value-of select=\"count(str:split('x y'))\"/>",

@@ -310,6 +310,36 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "<xsl:catch><xsl:value-of select='contains($err:description, \"boom\")'/></xsl:catch></xsl:try>"
          "</xsl:template>",
          "<r/>", "true"},
+        // The select of xsl:try and xsl:catch gives their value, written
+        // as xsl:sequence writes one (Saxon-HE gives the same).
+        {"try select: its value, or the catch when it fails", "3.0",
+         "<xsl:template match='/'><o><a><xsl:try select=\"xs:decimal('n/a')\"><xsl:catch>caught</xsl:catch>"
+         "</xsl:try></a><b><xsl:try select=\"'fine'\"><xsl:catch>caught</xsl:catch></xsl:try></b>"
+         "<c><xsl:try><xsl:value-of select=\"xs:decimal('n/a')\"/><xsl:catch select=\"'fallback'\"/></xsl:try></c>"
+         "<d><xsl:try select='1 div 0'><xsl:catch select='-1'/></xsl:try></d></o></xsl:template>",
+         "<r/>", "<o><a>caught</a><b>fine</b><c>fallback</c><d>-1</d></o>",
+         " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'"},
+        {"try select writes nodes, attributes and atomic values as xsl:sequence does", "3.0",
+         "<xsl:template match='/'><o><e><xsl:try select='r/x, 1 to 3'><xsl:catch select=\"'no'\"/></xsl:try></e>"
+         "<g><xsl:try select='()'><xsl:catch select=\"'no'\"/></xsl:try></g>"
+         "<h><xsl:try select='r/x/@k'><xsl:catch select=\"'no'\"/></xsl:try></h></o></xsl:template>",
+         "<r><x k='v'>X</x></r>", "<o><e><x k=\"v\">X</x>1 2 3</e><g/><h k=\"v\"/></o>"},
+        {"catch select sees the error variables; the first catch that takes the code runs", "3.0",
+         "<xsl:template match='/'><o><xsl:try select=\"error(xs:QName('err:XYZ'), 'boom')\">"
+         "<xsl:catch errors='err:FOAR0001' select=\"'wrong'\"/><xsl:catch select='$err:code, $err:description'/>"
+         "</xsl:try></o></xsl:template>",
+         "<r/>", "<o>err:XYZ boom</o>",
+         " xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:err='http://www.w3.org/2005/xqt-errors'"
+         " exclude-result-prefixes='xs err'"},
+        {"try select in a variable's sequence, and a failing catch select fails the run", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v' as='item()*'><xsl:try select='1, 2'><xsl:catch/></xsl:try>"
+         "</xsl:variable><o><xsl:value-of select='count($v)'/></o>"
+         "<xsl:try select='error()'><xsl:catch select='error()'/></xsl:try></xsl:template>",
+         "<r/>", "ERROR"},
+        {"try select in a variable's sequence", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v' as='item()*'><xsl:try select='1, 2'><xsl:catch/></xsl:try>"
+         "</xsl:variable><o><xsl:value-of select='count($v)'/></o></xsl:template>",
+         "<r/>", "<o>2</o>"},
         {"a body that succeeds keeps its output", "3.0",
          "<xsl:template match='/'><xsl:try><b/>ok<xsl:catch>C</xsl:catch></xsl:try></xsl:template>", "<r/>",
          "<b/>ok"},
@@ -367,6 +397,45 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "<top>t</top>"},
     };
     CHECK_ROWS(rows);
+}
+
+// A run that fails in an expression too long to quote whole names the
+// reason and its code all the same, and xsl:catch sees that code.
+TEST(XsltFlow, LongExpressionFailuresKeepTheReasonAndCode) {
+    const std::string pad = "concat('a long expression that a real stylesheet may well hold ', "
+                            "string-length('padding padding padding padding padding'), ' and then ', ";
+    const std::string tail = ", ' and more text after it, so that it is longer than any message')";
+    const char* ns = " xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:err='http://www.w3.org/2005/xqt-errors'"
+                     " exclude-result-prefixes='xs err'";
+    const struct {
+        const char* name;
+        std::string body;
+        const char* expected;  // a part of the message, or the whole result
+    } cases[] = {
+        {"an unknown function", "<xsl:value-of select=\"" + pad + "no-such-function(.)" + tail + "\"/>",
+         "(Unknown function: no-such-function)"},
+        {"a dynamic error's code", "<xsl:value-of select=\"" + pad + "xs:decimal('n/a')" + tail + "\"/>",
+         "(FORG0001: Invalid lexical form for xs:decimal: 'n/a')"},
+        {"a value template", "<o a=\"{" + pad + "xs:decimal('n/a')" + tail + "}\"/>",
+         "(FORG0001: Invalid lexical form for xs:decimal: 'n/a')"},
+        {"xsl:evaluate", "<xsl:variable name='e'>" + pad + "1 +" + tail + "</xsl:variable><xsl:evaluate xpath='$e'/>",
+         "does not compile: Unexpected token"},
+        {"xsl:catch by the code", "<o><xsl:try><xsl:value-of select=\"" + pad + "xs:decimal('n/a')" + tail +
+                                  "\"/><xsl:catch errors='err:FOER0000'>wrong</xsl:catch>"
+                                  "<xsl:catch errors='err:FORG0001' select='$err:code'/></xsl:try></o>",
+         "<o>err:FORG0001</o>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string got = run(sheet("<xsl:template match='/'>" + c.body + "</xsl:template>", "3.0", ns), "<r/>");
+        if (c.expected[0] == '<') {
+            EXPECT_EQ(got, c.expected);
+            continue;
+        }
+        EXPECT_TRUE(starts_with(got, "ERROR: ")) << got;
+        EXPECT_NE(got.find(c.expected), std::string::npos) << got;
+        EXPECT_NE(got.find("..."), std::string::npos) << got;
+    }
 }
 
 TEST(XsltFlow, TryTakesBackAttributesInTextOutputToo) {

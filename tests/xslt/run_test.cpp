@@ -253,6 +253,21 @@ TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
         {"apply-imports with no imported template: the built-in rule of the node", "3.0",
          "<xsl:mode on-no-match='shallow-copy'/><xsl:template match='b'><xsl:apply-imports/></xsl:template>", "<a><b k='1'>x</b></a>",
          "<a><b k=\"1\">x</b></a>"},
+        // A named mode that no xsl:mode declares copies text only, whatever
+        // the unnamed mode or another named one says (Saxon-HE agrees).
+        {"a named mode without xsl:mode: text-only-copy, not the unnamed mode's rule", "3.0",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:template match='/'><o><xsl:apply-templates select='r' mode='n'/>"
+         "</o></xsl:template>",
+         "<r xmlns:q='urn:q'><q:x k='v'>X</q:x>t</r>", "<o>Xt</o>"},
+        {"an undeclared default mode, beside a declared unnamed and another named mode", "3.0",
+         "<xsl:mode on-no-match='deep-copy'/><xsl:mode name='other' on-no-match='shallow-copy'/>"
+         "<xsl:template match='/'><o><xsl:apply-templates select='r'/>|<xsl:apply-templates select='r' mode='p'/>|"
+         "<xsl:apply-templates select='r' mode='#unnamed'/></o></xsl:template>",
+         "<r><x k='v'>X</x>t</r>", "<o>Xt|Xt|<r><x k=\"v\">X</x>t</r></o>", " default-mode='n'"},
+        {"an undeclared named mode under an unnamed mode that fails", "3.0",
+         "<xsl:mode on-no-match='fail'/><xsl:template match='/'><o><xsl:apply-templates select='r' mode='n'/></o>"
+         "</xsl:template>",
+         "<r><x>X</x>t</r>", "<o>Xt</o>"},
         {"built-in rule for attributes writes their value", "1.0",
          "<xsl:template match='/'><xsl:apply-templates select='a/@k'/></xsl:template>", "<a k='v'/>", "v"},
         {"call-template of a missing name does nothing", "1.0",

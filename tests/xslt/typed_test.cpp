@@ -319,6 +319,55 @@ TEST(XsltTyped, TypeAnnotationsThatNameNoTypeAreRefused) {
     EXPECT_NE(twice.find("XPST0008: z:untyped names no type"), std::string::npos) << twice;
 }
 
+// A prefix in a type test is read in the namespaces in scope at the
+// element that holds the expression or type, its own declarations included
+// (not only those of its parent). t is bound on that element alone, and to
+// another namespace on the stylesheet, where no type of that name is.
+TEST(XsltTyped, TypePrefixesAreReadWhereTheInstructionDeclaresThem) {
+    constexpr const char* kDecl = " xmlns:t='urn:not-types' exclude-result-prefixes='t'";
+    constexpr const char* kT = " xmlns:t='http://www.w3.org/2001/XMLSchema'";
+    const struct {
+        const char* name;
+        const char* body;  // %D: the declaration of t
+        const char* expected;
+    } places[] = {
+        {"instance of in a select", "<xsl:template match='/'><o><xsl:value-of%D select='r instance of element(*, t:untyped)'/>"
+         "</o></xsl:template>", "<o>true</o>"},
+        {"a path's kind test in a test", "<xsl:template match='/'><o><xsl:if%D test='r/element(*, t:untyped)'>y</xsl:if></o>"
+         "</xsl:template>", "<o>y</o>"},
+        {"a variable's as", "<xsl:template match='/'><xsl:variable%D name='v' as='element(*, t:untyped)' select='r'/>"
+         "<o><xsl:value-of select='name($v)'/></o></xsl:template>", "<o>r</o>"},
+        {"an atomic type in as", "<xsl:template match='/'><xsl:variable%D name='v' as='t:integer' select='t:integer(4.0)'/>"
+         "<o><xsl:value-of select='$v + 1'/></o></xsl:template>", "<o>5</o>"},
+        {"a parameter's as", "<xsl:template match='/'><o><xsl:call-template name='n'><xsl:with-param name='p' select='r'/>"
+         "</xsl:call-template></o></xsl:template><xsl:template name='n'><xsl:param%D name='p' as='element(*, t:untyped)'/>"
+         "<xsl:value-of select='name($p)'/></xsl:template>", "<o>r</o>"},
+        {"a match pattern", "<xsl:template match='/'><o><xsl:apply-templates select='r/c'/></o></xsl:template>"
+         "<xsl:template%D match='element(*, t:untyped)'>y</xsl:template>", "<o>y</o>"},
+        {"a template's as", "<xsl:template match='/'><o><xsl:call-template name='n'/></o></xsl:template>"
+         "<xsl:template%D name='n' as='element(*, t:untyped)'><xsl:sequence select='/r/c'/></xsl:template>", "<o><c/></o>"},
+        {"xsl:sort select", "<xsl:template match='/'><o><xsl:for-each select='r, r/c'><xsl:sort%D "
+         "select='count(self::element(*, t:untyped)[self::c])' data-type='number' order='descending'/>"
+         "<xsl:value-of select='name()'/></xsl:for-each></o></xsl:template>", "<o>cr</o>"},
+        {"xsl:number count", "<xsl:template match='/'><o><xsl:for-each select='//c'><xsl:number%D "
+         "count='element(*, t:untyped)' level='any'/></xsl:for-each></o></xsl:template>", "<o>2</o>"},
+        {"xsl:for-each-group sort", "<xsl:template match='/'><o><xsl:for-each-group select='r, r/c' group-by='name()'>"
+         "<xsl:sort%D select='count(self::element(*, t:untyped)[self::c])' data-type='number' order='descending'/>"
+         "<xsl:value-of select='name()'/></xsl:for-each-group></o></xsl:template>", "<o>cr</o>"},
+        {"xsl:when test", "<xsl:template match='/'><o><xsl:choose><xsl:when%D test='r instance of element(*, t:untyped)'>"
+         "y</xsl:when></xsl:choose></o></xsl:template>", "<o>y</o>"},
+        {"xsl:with-param as", "<xsl:template match='/'><o><xsl:call-template name='n'><xsl:with-param%D name='p' "
+         "as='element(*, t:untyped)' select='r'/></xsl:call-template></o></xsl:template><xsl:template name='n'>"
+         "<xsl:param name='p'/><xsl:value-of select='name($p)'/></xsl:template>", "<o>r</o>"},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        std::string body = place.body;
+        body.replace(body.find("%D"), 2, kT);
+        EXPECT_EQ(run(sheet(body, "3.0", kDecl), "<r><c/></r>"), place.expected);
+    }
+}
+
 TEST(XsltTyped, NumberFormatsEveryNumberWithSuffix) {
     const row rows[] = {
         {"suffix kept with fewer numbers than tokens", "3.0",
