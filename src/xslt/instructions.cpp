@@ -1927,9 +1927,13 @@ int32_t stream_instrs_ok(const quorvel_xslt_instr* list) {
             case XSLT_OP_CALL_TEMPLATE: case XSLT_OP_APPLY_TEMPLATES: case XSLT_OP_MESSAGE: case XSLT_OP_NUMBER:
             case XSLT_OP_APPLY_IMPORTS: case XSLT_OP_ITERATE: case XSLT_OP_NEXT_ITERATION: case XSLT_OP_BREAK:
             case XSLT_OP_FOR_EACH_GROUP: case XSLT_OP_EVALUATE: case XSLT_OP_ANALYZE_STRING:
-            case XSLT_OP_MATCHING_SUBSTRING: case XSLT_OP_NON_MATCHING_SUBSTRING: case XSLT_OP_TRY:
-            case XSLT_OP_CATCH: case XSLT_OP_ON_NON_EMPTY: case XSLT_OP_NEXT_MATCH:
+            case XSLT_OP_MATCHING_SUBSTRING: case XSLT_OP_NON_MATCHING_SUBSTRING:
+            case XSLT_OP_ON_NON_EMPTY: case XSLT_OP_NEXT_MATCH:
                 if (!stream_instrs_ok(i->children)) return 0;
+                break;
+            case XSLT_OP_TRY: case XSLT_OP_CATCH:
+                // A select's value is written as xsl:sequence writes one.
+                if (i->select || !stream_instrs_ok(i->children)) return 0;
                 break;
             case XSLT_OP_VARIABLE: case XSLT_OP_WITH_PARAM: case XSLT_OP_COMMENT: case XSLT_OP_PI:
                 if (i->children) return 0;

@@ -438,6 +438,16 @@ TEST(XsltFlow, LongExpressionFailuresKeepTheReasonAndCode) {
     }
 }
 
+// The select of xsl:try and xsl:catch in a run whose text could be written
+// straight out: their values are written as xsl:sequence writes them.
+TEST(XsltFlow, TrySelectInTextOutput) {
+    std::string xsl = sheet("<xsl:template match='/'>a<xsl:try select=\"r/x, 'b'\"><xsl:catch select=\"'c'\"/>"
+                            "</xsl:try><xsl:try select='error()'><xsl:catch select=\"'e'\"/></xsl:try></xsl:template>",
+                            "2.0");
+    std::string out = apply_string(xsl, "<r><x k='v'>X</x></r>");
+    EXPECT_NE(out.find("a<x k=\"v\">X</x>be"), std::string::npos) << out;
+}
+
 TEST(XsltFlow, TryTakesBackAttributesInTextOutputToo) {
     std::string xsl = sheet("<xsl:template match='/'><o a='1'><xsl:try><xsl:attribute name='a'>changed</xsl:attribute>"
                             "<xsl:attribute name='c'>x</xsl:attribute><xsl:value-of select='error()'/>"
