@@ -621,7 +621,9 @@ QUORVEL_API quorvel_element* quorvel_element_new_with_attributes(quorvel_documen
                                                                  const char* const* names,
                                                                  const char* const* values, size_t count);
 /* Renames; a colon that is not the first byte separates prefix and local
-   name. -5 for a NULL name or an element without a document. */
+   name. -5 for a NULL name, an element without a document, or a name whose
+   first or last byte is a colon (":b", "a:"). Any other name is taken as
+   it is, "" too (serializing refuses a name that is no XML name). */
 QUORVEL_API quorvel_status quorvel_element_set_name(quorvel_element* element, const char* name);
 /* Moves the element into the namespace uri through a prefix declared for it
    on the element or an ancestor (-6 when there is none); NULL or "" takes it
@@ -700,7 +702,8 @@ QUORVEL_API const char* quorvel_element_name(const quorvel_element* element);
 QUORVEL_API const char* quorvel_element_prefix(const quorvel_element* element);
 /* URI bound to prefix (NULL: the default namespace) by the nearest declaration
    on the element or an ancestor; "" for an undeclaration; NULL when unbound.
-   "xml" has no implicit binding here. */
+   "xml" is always bound to http://www.w3.org/XML/1998/namespace; "xmlns"
+   is bound to nothing (NULL). */
 QUORVEL_API const char* quorvel_element_namespace_for_prefix(const quorvel_element* element, const char* prefix);
 /* The element's namespace URI, NULL when it is in no namespace. Resolved on
    first use and remembered until a rename, a declaration change or a move
@@ -1123,7 +1126,7 @@ QUORVEL_API void quorvel_sax_records_free(quorvel_sax_records* records);
 /* ---- DTDs ------------------------------------------------------------------ */
 
 /* Filled by DTD validation. message and detail are malloc'd copies (detail:
-   the element concerned, or NULL); release them with quorvel_dtd_error_free. */
+   the qualified name of the element concerned, or NULL); release them with quorvel_dtd_error_free. */
 typedef struct quorvel_dtd_error {
     char* message;
     char* detail;
@@ -1201,8 +1204,9 @@ typedef struct quorvel_serialize_ext_options {
    the reason in the last-error text; saving returns -5). A declaration
    naming any other encoding names UTF-8 instead, and so does HTML output.
    Element forms and output without a declaration are UTF-8. Document forms also give NULL for a document
-   with neither root element nor top-level nodes; element forms give "" for
-   an element without a name. Serializing decodes attribute values still
+   with neither root element nor top-level nodes. An element without a name
+   (made with the name "") is refused by every form, as a root element or
+   alone: NULL, the reason in the last-error text. Serializing decodes attribute values still
    holding references and stores them back into the document. */
 QUORVEL_API char* quorvel_document_serialize(quorvel_document* doc, const quorvel_serialize_options* options);
 /* With the extension record: ext_size is the size of the caller's record
@@ -1255,7 +1259,8 @@ QUORVEL_API quorvel_status quorvel_document_save_html(quorvel_document* doc, con
 
 /* Checks doc against dtd and stops at the first violation: 1 valid (also
    for a document without root element), 0 invalid with the message and the
-   element's local name in *error, -1 for a NULL document or DTD or when
+   element's qualified name as written (prefix and all: "p:r") in
+   error->detail, -1 for a NULL document or DTD or when
    memory runs out (the message "out of memory"). error may be NULL. A reported error
    overwrites the record without freeing it: release it with
    quorvel_dtd_error_free between calls. An element's declaration is found

@@ -128,7 +128,13 @@ bool inherited_declarations(quorvel_element* top, ser_buffer* d) {
 // inherit: an element below others declares the bindings it needs from them.
 char* serialize_element(quorvel_element* element, const ser_buffer& settings, bool inherit = true) {
     if (!element) return nullptr;
-    if (element->head.kind != QUORVEL_NODE_ELEMENT || !quorvel_elem_name_raw(element)) return empty_text();
+    if (element->head.kind != QUORVEL_NODE_ELEMENT) return empty_text();
+    // Without a name there is no start tag to write: refused, as a name
+    // that is no XML name is.
+    if (!quorvel_elem_name_raw(element)) {
+        quorvel_set_last_error("serialize: the element has no name");
+        return nullptr;
+    }
     ser_buffer b;
     if (!ser_buffer_init_for(&b, 0)) {
         quorvel_set_last_error(quorvel_status_string(QUORVEL_ERR_MEMORY));

@@ -625,9 +625,10 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     quorvel_element_ext* ext = quorvel_elem_ext(e);
     qname q{ser_element_prefix(ext), 0, name, ser_local_name_length(e, name)};
     if (q.prefix) q.prefix_length = std::strlen(q.prefix);
-    if (!b->html && ((q.prefix && ser_reserved_element_prefix(q.prefix, q.prefix_length)) ||
+    // An empty name has no tag in any method.
+    if (!q.name_length || (!b->html && ((q.prefix && ser_reserved_element_prefix(q.prefix, q.prefix_length)) ||
                      (!ser_element_named_by_parser(e) &&
-                      (!ser_ncname(name, q.name_length) || (q.prefix && !ser_ncname(q.prefix, q.prefix_length)))))) {
+                      (!ser_ncname(name, q.name_length) || (q.prefix && !ser_ncname(q.prefix, q.prefix_length))))))) {
         ser_refuse_name(b, "element name", q.prefix, q.prefix_length, name, q.name_length);
         return opened::failed;
     }

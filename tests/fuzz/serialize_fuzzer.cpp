@@ -10,6 +10,12 @@
 // same text, and a root that keeps its white space throughout must come
 // out indented as it does unindented.
 //
+// The head's encoding declarations (HTML and XHTML output that names its
+// encoding in the head, as the serialization methods do) are run on the
+// root as well: without a meta element anywhere the HTML text is the text
+// written without them, and the XHTML text, with or without them, parses
+// back.
+//
 // Input: parse-flags byte, four option bytes, element-index byte, then the
 // document.
 //   option byte 0: form (see write()); byte 1: indent (low 3 bits),
@@ -24,6 +30,7 @@
 
 #include "fuzz_input.h"
 #include "output/output.h"
+#include "output/xhtml_element.h"
 
 namespace {
 
@@ -156,6 +163,51 @@ static void check_method_form(quorvel_document* doc, int indent) {
     }
 }
 
+// Whether a name of the tree is "meta" in any case.
+static bool has_meta(quorvel_element* root) {
+    std::vector<quorvel_element*> pending;
+    if (root) pending.push_back(root);
+    while (!pending.empty()) {
+        quorvel_element* e = pending.back();
+        pending.pop_back();
+        const char* name = quorvel_element_name(e);
+        if (name && std::strlen(name) == 4 && (name[0] | 0x20) == 'm' && (name[1] | 0x20) == 'e' &&
+            (name[2] | 0x20) == 't' && (name[3] | 0x20) == 'a')
+            return true;
+        for (quorvel_element* c = quorvel_element_first_child(e, nullptr); c; c = quorvel_element_next_sibling(c, nullptr))
+            pending.push_back(c);
+    }
+    return false;
+}
+
+// The root written as HTML and as XHTML with the head declaring an
+// encoding (selector picks it and the XHTML rules).
+static void check_head_charset(quorvel_document* doc, const quorvel_serialize_options* basic, uint8_t selector,
+                               int flags) {
+    quorvel_element* root = quorvel_document_root(doc);
+    if (!root) return;
+    static const char* const charsets[] = {"UTF-8", "ISO-8859-1", "US-ASCII", "windows-1252"};
+    const char* charset = charsets[selector & 3];
+    quorvel_serialize_ext_options html{};
+    html.method = 1;
+    std::string declared = fuzz::take_string(ser_element_as_written(root, basic, &html, charset));
+    if (!has_meta(root)) {
+        std::string plain = fuzz::take_string(ser_element_as_written(root, basic, &html));
+        if (declared != plain)
+            fuzz::fail("a head without metas written otherwise\n--- declared\n%s\n--- plain\n%s", declared.c_str(),
+                       plain.c_str());
+    }
+    const int rules = kSerXhtmlKeepNamespaces | kSerXhtmlHtml5Voids | ((selector & 4) ? kSerXhtmlNoMeta : 0);
+    std::string xhtml = fuzz::take_string(ser_element_as_xhtml(root, basic, rules, charset));
+    if (xhtml.empty()) return;
+    int status = 0;
+    // Entity references kept as nodes are written as references.
+    quorvel_document* again = quorvel_parse_string_flags(xhtml.data(), xhtml.size(), flags & 0x04, &status);
+    if (!again || status != 0)
+        fuzz::fail("XHTML text does not parse back (%s)\n%s", quorvel_last_error(), xhtml.c_str());
+    quorvel_document_free(again);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::warm_thread();
     fuzz::input in(data, size);
@@ -186,6 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string first = write(doc, o, html);
     const bool read_names = names_beyond_ascii(doc);
     check_method_form(doc, o.basic.indent);
+    check_head_charset(doc, &o.basic, static_cast<uint8_t>(b3 >> 3), flags);
     quorvel_document_free(doc);
     if (first.empty() || html) return 0;
 

@@ -194,14 +194,39 @@ TEST_F(DocumentWriterTest, ElementForms) {
     EXPECT_EQ(take(quorvel_element_serialize_ext_sized(br, nullptr, &xml_minus, 20)), "<br src=\"a b\"/>");
     EXPECT_EQ(take(quorvel_element_serialize_ext(br, nullptr, nullptr)), "<br src=\"a b\"/>");
     EXPECT_EQ(quorvel_element_serialize(nullptr, nullptr), nullptr);
-    // An element without a name gives the empty text from every form.
+    // An element without a name is refused by every form: NULL (0 from
+    // the two-call form) and the reason in the last error.
     quorvel_element* unnamed = t.element("x");
     unnamed->name = 0;
-    EXPECT_EQ(take(quorvel_element_serialize(unnamed, nullptr)), "");
-    EXPECT_EQ(take(quorvel_element_serialize_ext(unnamed, nullptr, &xml_minus)), "");
+    EXPECT_EQ(quorvel_element_serialize(unnamed, nullptr), nullptr);
+    EXPECT_STREQ(quorvel_last_error(), "serialize: the element has no name");
+    EXPECT_EQ(quorvel_element_serialize_ext(unnamed, nullptr, &xml_minus), nullptr);
     size_t len = 99;
-    EXPECT_EQ(quorvel_element_serialize_into(unnamed, nullptr, 0, &len, nullptr), 1u);
-    EXPECT_EQ(len, 0u);
+    EXPECT_EQ(quorvel_element_serialize_into(unnamed, nullptr, 0, &len, nullptr), 0u);
+}
+
+// An element given the name "" through the API has no start tag to write:
+// every form refuses it, alone or as the root, with the reason in the last
+// error, rather than giving text that reads back as something else.
+TEST_F(DocumentWriterTest, ElementNamedEmptyIsRefused) {
+    quorvel_document* d = quorvel_document_create();
+    ASSERT_NE(d, nullptr);
+    quorvel_element* made = quorvel_element_create(d, "");
+    quorvel_element* renamed = quorvel_element_create(d, "r");
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(quorvel_element_set_name(renamed, ""), QUORVEL_OK);
+    quorvel_serialize_ext_options html{0, nullptr, 0, 1, 0};
+    for (quorvel_element* e : {made, renamed}) {
+        EXPECT_EQ(quorvel_element_serialize(e, nullptr), nullptr);
+        EXPECT_NE(std::string(quorvel_last_error()).find("serialize"), std::string::npos) << quorvel_last_error();
+        EXPECT_EQ(quorvel_element_serialize_ext(e, nullptr, &html), nullptr);
+        size_t len = 99;
+        EXPECT_EQ(quorvel_element_serialize_into(e, nullptr, 0, &len, nullptr), 0u);
+    }
+    ASSERT_EQ(quorvel_document_set_root(d, renamed), QUORVEL_OK);
+    EXPECT_EQ(quorvel_document_serialize(d, nullptr), nullptr);
+    EXPECT_NE(std::string(quorvel_last_error()).find("serialize"), std::string::npos) << quorvel_last_error();
+    quorvel_document_free(d);
 }
 
 TEST_F(DocumentWriterTest, IntoProtocol) {
