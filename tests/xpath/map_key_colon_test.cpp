@@ -30,7 +30,7 @@ const key_case kCases[] = {
     // ends the map's key even with no blank around it.
     {"let $m := map { 'a': 1 } return map:size(map { $m?a:true() })", "1"},
     {"let $m := map { 'a': 'k' } return map { $m?a:'v' }?k", "v"},
-    {"let $m := map { 'a': 'k' } return map { $m?a:b }?k => count()", "0"},
+    {"let $m := map { 'a': 'k' } return /r/map { $m?a:b }?k => string()", "vb"},
     {"let $d := /r/c return map { $d/@id: 1 }?ci", "1"},
     {"/r/map { c/@id: 1 }?ci", "1"},
     {"/r/map { c/@*:id: 1 }?ci", "1"},
