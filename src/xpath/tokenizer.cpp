@@ -391,7 +391,10 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
             while (q < lx->end && name_char(static_cast<unsigned char>(*q))) q++;
             const char* name_end = q;
             kind = -2;
-            if (sc.at(q) == ':' && sc.has(q + 1) && sc.at(q + 1) != ':' && sc.at(q + 1) != '=') {
+            // A lookup's key is a name without a colon: "$m?a:true()" looks
+            // up "a" (in a map constructor, a key before its colon).
+            const bool lookup_key = parser->token_count && parser->tokens[parser->token_count - 1].kind == TOK_QUESTION;
+            if (!lookup_key && sc.at(q) == ':' && sc.has(q + 1) && sc.at(q + 1) != ':' && sc.at(q + 1) != '=') {
                 const char* local = q + 1;
                 if (name_start(sc.at(local))) {
                     q = local + 1;

@@ -4,7 +4,10 @@
 // written by serialize (json method) reads back and writes the same text
 // again; the XML form of JSON turns back into JSON with xml-to-json (unless
 // a number overflows a double or duplicate keys were retained), and that
-// JSON reads back. Every failure leaves a message.
+// JSON reads back. Every failure leaves a message. json-doc reads the same
+// bytes from a file: a text with a NUL byte is refused (a NUL is no JSON
+// character, and never ends the text early); a text of well-formed UTF-8
+// without one is taken exactly when parse-json takes it.
 //
 // Option byte: bit 0 escape, bit 1 a fallback function (without escape),
 // bits 2-3 duplicates (use-first, reject, use-last/retain, default).
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "fuzz_input.h"
 
@@ -39,6 +43,45 @@ bool eval_string(quorvel_document* doc, const char* expression, const std::strin
     return true;
 }
 
+// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// values past U+10FFFF).
+bool utf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        size_t n = b < 0x80 ? 0 : b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 9;
+        if (n == 9 || i + n >= s.size()) return false;
+        uint32_t cp = n ? b & (0x3F >> n) : b;
+        for (size_t k = 1; k <= n; k++) {
+            unsigned char c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+// A file of this process that json-doc reads ("" when none could be made).
+const std::string& json_file() {
+    static const std::string path = [] {
+        char name[] = "/tmp/quorvel_json_fuzz_XXXXXX";
+        int fd = mkstemp(name);
+        if (fd < 0) return std::string();
+        close(fd);
+        return std::string(name);
+    }();
+    return path;
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t options = in.byte();
     std::string json = in.rest();
     if (json.size() > 4096) return 0;
+    const std::string bytes = json;
     // A string variable holds no NUL byte.
     json = json.substr(0, std::strlen(json.c_str()));
 
@@ -88,6 +132,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::fail("xml-to-json refused json-to-xml output: %s", quorvel_document_last_error(doc));
         if (!xml_json.empty() && !eval_string(doc, "count(parse-json($s, map{'duplicates':'use-first'}))", json, xml_json, &ignored))
             fuzz::fail("xml-to-json wrote invalid JSON: %s", xml_json.c_str());
+    }
+    // json-doc over the same bytes, NUL bytes included.
+    const std::string& path = json_file();
+    if (!path.empty() && write_file(path, bytes)) {
+        std::string read = "count(json-doc('" + path + "', " + value_options + "))";
+        bool taken = eval_string(doc, read.c_str(), json, "", &ignored);
+        if (bytes.size() != json.size()) {
+            if (taken) fuzz::fail("json-doc took a text holding a NUL byte: %s", json.c_str());
+        } else if (utf8(bytes) && bytes.compare(0, 3, "\xEF\xBB\xBF") != 0 && bytes.compare(0, 5, "<?xml") != 0 &&
+                   taken != parsed) {
+            fuzz::fail("json-doc and parse-json disagree on %s", json.c_str());
+        }
     }
     quorvel_document_free(doc);
     return 0;

@@ -26,6 +26,11 @@ const key_case kCases[] = {
     {"/r/map { name:'s' }?kn", "s"},
     {"let $m := map { 'a': 'k' } return map { $m?a: 1 }?k", "1"},
     {"let $m := map { 'a': 'k' } return map { $m?*: 1 }?k", "1"},
+    // A lookup's key is a name without a colon, so the colon after it
+    // ends the map's key even with no blank around it.
+    {"let $m := map { 'a': 1 } return map:size(map { $m?a:true() })", "1"},
+    {"let $m := map { 'a': 'k' } return map { $m?a:'v' }?k", "v"},
+    {"let $m := map { 'a': 'k' } return /r/map { $m?a:b }?k => string()", "vb"},
     {"let $d := /r/c return map { $d/@id: 1 }?ci", "1"},
     {"/r/map { c/@id: 1 }?ci", "1"},
     {"/r/map { c/@*:id: 1 }?ci", "1"},

@@ -365,7 +365,8 @@ TEST(XpathParser, ErrorTexts) {
         {"element a { 1", "error: XPath syntax error"},
         {"$m?", "error: Expected a key after '?' at line 1, column 3"},
         {"$m?1.5", "error: Expected a key after '?' at line 1, column 3"},
-        {"$m?p:k", "error: Expected a key after '?' at line 1, column 3"},
+        // A lookup's key has no prefix: the colon after it stands alone.
+        {"$m?p:k", "error: Unexpected token after expression: UNKNOWN at line 1, column 5"},
         {"(: a (: nested :) comment :) 1 (: end", "error: Unterminated comment starting before line 1"},
         {"Q{u", "error: Malformed Q{uri}name at line 1, column 1"},
         {"$f(1", "error: XPath syntax error"},
