@@ -265,6 +265,10 @@ std::string libxml2_difference(const std::string& text, const char* source, size
             difference = "XPath 1.0 value differs from libxml2's for " + std::string(text.c_str()) + " (context " + std::to_string(context) +
                          ")\n ours:    " + a + "\n libxml2: " + b;
     }
+    // The 1.0 mode refuses only syntax XPath 1.0 lacks, which libxml2 refuses too.
+    if (theirs && !ours && status == -5)
+        difference = "XPath 1.0 mode refused syntax libxml2 reads: " + std::string(text.c_str()) + " (" +
+                     std::string(quorvel_last_error() ? quorvel_last_error() : "") + ")";
     quorvel_xpath_result_free(ours);
     xmlXPathFreeObject(theirs);
     xmlXPathFreeContext(ctx);
