@@ -298,7 +298,10 @@ bool xpath_text_is_xpath10(const char* text) {
             break;
         case TOK_SLASH: case TOK_DOUBLE_SLASH: {
             // Only an axis step follows a slash (a lone "/" is the root).
+            // Slashes in a row are left to the parser, which reads them as
+            // libxml2 does ("////a").
             bool step = next == TOK_STAR || next == TOK_AT || next == TOK_DOT || next == TOK_DOUBLE_DOT ||
+                        next == TOK_SLASH || next == TOK_DOUBLE_SLASH ||
                         (next >= TOK_AXIS_FIRST && next <= TOK_AXIS_LAST) ||
                         (next >= TOK_COMMENT && next <= TOK_NODE);
             int32_t after_next = i + 2 < p->token_count ? p->tokens[i + 2].kind : TOK_EOF;

@@ -353,7 +353,7 @@ const ctor_case kQNames[] = {
     {"xs:QName('a b')", "ERR:FORG0001"},
     {"QName('urn:x', 'p:n') eq QName('urn:x', 'q:n')", "true"},
     // A constructor function takes one argument.
-    {"xs:QName('urn:x', 'p:n')", "ERR:Function xs:QName expects 1-1 arguments"},
+    {"xs:QName('urn:x', 'p:n')", "ERR:XPST0017: Function xs:QName expects 1-1 arguments"},
     {"QName('urn:x', 'p:n') eq QName('urn:y', 'p:n')", "false"},
     {"QName('', 'p:n')", "ERR:FOCA0002"},
     {"QName('urn:x', '1n')", "ERR:FOCA0002"},
