@@ -403,9 +403,11 @@ TEST(SingleFailureSweep, XQuery) {
 // no text to read.
 outcome xpath10(const char* expression) {
     outcome o;
-    const char* xml = "<r><a>3</a><b>5</b><p>2</p><t>x y</t></r>";
+    // a's text is too long for the engine's recycled small blocks: reading
+    // it always allocates.
+    const std::string xml = "<r><a>" + std::string(300, ' ') + "3</a><b>5</b><p>2</p><t>x y</t></r>";
     int status = 99;
-    quorvel_document* doc = quorvel_parse_string(xml, std::strlen(xml), &status);
+    quorvel_document* doc = quorvel_parse_string(xml.data(), xml.size(), &status);
     if (!doc) {
         o.no_memory = status == QUORVEL_ERR_MEMORY;
         o.answer = "document refused";
