@@ -312,7 +312,8 @@ bool xpath_text_is_xpath10(const char* text) {
             bool starts_operand = next == TOK_LPAREN || next == TOK_NUMBER || next == TOK_STRING ||
                                   next == TOK_DOLLAR || next == TOK_NCNAME || next == TOK_QNAME;
             if (!step && (kind == TOK_DOUBLE_SLASH || starts_operand)) ok = false;
-            after_operand = false;
+            // A lone "/" is an operand: "/ + 1" adds.
+            after_operand = !step && kind == TOK_SLASH;
             break;
         }
         default:

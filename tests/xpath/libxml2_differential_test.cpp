@@ -316,7 +316,7 @@ TEST(XpathLibxml2Differential, Xpath10ModeRefusesLaterSyntax) {
         "/r/and and /r/or", "child::for", "//instance", "/r/a | /r/c", "/r/a | /r/item/b", "-/r/a[1]/@n",
         "- - /r/a[1]/@n", "2 * 3", "/r/* * 2", "count(//*) * -1", "/r/*[last()]", "(/r/a)[2]", "//a[1]/@n",
         "concat('a', 'b', string(1))", "processing-instruction('pi')", "//processing-instruction()",
-        "//comment()", "//text()", "//node()", "/", "/ | /r", "count(/)", "/ - 1", "/-/r/a[1]/@n", "1.5 - .5", "3 div 2 mod 1",
+        "//comment()", "//text()", "//node()", "/", "/ | /r", "count(/)", "/ - 1", "/-/r/a[1]/@n", "/ + 1", "/+*[1]", "//*[0] | /+*['']", "1.5 - .5", "3 div 2 mod 1",
         "//@*", "/r/a[. = 'x']", "string(/r/item[1]/@m)", "substring('abc', 2)", "/r/item[@n > 2]/b",
     };
     std::vector<std::string> all(std::begin(later), std::end(later));
