@@ -87,42 +87,6 @@ quorvel_xpath_result* run_tree(const quorvel_xpath_tree* tree, quorvel_document*
     return result;
 }
 
-// Token-level check that a text holds only XPath 1.0 syntax: the 3.x
-// operators and constructors are refused, while names that merely spell a
-// keyword ("@let", "/doc/map") pass.
-bool xpath10_syntax(const char* text) {
-    quorvel_xpath_parser* p = xpath_parser_new(text, std::strlen(text));
-    if (!p) return true;  // the evaluation reports the memory failure
-    bool ok = true;
-    for (size_t i = 0; ok && i < p->token_count; i++) {
-        const quorvel_xpath_token& t = p->tokens[i];
-        int32_t next = i + 1 < p->token_count ? p->tokens[i + 1].kind : TOK_EOF;
-        auto word = [&](const char* w) {
-            return (t.kind == TOK_NCNAME || t.kind == TOK_AND || t.kind == TOK_OR || t.kind == TOK_DIV ||
-                    t.kind == TOK_MOD) &&
-                   t.length == std::strlen(w) && !std::memcmp(t.start, w, t.length);
-        };
-        switch (t.kind) {
-        case TOK_BANG:
-        case TOK_ARROW:
-        case TOK_QUESTION:
-            ok = false;
-            break;
-        case TOK_STRING:
-            if (t.length && t.start[0] == '`') ok = false;
-            break;
-        default:
-            if ((word("let") && next == TOK_DOLLAR) || (word("function") && next == TOK_LPAREN) ||
-                ((word("map") || word("array")) && next == TOK_LBRACE))
-                ok = false;
-            break;
-        }
-    }
-    if (ok && p->lexer && p->lexer->error[0] && std::memchr(text, '`', std::strlen(text))) ok = false;
-    xpath_parser_free(p);
-    return ok;
-}
-
 quorvel_xpath_result* gather(quorvel_document* doc, const quorvel_node* const* nodes, size_t count,
                              const quorvel_xpath_compiled* compiled) {
     if (!doc || !nodes || !compiled || count == 0) return nullptr;
@@ -234,6 +198,177 @@ const char* node_value(const quorvel_node* n) {
 
 }  // namespace
 
+// Token-level check that a text holds only XPath 1.0 syntax: what later
+// versions added is refused (operators and keywords, sequences, comments,
+// constructors, kind tests, braced names, steps that are no axis step),
+// while names that merely spell a keyword ("@let", "/doc/map", "a/to")
+// pass. A name stands in operator position after a token that ends an
+// operand (the XPath 1.0 rule that tells "div" the operator from "div" the
+// name): there only and, or, div and mod are operators of XPath 1.0.
+bool xpath_text_is_xpath10(const char* text) {
+    const size_t text_length = std::strlen(text);
+    quorvel_xpath_parser* p = xpath_parser_new(text, text_length);
+    if (!p) return true;  // the evaluation reports the memory failure
+    // What each open bracket is: a function call's parentheses (where
+    // commas part the arguments), other parentheses, or a predicate.
+    enum : char { CALL = 'c', GROUP = 'g', KIND = 'k', PREDICATE = 'p' };
+    char* open = static_cast<char*>(quorvel_plain_malloc(p->token_count + 1));
+    if (!open) {
+        xpath_parser_free(p);
+        return true;
+    }
+    size_t depth = 0;
+    bool ok = true;
+    bool after_operand = false;
+    const char* previous_end = text;
+    auto in_text = [&](const quorvel_xpath_token& t) {
+        return t.start >= text && t.start <= text + text_length;
+    };
+    for (size_t i = 0; ok && i < p->token_count; i++) {
+        const quorvel_xpath_token& t = p->tokens[i];
+        const int32_t kind = t.kind;
+        const int32_t next = i + 1 < p->token_count ? p->tokens[i + 1].kind : TOK_EOF;
+        auto spells = [&](const char* w) { return t.length == std::strlen(w) && !std::memcmp(t.start, w, t.length); };
+        // A comment between two tokens.
+        if (in_text(t)) {
+            for (const char* c = previous_end; c + 1 < t.start; c++)
+                if (c[0] == '(' && c[1] == ':') ok = false;
+            previous_end = t.start + t.length;
+        }
+        if (!ok) break;
+        const bool name = kind == TOK_NCNAME || kind == TOK_QNAME;
+        const bool operator_word = kind == TOK_AND || kind == TOK_OR || kind == TOK_DIV || kind == TOK_MOD;
+        switch (kind) {
+        case TOK_EOF:
+            break;
+        case TOK_BANG: case TOK_ARROW: case TOK_QUESTION: case TOK_HASH: case TOK_CONCAT: case TOK_LBRACE:
+        case TOK_RBRACE: case TOK_PRECEDES: case TOK_FOLLOWS: case TOK_ASSIGN: case TOK_COLON:
+            ok = false;
+            break;
+        case TOK_STRING:
+            // A backquoted string constructor, or a quote written twice
+            // (in XPath 1.0 two literals side by side).
+            if (t.length < 2 || t.start[0] == '`' ||
+                std::memchr(t.start + 1, t.start[0], t.length - 2))
+                ok = false;
+            after_operand = true;
+            break;
+        case TOK_NUMBER: case TOK_DOT: case TOK_DOUBLE_DOT:
+            after_operand = true;
+            break;
+        case TOK_STAR:
+            // After an operand a multiplication, else a name test.
+            after_operand = !after_operand;
+            break;
+        case TOK_DOLLAR:
+            // "$x" is an operand; a "$" after an operand starts a clause of
+            // for, some, every or let.
+            if (after_operand) ok = false;
+            if (i + 1 < p->token_count && (next == TOK_NCNAME || next == TOK_QNAME || next == TOK_AND ||
+                                           next == TOK_OR || next == TOK_DIV || next == TOK_MOD))
+                i++;
+            after_operand = true;
+            break;
+        case TOK_LPAREN:
+            if (next == TOK_RPAREN && !(i > 0 && (p->tokens[i - 1].kind == TOK_NCNAME ||
+                                                  p->tokens[i - 1].kind == TOK_QNAME ||
+                                                  (p->tokens[i - 1].kind >= TOK_COMMENT &&
+                                                   p->tokens[i - 1].kind <= TOK_NODE))))
+                ok = false;  // the empty sequence
+            open[depth++] = GROUP;
+            after_operand = false;
+            break;
+        case TOK_RPAREN: case TOK_RBRACKET:
+            if (depth) depth--;
+            after_operand = true;
+            break;
+        case TOK_LBRACKET:
+            // A predicate follows an operand; "[" anywhere else builds an array.
+            if (!after_operand) ok = false;
+            open[depth++] = PREDICATE;
+            after_operand = false;
+            break;
+        case TOK_COMMA:
+            if (!depth || open[depth - 1] != CALL) ok = false;  // a sequence
+            after_operand = false;
+            break;
+        case TOK_PLUS:
+            if (!after_operand) ok = false;  // no unary plus
+            after_operand = false;
+            break;
+        case TOK_SLASH: case TOK_DOUBLE_SLASH: {
+            // Only an axis step follows a slash (a lone "/" is the root).
+            // Slashes in a row are left to the parser, which reads them as
+            // libxml2 does ("////a").
+            bool step = next == TOK_STAR || next == TOK_AT || next == TOK_DOT || next == TOK_DOUBLE_DOT ||
+                        next == TOK_SLASH || next == TOK_DOUBLE_SLASH ||
+                        (next >= TOK_AXIS_FIRST && next <= TOK_AXIS_LAST) ||
+                        (next >= TOK_COMMENT && next <= TOK_NODE);
+            int32_t after_next = i + 2 < p->token_count ? p->tokens[i + 2].kind : TOK_EOF;
+            if (next == TOK_NCNAME || next == TOK_QNAME || next == TOK_AND || next == TOK_OR || next == TOK_DIV ||
+                next == TOK_MOD)
+                step = after_next != TOK_LPAREN;
+            // ("/ - 1" is the root minus one.)
+            bool starts_operand = next == TOK_LPAREN || next == TOK_NUMBER || next == TOK_STRING ||
+                                  next == TOK_DOLLAR || next == TOK_NCNAME || next == TOK_QNAME;
+            if (!step && (kind == TOK_DOUBLE_SLASH || starts_operand)) ok = false;
+            // A lone "/" is an operand: "/ + 1" adds.
+            after_operand = !step && kind == TOK_SLASH;
+            break;
+        }
+        default:
+            if (kind >= TOK_COMMENT && kind <= TOK_NODE) {
+                // A kind test of XPath 1.0: its parentheses follow.
+                if (next == TOK_LPAREN) {
+                    open[depth++] = KIND;
+                    i++;
+                }
+                after_operand = false;
+                break;
+            }
+            if (name || operator_word) {
+                if (after_operand) {
+                    // Only and, or, div and mod are operators.
+                    if (!operator_word) ok = false;
+                    after_operand = false;
+                    break;
+                }
+                if (!in_text(t) || (t.length >= 2 && t.start[0] == 'Q' && t.start[1] == '{')) {
+                    ok = false;  // a braced name
+                    break;
+                }
+                if (next == TOK_LPAREN) {
+                    // A call, unless the name starts an expression or is a
+                    // kind test of later versions.
+                    static const char* const kReserved[] = {
+                        "if", "switch", "typeswitch", "element", "attribute", "document-node", "schema-element",
+                        "schema-attribute", "namespace-node", "item", "empty-sequence", "function", "map", "array",
+                    };
+                    for (const char* w : kReserved)
+                        if (spells(w)) ok = false;
+                    open[depth++] = CALL;
+                    i++;
+                    after_operand = false;
+                    break;
+                }
+                // "p:*": the prefix token leaves its colon in the text.
+                if (kind == TOK_NCNAME && t.start + t.length < text + text_length && t.start[t.length] == ':' &&
+                    next == TOK_STAR)
+                    i++;
+                after_operand = true;
+                break;
+            }
+            // Operators, "@" and "::".
+            after_operand = false;
+            break;
+        }
+    }
+    if (ok && p->lexer && p->lexer->error[0] && std::memchr(text, '`', text_length)) ok = false;
+    std::free(open);
+    xpath_parser_free(p);
+    return ok;
+}
+
 // ---- Evaluation ------------------------------------------------------------------------------------
 
 QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval(quorvel_document* doc, quorvel_node* node, const char* expression) {
@@ -260,7 +395,7 @@ QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_versioned(quorvel_document*
         if (status) *status = -5;
         return nullptr;
     }
-    if (version == 1 && !xpath10_syntax(expression)) {
+    if (version == 1 && !xpath_text_is_xpath10(expression)) {
         quorvel_set_last_error("XPath 3.x syntax rejected in QUORVEL_XPATH_10 mode");
         if (status) *status = -5;
         return nullptr;

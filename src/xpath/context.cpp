@@ -933,11 +933,14 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
     }
     if (static_cast<long long>(n) < entry->min_args || (entry->max_args >= 0 && n > static_cast<size_t>(entry->max_args))) {
         // A negative maximum means no upper bound (concat, codepoints-to-string ...).
+        // A call with a number of arguments the function lacks names no
+        // function (XPST0017): constructor functions take exactly one.
         if (entry->max_args < 0)
-            xpath_context_fail(context, "Function %s expects at least %d arguments, got %zu", name, entry->min_args, n);
+            xpath_context_fail_code(context, "XPST0017", "XPST0017: Function %s expects at least %d arguments, got %zu", name,
+                                    entry->min_args, n);
         else
-            xpath_context_fail(context, "Function %s expects %d-%d arguments, got %zu", name, entry->min_args,
-                               entry->max_args, n);
+            xpath_context_fail_code(context, "XPST0017", "XPST0017: Function %s expects %d-%d arguments, got %zu", name,
+                                    entry->min_args, entry->max_args, n);
         return nullptr;
     }
     void* saved = context->function_user_data;

@@ -2497,7 +2497,9 @@ bool xpath_atomic_focus(const quorvel_xpath_context* c) {
 
 quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
     if (!c) return nullptr;
-    xpath_tls().evaluations++;
+    quorvel_xpath_tls& tls = xpath_tls();
+    tls.evaluations++;
+    const uint64_t lost_before = tls.lost_conversions;
     if (!e) {
         xpath_context_fail(c, "NULL AST node");
         return nullptr;
@@ -2648,6 +2650,11 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         break;
     }
     c->depth--;
+    // A conversion below that lost its text gave a value no input has.
+    if (tls.lost_conversions != lost_before) [[unlikely]] {
+        xpath_result_free(r);
+        return oom(c);
+    }
     return r;
 }
 

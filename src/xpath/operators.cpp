@@ -1859,7 +1859,9 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
             return nullptr;
         }
         int64_t exact;
-        if (xpath_exact_integer(v, &exact) && exact != INT64_MIN) {
+        // Under XPath 1.0 rules every number is a double: zero negated is
+        // negative zero (1 div -0 is -Infinity), which no integer holds.
+        if (xpath_exact_integer(v, &exact) && exact != INT64_MIN && (exact != 0 || !c->node_values_as_numbers)) {
             xpath_result_free(v);
             return exact_integer_result(c, -exact);
         }

@@ -268,8 +268,8 @@ bool xpath_static_checker::call(const char* name, size_t length, size_t arity, b
             return true;
         if (reference) return unknown();
         if (entry->max_args < 0)
-            return fail("XPST0017", "Function %s expects at least %d arguments, got %zu", buffer, entry->min_args, arity);
-        return fail("XPST0017", "Function %s expects %d-%d arguments, got %zu", buffer, entry->min_args,
+            return fail("XPST0017", "XPST0017: Function %s expects at least %d arguments, got %zu", buffer, entry->min_args, arity);
+        return fail("XPST0017", "XPST0017: Function %s expects %d-%d arguments, got %zu", buffer, entry->min_args,
                     entry->max_args, arity);
     }
     // A function of the language the library lacks fails when it is called.

@@ -1545,7 +1545,8 @@ bool xpath_exact_integer(const quorvel_xpath_result* r, int64_t* out) {
             return true;
         }
         double v = r->value.number;
-        if (std::fabs(v) >= kXpathExactDoubleLimit || v != std::trunc(v)) return false;
+        // A negative zero keeps its sign only as a double.
+        if (std::fabs(v) >= kXpathExactDoubleLimit || v != std::trunc(v) || (v == 0 && std::signbit(v))) return false;
         // Untagged numbers and plain integers skip the type table: arithmetic
         // asks this of every operand.
         const char* t = r->type_name;

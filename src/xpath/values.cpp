@@ -872,6 +872,11 @@ double xpath_to_number(const quorvel_xpath_result* r) {
             return xpath_string_to_number(value ? value : "");
         }
         char* t = xpath_to_string(r);
+        if (!t) {
+            // No text is no value: the evaluation fails (evaluate_expr).
+            xpath_tls().lost_conversions++;
+            return NAN;
+        }
         double v = xpath_string_to_number(t);
         xpath_small_free(t);
         return v;

@@ -561,6 +561,10 @@ const char* xpath_token_kind_name(int32_t kind);
 // memory. A lexical error leaves its message in lexer->error and ends the
 // token stream at the offending byte.
 quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length);
+// Whether a text holds XPath 1.0 syntax alone (the test of the 1.0 mode of
+// quorvel_xpath_eval_versioned): true also where the text does not parse or
+// memory ran out, which the evaluation then reports.
+bool xpath_text_is_xpath10(const char* text);
 // Copies the URI of a braced name (the bytes between "Q{" and "}") to out
 // with its blanks collapsed as those of any URI value are: none at either
 // end, one space for each run inside. Returns the bytes written (at most

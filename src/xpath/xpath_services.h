@@ -42,6 +42,11 @@ struct quorvel_xpath_tls {
     uint64_t call_lookups;
     uint64_t variable_probes;
     uint64_t bindings_made;
+    // Conversions that lost an allocation where they have no way to fail
+    // (a node's number read from its text): an evaluation that saw this
+    // grow fails as out of memory rather than answer with the value a
+    // missing text would give (see evaluate_expr).
+    uint64_t lost_conversions;
 };
 extern thread_local constinit quorvel_xpath_tls g_xpath_tls;
 // The block above, which hot paths reach on nearly every step: one

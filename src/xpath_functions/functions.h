@@ -603,6 +603,15 @@ bool xre_is_literal(const xre_program* program);
 // Working memory for searches with one program; reused across searches.
 xre_matcher* xre_matcher_new(const xre_program* program);
 void xre_matcher_free(xre_matcher* matcher);
+// Starts a function call's step budget (kXreBacktrackBudget) afresh: the
+// searches that follow, until the next start, share it. A matcher kept
+// across calls (a cache of compiled patterns) starts each call here, so
+// one call never pays for the steps of those before it.
+void xre_begin_call(xre_matcher* matcher);
+// Steps the back-referencing matcher took since the call began (what the
+// budget counts: each instruction run and each character a back-reference
+// compares).
+uint64_t xre_call_steps(const xre_matcher* matcher);
 
 // Finds the first match in input[0, length) that begins at or after start.
 // groups receives 2 * (group count + 1) byte offsets into input (start and

@@ -1061,7 +1061,7 @@ struct xre_matcher {
     size_t stack_capacity;
     int64_t* temp;     // one thread's slots
     int64_t* scratch_groups;
-    uint64_t steps;
+    uint64_t steps;  // of the backtracker, since xre_begin_call
 };
 
 xre_matcher* xre_matcher_new(const xre_program* program) {
@@ -1071,6 +1071,12 @@ xre_matcher* xre_matcher_new(const xre_program* program) {
     m->prog = program;
     return m;
 }
+
+void xre_begin_call(xre_matcher* m) {
+    if (m) m->steps = 0;
+}
+
+uint64_t xre_call_steps(const xre_matcher* m) { return m ? m->steps : 0; }
 
 void xre_matcher_free(xre_matcher* m) {
     if (!m) return;

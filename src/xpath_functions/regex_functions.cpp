@@ -141,6 +141,8 @@ struct regex_call {
         prog = k.prog;
         matcher = k.matcher;
         groups = k.groups;
+        // The kept matcher's budget is this call's alone.
+        xre_begin_call(matcher);
     }
     // Files the call's program in a slot that is not busy (the oldest
     // filed first); without memory for the key it stays the call's own.

@@ -162,6 +162,7 @@ int rre_match(const rre_program* prog, const char* value, size_t length) {
     }
     int64_t groups[2];
     xre_status status = XRE_OK;
+    xre_begin_call(m);  // the kept matcher's budget is this match's alone
     int r = xre_search(m, value ? value : "", length, 0, groups, &status);
     if (r < 0 && status == XRE_NO_MEMORY) xsd_lost_memory = true;
     xre_matcher* empty = nullptr;

@@ -432,7 +432,11 @@ xslt_regex_entry* xslt_regex_for(quorvel_xslt_transform* t, const char* pattern,
     xslt_regex_cache* cache = cache_of(t);
     if (cache)
         for (xslt_regex_entry* e = cache->entries; e; e = e->next)
-            if (!std::strcmp(e->pattern, pattern) && !std::strcmp(e->flags, flags)) return e;
+            if (!std::strcmp(e->pattern, pattern) && !std::strcmp(e->flags, flags)) {
+                // Each call that asks for the kept matcher has its own step budget.
+                if (e->matcher) xre_begin_call(e->matcher);
+                return e;
+            }
     xre_status status = XRE_OK;
     xre_program* program = xre_compile(pattern, std::strlen(pattern), flags, &status);
     if (!program && status == XRE_NO_MEMORY) return nullptr;

@@ -3,7 +3,8 @@
 // its answer as the fault-free call gives it: never another tree, a verdict
 // on a partial check, a malformed-input status or a crash. Swept over a
 // strict parse with an internal subset, DTD validation, an XML Schema
-// compile and validation with assertions and an override, and XQuery.
+// compile and validation with assertions and an override, XQuery, and
+// XPath 1.0 conversions of node text.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -392,6 +393,63 @@ TEST(SingleFailureSweep, XQuery) {
     for (const char* query : queries) {
         SCOPED_TRACE(query);
         if (!sweep_each_allocator([&] { return xquery(query); })) return;
+    }
+}
+
+// ---- XPath 1.0 conversions -----------------------------------------------------------------
+
+// An expression under XPath 1.0 rules over a small document: a node's number,
+// string or truth value read from its text, where a lost allocation leaves
+// no text to read.
+outcome xpath10(const char* expression) {
+    outcome o;
+    // a's text is too long for the engine's recycled small blocks: reading
+    // it always allocates.
+    const std::string xml = "<r><a>" + std::string(300, ' ') + "3</a><b>5</b><p>2</p><t>x y</t></r>";
+    int status = 99;
+    quorvel_document* doc = quorvel_parse_string(xml.data(), xml.size(), &status);
+    if (!doc) {
+        o.no_memory = status == QUORVEL_ERR_MEMORY;
+        o.answer = "document refused";
+        return o;
+    }
+    quorvel_xpath_result* r = quorvel_xpath_eval_versioned(doc, nullptr, expression, QUORVEL_XPATH_10, &status);
+    if (!r) {
+        const char* message = quorvel_document_last_error(doc);
+        o.answer = "failed " + std::to_string(status) + ": " + (message ? message : last_error());
+        o.no_memory = status == -3 && names_memory(o.answer);
+    } else {
+        single_failure::paused read_back;
+        char* text = quorvel_xpath_result_string(r);
+        o.answer = std::to_string(status) + " " + (text ? text : "(not written)");
+        quorvel_free_string(text);
+    }
+    quorvel_xpath_result_free(r);
+    quorvel_document_free(doc);
+    return o;
+}
+
+TEST(SingleFailureSweep, XPath10ConversionsOfNodeText) {
+    const char* const expressions[] = {
+        "-(/r/a) | /r/b",  // a sign over a union: the number of its first node
+        "/r/a + /r/b * /r/p",
+        "number(/r/a) - /r/p",
+        "/r/a div /r/p",
+        "-/r/a",
+        "sum(/r/a | /r/b)",
+        "floor(/r/b div /r/p) = 2",
+        "/r/a < /r/b",
+        "/r/a = 3",
+        "/r/p != /r/a",
+        "boolean(/r/t)",
+        "string-length(/r/t) + /r/a",
+        "concat(/r/a, substring(/r/t, /r/p))",
+        "round(/r/b) mod /r/a",
+        "//*[. > /r/p]",
+    };
+    for (const char* expression : expressions) {
+        SCOPED_TRACE(expression);
+        if (!sweep_each_allocator([&] { return xpath10(expression); })) return;
     }
 }
 

@@ -133,6 +133,25 @@ std::string xml2_item(xmlNode* n) {
 
 }  // namespace
 
+namespace {
+
+bool name_byte(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+           (static_cast<unsigned char>(c) & 0x80);
+}
+
+// Whether and, or, div or mod starts a longer name somewhere in text.
+bool glued_operator(const std::string& text) {
+    for (const char* word : {"and", "or", "div", "mod"}) {
+        const size_t n = std::strlen(word);
+        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            if ((at == 0 || !name_byte(text[at - 1])) && at + n < text.size() && name_byte(text[at + n])) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string libxml2_difference(const std::string& text, const char* source, size_t context) {
     std::string difference;
     if (text.find('$') != std::string::npos || text.find("q:") != std::string::npos) return difference;
@@ -265,6 +284,12 @@ std::string libxml2_difference(const std::string& text, const char* source, size
             difference = "XPath 1.0 value differs from libxml2's for " + std::string(text.c_str()) + " (context " + std::to_string(context) +
                          ")\n ours:    " + a + "\n libxml2: " + b;
     }
+    // The 1.0 mode refuses only syntax XPath 1.0 lacks, which libxml2 refuses
+    // too, except where libxml2 reads an operator name at the start of a
+    // longer name ("a andb" as "a and b").
+    if (theirs && !ours && status == -5 && !glued_operator(text))
+        difference = "XPath 1.0 mode refused syntax libxml2 reads: " + std::string(text.c_str()) + " (" +
+                     std::string(quorvel_last_error() ? quorvel_last_error() : "") + ")";
     quorvel_xpath_result_free(ours);
     xmlXPathFreeObject(theirs);
     xmlXPathFreeContext(ctx);

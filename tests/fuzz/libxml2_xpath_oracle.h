@@ -22,7 +22,8 @@ namespace xpath_oracle {
 // (libxml2 reads it some units in the last place off, which a later mod
 // makes any difference), and expressions whose bytes are not all UTF-8. Numbers, and numbers inside strings, agree to 12 significant
 // digits (libxml2 reads a long literal a few units in the last place off).
-// Inside strings they are compared as numbers:
+// A text the library's 1.0 mode refuses as later syntax is a difference
+// when libxml2 answers it. Inside strings numbers are compared as numbers:
 // libxml2 writes 15 significant digits and takes an exponent outside 1e-5
 // to 1e9, where XPath 1.0 asks the shortest digits that read back and
 // never an exponent.

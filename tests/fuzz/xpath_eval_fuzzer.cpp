@@ -19,7 +19,8 @@
 // results holding namespace nodes (libxml2 gives each element a copy of its
 // own), and either side failing (libxml2 knows functions of its own, the
 // library more). Numbers in strings are compared as numbers: libxml2 writes
-// 15 significant digits and takes an exponent outside 1e-5 to 1e9.
+// 15 significant digits and takes an exponent outside 1e-5 to 1e9. The 1.0
+// mode refuses no syntax libxml2 reads.
 //
 // A seed that states its answer (see fuzz::expected_answer) must give it as
 // the string value of its result over the first document at its document

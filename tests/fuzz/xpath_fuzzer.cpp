@@ -5,7 +5,7 @@
 // static check's message, what the static check alone refuses; a handle's tree is the one a fresh
 // parse gives, read with the XPath 1.0 grammar where the handle is compiled
 // under XPath 1.0 rules; the canonical form of every number literal reads
-// back as the same number.
+// back as the same number; the 1.0 mode's syntax test reads every text.
 //
 // Input: the expression text.
 #include <cmath>
@@ -123,6 +123,10 @@ void run_one(const uint8_t* data, size_t size) {
         quorvel_xpath_compiled_free(h10);
     }
     ast_node_free(older);
+
+    // The 1.0 mode's test of later syntax reads any text, alike each time.
+    if (xpath_text_is_xpath10(text.c_str()) != xpath_text_is_xpath10(text.c_str()))
+        fuzz::fail("the XPath 1.0 syntax test changed its answer");
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ const eval_case kValueCases[] = {
     {kD1, "//a[last()]/@id = 2", "true"},
     {kD1, "/r/a[$nope]", "ERR:Undefined variable: nope"},
     {kD1, "//a[nope()]", "ERR:Unknown function: nope"},
-    {kD1, "fn:concat('a')", "ERR:Function fn:concat expects at least 2 arguments, got 1"},
+    {kD1, "fn:concat('a')", "ERR:XPST0017: Function fn:concat expects at least 2 arguments, got 1"},
     {kD1, "1 | 2", "ERR:Union operands must be node sets"},
     {kD1, "(1, 2) union (1, 2)", "ERR:Union operands must be node sets"},
     {kD1, "/r | ('a', /r)", "ERR:Union operands must be node sets"},

@@ -277,4 +277,69 @@ TEST(XpathLibxml2Differential, EmptyOperandsAndExistenceTests) {
     EXPECT_GT(answered, compared * 95 / 100);
 }
 
+// Negative zero under XPath 1.0 rules, where every number is a double: a
+// sign over zero, a zero count, sum or attribute, rounding towards zero and
+// remainders keep it (1 div -0 is -Infinity); sums with a positive zero and
+// comparisons do not tell it from zero.
+TEST(XpathLibxml2Differential, NegativeZero) {
+    const std::vector<std::string> expressions = {
+        "1 div -0", "1 div -(0)", "1 div -(-(-0))", "1 div - - 0", "string(1 div -0)", "string(-0)",
+        "string(count(/r) div -0)", "count(/r) div -(0)", "1 div -count(//nothing)", "1 div -sum(//nothing)",
+        "1 div -(count(/r) - 1)", "1 div (0 * -1)", "1 div (-0 * 1)", "1 div (-0 + 0)", "1 div (-0 - 0)",
+        "1 div (-0 mod 5)", "1 div (-2 mod 2)", "1 div round(-0.4)", "1 div ceiling(-0.5)", "1 div -floor(0.5)",
+        "1 div -0.0", "1 div -(0.0)", "-0 = 0", "1 div -0 < 0", "1 div -0 = 1 div 0", "number('-0') = 0",
+        "1 div number('-0')", "1 div -number('0')", "1 div -(0 div 1)", "-(1 div -0)", "0 div -0",
+        "1 div -/r/*[99]", "1 div -(//b)[1] * 0",
+    };
+    size_t compared = 0;
+    const size_t answered = compare_with_libxml2([&](size_t) { return expressions; }, &compared);
+    EXPECT_EQ(answered, compared);
+}
+
+// XPath 1.0 mode refuses what later versions added, as libxml2 does, with
+// the syntax status (-5); names that spell a later keyword stay names.
+TEST(XpathLibxml2Differential, Xpath10ModeRefusesLaterSyntax) {
+    const char* const later[] = {
+        "for $x in /r/* return $x", "if (1) then 2 else 3", "1 to 3", "'a' || 'b'", "1 eq 1", "1 ne 2",
+        "1 lt 2", "1 le 2", "1 gt 2", "1 ge 2", "some $x in /r/* satisfies $x", "every $x in /r/* satisfies $x",
+        "1 instance of xs:integer", "1 treat as xs:integer", "1 castable as xs:integer", "1 cast as xs:integer",
+        "(1, 2)", "count((1, 2))", "/r/a[1, 2]", "/r/* intersect /r/a", "/r/* except /r/a", "/r/a union /r/b",
+        "/r/a is /r/a", "/r/a << /r/b", "/r/a >> /r/b", "7 idiv 2", "()", "count(())", "(: note :) 1",
+        "1 (: note :) + 2", "/r/element()", "//attribute()", "document-node()", "//schema-element(a)",
+        "//namespace-node()", "/r/(a | b)", "/r/count(a)", "/r/'x'", "/r/$x", "//1", "+1", "1 + +1",
+        "'it''s'", "\"say \"\"hi\"\"\"", "Q{}r", "/*:r", "true#0", "concat#3('a', 'b', 'c')",
+        "function($a) { $a }", "1 => string()", "/r ! name()", "let $x := 1 return $x", "map { 'a': 1 }",
+        "[1, 2]", "[1]", "count([1])", "array { 1 }", "?a", "/r/a otherwise /r/b", "``[x]``", "switch (1) case 1 return 2 default return 3",
+    };
+    const char* const names[] = {
+        "/r/to", "/r/eq", "//a[@n = 1]/to", "count(/r/for) + count(//if)", "/r/div div 1", "/r/mod mod 2",
+        "/r/and and /r/or", "child::for", "//instance", "/r/a | /r/c", "/r/a | /r/item/b", "-/r/a[1]/@n",
+        "- - /r/a[1]/@n", "2 * 3", "/r/* * 2", "count(//*) * -1", "/r/*[last()]", "(/r/a)[2]", "//a[1]/@n",
+        "concat('a', 'b', string(1))", "processing-instruction('pi')", "//processing-instruction()",
+        "//comment()", "//text()", "//node()", "/", "/ | /r", "count(/)", "/ - 1", "/-/r/a[1]/@n", "/ + 1", "/+*[1]", "//*[0] | /+*['']", "1.5 - .5", "3 div 2 mod 1",
+        "//@*", "/r/a[. = 'x']", "string(/r/item[1]/@m)", "substring('abc', 2)", "/r/item[@n > 2]/b",
+    };
+    std::vector<std::string> all(std::begin(later), std::end(later));
+    all.insert(all.end(), std::begin(names), std::end(names));
+    size_t compared = 0;
+    compare_with_libxml2([&](size_t) { return all; }, &compared);
+    quorvel_document* doc = quorvel_parse_string(kDocuments[0], std::strlen(kDocuments[0]), nullptr);
+    ASSERT_NE(doc, nullptr);
+    for (const char* e : later) {
+        int status = 0;
+        quorvel_xpath_result* r = quorvel_xpath_eval_versioned(doc, nullptr, e, QUORVEL_XPATH_10, &status);
+        EXPECT_EQ(r, nullptr) << e;
+        EXPECT_EQ(status, -5) << e;
+        quorvel_xpath_result_free(r);
+    }
+    for (const char* e : names) {
+        int status = 0;
+        quorvel_xpath_result* r = quorvel_xpath_eval_versioned(doc, nullptr, e, QUORVEL_XPATH_10, &status);
+        EXPECT_NE(r, nullptr) << e;
+        EXPECT_EQ(status, 0) << e;
+        quorvel_xpath_result_free(r);
+    }
+    quorvel_document_free(doc);
+}
+
 }  // namespace

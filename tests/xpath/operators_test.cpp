@@ -303,7 +303,7 @@ TEST(XpathOperators, SignsBindByLanguageVersion) {
         {"-r/b | r/a", "-1", "ERR"},
         {"-r/missing | r/b", "-2", "2"},
         {"- - r/b | r/a", "1", "ERR"},
-        {"+r/b | r/a", "1", "ERR"},
+        {"+r/b | r/a", "ERR", "ERR"},  // XPath 1.0 has no unary plus
         {"2 * -r/b | r/a", "-2", "ERR"},
         {"r/b - -r/b | r/a", "3", "ERR"},
         {"-r/b | r/a + 10", "9", "ERR"},

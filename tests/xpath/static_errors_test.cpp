@@ -75,9 +75,9 @@ TEST(XpathStaticErrors, UnknownFunctionsAndAritiesAnywhere) {
         {"true() or math:nosuch(1)", "ERR:Unknown function: math:nosuch"},
         {"some $x in () satisfies map:nosuch($x)", "ERR:Unknown function: map:nosuch"},
         // Known names with an arity the function does not have.
-        {"if (true()) then 1 else count()", "ERR:Function count expects 1-1 arguments, got 0"},
-        {"false() and count(1, 2)", "ERR:Function count expects 1-1 arguments, got 2"},
-        {"if (true()) then 1 else concat('a')", "ERR:Function concat expects at least 2 arguments, got 1"},
+        {"if (true()) then 1 else count()", "ERR:XPST0017: Function count expects 1-1 arguments, got 0"},
+        {"false() and count(1, 2)", "ERR:XPST0017: Function count expects 1-1 arguments, got 2"},
+        {"if (true()) then 1 else concat('a')", "ERR:XPST0017: Function concat expects at least 2 arguments, got 1"},
         {"if (true()) then 1 else xs:integer(1, 2)", "ERR:xs:integer"},
         {"if (true()) then 1 else fn:substring()", "ERR:fn:substring"},
         {"1 => nosuch()", "ERR:Unknown function: nosuch"},
@@ -265,7 +265,7 @@ TEST(XpathStaticErrors, CompilingRefusesWhatNoCallerCanMend) {
     } bound[] = {
         {"xs:name('input')", "Unknown function: xs:name"},
         {"if (true()) then 1 else math:nosuch(1)", "Unknown function: math:nosuch"},
-        {"let $f := function() { math:pi(1) } return 1", "Function math:pi expects 0-0 arguments, got 1"},
+        {"let $f := function() { math:pi(1) } return 1", "XPST0017: Function math:pi expects 0-0 arguments, got 1"},
         {"array:size#2", "array:size"},
     };
     for (const auto& row : bound) {

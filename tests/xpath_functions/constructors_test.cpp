@@ -3,8 +3,11 @@
 // agreement of every constructor with `cast as` and `castable as`.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "quorvel.h"
 #include "xpath/xpath_test_support.h"
@@ -310,6 +313,33 @@ TEST(ConstructorTypes, ValuesKeepTheirType) {
     }
 }
 
+// A constructor function takes exactly one argument: any other number names
+// no function (XPST0017), for every xs: type the engine constructs, in the
+// evaluation and in XQuery's static check alike.
+TEST(ConstructorTypes, OtherArgumentCountsAreXpst0017) {
+    quorvel_xpath_function_registry registry{};
+    ASSERT_TRUE(xpath_function_registry_init_standard(&registry));
+    std::vector<std::string> names;
+    const auto* entries = static_cast<const quorvel_xpath_registry_entry*>(registry.entries);
+    for (size_t i = 0; i < registry.count; i++)
+        if (!std::strncmp(entries[i].name, "xs:", 3)) names.push_back(entries[i].name);
+    std::free(registry.entries);
+    std::free(registry.slots);
+    ASSERT_GT(names.size(), 40u);
+    doc_ptr doc(kDoc);
+    ASSERT_NE(doc.doc, nullptr);
+    for (const std::string& name : names) {
+        for (const char* arguments : {"()", "('ncname', 'ncname')", "(1, 2, 3)"}) {
+            const std::string call = name + arguments;
+            EXPECT_EQ(eval(doc.doc, call).rfind("ERR:XPST0017", 0), 0u) << call << ": " << eval(doc.doc, call);
+            const std::string query = "declare variable $x external := 1; " + call;
+            const std::string in_query = xpath_test::xquery_string(doc.doc, query);
+            EXPECT_EQ(in_query.rfind("ERR:XPST0017", 0), 0u) << query << ": " << in_query;
+        }
+        EXPECT_EQ(eval(doc.doc, name + "(())"), "[]") << name;
+    }
+}
+
 // QName values carry their namespace: the accessors read it from the value,
 // equality ignores prefixes, and string values show the lexical form.
 const ctor_case kQNames[] = {
@@ -323,7 +353,7 @@ const ctor_case kQNames[] = {
     {"xs:QName('a b')", "ERR:FORG0001"},
     {"QName('urn:x', 'p:n') eq QName('urn:x', 'q:n')", "true"},
     // A constructor function takes one argument.
-    {"xs:QName('urn:x', 'p:n')", "ERR:Function xs:QName expects 1-1 arguments"},
+    {"xs:QName('urn:x', 'p:n')", "ERR:XPST0017: Function xs:QName expects 1-1 arguments"},
     {"QName('urn:x', 'p:n') eq QName('urn:y', 'p:n')", "false"},
     {"QName('', 'p:n')", "ERR:FOCA0002"},
     {"QName('urn:x', '1n')", "ERR:FOCA0002"},

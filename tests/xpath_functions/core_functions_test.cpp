@@ -479,13 +479,13 @@ TEST(XpathCoreFunctions, Strings) {
 
 TEST(XpathCoreFunctions, CallMessages) {
     const expr_case cases[] = {
-        {"concat('a')", "ERR:Function concat expects at least 2 arguments, got 1"},
+        {"concat('a')", "ERR:XPST0017: Function concat expects at least 2 arguments, got 1"},
         {"foo()", "ERR:Unknown function: foo"},
-        {"count()", "ERR:Function count expects 1-1 arguments, got 0"},
-        {"substring('a', 1, 2, 3)", "ERR:Function substring expects 2-3 arguments, got 4"},
+        {"count()", "ERR:XPST0017: Function count expects 1-1 arguments, got 0"},
+        {"substring('a', 1, 2, 3)", "ERR:XPST0017: Function substring expects 2-3 arguments, got 4"},
         {"fn:string-length('ab')", "2"},
         {"fn:nope(1)", "ERR:Unknown function: fn:nope"},
-        {"count(1, $undefined)", "ERR:Function count expects 1-1 arguments, got 2"},
+        {"count(1, $undefined)", "ERR:XPST0017: Function count expects 1-1 arguments, got 2"},
         {"concat('a', $undefined)", "ERR:Undefined variable: undefined"},
         {"doc('/nonexistent-dir/x.xml')", "ERR:doc(): cannot read /nonexistent-dir/x.xml: No such file or directory"},
     };

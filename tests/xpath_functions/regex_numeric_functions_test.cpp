@@ -9,6 +9,7 @@
 
 #include "quorvel.h"
 #include "xpath/xpath_test_support.h"
+#include "xpath_functions/functions.h"
 
 namespace {
 
@@ -91,6 +92,50 @@ TEST(XpathRegexFunctions, KeptPatternsAnswerForTheirOwnCall) {
     run("<r/>", kKeptPatternCases, sizeof kKeptPatternCases / sizeof *kKeptPatternCases);
     // The same again, once every pattern is kept.
     run("<r/>", kKeptPatternCases, sizeof kKeptPatternCases / sizeof *kKeptPatternCases);
+}
+
+// A back-referencing pattern's step budget is each call's own: a kept
+// pattern whose calls each take a good part of it answers every time, and
+// matches() answers (or is refused) exactly where a direct search of the
+// matcher does.
+TEST(XpathRegexFunctions, BackReferenceBudgetIsEachCallsOwn) {
+    const std::string eight = "string-join(for $i in 1 to 8 return string(matches(string-join(for $k in 1 to 330 "
+                              "return 'a', ''), '(a*?)\\1x')), ' ')";
+    const eval_case repeated[] = {{eight.c_str(), "false false false false false false false false"}};
+    run("<r/>", repeated, 1);
+    run("<r/>", repeated, 1);
+
+    // The longest run of a that a search answers for, with its own matcher.
+    xre_status status;
+    xre_program* prog = xre_compile("(a*?)\\1x", 8, "", &status);
+    ASSERT_NE(prog, nullptr);
+    xre_matcher* m = xre_matcher_new(prog);
+    int64_t groups[4];
+    auto answers = [&](size_t n) {
+        std::string input(n, 'a');
+        xre_begin_call(m);
+        return xre_search(m, input.data(), n, 0, groups, &status) >= 0;
+    };
+    size_t longest = 300, refused = 5000;
+    ASSERT_TRUE(answers(longest));
+    ASSERT_FALSE(answers(refused));
+    while (refused - longest > 1) {
+        size_t mid = (longest + refused) / 2;
+        (answers(mid) ? longest : refused) = mid;
+    }
+    xre_matcher_free(m);
+    xre_free(prog);
+    ASSERT_GT(longest, 300u);
+    for (int round = 0; round < 2; round++) {
+        for (size_t n : {longest, longest + 1}) {
+            const std::string call = "matches(string-join(for $k in 1 to " + std::to_string(n) +
+                                     " return 'a', ''), '(a*?)\\1x')";
+            const eval_case c[] = {{call.c_str(), n == longest ? "false"
+                                                                : "ERR:Regular expression too complex for "
+                                                                  "its input: (a*?)\\1x"}};
+            run("<r/>", c, 1);
+        }
+    }
 }
 
 const eval_case kNumericCases[] = {

@@ -147,6 +147,74 @@ TEST(XpathRegex, BackReferencesRunUnderABudget) {
     EXPECT_EQ(first_match("(a*?)\\1x", "", "aaaax"), "aaaax|aa");
 }
 
+// A run of n letters a, where "(a*?)\1x" tries, from every start, each
+// even-length prefix of the rest: about n^3/24 characters compared, and no
+// match.
+struct reluctant_search {
+    xre_program* prog = nullptr;
+    xre_matcher* m = nullptr;
+    reluctant_search() {
+        xre_status status;
+        prog = xre_compile("(a*?)\\1x", 8, "", &status);
+        m = xre_matcher_new(prog);
+    }
+    ~reluctant_search() {
+        xre_matcher_free(m);
+        xre_free(prog);
+    }
+    // 0 no match, -1 refused (status XRE_TOO_COMPLEX), as one call.
+    int call(size_t n) {
+        std::string input(n, 'a');
+        int64_t groups[4];
+        xre_status status = XRE_OK;
+        xre_begin_call(m);
+        int r = xre_search(m, input.data(), input.size(), 0, groups, &status);
+        if (r < 0) {
+            EXPECT_EQ(status, XRE_TOO_COMPLEX);
+        }
+        return r;
+    }
+};
+
+TEST(XpathRegex, BackReferenceBudgetIsEachCallsOwn) {
+    // One matcher kept across calls, as the functions keep it: each call
+    // that stays within the budget answers, however many came before.
+    reluctant_search s;
+    ASSERT_NE(s.m, nullptr);
+    for (int k = 0; k < 6; k++) {
+        ASSERT_EQ(s.call(300), 0) << "call " << k;
+        EXPECT_GT(xre_call_steps(s.m), kXreBacktrackBudget / 10);
+        EXPECT_LE(xre_call_steps(s.m), kXreBacktrackBudget);
+    }
+}
+
+TEST(XpathRegex, BackReferenceBudgetTripsJustPastItsSteps) {
+    // The longest input that answers and the shortest that is refused lie
+    // side by side, and the refusal comes when the steps pass the budget,
+    // not before (no guess of the cost, no stack limit).
+    reluctant_search s;
+    ASSERT_NE(s.m, nullptr);
+    size_t lo = 1, hi = 1;
+    while (s.call(hi) == 0) {
+        ASSERT_LE(xre_call_steps(s.m), kXreBacktrackBudget);
+        lo = hi;
+        hi *= 2;
+        ASSERT_LT(hi, 1u << 16);
+    }
+    EXPECT_EQ(xre_call_steps(s.m), kXreBacktrackBudget + 1);
+    while (hi - lo > 1) {
+        size_t mid = (lo + hi) / 2;
+        (s.call(mid) == 0 ? lo : hi) = mid;
+    }
+    ASSERT_EQ(s.call(lo), 0);
+    EXPECT_LE(xre_call_steps(s.m), kXreBacktrackBudget);
+    EXPECT_EQ(s.call(hi), -1);
+    EXPECT_EQ(xre_call_steps(s.m), kXreBacktrackBudget + 1);
+    // A work of about n^3/24 characters compared: near 10 million steps at
+    // some hundreds of characters.
+    EXPECT_GT(lo, 300u);
+}
+
 TEST(XpathRegex, LongInputsStayLinear) {
     // A reluctant quantifier that never finds its end on a long input, and
     // a classic exponential pattern for backtracking matchers.

@@ -73,7 +73,7 @@ TEST(XpathRegistry, ArgumentCountsAreChecked) {
     quorvel_document* doc = quorvel_parse_string(xml, std::strlen(xml), &status);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(quorvel_xpath_eval(doc, nullptr, "fn:serialize(1, 2, 3)"), nullptr);
-    EXPECT_STREQ(quorvel_document_last_error(doc), "Function fn:serialize expects 1-2 arguments, got 3");
+    EXPECT_STREQ(quorvel_document_last_error(doc), "XPST0017: Function fn:serialize expects 1-2 arguments, got 3");
     quorvel_document_free(doc);
 }
 
