@@ -92,6 +92,29 @@ TEST(ExternalEntityReference, StaysAReferenceAsLibxml2KeepsIt) {
     }
 }
 
+// A dictionary made of included files, as Wireshark's Diameter dictionary
+// is (an external DTD named, each vendor's part an external entity
+// referenced on a line of its own): every include stays, as libxml2 keeps it.
+TEST(ExternalEntityReference, ADictionaryOfIncludesKeepsThemAll) {
+    std::string text = "<?xml version='1.0' encoding='UTF-8'?>\n<!DOCTYPE dictionary SYSTEM 'dictionary.dtd' [\n";
+    std::string body = "<dictionary>\n";
+    for (int i = 0; i < 29; i++) {
+        const std::string name = "Vendor" + std::to_string(i);
+        text += "  <!ENTITY " + name + " SYSTEM '" + name + ".xml'>\n";
+        body += "  &" + name + ";\n";
+    }
+    body += "  <base uri='urn:x'/>\n</dictionary>";
+    text += "]>\n" + body;
+    for (int strict = 0; strict <= 1; strict++) {
+        SCOPED_TRACE(strict ? "strict" : "default");
+        std::string value;
+        const std::string written = written_root(text, strict, &value);
+        EXPECT_EQ(written, body) << quorvel_last_error();
+        EXPECT_EQ(value.find('&'), std::string::npos);
+    }
+    EXPECT_EQ(libxml2_root(text), body);
+}
+
 // Through internal entities, the reference stays a node where the
 // entity's text puts it; the entities' own text is expanded as ever.
 // (libxml2 keeps the internal references themselves unexpanded here, so
