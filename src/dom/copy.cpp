@@ -492,6 +492,18 @@ bool uses_default_at_top(const quorvel_element* e) {
 
 }  // namespace
 
+bool tree_keep_default_below(quorvel_element* e) {
+    const char* uri = quorvel_element_lookup_namespace(e, nullptr);
+    if (!uri || !*uri) return true;
+    for (quorvel_node* c = quorvel_elem_first_child_raw(e); c && tree_linkable(c); c = quorvel_node_next_raw(c)) {
+        if (c->kind != QUORVEL_NODE_ELEMENT) continue;
+        auto* child = reinterpret_cast<quorvel_element*>(c);
+        if (declares_default(child) || !uses_default_at_top(child)) continue;
+        if (quorvel_element_add_namespace_definition(child, nullptr, uri) != QUORVEL_OK) return false;
+    }
+    return true;
+}
+
 bool tree_keep_outside_default(quorvel_element* e, const quorvel_element* parent, quorvel_document* doc) {
     if (!(e->eflags & kElemOutsideDefault)) return true;
     // Only documents that hold a declaration can have a default namespace.

@@ -148,10 +148,8 @@ void tree_structure_changed(quorvel_element* parent, quorvel_document* doc) {
     }
     if (parent) {
         quorvel_element_ext* ext = quorvel_elem_ext(parent);
-        if (quorvel_element_side* side = ext ? quorvel_ext_side(ext) : nullptr) {
-            side->child_changes++;
-            side->cache_child = nullptr;
-        }
+        if (quorvel_element_side* side = ext ? quorvel_ext_side(ext) : nullptr)
+            __atomic_store_n(&side->child_cache, 0, __ATOMIC_RELAXED);
     }
 }
 
