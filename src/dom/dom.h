@@ -639,6 +639,10 @@ struct quorvel_document {
     // Predecessor tables of long child lists (see tree_find_previous); NULL
     // until a list needs one.
     struct quorvel_sibling_tables* sibling_tables;
+    // Name entries (behind the document's address) that elements taken out
+    // of their parent share, by local name (see tree_detached_name); NULL
+    // until the first is made. The entries lie in the pool.
+    char** detached_names;
 };
 
 static_assert(offsetof(quorvel_document, overflow_entries) == 0, "core reads the list head at the start");
@@ -1163,6 +1167,12 @@ quorvel_document* tree_node_document(const quorvel_node* node);
 // A name entry: n bytes and a NUL behind doc's address (flag 0x40 layout),
 // from a name chunk or, for long names, the pool. NULL when out of memory.
 char* tree_name_entry(quorvel_document* doc, const char* s, size_t n);
+// A name entry as tree_name_entry makes, shared by the elements of that
+// local name that leave their parent (its bytes are never written), and
+// within reach of a direct link from e: an element taken out needs no
+// memory of its own, nor an overflow entry, to find its document. NULL
+// when none can be had (the caller makes one of its own).
+char* tree_detached_name(quorvel_document* doc, const quorvel_element* e, const char* s, size_t n);
 // e's extension record, created (zeroed) from doc's pool when it has none.
 quorvel_element_ext* tree_ext(quorvel_element* e, quorvel_document* doc);
 // Gives e a new local name (stored behind doc's address, flag 0x40 set) and
