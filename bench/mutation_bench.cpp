@@ -221,8 +221,8 @@ BENCHMARK(BM_remove_quorvel<order::scattered>)->Name("BM_remove_scattered_quorve
 BENCHMARK(BM_remove_libxml2<order::scattered>)->Name("BM_remove_scattered_libxml2")->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_remove_pugixml<order::scattered>)->Name("BM_remove_scattered_pugixml")->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_move_and_detach_quorvel)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_move_and_detach_libxml2)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_move_and_detach_pugixml)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_move_and_detach_quorvel)->Arg(1000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_move_and_detach_libxml2)->Arg(1000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_move_and_detach_pugixml)->Arg(1000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

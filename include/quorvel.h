@@ -17,12 +17,23 @@
  * recorder, reader or record handle with its own _free function.
  *
  * Threads: a document, with every node and string of it, and every handle,
- * may be used from any thread, but by one thread at a time; the caller
- * orders the hand-over (a join, a lock, a queue). Different documents may be
- * used on different threads at once. A document built or edited on one
- * thread reads the same on every other thread and may be freed on any of
- * them, also after the thread that built it has ended. Settings, allocation
- * hooks and the last error are per thread. Nothing here throws or aborts on
+ * may be used from any thread. Several threads may share one document for
+ * reading at once: the calls that only read it (names, prefixes and namespace URIs, expanded
+ * names, attributes and their values, navigation, children by position,
+ * text, source positions and node paths, serializing, XPath evaluation)
+ * may run on several threads at once, from the first call after the parse
+ * on; whatever such a call fills in lazily (decoded values, namespace
+ * records, caches, the document node, the element index) is made once and
+ * shared safely. Every call that edits a document (the tree changes,
+ * namespace and attribute setters, validation that adds defaults,
+ * quorvel_xpath_register_function, quorvel_exslt_enable,
+ * quorvel_node_set_binding_wrapper, freeing) needs it to itself: no other
+ * thread may read or edit it meanwhile, and the caller orders the hand-over
+ * (a join, a lock, a queue). Different documents may be used on different
+ * threads at once. A document built or edited on one thread reads the same
+ * on every other thread and may be freed on any of them, also after the
+ * thread that built it has ended. Settings, allocation hooks and the last
+ * error are per thread. Nothing here throws or aborts on
  * bad input, and nothing prints unless a debug switch of the environment
  * asks for it (see the README).
  *

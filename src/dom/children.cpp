@@ -324,29 +324,36 @@ QUORVEL_API quorvel_element* quorvel_element_child(quorvel_element* element, siz
     // Below the cap the narrow count is exact; at the cap the walk decides.
     if (element->child_count < kChildCountCap && index >= element->child_count) return nullptr;
     quorvel_element_ext* element_ext = quorvel_elem_ext(element);
-    quorvel_element_side* ext = element_ext ? quorvel_ext_side(element_ext) : nullptr;
-    if (!ext && element->child_count > 1) {
-        // Only elements with several element children get a record for the cache.
-        if (quorvel_document* doc = quorvel_element_get_document(element))
-            ext = quorvel_element_side_create(element, doc);
+    quorvel_element_side* side = element_ext ? quorvel_ext_side(element_ext) : nullptr;
+    if (!side && element->child_count > 1) {
+        // Only elements with several element children get a record for the
+        // cache. Readers on other threads may ask at once: one record is
+        // made, under the document's lazy lock.
+        if (quorvel_document* doc = quorvel_element_get_document(element)) {
+            quorvel_document_lazy_lock(doc);
+            side = quorvel_element_side_create(element, doc);
+            quorvel_document_lazy_unlock(doc);
+        }
     }
-    quorvel_node* c;
-    size_t k;
-    if (ext && ext->cache_child && ext->cache_counter == ext->child_changes && ext->cache_index <= index) {
-        c = ext->cache_child;
-        k = ext->cache_index;
+    quorvel_node* c = nullptr;
+    size_t k = 0;
+    // The cache is one word, read and written whole: several readers may
+    // fill it at once, each with a true pair.
+    uint64_t cached = side ? __atomic_load_n(&side->child_cache, __ATOMIC_ACQUIRE) : 0;
+    if (cached && (cached >> 32) <= index) {
+        c = reinterpret_cast<quorvel_node*>(reinterpret_cast<char*>(side) + static_cast<int32_t>(cached & 0xFFFFFFFFu));
+        k = static_cast<size_t>(cached >> 32);
     } else {
         c = first_child(element);
-        k = 0;
     }
     for (; c; c = next_of(c)) {
         if (c->kind != QUORVEL_NODE_ELEMENT) continue;
         if (k == index) {
-            if (ext && index <= UINT32_MAX) {
-                ext->cache_index = static_cast<uint32_t>(index);
-                ext->cache_child = c;
-                ext->cache_counter = ext->child_changes;
-            }
+            ptrdiff_t offset = side ? quorvel_address_distance(side, c) : 0;
+            if (side && index <= UINT32_MAX && offset != 0 && offset > INT32_MIN && offset <= INT32_MAX)
+                __atomic_store_n(&side->child_cache,
+                                 static_cast<uint64_t>(index) << 32 | static_cast<uint32_t>(static_cast<int32_t>(offset)),
+                                 __ATOMIC_RELEASE);
             return reinterpret_cast<quorvel_element*>(c);
         }
         k++;

@@ -41,12 +41,16 @@ bool same_prefix(const char* a, const char* b) {
 }
 
 // Appends a declaration entry to e's list. False when memory runs out.
+// shared: prefix and uri are strings the document keeps as long as e (a
+// declaration of an ancestor in the same tree, whose strings stay with the
+// document when the declaration goes): the entry points at them rather
+// than at copies.
 bool append_declaration(quorvel_element* e, const char* prefix, const char* uri, quorvel_pool* pool,
-                        quorvel_document* doc, bool carried = false) {
+                        quorvel_document* doc, bool carried = false, bool shared = false) {
     auto* d = static_cast<quorvel_ns_decl*>(quorvel_pool_alloc(pool, sizeof(quorvel_ns_decl)));
     if (!d) return false;
-    d->prefix = prefix ? pooled_name(prefix, std::strlen(prefix), pool) : nullptr;
-    d->uri = quorvel_pool_strdup(pool, uri);
+    d->prefix = !prefix ? nullptr : shared ? const_cast<char*>(prefix) : pooled_name(prefix, std::strlen(prefix), pool);
+    d->uri = shared ? const_cast<char*>(uri) : quorvel_pool_strdup(pool, uri);
     d->next = nullptr;
     d->carried = carried;
     quorvel_element_ext* ext = copy_ext(e, pool, doc);
@@ -456,7 +460,7 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
     bool added = false;
     for (size_t i = 0; i < count; i++) {
         if (!candidates[i].used || candidates[i].given) continue;
-        if (!append_declaration(e, candidates[i].prefix, candidates[i].uri, doc->pool, doc, true)) {
+        if (!append_declaration(e, candidates[i].prefix, candidates[i].uri, doc->pool, doc, true, true)) {
             if (added) carrying();
             return false;
         }
@@ -491,6 +495,18 @@ bool uses_default_at_top(const quorvel_element* e) {
 }
 
 }  // namespace
+
+bool tree_keep_default_below(quorvel_element* e) {
+    const char* uri = quorvel_element_lookup_namespace(e, nullptr);
+    if (!uri || !*uri) return true;
+    for (quorvel_node* c = quorvel_elem_first_child_raw(e); c && tree_linkable(c); c = quorvel_node_next_raw(c)) {
+        if (c->kind != QUORVEL_NODE_ELEMENT) continue;
+        auto* child = reinterpret_cast<quorvel_element*>(c);
+        if (declares_default(child) || !uses_default_at_top(child)) continue;
+        if (quorvel_element_add_namespace_definition(child, nullptr, uri) != QUORVEL_OK) return false;
+    }
+    return true;
+}
 
 bool tree_keep_outside_default(quorvel_element* e, const quorvel_element* parent, quorvel_document* doc) {
     if (!(e->eflags & kElemOutsideDefault)) return true;

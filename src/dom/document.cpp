@@ -403,6 +403,8 @@ void document_release(quorvel_document* d) {
     quorvel_element_name_lists_free(d->name_lists);
     d->name_lists = nullptr;
     tree_sibling_tables_free(d);
+    std::free(d->detached_names);
+    d->detached_names = nullptr;
 
     quorvel_dtd_release(d->dtd);
     d->dtd = nullptr;

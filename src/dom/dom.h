@@ -117,15 +117,17 @@ struct quorvel_raw_attribute {
 // elements with only a prefix or declarations pay for none of it.
 struct quorvel_element_side {
     quorvel_raw_attribute* raw_attrs;  // document parser only
-    uint32_t child_changes;    // +1 on every change of the children
-    uint32_t cache_counter;    // child_changes when the indexed-child cache was taken
-    uint32_t cache_index;
+    // The indexed-child cache, one word so that readers on several threads
+    // fill and read it whole: the child's position among the element
+    // children in the high 32 bits, its offset from this record in the low
+    // 32 (0 = empty). Emptied on every change of the children.
+    uint64_t child_cache;
     // -> the element's text as quorvel_element_text last copied it for mixed
     // content (a pool string), 0 = none. Reused while the text is unchanged.
     int32_t text_copy;
-    quorvel_node* cache_child; // NULL when the cache is empty
+    uint32_t reserved;
 };
-static_assert(sizeof(quorvel_element_side) == 32);
+static_assert(sizeof(quorvel_element_side) == 24);
 
 // What an element with a prefix or namespace declarations carries. Four
 // compact links from the record's start (see core.h), 16 bytes: most
@@ -146,8 +148,28 @@ inline char* quorvel_ext_prefix(const quorvel_element_ext* x) {
 inline quorvel_ns_decl* quorvel_ext_decls(const quorvel_element_ext* x) {
     return static_cast<quorvel_ns_decl*>(quorvel_link_get(x, &x->ns_decls));
 }
+// Links to records that readers make lazily (an element's extension and
+// side records), which other readers may follow at the same time: the
+// record is filled first and the link published last with a release
+// store, and read with an acquire load. A target beyond a direct link's
+// reach goes through an overflow entry tied to doc, entered (under the
+// table's lock) before the field says so. False, with the field
+// unchanged, when that entry cannot be made.
+inline void* quorvel_link_get_acquire(const void* holder, const int32_t* field) {
+    int32_t v = __atomic_load_n(field, __ATOMIC_ACQUIRE);
+    if (v == 0) return nullptr;
+    if (v == kLinkOverflow) return overflow_lookup(field);
+    return const_cast<char*>(static_cast<const char*>(holder)) + v;
+}
+[[nodiscard]] inline bool quorvel_link_publish(const void* holder, int32_t* field, const void* target,
+                                               quorvel_document* doc) {
+    int32_t v = quorvel_compact_int32_encode_doc(holder, target, field, doc);
+    if (target && v == 0) return false;
+    __atomic_store_n(field, v, __ATOMIC_RELEASE);
+    return true;
+}
 inline quorvel_element_side* quorvel_ext_side(const quorvel_element_ext* x) {
-    return static_cast<quorvel_element_side*>(quorvel_link_get(x, &x->side));
+    return static_cast<quorvel_element_side*>(quorvel_link_get_acquire(x, &x->side));
 }
 inline char* quorvel_ext_ns_uri(const quorvel_element_ext* x) {
     int32_t v = __atomic_load_n(&x->ns_uri, __ATOMIC_ACQUIRE);
@@ -165,7 +187,7 @@ inline char* quorvel_ext_ns_uri(const quorvel_element_ext* x) {
     return quorvel_link_set(x, &x->ns_decls, d, doc);
 }
 [[nodiscard]] inline bool quorvel_ext_set_side(quorvel_element_ext* x, const quorvel_element_side* s, quorvel_document* doc) {
-    return quorvel_link_set(x, &x->side, s, doc);
+    return quorvel_link_publish(x, &x->side, s, doc);
 }
 [[nodiscard]] inline bool quorvel_ext_set_ns_uri(quorvel_element_ext* x, const char* uri, quorvel_document* doc) {
     if (uri && !quorvel_link_fits(x, uri)) return quorvel_link_set(x, &x->ns_uri, uri, doc);
@@ -364,8 +386,9 @@ inline quorvel_node* quorvel_elem_first_child_raw(const quorvel_element* e) {
 inline const char* quorvel_elem_name_raw(const quorvel_element* e) {
     return static_cast<const char*>(quorvel_link_get(e, &e->name));
 }
+// Acquire: readers make extension records lazily (see quorvel_link_publish).
 inline quorvel_element_ext* quorvel_elem_ext(const quorvel_element* e) {
-    return static_cast<quorvel_element_ext*>(quorvel_link_get(e, &e->ext));
+    return static_cast<quorvel_element_ext*>(quorvel_link_get_acquire(e, &e->ext));
 }
 inline quorvel_attribute* quorvel_elem_first_attr(const quorvel_element* e) {
     return static_cast<quorvel_attribute*>(quorvel_link_get(e, &e->first_attr));
@@ -616,6 +639,10 @@ struct quorvel_document {
     // Predecessor tables of long child lists (see tree_find_previous); NULL
     // until a list needs one.
     struct quorvel_sibling_tables* sibling_tables;
+    // Name entries (behind the document's address) that elements taken out
+    // of their parent share, by local name (see tree_detached_name); NULL
+    // until the first is made. The entries lie in the pool.
+    char** detached_names;
 };
 
 static_assert(offsetof(quorvel_document, overflow_entries) == 0, "core reads the list head at the start");
@@ -954,6 +981,13 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
 // name of e's subtree would take, declares xmlns="" on e, marked as
 // carried. False when memory ran out (e unchanged).
 bool tree_keep_outside_default(quorvel_element* e, const quorvel_element* parent, quorvel_document* doc);
+// Before the default namespace in scope at e changes (e undeclares it, or
+// its own declaration of it goes): declares the default namespace now in
+// scope there again on each child element of e whose subtree holds an
+// unprefixed element name that takes it, so that every name below e keeps
+// its namespace. False when memory ran out (some children may then
+// repeat a binding they already had).
+bool tree_keep_default_below(quorvel_element* e);
 // After e was linked below a parent element: drops the carried
 // declarations that the new place binds the same way, so that a move within
 // one scope leaves the declarations as they were.
@@ -1133,6 +1167,12 @@ quorvel_document* tree_node_document(const quorvel_node* node);
 // A name entry: n bytes and a NUL behind doc's address (flag 0x40 layout),
 // from a name chunk or, for long names, the pool. NULL when out of memory.
 char* tree_name_entry(quorvel_document* doc, const char* s, size_t n);
+// A name entry as tree_name_entry makes, shared by the elements of that
+// local name that leave their parent (its bytes are never written), and
+// within reach of a direct link from e: an element taken out needs no
+// memory of its own, nor an overflow entry, to find its document. NULL
+// when none can be had (the caller makes one of its own).
+char* tree_detached_name(quorvel_document* doc, const quorvel_element* e, const char* s, size_t n);
 // e's extension record, created (zeroed) from doc's pool when it has none.
 quorvel_element_ext* tree_ext(quorvel_element* e, quorvel_document* doc);
 // Gives e a new local name (stored behind doc's address, flag 0x40 set) and

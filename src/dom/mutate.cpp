@@ -581,6 +581,10 @@ QUORVEL_API quorvel_status quorvel_element_set_namespace(quorvel_element* elemen
         }
         default_in_force = bound && *bound;
     }
+    // Only the element leaves its namespace: the unprefixed names below it
+    // that take the default namespace in force here keep it, declared
+    // again on the children whose subtrees hold them.
+    if (default_in_force && !tree_keep_default_below(element)) return QUORVEL_ERR_MEMORY;
     if (default_in_force) {
         if (own_default) {
             // Undeclaring it here, next to the declaration, would give the

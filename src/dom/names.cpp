@@ -99,7 +99,9 @@ quorvel_element_ext* quorvel_element_ext_create(quorvel_element* e, quorvel_docu
     auto* ext = static_cast<quorvel_element_ext*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_element_ext)));
     if (!ext) return nullptr;
     *ext = quorvel_element_ext{};  // pool memory is not cleared
-    if (!quorvel_link_set(e, &e->ext, ext, doc)) return nullptr;
+    // Readers make records too (a namespace URI or a text copy to keep):
+    // published whole to the others reading e.
+    if (!quorvel_link_publish(e, &e->ext, ext, doc)) return nullptr;
     return ext;
 }
 

@@ -20,34 +20,52 @@ int column_of(const quorvel_document* doc, size_t offset) {
     return static_cast<int>(offset - line_start + 1);
 }
 
+// The open-addressing copy of doc's position records, made on the first
+// lookup after the records changed. Readers on several threads may ask at
+// once: it is made under the document's lazy lock and published with a
+// release store of its record count, after the index itself. A reader that
+// sees the count current sees the index made for it, which stays until an
+// edit adds records (edits have the document to themselves). NULL when
+// memory ran out.
+const quorvel_elem_pos* position_index(quorvel_document* doc, size_t* capacity) {
+    if (__atomic_load_n(&doc->pos_index_built_count, __ATOMIC_ACQUIRE) == doc->pos_count) {
+        *capacity = doc->pos_index_capacity;
+        return doc->pos_index;
+    }
+    quorvel_document_lazy_lock(doc);
+    if (doc->pos_index_built_count != doc->pos_count) {
+        size_t size = 32;
+        while (size < doc->pos_count * 2) size *= 2;
+        auto* index = static_cast<quorvel_elem_pos*>(quorvel_plain_calloc(size, sizeof(quorvel_elem_pos)));
+        if (index) {
+            for (size_t i = 0; i < doc->pos_count; i++) {
+                size_t s = slot_of(doc->pos_records[i].element, size);
+                while (index[s].element) s = (s + 1) & (size - 1);
+                index[s] = doc->pos_records[i];
+            }
+            std::free(doc->pos_index);
+            doc->pos_index = index;
+            doc->pos_index_capacity = size;
+            __atomic_store_n(&doc->pos_index_built_count, doc->pos_count, __ATOMIC_RELEASE);
+        }
+    }
+    const quorvel_elem_pos* index = doc->pos_index_built_count == doc->pos_count ? doc->pos_index : nullptr;
+    *capacity = doc->pos_index_capacity;
+    quorvel_document_lazy_unlock(doc);
+    return index;
+}
+
 const quorvel_elem_pos* find_position_record(quorvel_document* doc, const quorvel_element* e) {
-    if (doc->pos_count <= 32) {
+    size_t capacity = 0;
+    const quorvel_elem_pos* index = doc->pos_count > 32 ? position_index(doc, &capacity) : nullptr;
+    if (!index) {
         for (size_t i = doc->pos_count; i-- > 0;)
             if (doc->pos_records[i].element == e) return &doc->pos_records[i];
         return nullptr;
     }
-    if (!doc->pos_index || doc->pos_index_built_count != doc->pos_count) {
-        size_t capacity = 32;
-        while (capacity < doc->pos_count * 2) capacity *= 2;
-        auto* index = static_cast<quorvel_elem_pos*>(quorvel_plain_calloc(capacity, sizeof(quorvel_elem_pos)));
-        if (!index) {
-            for (size_t i = 0; i < doc->pos_count; i++)
-                if (doc->pos_records[i].element == e) return &doc->pos_records[i];
-            return nullptr;
-        }
-        for (size_t i = 0; i < doc->pos_count; i++) {
-            size_t s = slot_of(doc->pos_records[i].element, capacity);
-            while (index[s].element) s = (s + 1) & (capacity - 1);
-            index[s] = doc->pos_records[i];
-        }
-        std::free(doc->pos_index);
-        doc->pos_index = index;
-        doc->pos_index_capacity = capacity;
-        doc->pos_index_built_count = doc->pos_count;
-    }
-    for (size_t s = slot_of(e, doc->pos_index_capacity);; s = (s + 1) & (doc->pos_index_capacity - 1)) {
-        if (!doc->pos_index[s].element) return nullptr;
-        if (doc->pos_index[s].element == e) return &doc->pos_index[s];
+    for (size_t s = slot_of(e, capacity);; s = (s + 1) & (capacity - 1)) {
+        if (!index[s].element) return nullptr;
+        if (index[s].element == e) return &index[s];
     }
 }
 

@@ -42,7 +42,8 @@ bool name_behind_document(quorvel_element* e, quorvel_document* doc) {
     const char* name = quorvel_elem_name_raw(e);
     if (!name) return false;
     size_t length = e->name_length < 255 ? e->name_length : std::strlen(name);
-    char* entry = tree_name_entry(doc, name, length);
+    char* entry = tree_detached_name(doc, e, name, length);
+    if (!entry) entry = tree_name_entry(doc, name, length);
     if (!entry || !tree_link_write(e, &e->name, entry, doc)) return false;
     e->eflags |= kElemDocAddress;
     return true;
@@ -148,10 +149,8 @@ void tree_structure_changed(quorvel_element* parent, quorvel_document* doc) {
     }
     if (parent) {
         quorvel_element_ext* ext = quorvel_elem_ext(parent);
-        if (quorvel_element_side* side = ext ? quorvel_ext_side(ext) : nullptr) {
-            side->child_changes++;
-            side->cache_child = nullptr;
-        }
+        if (quorvel_element_side* side = ext ? quorvel_ext_side(ext) : nullptr)
+            __atomic_store_n(&side->child_cache, 0, __ATOMIC_RELAXED);
     }
 }
 

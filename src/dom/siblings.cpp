@@ -42,9 +42,14 @@ thread_local uint64_t dom_sibling_steps = 0;
 
 namespace {
 
+// Children made one after another lie one after another in memory, in the
+// order of the list: the slot follows the address (32-byte steps, the size
+// of the smallest record), so that building a table and taking children
+// out in order touch it in order too, not at random all over it. Records
+// of far-apart regions are moved apart by their higher address bits.
 inline size_t slot_of(const void* p, size_t mask) {
-    uint64_t v = reinterpret_cast<uintptr_t>(p) >> 3;
-    return static_cast<size_t>((v * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    uint64_t v = reinterpret_cast<uintptr_t>(p);
+    return static_cast<size_t>((v >> 5) ^ (v >> 22) * 0x9E3779B9u) & mask;
 }
 
 sibling_slot* find_slot(const sibling_table& t, const quorvel_node* key) {
@@ -144,6 +149,16 @@ sibling_table* build(quorvel_document* doc, const quorvel_element* parent) {
     drop(*t);
     t->parent = parent;
     t->used = ++all->clock;
+    // Sized once for the whole list: growing on the way would place every
+    // entry again each time.
+    size_t length = 0;
+    for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c); c = quorvel_node_next_raw(c))
+        length++;
+    dom_sibling_steps += length;
+    if (!reserve(*t, length)) {
+        drop(*t);
+        return nullptr;
+    }
     quorvel_node* before = nullptr;
     for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c); c = quorvel_node_next_raw(c)) {
         dom_sibling_steps++;

@@ -281,7 +281,7 @@ void plain_writer::run() {
             bool xmlns_empty = false;
             bool declares_default = false;
             const char* scope = in_scope;  // the default in scope below this element
-            if (e->ext || (in_scope && in_scope[0])) {
+            if (__atomic_load_n(&e->ext, __ATOMIC_RELAXED) || (in_scope && in_scope[0])) {  // readers may make it meanwhile
                 const plain_names ns = element_names(e, in_scope);
                 prefix = ns.prefix;
                 prefix_length = ns.prefix_length;

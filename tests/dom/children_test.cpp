@@ -74,7 +74,11 @@ TEST_F(ChildrenTest, IndexCacheIgnoredAfterChildrenChange) {
     quorvel_element_ext* ext = quorvel_elem_ext(root);
     ASSERT_NE(ext, nullptr);  // made for the cache: more than one element child
     ASSERT_NE(quorvel_ext_side(ext), nullptr);
-    EXPECT_EQ(quorvel_ext_side(ext)->cache_child, &e0->head);
+    // The cache holds e0 as child 0: its offset from the record, position 0 above.
+    uint64_t cached = quorvel_ext_side(ext)->child_cache;
+    EXPECT_EQ(cached >> 32, 0u);
+    EXPECT_EQ(reinterpret_cast<char*>(quorvel_ext_side(ext)) + static_cast<int32_t>(cached & 0xFFFFFFFFu),
+              reinterpret_cast<char*>(e0));
 
     // Insert a new first child the way insertion does it, bookkeeping included.
     quorvel_element* fresh = b.element("fresh");
@@ -82,7 +86,7 @@ TEST_F(ChildrenTest, IndexCacheIgnoredAfterChildrenChange) {
     ASSERT_TRUE(quorvel_node_set_next_sibling(&fresh->head, &e0->head));
     ASSERT_TRUE(quorvel_elem_set_first_child(root, &fresh->head));
     quorvel_element_child_count_inc(root);
-    quorvel_ext_side(ext)->child_changes++;
+    tree_structure_changed(root, doc);
     EXPECT_EQ(quorvel_element_child(root, 1), e0);
     EXPECT_EQ(quorvel_element_child(root, 2), e1);
 

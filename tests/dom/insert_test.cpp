@@ -348,14 +348,12 @@ TEST_F(InsertTest, EveryInsertionDoesTheBookkeeping) {
         doc->element_index = quorvel_element_index_build(doc);
         ASSERT_NE(doc->element_index, nullptr);
         uint32_t counter = doc->change_counter;
-        uint32_t changes = ext->child_changes;
         uint32_t mods = root->head.flags;
-        ext->cache_child = N(a);
+        ext->child_cache = 1;  // any filled cache
         ASSERT_EQ(s.run(), 0);
         EXPECT_EQ(doc->element_index, nullptr);
         EXPECT_NE(doc->change_counter, counter);
-        EXPECT_NE(ext->child_changes, changes);
-        EXPECT_EQ(ext->cache_child, nullptr);
+        EXPECT_EQ(ext->child_cache, 0u);
         EXPECT_GE(root->head.flags - mods, kModStep);
     }
 }

@@ -327,7 +327,8 @@ TEST_F(MutateTest, SetNamespace) {
     }
 
     // An element that declares the default namespace itself gives it up
-    // rather than carry two default declarations.
+    // rather than carry two default declarations; its child keeps the
+    // namespace it had, declared on it now.
     quorvel_element* own = quorvel_element_create_child(root, "own");
     quorvel_element_add_namespace_definition(own, nullptr, "urn:own");
     quorvel_element* inner = quorvel_element_create_child(own, "inner");
@@ -335,7 +336,7 @@ TEST_F(MutateTest, SetNamespace) {
     ASSERT_EQ(quorvel_element_set_namespace(own, ""), 0);
     EXPECT_EQ(quorvel_element_namespace_count(own), 1u);
     EXPECT_EQ(quorvel_element_namespace(own), nullptr);
-    EXPECT_EQ(quorvel_element_namespace(inner), nullptr);
+    EXPECT_STREQ(quorvel_element_namespace(inner), "urn:own");
 
     // Without a default namespace in scope nothing is declared.
     quorvel_document* plain = quorvel_document_create();

@@ -352,6 +352,61 @@ TEST(NamespaceMoves, SettingTheDefaultNamespaceReplacesTheElementsOwn) {
     }
 }
 
+// Setting an element's namespace changes its own name only: the names
+// below it, and its attributes', keep theirs, whichever way the element
+// leaves or enters a namespace.
+TEST(NamespaceMoves, SettingANamespaceChangesTheElementAlone) {
+    struct set_case {
+        const char* text;
+        const char* path;  // of the element whose namespace is set
+        const char* uri;
+        const char* expected;  // its expanded name afterwards
+        const char* written;   // the document afterwards ("" = not checked)
+    };
+    const set_case cases[] = {
+        {"<svg xmlns='urn:s'><g><line/></g></svg>", "0", nullptr, "{}g",
+         "<svg xmlns=\"urn:s\"><g xmlns=\"\"><line xmlns=\"urn:s\"/></g></svg>"},
+        {"<svg xmlns='urn:s'><g><line/></g></svg>", "0", "", "{}g", ""},
+        // Its own default declaration goes; children below it keep theirs,
+        // prefixed ones whose subtree holds an unprefixed name too.
+        {"<r><g xmlns='urn:s' xmlns:p='urn:p'><line/><p:x><y/></p:x><p:z/>t<c xmlns='urn:c'><d/></c></g></r>", "0",
+         nullptr, "{}g", ""},
+        // A prefixed element leaves its namespace; its attributes and its
+        // unprefixed descendants stay where they were.
+        {"<s:svg xmlns:s='urn:s' xmlns='urn:d'><s:g a='1' s:b='2'><line><s:k/><m/></line></s:g></s:svg>", "0",
+         nullptr, "{}g", ""},
+        // Into a namespace through a prefix in scope, from the default one.
+        {"<r xmlns='urn:d' xmlns:p='urn:p'><g a='1'><line/></g></r>", "0", "urn:p", "{urn:p}g", ""},
+        // Through a prefix the element declares itself.
+        {"<r xmlns:p='urn:p'><p:g xmlns:q='urn:q' q:a='1'><p:line/><n/></p:g></r>", "0", "urn:q", "{urn:q}g", ""},
+        // Nothing in force: nothing declared below.
+        {"<r><g><line/></g></r>", "0", nullptr, "{}g", "<r><g><line/></g></r>"},
+        // Deeper: the child to carry the default is the one above the name.
+        {"<r xmlns='urn:d' xmlns:p='urn:p'><p:g><p:h><p:i><j/></p:i></p:h><k/></p:g></r>", "0", nullptr, "{}g", ""},
+    };
+    for (const set_case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + (c.uri ? c.uri : "(null)"));
+        quorvel_document* doc = parse(c.text);
+        ASSERT_NE(doc, nullptr);
+        quorvel_element* e = at(doc, c.path);
+        ASSERT_NE(e, nullptr);
+        std::string before = subtree_names(e);
+        std::string own_before = own_names(e);
+        ASSERT_EQ(quorvel_element_set_namespace(e, c.uri), 0);
+        EXPECT_EQ(expanded(e), c.expected);
+        // Its attributes and everything below: as before, less its own name.
+        EXPECT_EQ(subtree_names(e).substr(own_names(e).find(' ')), before.substr(own_before.find(' ')));
+        if (*c.written) {
+            EXPECT_EQ(written(doc), c.written);
+        }
+        quorvel_document* again = parse(written(doc));
+        ASSERT_NE(again, nullptr) << written(doc);
+        EXPECT_EQ(subtree_names(quorvel_document_root(again)), subtree_names(quorvel_document_root(doc))) << written(doc);
+        quorvel_document_free(again);
+        quorvel_document_free(doc);
+    }
+}
+
 class random_trees {
 public:
     explicit random_trees(uint64_t seed) : x_(seed * 0x9E3779B97F4A7C15ull + 1) {}
@@ -435,7 +490,7 @@ TEST(NamespaceMoves, RandomMovesAndCopiesKeepEveryExpandedName) {
             quorvel_element* made = nullptr;
             quorvel_element* source = n;
             std::string what;
-            switch (r.pick(8)) {
+            switch (r.pick(9)) {
                 case 0: what = "append"; quorvel_element_append_child(t, N(n)); break;
                 case 1: what = "prepend"; quorvel_element_prepend_child(t, N(n)); break;
                 case 2:
@@ -475,6 +530,20 @@ TEST(NamespaceMoves, RandomMovesAndCopiesKeepEveryExpandedName) {
                         continue;
                     }
                     break;
+                case 8: {
+                    // Only n's own name changes: every name below it, and
+                    // its attributes', stays.
+                    static const char* const kUris[] = {nullptr, "",       "urn:p0", "urn:q0",  "urn:p1",
+                                                        "urn:q1", "urn:d1", "urn:d2", "urn:none"};
+                    const char* uri = kUris[r.pick(std::size(kUris))];
+                    what = std::string("set namespace ") + (uri ? uri : "(null)");
+                    int status = quorvel_element_set_namespace(n, uri);
+                    if (status == -6 && uri && *uri) continue;  // no prefix binds it here
+                    ASSERT_EQ(status, 0) << what;
+                    std::string& names = kept[n];
+                    names = "{" + std::string(uri ? uri : "") + "}" + quorvel_element_name(n) + names.substr(names.find(' '));
+                    break;
+                }
             }
             SCOPED_TRACE(what);
             // Copies, also those a move between the documents makes.

@@ -1,7 +1,9 @@
 // One parsed document read by several threads at once: the values a first
 // read decodes or makes (attribute values holding references, the document
-// node, the text of mixed content) come out the same on every thread, and
-// the ThreadSanitizer build sees no race among the readers.
+// node, the text of mixed content, namespace URIs and the records that keep
+// them, the indexed-child cache, source positions) come out the same on
+// every thread, and the ThreadSanitizer build sees no race among the
+// readers.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,13 +38,13 @@ std::string make_document() {
 std::string expected_long(int i) { return "x < y && A" + std::to_string(i) + " Example & Co"; }
 
 // Starts every thread's body at once, so that first reads meet.
-void run_together(const std::function<void(int)>& body) {
+void run_together(const std::function<void(int)>& body, int count = kThreads) {
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; t++)
+    for (int t = 0; t < count; t++)
         threads.emplace_back([&, t] {
             ready++;
-            while (ready.load() < kThreads) std::this_thread::yield();
+            while (ready.load() < count) std::this_thread::yield();
             body(t);
             quorvel_thread_cleanup();  // the thread's caches go with it
         });
@@ -164,6 +166,90 @@ TEST(ReaderThread, TextOfMixedContentCopiedOnceForConcurrentReaders) {
     });
     EXPECT_EQ(wrong.load(), 0);
     quorvel_document_free(doc);
+}
+
+// Namespaced elements, many without a record of their own until a reader
+// asks for their namespace, with prefixed attributes, several element
+// children (the indexed-child cache) and mixed content; the internal subset
+// sends the parse through the reader that keeps position records.
+std::string namespaced_document() {
+    std::string s = "<!DOCTYPE r [<!ENTITY co 'Co'>]><r xmlns='urn:d' xmlns:p='urn:p'>";
+    for (int i = 0; i < kElements; i++) {
+        std::string n = std::to_string(i);
+        s += "<p:e xmlns:q='urn:q" + std::to_string(i % 3) + "' q:a='" + n + "' b='&co;'><f><g/>" + n +
+             "<h/></f>\n<p:k/><q:m/><n xmlns='urn:n'><o/></n></p:e>\n";
+    }
+    return s + "</r>";
+}
+
+std::string or_null(const char* s) { return s ? s : "(null)"; }
+
+// Everything a reader may ask of one element whose answer is filled lazily.
+std::string describe(quorvel_element* e) {
+    std::string d;
+    const char *local = nullptr, *prefix = nullptr, *uri = nullptr;
+    quorvel_element_expanded_name(e, &local, &prefix, &uri);
+    d += or_null(quorvel_element_prefix(e)) + "|" + or_null(local) + "|" + or_null(prefix) + "|" + or_null(uri) + "|" +
+         or_null(quorvel_element_namespace(e)) + "|" + or_null(quorvel_element_name(e)) + "|";
+    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a))
+        d += std::string("@") + quorvel_attribute_get_name(a) + "=" + or_null(quorvel_attribute_get_value(e, a)) + "{" +
+             or_null(quorvel_attribute_namespace_uri(a)) + "}";
+    // By position, from the last child back and again forwards: the cache
+    // is filled and read on the way.
+    size_t count = quorvel_element_child_count(e);
+    for (size_t i = count; i-- > 0;) d += " " + or_null(quorvel_element_name(quorvel_element_child(e, i)));
+    for (size_t i = 0; i < count; i++) d += " " + or_null(quorvel_element_prefix(quorvel_element_child(e, i)));
+    d += "|" + or_null(quorvel_element_text(quorvel_element_as_node(e)));
+    quorvel_source_position pos;
+    quorvel_node_source_position(quorvel_element_as_node(e), &pos);
+    d += "|" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ":" + std::to_string(pos.end_column);
+    if (quorvel_node* before = quorvel_node_previous_sibling(quorvel_element_as_node(e)))
+        d += "|after " + std::to_string(quorvel_node_get_type(before));
+    return d;
+}
+
+void collect_elements(quorvel_element* top, std::vector<quorvel_element*>& out) {
+    out.push_back(top);
+    for (quorvel_element* c = quorvel_element_first_child_any(top); c; c = quorvel_element_next_sibling_any(c))
+        collect_elements(c, out);
+}
+
+// Eight readers of a freshly parsed document, each starting at another
+// element and going round, so that every first read of an element races
+// with reads of it on other threads; the answers are those of one reader
+// alone on a document parsed from the same text.
+TEST(ReaderThread, NamesAndNamespacesOfAFreshDocument) {
+    constexpr int kReaders = 8;
+    std::string text = namespaced_document();
+    quorvel_document* reference = parse(text);
+    ASSERT_NE(reference, nullptr);
+    std::vector<quorvel_element*> reference_elements;
+    collect_elements(quorvel_document_root(reference), reference_elements);
+    std::vector<std::string> expected;
+    for (quorvel_element* e : reference_elements) expected.push_back(describe(e));
+    ASSERT_EQ(expected[2], "(null)|f|(null)|urn:d|urn:d|f| h g (null) (null)|0|1:108:121");
+    for (int round = 0; round < 3; round++) {
+        quorvel_document* doc = parse(text);
+        ASSERT_NE(doc, nullptr);
+        std::vector<quorvel_element*> elements;
+        collect_elements(quorvel_document_root(doc), elements);
+        ASSERT_EQ(elements.size(), expected.size());
+        std::vector<std::vector<std::string>> seen(kReaders, std::vector<std::string>(elements.size()));
+        run_together(
+            [&](int t) {
+                size_t n = elements.size();
+                for (size_t k = 0; k < n; k++) {
+                    size_t i = (k + n * static_cast<size_t>(t) / kReaders) % n;
+                    seen[static_cast<size_t>(t)][i] = describe(elements[i]);
+                }
+            },
+            kReaders);
+        for (int t = 0; t < kReaders; t++)
+            for (size_t i = 0; i < elements.size(); i++)
+                ASSERT_EQ(seen[static_cast<size_t>(t)][i], expected[i]) << "reader " << t << ", element " << i;
+        quorvel_document_free(doc);
+    }
+    quorvel_document_free(reference);
 }
 
 }  // namespace

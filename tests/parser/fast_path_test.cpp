@@ -71,7 +71,7 @@ struct record_dump {
             out += "[ext ";
             if (quorvel_ext_prefix(ext)) out += std::string(quorvel_ext_prefix(ext)) + ":";
             const quorvel_element_side* side = quorvel_ext_side(ext);
-            if (quorvel_ext_ns_uri(ext) || quorvel_ext_decls(ext) || (side && (side->child_changes || side->cache_child || side->text_copy)))
+            if (quorvel_ext_ns_uri(ext) || quorvel_ext_decls(ext) || (side && (side->child_cache || side->text_copy)))
                 out += " DIRTY";
             out += "]";
         }
