@@ -506,8 +506,14 @@ TEST(DocumentParserLimits, MaximumDepthCountsOpenElements) {
     int saved = quorvel_get_max_depth();
     quorvel_set_max_depth(2);
     {
-        parsed p("<a><b><c/></b></a>");
+        parsed p("<a><b/></a>");
         EXPECT_NE(p.doc, nullptr);
+    }
+    {
+        // An empty-element tag lies one level down as a start tag does.
+        parsed p("<a><b><c/></b></a>");
+        EXPECT_EQ(p.doc, nullptr);
+        EXPECT_EQ(parse_error_head(), "XML parse error at byte 10: malformed input: nesting deeper than 2");
     }
     {
         parsed p("<a><b><c></c></b></a>");
