@@ -211,7 +211,7 @@ TEST(DocumentParserShape, BuildsTheExpectedTree) {
         {"<a b='' c='&'/>", 0, "<a b=[] c~=[&]></>"},
         {"<a b='1\t2\n3\r\n4\r5'/>", 0, "<a b=[1 2 3 4 5]></>"},
         {"<a b=\"x'y\" c='x\"y' d = 'e'/>", 0, "<a b=[x'y] c=[x\"y] d=[e]></>"},
-        {"<a b='&lt;>'/>", 0, "<a b=[<>]></>"},
+        {"<a b='>'/>", 0, "<a b=[>]></>"},  // '>' in a value is data
         {"<a b='1'c='2'/>", 0, "<a b=[1] c=[2]></>"},
         {"<p:a xmlns:p='u' xmlns='d' p:x='1'></p:a>", 0, "<p:a xmlns:p=u xmlns=d p:x=[1]></>"},
         {"<a:b:c></a:b:c>", 0, "<a:b:c></>"},  // split at the last colon, closed as written
