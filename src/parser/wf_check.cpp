@@ -1135,9 +1135,10 @@ struct wf_checker {
             auto* close = static_cast<const char*>(std::memchr(q, qc, static_cast<size_t>(end - q)));
             if (!close) {
                 // A '<' in the value is a fault whatever follows it (and
-                // where the quote was not closed, the likeliest cause).
+                // where the quote is never closed, the likeliest cause):
+                // named as when the quote closes after it.
                 if (auto* lt = static_cast<const char*>(std::memchr(q, '<', static_cast<size_t>(end - q))))
-                    return fail(lt, "'<' in an attribute value or a value without its closing quote");
+                    return fail(lt, "'<' in an attribute value");
                 if (!final) return wf_step::more;
                 return fail(q - 1, "an attribute value without its closing quote");
             }

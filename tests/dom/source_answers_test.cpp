@@ -209,8 +209,9 @@ TEST(SourceAnswers, ParsedDocuments) {
 }
 
 TEST(SourceAnswers, FailureReports) {
-    EXPECT_EQ(run_all(way::copy, true), 18295885540800149031ull);
-    EXPECT_EQ(run_all(way::in_place, true), 18295885540800149031ull);
+    // A stray '<' that lands in an attribute value is refused there.
+    EXPECT_EQ(run_all(way::copy, true), 17936816949559335410ull);
+    EXPECT_EQ(run_all(way::in_place, true), 17936816949559335410ull);
 }
 
 }  // namespace

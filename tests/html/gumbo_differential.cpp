@@ -1,7 +1,8 @@
 // Differential run against gumbo: generated page-shaped documents (head
 // content, navigation, articles with inline markup, lists, tables, forms,
 // comments, references, the usual slips of hand-written markup: unclosed
-// paragraphs, list items and cells, misnested and stray formatting tags)
+// paragraphs, list items and cells, misnested and stray formatting tags, a
+// stray html tag in the body)
 // are parsed by both, dumped in html5lib's form and compared. A difference
 // is accepted only when the document holds a construct whose tree this
 // parser builds differently by design (the reasons of the html5lib known-
@@ -271,6 +272,13 @@ std::string page(rng& r) {
         s += "</ul></nav>\n";
     }
     s += blocks(r, slips, 0, 3 + static_cast<int>(r.below(8)));
+    // A stray html tag in the body (pasted markup): it lends its
+    // attributes, and the white space around it stays body text. Drawn
+    // from a generator of its own, so the pages without one stay the same.
+    rng side{r.state ^ 0x9E3779B97F4A7C15ull};
+    if (slips && side.chance(15))
+        s += std::string(side.chance(50) ? " " : "\n") + "<html lang=\"de\">" + (side.chance(50) ? "\n" : " ") +
+             blocks(side, slips, 0, 1);
     if (r.chance(30)) s += "<footer><p>" + words(r, 4) + "</footer>\n";
     if (body_tag && r.chance(80)) s += "</body>\n";
     if (html_tag && r.chance(80)) s += "</html>\n";
@@ -432,6 +440,41 @@ TEST(HtmlGumboDifferential, LegacyEncodingAndXmlnsPages) {
     std::printf("\n");
     EXPECT_EQ(failures, 0);
     EXPECT_GT(legacy, kPages / 2);
+}
+
+// ---- fragments with a stray html tag ----
+
+// Pasted fragments: no head content, the body begun by text, a body tag, a
+// head or an element, then an html tag with white space around it, which
+// only lends its attributes; the white space stays body text (in html5lib
+// and gumbo alike).
+std::string stray_html_fragment(rng& r) {
+    const char* const starts[] = {"", "<body>", "<body class=\"page\">", "<head></head>", "<p>", "<div>"};
+    const char* const spaces[] = {"", " ", "\n", " \n  "};
+    std::string s = r.chance(50) ? "<!DOCTYPE html>" : "";
+    s += starts[r.below(6)];
+    s += spaces[r.below(4)];
+    if (r.chance(70)) s += words(r, 1 + static_cast<int>(r.below(3)));
+    s += spaces[r.below(4)];
+    s += r.chance(50) ? "<html lang=\"de\">" : "<html>";
+    s += spaces[r.below(4)];
+    if (r.chance(60)) s += r.chance(50) ? words(r, 2) : block(r, false, 3);
+    if (r.chance(30)) s += "</body>" + std::string(spaces[r.below(4)]);
+    if (r.chance(20)) s += "</html>" + std::string(spaces[r.below(4)]);
+    return s;
+}
+
+TEST(HtmlGumboDifferential, StrayHtmlTagsInFragments) {
+    rng r{20261216};
+    int failures = 0;
+    for (int i = 0; i < 2000; i++) {
+        std::string text = stray_html_fragment(r);
+        std::string ours = quorvel_document_dump(text);
+        std::string theirs = gumbo_document(text);
+        if (ours != theirs && ++failures <= 3)
+            ADD_FAILURE() << "fragment differs from gumbo:\n" << text << "\n#gumbo\n" << theirs << "#quorvel\n" << ours;
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

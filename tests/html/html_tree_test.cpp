@@ -466,6 +466,25 @@ TEST(HtmlTree, BlankTextAfterTheHtmlEndTagGoesIntoTheBody) {
     for (const auto& c : cases) check(c);
 }
 
+// An html tag once the body has begun only lends its attributes: the white
+// space before and after it is body text like any other, whatever began
+// the body (text, a body tag, a head tag, the body's end tag).
+TEST(HtmlTree, WhiteSpaceAroundAStrayHtmlTagStaysInTheBody) {
+    const tree_case cases[] = {
+        {"x<html lang=x> ", "<html lang=\"x\"><head></head><body>x </body></html>"},
+        {"x<html> y", body("x y")},
+        {"<!DOCTYPE html> x<html lang=x>\ny", "<!DOCTYPE html><html lang=\"x\"><head></head><body>x\ny</body></html>"},
+        {"<body> <html lang=x> y", "<html lang=\"x\"><head></head><body>  y</body></html>"},
+        {"<body>\n<html>\n</body>", body("\n\n")},
+        {"<body class=a>\n<html lang=x>\n<!--c-->", "<html lang=\"x\"><head></head><body class=\"a\">\n\n<!--c--></body></html>"},
+        {"<p>a</p><html> <p>b", body("<p>a</p> <p>b</p>")},
+        {"<body>a</body> <html> b", body("a  b")},
+        // Before the body, blank text after an html tag is dropped as ever.
+        {"<html> <html lang=x> <p>b", "<html lang=\"x\"><head></head><body><p>b</p></body></html>"},
+    };
+    for (const auto& c : cases) check(c);
+}
+
 // A select takes any content: foreign elements, blocks and formatting
 // elements stay in it, keygen and textarea too; it bounds the formatting
 // elements (a formatting end tag from outside does not reach across it, and

@@ -65,7 +65,8 @@ TEST(DocumentParserFailures, ReportByteLineAndColumn) {
         {"\xEF\xBB\xBF", 0, 3, 1, 4},
         {"<a x></a>", 0, 4, 1, 5},
         {"<a x=1></a>", 0, 5, 1, 6},
-        {"<a x='1></a>", 0, 6, 1, 7},
+        {"<a x='1></a>", 0, 8, 1, 9},  // the '<' a lost quote swallowed
+        {"<a x='1>", 0, 6, 1, 7},
         {"<a x='1'", 0, 8, 1, 9},
         {"<a></a  x>", 0, 8, 1, 9},
         {"</a>", 0, 4, 1, 5},
@@ -210,7 +211,7 @@ TEST(DocumentParserShape, BuildsTheExpectedTree) {
         {"<a b='' c='&'/>", 0, "<a b=[] c~=[&]></>"},
         {"<a b='1\t2\n3\r\n4\r5'/>", 0, "<a b=[1 2 3 4 5]></>"},
         {"<a b=\"x'y\" c='x\"y' d = 'e'/>", 0, "<a b=[x'y] c=[x\"y] d=[e]></>"},
-        {"<a b='<>'/>", 0, "<a b=[<>]></>"},
+        {"<a b='>'/>", 0, "<a b=[>]></>"},  // '>' in a value is data
         {"<a b='1'c='2'/>", 0, "<a b=[1] c=[2]></>"},
         {"<p:a xmlns:p='u' xmlns='d' p:x='1'></p:a>", 0, "<p:a xmlns:p=u xmlns=d p:x=[1]></>"},
         {"<a:b:c></a:b:c>", 0, "<a:b:c></>"},  // split at the last colon, closed as written
@@ -506,8 +507,14 @@ TEST(DocumentParserLimits, MaximumDepthCountsOpenElements) {
     int saved = quorvel_get_max_depth();
     quorvel_set_max_depth(2);
     {
-        parsed p("<a><b><c/></b></a>");
+        parsed p("<a><b/></a>");
         EXPECT_NE(p.doc, nullptr);
+    }
+    {
+        // An empty-element tag lies one level down as a start tag does.
+        parsed p("<a><b><c/></b></a>");
+        EXPECT_EQ(p.doc, nullptr);
+        EXPECT_EQ(parse_error_head(), "XML parse error at byte 10: malformed input: nesting deeper than 2");
     }
     {
         parsed p("<a><b><c></c></b></a>");

@@ -147,18 +147,19 @@ TEST(ParseEntryPoints, OptionsApplyForOneCall) {
     CParseOptions options{0, 1, 2, 0};
     int status = -1;
     // Strict for this call: an undeclared reference without a DTD is refused.
-    const std::string undeclared = "<a>&nbsp;&amp;<b><c/></b></a>";
+    const std::string undeclared = "<a>&nbsp;&amp;<b/></a>";
     EXPECT_EQ(quorvel_parse_string_ex(undeclared.data(), undeclared.size(), &options, &status), nullptr);
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
     EXPECT_EQ(quorvel_get_strict_mode(), 0);
-    const std::string text = "<a>&#160;&amp;<b><c/></b></a>";
+    const std::string text = "<a>&#160;&amp;<b/></a>";
     doc_holder d(quorvel_parse_string_ex(text.data(), text.size(), &options, &status));
     ASSERT_NE(d.doc, nullptr);
-    EXPECT_EQ(dump(d.doc), "<a>\"\xC2\xA0&\"<b><c></></></>");
+    EXPECT_EQ(dump(d.doc), "<a>\"\xC2\xA0&\"<b></></>");
     EXPECT_EQ(quorvel_get_strict_mode(), 0);
     EXPECT_EQ(quorvel_get_max_depth(), saved_depth);
 
-    const std::string deeper = "<a><b><c></c></b></a>";
+    // Two levels at most: an empty element on the third is one too many.
+    const std::string deeper = "<a><b><c/></b></a>";
     EXPECT_EQ(quorvel_parse_string_ex(deeper.data(), deeper.size(), &options, &status), nullptr);
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
 

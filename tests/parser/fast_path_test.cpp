@@ -297,7 +297,7 @@ std::string generated_document(std::mt19937& rng, bool plain) {
     static const char* const kNames[] = {"a", "b", "item", "p:a", "p:b", "q:item", "a:b:c", "r:x", "x:r", "ab",
                                          "n.1", "n-2", "\xC3\xA9t\xC3\xA9", "long_name_of_some_length"};
     static const char* const kAttrNames[] = {"k", "id", "x:y", "x:y:z", "r:c", "c:r", "xm", "p:k", "q:k", "v"};
-    static const char* const kValues[] = {"1", "", "a b", "t\tab", "l\nf", "c\r\nr", "c\rr", "<lt>", "\"", "'",
+    static const char* const kValues[] = {"1", "", "a b", "t\tab", "l\nf", "c\r\nr", "c\rr", "gt>", "\"", "'",
                                           "\xE2\x82\xAC", "  x  "};
     static const char* const kTexts[] = {"t", " ", "\n  ", "x\r\ny\rz", "a > b", "\xF0\x9F\x98\x80", "]]>",
                                          "\t", "word word"};

@@ -148,7 +148,7 @@ TEST(FlatRecords, AcceptsThePlainSubsetOnly) {
         {"\xEF\xBB\xBF \n<a/>", true},                  // byte-order mark and white space before the root
         {"<a/> \r\n\t ", true},                         // white space after it
         {"<a x='1'y=\"2\"/>", true},                    // no space needed between attributes
-        {"<a x = '<'/>", true},                         // '<' in a value is data
+        {"<a x = '<'/>", false},                        // '<' in a value is refused
         {"<p:a></p:a>", true},
         {"<p:a></q:p:a>", false},
         {"<p:a></a>", false},
@@ -196,7 +196,8 @@ TEST(FlatRecords, AcceptsThePlainSubsetOnly) {
         {"</a>", false},
         {nested(256, false), true},
         {nested(257, false), false},
-        {nested(257, true), true},                      // an empty 257th level never opens
+        {nested(257, true), false},                     // an empty 257th level is a level too
+        {nested(256, true), true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text.substr(0, 60));

@@ -27,7 +27,7 @@ TEST(SaxParser, EventOrderOfSmallDocuments) {
          "start_document\nerror Attribute a redefined @1:10\nstart r a=[1] a=[2]\nend r\nend_document\n"},
         {"<r><!----><![CDATA[]]></r>", "start_document\nstart r\ncomment[]\nend r\nend_document\n"},
         {"<r><?x?></r>", "start_document\nstart r\npi[x][]\nend r\nend_document\n"},
-        {"<r a='x<y'/>", "start_document\nstart r a=[x<y]\nend r\nend_document\n"},
+        {"<r a='x<y'/>", "start_document\nerror Unescaped '<' not allowed in attribute values @1:8\n"},
         {"<?xml version='1.0'?><r><?xml in content?></r>",
          "start_document\nstart r\npi[xml][in content]\nend r\nend_document\n"},
         {"<a>x</a>", "start_document\nstart a\nchars[x]\nend a\nend_document\n"},

@@ -277,3 +277,45 @@ TEST_F(XincludeEarlyLimits, RepeatedResourcesStopBeforeTheCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+using XincludeFanOutCost = xinclude_test::Files;
+
+// A document that holds an include left in place (here a loop) became what
+// it is where it was included, so it is read and parsed anew for each
+// include of it, and every read counts as an inclusion. A few kilobytes
+// whose includes fan out over such documents then cost at most 10,000
+// reads, each the text of its document, and the result holds no more than
+// the text read: the work is bounded by what the limits count.
+TEST_F(XincludeFanOutCost, DocumentsReadAnewAreCountedByTheirReads) {
+    const std::string padding(200, 'p');
+    for (int fan : {40, 101}) {
+        SCOPED_TRACE(fan);
+        xinclude_test::recording_loader loader;
+        loader.texts[(dir / "a.xml").string()] = holder("a", includes("a.xml", 1) + includes("b.xml", fan));
+        loader.texts[(dir / "b.xml").string()] = holder("b", includes("b.xml", 1) + padding);
+        std::string text = holder("r", includes("a.xml", fan));
+        quorvel_xinclude_options options = loader.options();
+        int status = run(text, &options);
+        EXPECT_EQ(status, QUORVEL_ERR_IO);
+        size_t read = 0;
+        for (const std::string& path : loader.asked) read += loader.texts[path].size();
+        std::string out = serialize(doc.get());
+        if (fan == 40) {
+            // Every include of a.xml and b.xml read its document once.
+            EXPECT_EQ(loader.asked.size(), size_t(fan + fan * fan));
+            EXPECT_NE(std::string(last_error()).find("an inclusion loop"), std::string::npos) << last_error();
+            EXPECT_EQ(occurrences(out, padding), size_t(fan * fan));
+            // What was placed is the text read, with an xml:base each.
+            EXPECT_LE(out.size(), text.size() + read + 64 * loader.asked.size());
+        } else {
+            // 101 + 101 * 101 reads are past the count: the call stops at it.
+            EXPECT_LE(loader.asked.size(), size_t(10000));
+            EXPECT_NE(std::string(last_error()).find("10000 inclusions"), std::string::npos) << last_error();
+            EXPECT_EQ(out, serialize(parse(text).get()));
+        }
+    }
+}
+
+}  // namespace

@@ -111,10 +111,12 @@ TEST(XsltNumber, FormatsAndNumbersBeyondFixedBuffersAreWrittenWhole) {
     // A prefix, separator and width far beyond the small bounds of a
     // fixed-size formatter.
     std::string prefix(300, '<');
+    std::string written;  // as the attribute holds it: a literal '<' is no XML
+    for (int i = 0; i < 300; i++) written += "&lt;";
     std::string zeros(200, '0');
     std::string expected = "[" + prefix + std::string(199, '0') + "7" + "]";
-    EXPECT_EQ(number_of("value='7' format='" + prefix + zeros + "'").size(), expected.size());
-    EXPECT_EQ(number_of("value='7' format='" + prefix + zeros + "'"), "[" + prefix + std::string(199, '0') + "7]");
+    EXPECT_EQ(number_of("value='7' format='" + written + zeros + "'").size(), expected.size());
+    EXPECT_EQ(number_of("value='7' format='" + written + zeros + "'"), "[" + prefix + std::string(199, '0') + "7]");
     std::string digits;
     for (int i = 0; i < 90; i++) digits += "\xD9\xA0";  // Arabic-Indic zero, 90 wide
     std::string want = "[";
