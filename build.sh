@@ -35,6 +35,9 @@ packages+=(docbook-xml)
 # is installed here, not only for the benchmarks: under CI=true a
 # comparison whose peer is missing fails.
 packages+=(libxerces-c-samples libgumbo-dev)
+# Jing judges the RELAX NG datatype cases (QName and NOTATION values read in
+# their element's namespace bindings) where libxml2 reads them otherwise.
+packages+=(jing)
 # The system's zone database: format-dateTime's place argument names zones from it.
 packages+=(tzdata)
 # lld links every stage's programs in about half the CPU time of the default
