@@ -41,6 +41,9 @@ packages+=(libxerces-c-samples libgumbo-dev)
 # yelp-xsl's Mallard stylesheets against xsltproc, over GNOME's help pages
 # (the Mallard differential test).
 packages+=(yelp-xsl gnome-user-docs)
+# Jing judges the RELAX NG datatype cases (QName and NOTATION values read in
+# their element's namespace bindings) where libxml2 reads them otherwise.
+packages+=(jing)
 # The system's zone database: format-dateTime's place argument names zones from it.
 packages+=(tzdata)
 # lld links every stage's programs in about half the CPU time of the default

@@ -300,6 +300,62 @@ void BM_Libxml2RelaxngEnumerated(benchmark::State& state) {
     xmlRelaxNGFreeParserCtxt(pctx);
 }
 
+// ---- A document invalid at its first element -------------------------------------------
+//
+// The enumerated grammar of 5 values over n elements, valid (invalid = 0) or
+// with the first element's value outside the choice (invalid = 1): the
+// diagnosis that explains the fault walks the rest of the document in the
+// same working memory (validator_bytes) whatever n, and keeps the records
+// it makes bounded (records).
+
+std::string invalid_at_first(int values, int elements) {
+    std::string text = enumerated_document(values, elements);
+    const std::string first = "<e v='v0'/>";
+    return text.replace(text.find(first), first.size(), "<e v='zz'/>");
+}
+
+void BM_QuorvelRelaxngInvalidAtFirst(benchmark::State& state) {
+    const int elements = static_cast<int>(state.range(0));
+    const bool invalid = state.range(1) != 0;
+    const std::string schema = enumerated_grammar(5);
+    const std::string text = invalid ? invalid_at_first(5, elements) : enumerated_document(5, elements);
+    quorvel_rng* rng = nullptr;
+    quorvel_document* doc = nullptr;
+    if (!load_grammar_and_document(state, schema, text, &rng, &doc)) return;
+    int64_t peak = 0;
+    const int valid = timed_validations(state, rng, doc, &peak);
+    if (valid != (invalid ? 0 : 1)) state.SkipWithError("unexpected verdict");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * elements);
+    state.counters["validator_bytes"] = static_cast<double>(peak);
+    state.counters["records"] = quorvel_rng_error_count(rng);
+    quorvel_document_free(doc);
+    quorvel_rng_free(rng);
+}
+
+void BM_Libxml2RelaxngInvalidAtFirst(benchmark::State& state) {
+    const int elements = static_cast<int>(state.range(0));
+    const bool invalid = state.range(1) != 0;
+    const std::string schema = enumerated_grammar(5);
+    const std::string text = invalid ? invalid_at_first(5, elements) : enumerated_document(5, elements);
+    xmlRelaxNGParserCtxtPtr pctx = xmlRelaxNGNewMemParserCtxt(schema.data(), static_cast<int>(schema.size()));
+    xmlRelaxNGPtr grammar = xmlRelaxNGParse(pctx);
+    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_HUGE);
+    if (!grammar || !doc) {
+        state.SkipWithError("grammar or document did not load");
+    } else {
+        xmlRelaxNGValidCtxtPtr vctx = xmlRelaxNGNewValidCtxt(grammar);
+        xmlRelaxNGSetValidStructuredErrors(vctx, [](void*, xmlErrorPtr) {}, nullptr);
+        int result = -1;
+        for (auto _ : state) result = xmlRelaxNGValidateDoc(vctx, doc);
+        if ((result == 0) == invalid) state.SkipWithError("libxml2 gave another verdict");
+        state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * elements);
+        xmlRelaxNGFreeValidCtxt(vctx);
+    }
+    if (doc) xmlFreeDoc(doc);
+    if (grammar) xmlRelaxNGFree(grammar);
+    xmlRelaxNGFreeParserCtxt(pctx);
+}
+
 // ---- Real grammars: DocBook 5 and a Mallard-shaped one -------------------------------
 //
 // DocBook 5's own grammar (Debian's docbook5-xml) on a generated article of
@@ -512,6 +568,10 @@ BENCHMARK(BM_QuorvelRelaxngEnumerated)->Args({200, 22000})->Args({5, 1000000})->
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Libxml2RelaxngEnumerated)->Args({200, 22000})->Args({5, 1000000})->Args({200, 1000000})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngInvalidAtFirst)->Args({1000000, 0})->Args({1000000, 1})->Args({2000000, 0})
+    ->Args({2000000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Libxml2RelaxngInvalidAtFirst)->Args({1000000, 0})->Args({1000000, 1})->Args({2000000, 0})
+    ->Args({2000000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuorvelRelaxngValidate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Libxml2RelaxngValidate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -330,8 +330,9 @@ void record(rng_validation* v, int kind, const quorvel_node* node, const char* m
 }  // namespace
 
 void rng_diag(rng_validation* v, int kind, const quorvel_node* node, const char* format, ...) {
-    // The quiet pass only needs the verdict: nothing is formatted there.
-    if (v->quiet) return;
+    // The quiet pass only needs the verdict: nothing is formatted there,
+    // nor once the diagnosis has stopped.
+    if (v->quiet || v->gave_up || v->records_full) return;
     char message[256];
     va_list ap;
     va_start(ap, format);
