@@ -445,7 +445,8 @@ TEST(XsltFlow, TrySelectInTextOutput) {
                             "</xsl:try><xsl:try select='error()'><xsl:catch select=\"'e'\"/></xsl:try></xsl:template>",
                             "2.0");
     std::string out = apply_string(xsl, "<r><x k='v'>X</x></r>");
-    EXPECT_NE(out.find("a<x k=\"v\">X</x>be"), std::string::npos) << out;
+    // Adjacent atomic values of one body are parted by a space.
+    EXPECT_NE(out.find("a<x k=\"v\">X</x>b e"), std::string::npos) << out;
 }
 
 TEST(XsltFlow, TryTakesBackAttributesInTextOutputToo) {
