@@ -1045,6 +1045,14 @@ TEST(DocumentParserDtdReferences, TextsAndValuesMatchTheDtdExpansion) {
             int status = 0;
             quorvel_document* d = mode ? quorvel_parse_string_inplace(buffer.data(), doc.size(), &status)
                                        : quorvel_parse_string_flags(doc.data(), doc.size(), 0, &status);
+            // A reference to an external entity in an attribute value is
+            // not well-formed: refused, naming the entity.
+            if (raw.find("&ext;") != std::string::npos) {
+                EXPECT_EQ(d, nullptr);
+                EXPECT_NE(std::string(quorvel_last_error()).find("external entity 'ext'"), std::string::npos);
+                quorvel_document_free(d);
+                continue;
+            }
             ASSERT_NE(d, nullptr) << quorvel_last_error();
             EXPECT_EQ(dump(d), tree);
             test_support::expect_terminated(&d->root->head);
