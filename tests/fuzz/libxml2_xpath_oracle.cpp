@@ -141,11 +141,20 @@ bool name_byte(char c) {
 }
 
 // Whether and, or, div or mod starts a longer name somewhere in text.
+// Whether the byte before at belongs to a name. A run of dots after
+// anything but a name is a self or parent step (".or x"), not part of one.
+bool continues_a_name(const std::string& text, size_t at) {
+    size_t dots = at;
+    while (dots > 0 && text[dots - 1] == '.') dots--;
+    if (dots != at) return dots > 0 && name_byte(text[dots - 1]);
+    return at > 0 && name_byte(text[at - 1]);
+}
+
 bool glued_operator(const std::string& text) {
     for (const char* word : {"and", "or", "div", "mod"}) {
         const size_t n = std::strlen(word);
         for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-            if ((at == 0 || !name_byte(text[at - 1])) && at + n < text.size() && name_byte(text[at + n])) return true;
+            if (!continues_a_name(text, at) && at + n < text.size() && name_byte(text[at + n])) return true;
     }
     return false;
 }
