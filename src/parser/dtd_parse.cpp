@@ -327,17 +327,22 @@ struct parse_context {
         quorvel_dtd_entity* entity = bad ? nullptr : markup_reference(p, n, &bad);
         if (!bad) return true;
         // Named is the entity whose own replacement text holds the '<'.
+        bool walked_to_end = false;
         for (int depth = 0; entity && depth < 64; depth++) {
             size_t length = 0;
             const char* text = dtd_replacement_text(dtd, entity, &length);
             const char* at = nullptr;
             quorvel_dtd_entity* inner = text && !std::memchr(text, '<', length) ? markup_reference(text, length, &at) : nullptr;
-            if (!inner) break;
+            if (!inner) {
+                walked_to_end = true;
+                break;
+            }
             entity = inner;
         }
         // An entity counts as holding markup for a reference to an external
         // entity too: that is no '<', and the default's expansion refuses it.
-        if (entity) {
+        // (A chain longer than the walk holds its '<' further on.)
+        if (entity && walked_to_end) {
             size_t length = 0;
             const char* text = dtd_replacement_text(dtd, entity, &length);
             if (text && !std::memchr(text, '<', length)) return true;

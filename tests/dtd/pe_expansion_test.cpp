@@ -102,20 +102,26 @@ struct circle {
     const char* name;
     const char* subset;
     const char* entity;
+    // Named when the text is read as a DTD of its own or an external
+    // subset, where an entity value's references are replaced as it is
+    // declared (NULL: the same one). "(%f;)" stays in e, undeclared then,
+    // and f's value becomes "(%f;)|b": f refers to itself (so r's value
+    // becomes "y x %r;", and f's "<!ELEMENT z ANY> %f;").
+    const char* declared = nullptr;
 };
 
 const circle kCircles[] = {
     {"itself in its value, in a content model", "<!ENTITY % e '%e;%e;'>@<!ELEMENT x (%e;)>", "e"},
     {"itself in its value, in an attribute list", "<!ENTITY % e '%e;%e; '>@<!ATTLIST x a CDATA #IMPLIED %e;>", "e"},
     {"in a notation", "<!ENTITY % e '%e;'>@<!NOTATION n SYSTEM '%e;'>", "e"},
-    {"through two entities", "<!ENTITY % e '(%f;)'><!ENTITY % f '%e;|b'>@<!ELEMENT x %e;>", "e"},
+    {"through two entities", "<!ENTITY % e '(%f;)'><!ENTITY % f '%e;|b'>@<!ELEMENT x %e;>", "e", "f"},
     {"through three entities, met from the middle",
-     "<!ENTITY % p 'x %q;'><!ENTITY % q '%r;'><!ENTITY % r 'y %p;'>@<!ELEMENT x (%q;)>", "q"},
+     "<!ENTITY % p 'x %q;'><!ENTITY % q '%r;'><!ENTITY % r 'y %p;'>@<!ELEMENT x (%q;)>", "q", "r"},
     {"a declaration its own text brings in", "<!ENTITY % e '<!ELEMENT x (%e;%e;)>'>@%e;<!ELEMENT after ANY>", "e"},
     {"an attribute default its own text brings in",
      "<!ENTITY % e \"<!ATTLIST a b CDATA '%e;%e;'>\">@%e;", "e"},
     {"a reference between declarations of its own text", "<!ENTITY % e '<!ELEMENT y ANY>%e;'>@%e;", "e"},
-    {"through another entity's text", "<!ENTITY % e '%f;'><!ENTITY % f '<!ELEMENT z ANY> %e;'>@%e;", "e"},
+    {"through another entity's text", "<!ENTITY % e '%f;'><!ENTITY % f '<!ELEMENT z ANY> %e;'>@%e;", "e", "f"},
     {"an entity its own text declares", "<!ENTITY % e \"<!ENTITY &#37; f '%e;'> %f;\">@%e;", "e"},
     {"in a conditional section's keyword", "<!ENTITY % k '%k;'>@<![%k;[<!ELEMENT w ANY>]]>", "k"},
 };
@@ -128,17 +134,20 @@ TEST(PeExpansion, RecursiveEntitiesAreRefusedAtOnce) {
         subset.erase(at, 1);
         std::string message = std::string("recursive parameter entity '") + c.entity +
                               "': it refers to itself, directly or through other entities";
+        const std::string declared_message = std::string("recursive parameter entity '") +
+                                             (c.declared ? c.declared : c.entity) +
+                                             "': it refers to itself, directly or through other entities";
         std::string text = "<!DOCTYPE d [" + subset + "]><d/>";
         for (int round = 0; round < 200; round++) {
             dtd_ptr dtd(quorvel_dtd_parse(subset.data(), subset.size()));
             ASSERT_EQ(dtd, nullptr);
-            ASSERT_EQ(std::string(quorvel_last_error()), message);
+            ASSERT_EQ(std::string(quorvel_last_error()), declared_message);
             // The same text read as an external subset into a DTD.
             dtd_ptr into(quorvel_dtd_parse("<!ELEMENT d ANY>", 16));
             ASSERT_NE(into, nullptr);
             ASSERT_EQ(quorvel_dtd_parse_external_subset(into.get(), subset.data(), subset.size()), QUORVEL_ERR_PARSE);
             ASSERT_TRUE(into->has_error);
-            ASSERT_EQ(std::string(quorvel_last_error()), message);
+            ASSERT_EQ(std::string(quorvel_last_error()), declared_message);
             // Strict reading refuses these too (most of them sooner: a
             // reference inside a declaration of the internal subset).
             for (int strict = 0; strict <= 1; strict++) {
@@ -160,8 +169,10 @@ TEST(PeExpansion, RecursiveEntitiesAreRefusedAtOnce) {
                        "<!ELEMENT r (%b;|y)>%c;";
     dtd_ptr dtd(quorvel_dtd_parse(fine, std::strlen(fine)));
     ASSERT_NE(dtd, nullptr) << quorvel_last_error();
-    EXPECT_STREQ(element(dtd.get(), "q")->content_model, "(  x | x  )");
-    EXPECT_STREQ(element(dtd.get(), "r")->content_model, "(  x | x  |y)");
+    // (b's references are replaced in c's value as c is declared: no
+    // spaces there.)
+    EXPECT_STREQ(element(dtd.get(), "q")->content_model, "(x|x)");
+    EXPECT_STREQ(element(dtd.get(), "r")->content_model, "( x|x |y)");
 }
 
 // Below the allowance the substitution is made, and made right: a content
@@ -185,14 +196,15 @@ TEST(PeExpansion, LargeSubstitutionsWithinTheAllowanceAreMade) {
     // The work it did is booked on the DTD's allowance.
     EXPECT_GT(dtd->expansion_work, model.size());
 
-    // Each replacement stands between two spaces, and an entity met again
-    // at the same level gives the same text.
+    // In a declaration each replacement stands between two spaces; in an
+    // entity value (replaced as the entity is declared) with none, and an
+    // entity met again gives the same text.
     const char* small = "<!ENTITY % a 'x'><!ENTITY % b '%a;-%a;'><!ENTITY % c '(%b;|%b;|%a;)'><!ELEMENT e %c;>"
                         "<!ELEMENT f (%b;,%a;)>";
     dtd_ptr nest(quorvel_dtd_parse(small, std::strlen(small)));
     ASSERT_NE(nest, nullptr) << quorvel_last_error();
-    EXPECT_STREQ(element(nest.get(), "e")->content_model, "(  x - x  |  x - x  | x )");
-    EXPECT_STREQ(element(nest.get(), "f")->content_model, "(  x - x  , x )");
+    EXPECT_STREQ(element(nest.get(), "e")->content_model, "(x-x|x-x|x)");
+    EXPECT_STREQ(element(nest.get(), "f")->content_model, "( x-x , x )");
 }
 
 // The allowance is the DTD's, not the call's: external subsets parsed into

@@ -214,8 +214,9 @@ TEST(DtdParse, ParameterEntities) {
     EXPECT_STREQ(ttdtd_lookup_attribute(d, "x", "x")->default_value, "dx");
     EXPECT_EQ(element(d, "a")->content_kind, kContentEmpty);
     EXPECT_EQ(element(d, "b")->content_kind, kContentAny);
-    // Entity values keep parameter-entity references as written.
-    EXPECT_STREQ(entity_value(d, "keep"), "%model;");
+    // In a DTD of its own, a parameter-entity reference in an entity value
+    // is replaced as the entity is declared, with no spaces around it.
+    EXPECT_STREQ(entity_value(d, "keep"), "(a|b)*");
 }
 
 TEST(DtdParse, TopLevelReferencesDoNotNestOneAnother) {
@@ -266,11 +267,11 @@ TEST(DtdParse, DeepConditionalSectionsFailCleanly) {
 }
 
 TEST(DtdParse, ParameterEntityBombIsRefused) {
-    // Each level multiplies the text by `width`, one substitution pass per
-    // level. Inside a declaration the refusal comes from measuring, before
-    // the text is made: its cost follows the input, not the size it would
-    // reach. Between declarations each text read is charged to the
-    // allowance as it is read: the cost stops at the allowance.
+    // Each level multiplies the text by `width`. In a DTD of its own each
+    // entity value is made as it is declared, charged to the allowance,
+    // and the first level that would pass it is refused from its measure,
+    // before any of it is made: wherever the top entity is used, the cost
+    // stops within the allowance.
     auto bomb = [](int width) {
         std::string text = "<!ENTITY % l0 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'>";
         for (int i = 1; i <= 12; i++)
@@ -280,12 +281,11 @@ TEST(DtdParse, ParameterEntityBombIsRefused) {
     struct shape {
         const char* name;
         const char* use;  // where the top entity is referenced
-        bool measured;    // refused before any of it is made
     };
     const shape shapes[] = {
-        {"in an element declaration", "<!ELEMENT x (%l12;)>", true},
-        {"in an attribute-list declaration", "<!ATTLIST x a (%l12;) #IMPLIED>", true},
-        {"between declarations", "%l12;", false},
+        {"in an element declaration", "<!ELEMENT x (%l12;)>"},
+        {"in an attribute-list declaration", "<!ATTLIST x a (%l12;) #IMPLIED>"},
+        {"between declarations", "%l12;"},
     };
     for (const shape& sh : shapes) {
         SCOPED_TRACE(sh.name);
@@ -297,10 +297,8 @@ TEST(DtdParse, ParameterEntityBombIsRefused) {
             work[k] = dtd_pe_steps - before;
             EXPECT_NE(std::strstr(quorvel_last_error(), "exceeds the limit"), nullptr);
             // Nowhere near the size the bomb stands for (10^12 and more).
-            EXPECT_LE(work[k], 2 * dtd_expansion_limit(text.size())) << work[k];
-            if (sh.measured) {
-                EXPECT_LE(work[k], 16 * text.size()) << work[k];
-            }
+            // The level past the allowance was measured, not made.
+            EXPECT_LE(work[k], dtd_expansion_limit(text.size())) << work[k];
         }
         // Twice the width: a thousand times the would-be size, about the
         // same work.

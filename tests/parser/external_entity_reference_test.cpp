@@ -103,7 +103,7 @@ TEST(ExternalEntityReference, ADictionaryOfIncludesKeepsThemAll) {
         text += "  <!ENTITY " + name + " SYSTEM '" + name + ".xml'>\n";
         body += "  &" + name + ";\n";
     }
-    body += "  <base uri='urn:x'/>\n</dictionary>";
+    body += "  <base uri=\"urn:x\"/>\n</dictionary>";
     text += "]>\n" + body;
     for (int strict = 0; strict <= 1; strict++) {
         SCOPED_TRACE(strict ? "strict" : "default");

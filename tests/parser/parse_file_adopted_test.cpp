@@ -87,9 +87,10 @@ TEST(ParseFileAdopted, AgreesWithTheTextInMemory) {
     } cases[] = {
         {"entities of text", entity_document(size_t(300) << 10)},
         {"a small one", entity_document(2000)},
-        // The run is expanded once: "&amp;lt;" stays the text "&lt;".
+        // The run is expanded once: "&amp;lt;" stays the text "&lt;"; the
+        // external entity's reference stays a reference.
         {"a reference kept as written beside expanded ones", subset + "<a>x &co; &ext; y &amp;lt; &#38;#60;</a>",
-         "x Co &amp; Co &amp;ext; y &amp;lt; &amp;#60;</a>"},
+         "x Co &amp; Co &ext; y &amp;lt; &amp;#60;</a>"},
         {"an undeclared reference with no DTD", "<a>AT &nbsp; and &amp; &#65;</a>"},
         {"white space from character references", subset + "<a>&#32;<b/>&#10;&#9;<b>&#32;x</b> &sp; </a>"},
         {"white space from references with no DTD", "<a>&#32;<b/> &#10; <b/>&amp;</a>"},
