@@ -538,20 +538,18 @@ step expansion_fault(quorvel_sax_parser* p, const char* at, bool* kept) {
         case dtd_expand_status::no_memory: return fail_memory(p, at);
         case dtd_expand_status::too_large: return fail(p, at, "entity expansion exceeds the size limit");
         case dtd_expand_status::too_deep: return fail(p, at, "entity references nested more than 40 entities deep");
-        case dtd_expand_status::lt_in_attribute: {
-            char message[200];
-            const char* name = dtd_last_expand_entity();
-            std::snprintf(message, sizeof message,
-                          "'<' in an attribute value: the replacement text of entity '%.64s' holds markup",
-                          name ? name : "");
-            return fail(p, at, message);
-        }
+        case dtd_expand_status::lt_in_attribute:
         case dtd_expand_status::external_in_attribute: {
             char message[200];
             const char* name = dtd_last_expand_entity();
-            std::snprintf(message, sizeof message,
-                          "not well-formed: a reference to the external entity '%.64s' in an attribute value",
-                          name ? name : "");
+            if (dtd_last_expand_status() == dtd_expand_status::lt_in_attribute)
+                std::snprintf(message, sizeof message,
+                              "'<' in an attribute value: the replacement text of entity '%.64s' holds markup",
+                              name ? name : "");
+            else
+                std::snprintf(message, sizeof message,
+                              "not well-formed: a reference to the external entity '%.64s' in an attribute value",
+                              name ? name : "");
             return fail(p, at, message);
         }
         default: *kept = true; return step::done;
