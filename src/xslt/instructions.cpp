@@ -1264,16 +1264,20 @@ struct child_list {
     bool overflow = false;
 };
 
+// Whether a child that is no element is nothing the placement rules see:
+// a comment, a processing instruction or a text of white space only.
+bool is_ignored_non_element(quorvel_node* n) {
+    if (n->kind != QUORVEL_NODE_TEXT && n->kind != QUORVEL_NODE_CDATA) return true;
+    const char* text = quorvel_text_node_get_content(n);
+    for (const char* p = text ? text : ""; *p; ++p)
+        if (!is_blank(*p)) return false;
+    return true;
+}
+
 void list_children(quorvel_element* element, child_list* out) {
     for (quorvel_node* n = quorvel_node_first_child(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
         quorvel_element* e = as_element(n);
-        if (!e) {
-            if (n->kind != QUORVEL_NODE_TEXT && n->kind != QUORVEL_NODE_CDATA) continue;
-            const char* text = quorvel_text_node_get_content(n);
-            bool blank = true;
-            for (const char* p = text ? text : ""; *p && blank; ++p) blank = is_blank(*p);
-            if (blank) continue;
-        }
+        if (!e && is_ignored_non_element(n)) continue;
         if (out->count == sizeof out->items / sizeof *out->items) {
             out->overflow = true;
             return;
@@ -1322,15 +1326,8 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
         const bool is_try = same_name(local, "try");
         for (quorvel_node* n = quorvel_node_first_child(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
             quorvel_element* e = as_element(n);
-            if (!e) {
-                if (n->kind != QUORVEL_NODE_TEXT && n->kind != QUORVEL_NODE_CDATA) continue;
-                const char* text = quorvel_text_node_get_content(n);
-                bool blank = true;
-                for (const char* p = text ? text : ""; *p && blank; ++p) blank = is_blank(*p);
-                if (blank) continue;
-            } else if (is_try && (is_xsl_child(e, "fallback") || is_xsl_child(e, "catch"))) {
+            if (!e ? is_ignored_non_element(n) : is_try && (is_xsl_child(e, "fallback") || is_xsl_child(e, "catch")))
                 continue;
-            }
             xslt_compile_fail(compiler, element, "%s: xsl:%s has both a select attribute and content",
                               is_try ? "XTSE3140" : "XTSE3150", local);
             return 0;
