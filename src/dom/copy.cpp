@@ -346,6 +346,7 @@ struct inherited_binding {
     const char* uri;
     bool used;
     bool given;  // the destination binds the prefix the same way
+    size_t prefix_length;
 };
 
 // Up to this many bindings from above are told apart by use; past it
@@ -358,7 +359,7 @@ size_t mark_used(inherited_binding* c, size_t count, const char* prefix, size_t 
     size_t marked = 0;
     for (size_t i = 0; i < count; i++) {
         if (c[i].used) continue;
-        bool same = prefix ? c[i].prefix && std::strlen(c[i].prefix) == k && !std::memcmp(c[i].prefix, prefix, k)
+        bool same = prefix ? c[i].prefix && c[i].prefix_length == k && !std::memcmp(c[i].prefix, prefix, k)
                            : !c[i].prefix;
         if (same) {
             c[i].used = true;
@@ -386,21 +387,114 @@ bool within_scope(const quorvel_element* parent, const quorvel_element* destinat
 // entries for them form one read-only chain (kDeclShared) that each hangs at
 // the end of its own list, rather than a copy each. The document keeps the
 // chain made last with the bindings it stands for; the strings are the
-// ancestors' own, so equal pointers mean equal bindings.
+// ancestors' own, so equal pointers mean equal bindings. It keeps as well
+// the bindings above the parent they left, read once for all of them: the
+// memo holds while the parent and its ancestors stand as they stood (a
+// climb compares them) and none of their lists changed (every writer of a
+// list forgets the memo when it names the element written).
 struct carried_chain_key {
     const char* prefix;
     const char* uri;
 };
 
+// The nearest binding of each prefix above an element, the default
+// namespace's included, in the order a climb meets them.
+struct binding_above {
+    const char* prefix;  // NULL: the default namespace
+    const char* uri;
+    size_t prefix_length;
+};
+
+// Ancestors a memo of bindings covers; a deeper parent is read each time.
+constexpr size_t kMemoDepth = 8;
+
 }  // namespace
 
-struct quorvel_carried_chain {
+struct quorvel_carry_memo {
     quorvel_ns_decl* head;
     size_t count;
     carried_chain_key keys[kCarryCandidates];
+    // The parent and its ancestors up to the top; depth 0: no memo.
+    const quorvel_element* chain[kMemoDepth];
+    size_t depth;
+    binding_above above[kCarryCandidates];
+    size_t above_count;
 };
 
 namespace {
+
+quorvel_carry_memo* carry_memo(quorvel_document* doc) {
+    if (!doc->carry_memo) {
+        auto* memo = static_cast<quorvel_carry_memo*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_carry_memo)));
+        if (!memo) return nullptr;
+        memo->count = 0;
+        memo->depth = 0;
+        doc->carry_memo = memo;
+    }
+    return doc->carry_memo;
+}
+
+// The bindings above parent (parent's own included) into out, from the
+// memo while it holds. False when there are more than out holds, or no
+// memory for the memo: the caller reads them itself.
+bool bindings_above(const quorvel_element* parent, quorvel_document* doc, binding_above* out, size_t* count) {
+    quorvel_carry_memo* memo = carry_memo(doc);
+    if (!memo) return false;
+    const quorvel_element* chain[kMemoDepth];
+    size_t depth = 0;
+    bool deep = false;
+    for (const quorvel_element* n = parent; n; n = static_cast<const quorvel_element*>(quorvel_link_get(n, &n->parent))) {
+        if (depth == kMemoDepth) {
+            deep = true;
+            break;
+        }
+        chain[depth++] = n;
+    }
+    bool same = !deep && memo->depth == depth;
+    for (size_t i = 0; same && i < depth; i++) same = memo->chain[i] == chain[i];
+    if (same) {
+        std::memcpy(out, memo->above, memo->above_count * sizeof *out);
+        *count = memo->above_count;
+        return true;
+    }
+    size_t n = 0;
+    bool default_settled = false;
+    bool full = false;
+    for (const quorvel_element* a = parent; a && !full; a = static_cast<const quorvel_element*>(quorvel_link_get(a, &a->parent))) {
+        const quorvel_element_ext* ext = quorvel_elem_ext(a);
+        for (const quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d; d = d->next) {
+            if (!d->uri) continue;
+            const char* prefix = d->prefix && *d->prefix ? d->prefix : nullptr;
+            if (!prefix) {
+                // A default namespace undeclared on the way up means "no
+                // namespace": nothing farther up counts.
+                if (default_settled) continue;
+                default_settled = true;
+                if (!*d->uri) continue;
+            } else {
+                bool nearer = false;
+                for (size_t k = 0; k < n && !nearer; k++)
+                    nearer = out[k].prefix && (out[k].prefix == prefix || !std::strcmp(out[k].prefix, prefix));
+                if (nearer) continue;
+            }
+            if (n == kCarryCandidates) {
+                full = true;
+                break;
+            }
+            out[n++] = binding_above{prefix, d->uri, prefix ? std::strlen(prefix) : 0};
+        }
+    }
+    if (full) return false;
+    *count = n;
+    memo->depth = 0;
+    if (!deep) {
+        std::memcpy(memo->above, out, n * sizeof *out);
+        memo->above_count = n;
+        std::memcpy(memo->chain, chain, depth * sizeof chain[0]);
+        memo->depth = depth;
+    }
+    return true;
+}
 
 // Hangs the chain for the count bindings of carry at the end of e's list,
 // made anew when the last one stands for other bindings. False when
@@ -409,17 +503,12 @@ bool hang_shared_chain(quorvel_element* e, const inherited_binding* const* carry
                        quorvel_document* doc) {
     quorvel_element_ext* ext = copy_ext(e, doc->pool, doc);
     if (!ext || !tree_own_declarations(e, doc)) return false;
-    quorvel_carried_chain* chain = doc->carried_chain;
-    bool same = chain && chain->count == count;
+    quorvel_carry_memo* chain = carry_memo(doc);
+    if (!chain) return false;
+    bool same = chain->count == count;
     for (size_t i = 0; same && i < count; i++)
         same = chain->keys[i].prefix == carry[i]->prefix && chain->keys[i].uri == carry[i]->uri;
     if (!same) {
-        if (!chain) {
-            chain = static_cast<quorvel_carried_chain*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_carried_chain)));
-            if (!chain) return false;
-            chain->count = 0;
-            doc->carried_chain = chain;
-        }
         quorvel_ns_decl* head = nullptr;
         for (size_t i = count; i-- > 0;) {
             auto* d = static_cast<quorvel_ns_decl*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_ns_decl)));
@@ -445,7 +534,14 @@ bool hang_shared_chain(quorvel_element* e, const inherited_binding* const* carry
 
 }  // namespace
 
+void tree_declarations_changing(const quorvel_element* e, quorvel_document* doc) {
+    if (quorvel_carry_memo* memo = doc ? doc->carry_memo : nullptr)
+        for (size_t i = 0; i < memo->depth; i++)
+            if (memo->chain[i] == e) memo->depth = 0;
+}
+
 bool tree_own_declarations(quorvel_element* e, quorvel_document* doc) {
+    tree_declarations_changing(e, doc);
     quorvel_element_ext* ext = quorvel_elem_ext(e);
     quorvel_ns_decl* before = nullptr;
     quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr;
@@ -486,7 +582,9 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
     // Where neither e's document nor its parent's declares anything, no
     // name has a binding to carry, and no default namespace is in scope.
     if (!doc->namespaces_in_use) {
-        const quorvel_document* home = quorvel_element_get_document(e);
+        // Only an element whose name records a document (one absorbed by
+        // doc's, say) may answer to another than its parent's.
+        const quorvel_document* home = e->eflags & kElemDocAddress ? quorvel_element_get_document(e) : doc;
         if (!home || !home->namespaces_in_use) {
             e->eflags |= kElemOutsideDefault;
             return true;
@@ -498,18 +596,34 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
     size_t count = 0;
     bool every = false;
     bool default_bound = false;
-    for_each_binding_above(e, e, [&](const char* prefix, const char* uri) {
-        if (!prefix) default_bound = true;
-        for (size_t k = 0; prefix && k < count; k++)
-            if (candidates[k].prefix && !std::strcmp(candidates[k].prefix, prefix)) return true;  // a nearer one
-        if (count == kCarryCandidates) {
-            every = true;
-            return false;
-        }
+    auto candidate = [&](const char* prefix, const char* uri, size_t prefix_length) {
         const char* there = destination ? quorvel_element_lookup_namespace(destination, prefix) : nullptr;
-        candidates[count++] = inherited_binding{prefix, uri, false, there && !std::strcmp(there, uri)};
-        return true;
-    });
+        candidates[count++] = inherited_binding{prefix, uri, false, there && !std::strcmp(there, uri), prefix_length};
+    };
+    binding_above above[kCarryCandidates];
+    size_t above_count;
+    if (bindings_above(parent, doc, above, &above_count)) {
+        // Those e makes itself are its own.
+        const quorvel_element_ext* own = quorvel_elem_ext(e);
+        const bool declares_any = own && quorvel_ext_decls(own);
+        for (size_t i = 0; i < above_count; i++) {
+            if (declares_any && declares(e, above[i].prefix)) continue;
+            if (!above[i].prefix) default_bound = true;
+            candidate(above[i].prefix, above[i].uri, above[i].prefix_length);
+        }
+    } else {
+        for_each_binding_above(e, e, [&](const char* prefix, const char* uri) {
+            if (!prefix) default_bound = true;
+            for (size_t k = 0; prefix && k < count; k++)
+                if (candidates[k].prefix && !std::strcmp(candidates[k].prefix, prefix)) return true;  // a nearer one
+            if (count == kCarryCandidates) {
+                every = true;
+                return false;
+            }
+            candidate(prefix, uri, prefix ? std::strlen(prefix) : 0);
+            return true;
+        });
+    }
     if (every) {
         bool no_memory = false;
         if (copy_inherited_bindings(e, e, doc->pool, doc, true, &no_memory)) carrying();
@@ -632,6 +746,7 @@ void tree_drop_carried_bindings(quorvel_element* e) {
         before_shared = shared;
         shared = shared->next;
     }
+    tree_declarations_changing(e, doc);
     if (shared) {
         bool whole = true;
         for (const quorvel_ns_decl* d = shared; d && whole; d = d->next) whole = given(d);

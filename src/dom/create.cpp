@@ -115,8 +115,8 @@ char* tree_detached_name(quorvel_document* doc, const quorvel_element* e, const 
         doc->detached_names = static_cast<char**>(quorvel_plain_calloc(kDetachedNames, sizeof(char*)));
         if (!doc->detached_names) return nullptr;
     }
-    char*& slot = doc->detached_names[quorvel_name_hash16(s, n) % kDetachedNames];
-    if (slot && std::strlen(slot) == n && std::memcmp(slot, s, n) == 0 && quorvel_link_fits(e, slot)) return slot;
+    char*& slot = doc->detached_names[e->name_hash % kDetachedNames];
+    if (slot && std::memcmp(slot, s, n) == 0 && slot[n] == '\0' && quorvel_link_fits(e, slot)) return slot;
     // A new entry where the pool has room, which for a parsed document is
     // its own block, beside the element; one out of reach is of no use.
     char* entry = static_cast<char*>(quorvel_pool_alloc(doc->pool, n + 9));

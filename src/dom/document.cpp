@@ -237,6 +237,10 @@ quorvel_document* quorvel_element_get_document(const quorvel_element* n) {
         steps++;
     }
     dom_climb_steps += steps;
+    return quorvel_tree_top_document(top);
+}
+
+quorvel_document* quorvel_tree_top_document(const quorvel_element* top) {
     if (top->eflags & kElemDocAddress) return document_of_top(top);
     // The memo answers for the top of the tree only: the root it names may
     // have been linked below another element since (linking does not touch

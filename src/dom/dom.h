@@ -648,9 +648,11 @@ struct quorvel_document {
     // of their parent share, by local name (see tree_detached_name); NULL
     // until the first is made. The entries lie in the pool.
     char** detached_names;
-    // The chain of shared carried declarations made last (see
-    // tree_carry_bindings); NULL until the first. In the pool.
-    struct quorvel_carried_chain* carried_chain;
+    // What the last elements taken out of a parent found (see
+    // tree_carry_bindings): the bindings above that parent, and the chain
+    // of shared carried declarations made for them. NULL until the first.
+    // In the pool.
+    struct quorvel_carry_memo* carry_memo;
 };
 
 static_assert(offsetof(quorvel_document, overflow_entries) == 0, "core reads the list head at the start");
@@ -682,6 +684,9 @@ quorvel_document* quorvel_document_place(quorvel_pool* pool);
 // Initialises a record placed by a parser in its own pool.
 void quorvel_document_init(quorvel_document* doc, quorvel_pool* pool);
 quorvel_document* quorvel_element_get_document(const quorvel_element* e);
+// The document of the tree whose topmost element is top (the second half of
+// quorvel_element_get_document, for callers that climbed already).
+quorvel_document* quorvel_tree_top_document(const quorvel_element* top);
 // Ancestors visited by climbs toward the root (finding an element's
 // document, the cycle check before linking, namespace lookups), per thread:
 // the cost tests read it.
@@ -997,10 +1002,13 @@ bool tree_keep_outside_default(quorvel_element* e, const quorvel_element* parent
 // repeat a binding they already had).
 bool tree_keep_default_below(quorvel_element* e);
 // Gives e entries of its own for the shared entries at the end of its
-// declaration list (see quorvel_ns_decl), so that the list may be changed:
-// every writer of a list calls it first. False when memory ran out (e
-// unchanged).
+// declaration list (see quorvel_ns_decl), so that the list may be changed,
+// and forgets what doc's memo of bindings knows of e's: every writer of a
+// list calls it first. False when memory ran out (e unchanged).
 bool tree_own_declarations(quorvel_element* e, quorvel_document* doc);
+// Tells doc's memo of bindings that e's declaration list is about to
+// change (tree_own_declarations does so itself).
+void tree_declarations_changing(const quorvel_element* e, quorvel_document* doc);
 // After e was linked below a parent element: drops the carried
 // declarations that the new place binds the same way, so that a move within
 // one scope leaves the declarations as they were.
@@ -1198,7 +1206,8 @@ bool tree_set_element_name(quorvel_element* e, quorvel_document* doc, const char
 // element carries the bindings its names use (tree_carry_bindings) but for
 // those destination, the element it moves below next when known, gives
 // the same way.
-quorvel_status tree_unlink(quorvel_node* node, const quorvel_element* destination = nullptr);
+quorvel_status tree_unlink(quorvel_node* node, const quorvel_element* destination = nullptr,
+                           quorvel_document* known = nullptr);
 // True when destination lies within parent's scope: parent itself, or
 // below it with no declaration on the way (checked a few levels deep).
 bool tree_same_scope(const quorvel_element* parent, const quorvel_element* destination);
@@ -1210,7 +1219,8 @@ void tree_left_parent(quorvel_node* node, quorvel_document* doc);
 // list, or its document's top-level list (then, unless keep_root, it stops
 // being the document's root). A detached node needs nothing. destination
 // as for tree_unlink.
-quorvel_status tree_detach(quorvel_node* node, bool keep_root, const quorvel_element* destination = nullptr);
+quorvel_status tree_detach(quorvel_node* node, bool keep_root, const quorvel_element* destination = nullptr,
+                           quorvel_document* known = nullptr);
 // True when node is in doc's top-level list (or is its root while the list
 // is empty); *prev receives its predecessor, NULL for the first.
 bool tree_top_level_find(quorvel_document* doc, const quorvel_node* node, quorvel_node** prev);

@@ -206,12 +206,37 @@ quorvel_status append_node(quorvel_element* p, quorvel_node* k) {
     if (!p || !k) return QUORVEL_ERR_NULL_ARGUMENT;
     if (!is_element(as_node(p)) || k == as_node(p)) return QUORVEL_ERR_INVALID_ARGUMENT;
     if (!tree_linkable(k)) return QUORVEL_OK;  // nothing that could be a child: nothing to do
-    if (is_element(k) && is_self_or_ancestor(k, as_node(p))) return QUORVEL_ERR_INVALID_ARGUMENT;
-    quorvel_document* doc = quorvel_element_get_document(p);
-    quorvel_node* m = adopt_for_splice(k, doc);
+    // Where p's document is found by a climb from p anyway, or k (an element
+    // with children) must not be met above p, one climb does both, and
+    // meeting k's parent on the way (a move within the tree, the usual
+    // case) shows k is of p's document and needs no adoption.
+    const bool cycle_possible = is_element(k) && as_element(k)->first_child != 0;
+    bool kin = false;
+    quorvel_document* doc;
+    if (cycle_possible || !(p->eflags & kElemDocAddress)) {
+        const quorvel_node* from = quorvel_node_parent_raw(k);
+        const quorvel_node* top = as_node(p);
+        uint64_t steps = 0;
+        for (const quorvel_node* a = top; a; a = quorvel_node_parent_raw(a)) {
+            steps++;
+            if (a == k) {
+                dom_climb_steps += steps;
+                return QUORVEL_ERR_INVALID_ARGUMENT;
+            }
+            kin |= a == from;
+            top = a;
+        }
+        dom_climb_steps += steps;
+        doc = top->kind == QUORVEL_NODE_ELEMENT
+                  ? quorvel_tree_top_document(reinterpret_cast<const quorvel_element*>(top))
+                  : quorvel_element_get_document(p);
+    } else {
+        doc = quorvel_element_get_document(p);
+    }
+    quorvel_node* m = kin ? k : adopt_for_splice(k, doc);
     if (!m) return QUORVEL_ERR_MEMORY;
     if (m == k) {
-        if (quorvel_status st = tree_detach(k, false, p); st != QUORVEL_OK) return st;
+        if (quorvel_status st = tree_detach(k, false, p, kin ? doc : nullptr); st != QUORVEL_OK) return st;
     }
     if (!link_last(p, m, doc, nullptr)) {
         tree_left_parent(m, doc);

@@ -54,8 +54,10 @@ bool name_behind_document(quorvel_element* e, quorvel_document* doc) {
 // document's address, or else registers as a root; a leaf
 // records its owner), or linking it elsewhere could not tell it apart from
 // a node of another document. An element also drops the namespace URIs
-// its subtree may have cached from the ancestors it left.
-void left_parent(quorvel_node* n, quorvel_document* doc) {
+// its subtree may have cached from the ancestors it left, unless it took
+// along every binding its names use (carried: tree_carry_bindings ran),
+// which keeps each of them true.
+void left_parent(quorvel_node* n, quorvel_document* doc, bool carried = false) {
     if (n->kind != QUORVEL_NODE_ELEMENT) {
         // Best effort: a detached text that cannot record its owner is a
         // text of no document, which later moves copy rather than link.
@@ -71,7 +73,7 @@ void left_parent(quorvel_node* n, quorvel_document* doc) {
     if ((e->eflags & kElemDocAddress) && doc && doc->namespaces_in_use)
         if (quorvel_document* home = quorvel_element_get_document(e)) home->namespaces_in_use = 1;
     // Only documents that ever held a declaration can have cached URIs.
-    if (!doc || doc->namespaces_in_use) quorvel_namespace_cache_clear_subtree(e);
+    if (!carried && (!doc || doc->namespaces_in_use)) quorvel_namespace_cache_clear_subtree(e);
 }
 
 void forget_last_child(quorvel_document* doc, const quorvel_element* parent) {
@@ -102,7 +104,8 @@ quorvel_status detach_child(quorvel_element* p, quorvel_node* k, quorvel_node* p
         if ((!doc || doc->namespaces_in_use) && !tree_same_scope(p, destination))
             quorvel_namespace_cache_clear_subtree(reinterpret_cast<quorvel_element*>(k));
     } else {
-        left_parent(k, doc);
+        // The bindings were carried above (with doc's pool: without it, none).
+        left_parent(k, doc, k->kind == QUORVEL_NODE_ELEMENT && doc && doc->pool);
     }
     if (!next) forget_last_child(doc, p);
     p->head.flags += kModStep;
@@ -206,19 +209,20 @@ void tree_left_parent(quorvel_node* n, quorvel_document* doc) {
     if (!quorvel_node_parent_raw(n)) left_parent(n, doc);
 }
 
-quorvel_status tree_unlink(quorvel_node* k, const quorvel_element* destination) {
+quorvel_status tree_unlink(quorvel_node* k, const quorvel_element* destination, quorvel_document* known) {
     if (!k) return QUORVEL_ERR_NULL_ARGUMENT;
     quorvel_node* p = quorvel_node_parent_raw(k);
     if (!p || p->kind != QUORVEL_NODE_ELEMENT) return QUORVEL_ERR_NOT_FOUND;
     auto* parent = reinterpret_cast<quorvel_element*>(p);
-    quorvel_document* doc = quorvel_element_get_document(parent);
+    quorvel_document* doc = known ? known : quorvel_element_get_document(parent);
     quorvel_node* prev;
     if (!tree_find_previous(parent, k, doc, &prev)) return QUORVEL_ERR_NOT_FOUND;
     return detach_child(parent, k, prev, doc, destination);
 }
 
-quorvel_status tree_detach(quorvel_node* node, bool keep_root, const quorvel_element* destination) {
-    if (quorvel_node_parent_raw(node)) return tree_unlink(node, destination);
+quorvel_status tree_detach(quorvel_node* node, bool keep_root, const quorvel_element* destination,
+                           quorvel_document* known) {
+    if (quorvel_node_parent_raw(node)) return tree_unlink(node, destination, known);
     quorvel_document* doc = tree_node_document(node);
     quorvel_node* prev;
     if (doc && tree_top_level_find(doc, node, &prev)) return detach_top_level(doc, node, prev, keep_root);

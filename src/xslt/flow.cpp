@@ -128,10 +128,12 @@ void rollback_declarations(const output_mark& m) {
     quorvel_ns_decl* d = quorvel_ext_decls(ext);
     for (size_t i = 0; i < m.decl_count && same; i++, d = d ? d->next : nullptr) same = d == m.decls[i];
     if (same && !d) return;
+    quorvel_document* doc = quorvel_element_get_document(parent);
+    tree_declarations_changing(parent, doc);
     for (size_t i = 0; i < m.decl_count; i++) m.decls[i]->next = i + 1 < m.decl_count ? m.decls[i + 1] : nullptr;
     // The first entry was linked from the record before: relinking it needs
     // no more than that did.
-    bool relinked = quorvel_ext_set_decls(ext, m.decl_count ? m.decls[0] : nullptr, quorvel_element_get_document(parent));
+    bool relinked = quorvel_ext_set_decls(ext, m.decl_count ? m.decls[0] : nullptr, doc);
     (void)relinked;
     quorvel_namespace_cache_clear_subtree(parent);
 }
