@@ -643,6 +643,10 @@ struct quorvel_document {
     // of their parent share, by local name (see tree_detached_name); NULL
     // until the first is made. The entries lie in the pool.
     char** detached_names;
+    // Made before every document with a smaller serial (one count for the
+    // whole process): trees of different documents are ordered by it, the
+    // same way in every run.
+    uint64_t serial;
 };
 
 static_assert(offsetof(quorvel_document, overflow_entries) == 0, "core reads the list head at the start");
@@ -1163,6 +1167,10 @@ inline bool tree_name_has_empty_part(const char* name, size_t length) {
 
 // The document a node of any kind belongs to, or NULL.
 quorvel_document* tree_node_document(const quorvel_node* node);
+// Where the record of node lies among doc's allocations, in an order that
+// is the same in every run that makes the same records (unlike addresses):
+// *area and *offset compare as a pair. False when doc does not hold it.
+bool tree_record_place(const quorvel_document* doc, const quorvel_node* node, uint64_t* area, uint64_t* offset);
 
 // A name entry: n bytes and a NUL behind doc's address (flag 0x40 layout),
 // from a name chunk or, for long names, the pool. NULL when out of memory.

@@ -6,6 +6,7 @@
 // URIs cached in its subtree are dropped, since they may have come from the
 // parent it left.
 #include <cstring>
+#include <functional>
 
 #include "dom/dom.h"
 
@@ -167,6 +168,28 @@ quorvel_document* tree_node_document(const quorvel_node* node) {
     if (node->kind == QUORVEL_NODE_ENTITY_REF && !quorvel_node_parent_raw(node))
         return reinterpret_cast<const quorvel_comment*>(node)->owner;
     return node_public_document(node);
+}
+
+bool tree_record_place(const quorvel_document* doc, const quorvel_node* node, uint64_t* area, uint64_t* offset) {
+    if (!doc || !node) return false;
+    // Element blocks outside the pool are listed newest first: they count
+    // after every area of the pool, oldest first.
+    const char* at = reinterpret_cast<const char*>(node);
+    uint64_t blocks = 0, found = 0;
+    bool hit = false;
+    for (void* b = doc->elem_blocks; b; b = *static_cast<void**>(b), blocks++) {
+        const char* start = static_cast<const char*>(b);
+        if (!hit && std::less_equal<const char*>()(start, at) && std::less<const char*>()(at, start + kElementBlockBytes)) {
+            hit = true;
+            found = blocks;
+            *offset = static_cast<uint64_t>(at - start);
+        }
+    }
+    if (hit) {
+        *area = (uint64_t(1) << 48) + (blocks - 1 - found);
+        return true;
+    }
+    return quorvel_pool_place(doc->pool, node, area, offset);
 }
 
 bool tree_set_leaf_owner(quorvel_node* node, quorvel_document* doc) {
