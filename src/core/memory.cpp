@@ -7,7 +7,6 @@
 #include <sys/mman.h>
 
 #include <atomic>
-#include <functional>
 
 #include "core/core.h"
 
@@ -556,36 +555,18 @@ void* quorvel_pool_alloc_slow(quorvel_pool* pool, size_t size, size_t /*requeste
     return page_data(fresh);
 }
 
-bool quorvel_pool_place(const quorvel_pool* pool, const void* p, uint64_t* area, uint64_t* offset) {
-    if (!pool || !p) return false;
-    const char* at = static_cast<const char*>(p);
-    auto inside = [at](const void* start, size_t size) {
-        const char* s = static_cast<const char*>(start);
-        return std::less_equal<const char*>()(s, at) && std::less<const char*>()(at, s + size);
+size_t quorvel_pool_areas(const quorvel_pool* pool, quorvel_area* out, size_t capacity, uint64_t first) {
+    if (!pool) return 0;
+    size_t n = 0;
+    auto note = [&](const void* start, size_t size) {
+        if (n < capacity) out[n] = {static_cast<const char*>(start), size, first + n};
+        n++;
     };
-    uint64_t n = 0;
-    if (const quorvel_arena* a = pool->arena) {
-        if (inside(a->data, a->capacity)) {
-            *area = 0;
-            *offset = static_cast<uint64_t>(at - a->data);
-            return true;
-        }
-        n = 1;
-    } else {
-        for (quorvel_pool_page* pg = pool->first_page; pg; pg = pg->next, n++)
-            if (inside(page_data(pg), pg->capacity)) {
-                *area = n;
-                *offset = static_cast<uint64_t>(at - static_cast<const char*>(page_data(pg)));
-                return true;
-            }
-    }
-    for (const quorvel_oversized* o = pool->over_head; o; o = o->next, n++)
-        if (inside(o->block, o->size)) {
-            *area = n;
-            *offset = static_cast<uint64_t>(at - static_cast<const char*>(o->block));
-            return true;
-        }
-    return false;
+    if (const quorvel_arena* a = pool->arena) note(a->data, a->capacity);
+    else
+        for (quorvel_pool_page* pg = pool->first_page; pg; pg = pg->next) note(page_data(pg), pg->capacity);
+    for (const quorvel_oversized* o = pool->over_head; o; o = o->next) note(o->block, o->size);
+    return n;
 }
 
 void quorvel_pool_destroy(quorvel_pool* pool) {

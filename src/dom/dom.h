@@ -1167,10 +1167,11 @@ inline bool tree_name_has_empty_part(const char* name, size_t length) {
 
 // The document a node of any kind belongs to, or NULL.
 quorvel_document* tree_node_document(const quorvel_node* node);
-// Where the record of node lies among doc's allocations, in an order that
-// is the same in every run that makes the same records (unlike addresses):
-// *area and *offset compare as a pair. False when doc does not hold it.
-bool tree_record_place(const quorvel_document* doc, const quorvel_node* node, uint64_t* area, uint64_t* offset);
+// The blocks doc's records were made in, in an order that is the same in
+// every run that makes the same records (unlike their addresses): the
+// pool's, then the element blocks outside it, oldest first. Fills up to
+// capacity and returns how many there are.
+size_t tree_record_areas(const quorvel_document* doc, quorvel_area* out, size_t capacity);
 
 // A name entry: n bytes and a NUL behind doc's address (flag 0x40 layout),
 // from a name chunk or, for long names, the pool. NULL when out of memory.

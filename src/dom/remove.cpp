@@ -6,7 +6,6 @@
 // URIs cached in its subtree are dropped, since they may have come from the
 // parent it left.
 #include <cstring>
-#include <functional>
 
 #include "dom/dom.h"
 
@@ -170,26 +169,18 @@ quorvel_document* tree_node_document(const quorvel_node* node) {
     return node_public_document(node);
 }
 
-bool tree_record_place(const quorvel_document* doc, const quorvel_node* node, uint64_t* area, uint64_t* offset) {
-    if (!doc || !node) return false;
-    // Element blocks outside the pool are listed newest first: they count
-    // after every area of the pool, oldest first.
-    const char* at = reinterpret_cast<const char*>(node);
-    uint64_t blocks = 0, found = 0;
-    bool hit = false;
-    for (void* b = doc->elem_blocks; b; b = *static_cast<void**>(b), blocks++) {
-        const char* start = static_cast<const char*>(b);
-        if (!hit && std::less_equal<const char*>()(start, at) && std::less<const char*>()(at, start + kElementBlockBytes)) {
-            hit = true;
-            found = blocks;
-            *offset = static_cast<uint64_t>(at - start);
-        }
+size_t tree_record_areas(const quorvel_document* doc, quorvel_area* out, size_t capacity) {
+    if (!doc) return 0;
+    size_t n = quorvel_pool_areas(doc->pool, out, capacity, 0);
+    // Element blocks outside the pool are listed newest first.
+    size_t blocks = 0;
+    for (void* b = doc->elem_blocks; b; b = *static_cast<void**>(b)) blocks++;
+    size_t k = blocks;
+    for (void* b = doc->elem_blocks; b; b = *static_cast<void**>(b)) {
+        size_t at = n + --k;
+        if (at < capacity) out[at] = {static_cast<const char*>(b), kElementBlockBytes, at};
     }
-    if (hit) {
-        *area = (uint64_t(1) << 48) + (blocks - 1 - found);
-        return true;
-    }
-    return quorvel_pool_place(doc->pool, node, area, offset);
+    return n + blocks;
 }
 
 bool tree_set_leaf_owner(quorvel_node* node, quorvel_document* doc) {

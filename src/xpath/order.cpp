@@ -107,19 +107,6 @@ struct tree_key {
     auto operator<=>(const tree_key&) const = default;
 };
 
-// The key of the tree whose root is root (a document node, or a node with
-// no parent).
-tree_key tree_of(const quorvel_node* root) {
-    if (root->kind == QUORVEL_NODE_DOCUMENT) {
-        const quorvel_document* d = reinterpret_cast<const quorvel_document_node_record*>(root)->document;
-        if (d) return {d->serial, 0, 0};
-    }
-    const quorvel_document* d = tree_node_document(root);
-    uint64_t area, offset;
-    if (d && tree_record_place(d, root, &area, &offset)) return {d->serial, 1 + area, offset};
-    return {d ? d->serial : UINT64_MAX, UINT64_MAX, reinterpret_cast<uintptr_t>(root)};
-}
-
 struct sort_key {
     uint8_t group;       // 0 the context document, 1 another tree, 2 no tree (atomic values, ownerless nodes)
     tree_key tree;       // group 1: the node's tree
@@ -155,12 +142,62 @@ struct ranker {
     quorvel_xpath_rank_table* others[4] = {};
     tree_key other_keys[4];
     size_t other_count = 0;
+    // The blocks of the documents whose lone trees were met, by start
+    // address, to find where a root was made in a few steps.
+    struct area_index {
+        const quorvel_document* doc = nullptr;
+        quorvel_area* areas = nullptr;
+        size_t count = 0;
+    } indexes[2];
+    size_t next_index = 0;
 
     ranker(const ranker&) = delete;
     ranker& operator=(const ranker&) = delete;
     explicit ranker(const quorvel_xpath_rank_table* t) : context_table(t) {}
     ~ranker() {
         for (size_t i = 0; i < other_count; i++) xpath_rank_table_free(others[i]);
+        for (area_index& x : indexes) std::free(x.areas);
+    }
+
+    // The block index of d; NULL when memory ran out.
+    const area_index* index_of(const quorvel_document* d) {
+        for (const area_index& x : indexes)
+            if (x.doc == d) return &x;
+        size_t count = tree_record_areas(d, nullptr, 0);
+        auto* areas = static_cast<quorvel_area*>(quorvel_plain_malloc((count ? count : 1) * sizeof(quorvel_area)));
+        if (!areas) return nullptr;
+        count = std::min(count, tree_record_areas(d, areas, count));
+        std::sort(areas, areas + count, [](const quorvel_area& a, const quorvel_area& b) {
+            return reinterpret_cast<uintptr_t>(a.start) < reinterpret_cast<uintptr_t>(b.start);
+        });
+        area_index& x = indexes[next_index];
+        next_index = (next_index + 1) % std::size(indexes);
+        std::free(x.areas);
+        x = {d, areas, count};
+        return &x;
+    }
+
+    // The key of the tree whose root is root (a document node, or a node
+    // with no parent).
+    tree_key tree_of(const quorvel_node* root) {
+        if (root->kind == QUORVEL_NODE_DOCUMENT) {
+            const quorvel_document* d = reinterpret_cast<const quorvel_document_node_record*>(root)->document;
+            if (d) return {d->serial, 0, 0};
+        }
+        const quorvel_document* d = tree_node_document(root);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(root);
+        if (const area_index* x = d ? index_of(d) : nullptr) {
+            const quorvel_area* begin = x->areas;
+            const quorvel_area* after = std::upper_bound(begin, begin + x->count, at, [](uintptr_t p, const quorvel_area& a) {
+                return p < reinterpret_cast<uintptr_t>(a.start);
+            });
+            if (after != begin) {
+                const quorvel_area& a = after[-1];
+                const uintptr_t start = reinterpret_cast<uintptr_t>(a.start);
+                if (at - start < a.size) return {d->serial, 1 + a.ordinal, at - start};
+            }
+        }
+        return {d ? d->serial : UINT64_MAX, UINT64_MAX, at};
     }
 
     // The table of the tree whose root is root, and that tree's key in
