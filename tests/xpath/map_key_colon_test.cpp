@@ -54,25 +54,12 @@ const key_case kCases[] = {
     {"let $k := 1 return map { $k:2 }?1", "2"},
 };
 
-std::string answer(quorvel_document* doc, const char* expression) {
-    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expression);
-    if (!r) {
-        const char* m = quorvel_document_last_error(doc);
-        return std::string("ERR:") + (m ? m : "");
-    }
-    char* s = quorvel_xpath_result_string(r);
-    std::string out = s ? s : "(null)";
-    quorvel_free_string(s);
-    quorvel_xpath_result_free(r);
-    return out;
-}
-
 TEST(XpathMapKeyColon, KeyEndingInANameEndsAtTheColon) {
     quorvel_document* doc = quorvel_parse_string(kDocument, std::strlen(kDocument), nullptr);
     ASSERT_NE(doc, nullptr);
     for (const key_case& c : kCases) {
         SCOPED_TRACE(c.expression);
-        EXPECT_EQ(answer(doc, c.expression), c.expected);
+        EXPECT_EQ(xpath_test::string_answer(doc, c.expression), c.expected);
     }
     quorvel_document_free(doc);
     for (const key_case& c : kCases) {
@@ -128,7 +115,7 @@ TEST(XpathMapKeyColon, LookupKeyThatIsNoKeyIsRefusedNamingIt) {
     ASSERT_NE(d.doc, nullptr);
     for (const key_case& c : refused) {
         SCOPED_TRACE(c.expression);
-        const std::string got = answer(d.doc, c.expression);
+        const std::string got = xpath_test::string_answer(d.doc, c.expression);
         EXPECT_NE(got.find("XPST0003: a lookup key must be an NCName, an integer, '*' or a parenthesized expression"),
                   std::string::npos)
             << got;
@@ -144,7 +131,7 @@ TEST(XpathMapKeyColon, LookupKeyThatIsNoKeyIsRefusedNamingIt) {
     };
     for (const key_case& c : accepted) {
         SCOPED_TRACE(c.expression);
-        EXPECT_EQ(answer(d.doc, c.expression), c.expected);
+        EXPECT_EQ(xpath_test::string_answer(d.doc, c.expression), c.expected);
     }
 }
 
