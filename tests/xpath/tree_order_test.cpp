@@ -133,6 +133,10 @@ TEST(XpathTreeOrder, BuiltNodesKeepOneOrder) {
                                         "let $d := for $i in 1 to 50 return document { <d>{$i}</d> } "
                                         "return string-join(($d[40], $d[3], $d[20])/. ! string(), ',')"),
               "3,20,40");
+    EXPECT_EQ(xpath_test::xquery_string(d.doc,
+                                        "let $d := for $i in 1 to 3 return document { <d/> } "
+                                        "return string-join(($d[3]/d << $d[1]/d, $d[1] << $d[2]/d, $d[2] >> $d[1]) ! string(), ',')"),
+              "false,true,true");
 }
 
 // Temporary trees and documents read with document() of a transform.
