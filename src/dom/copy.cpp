@@ -52,9 +52,9 @@ bool append_declaration(quorvel_element* e, const char* prefix, const char* uri,
     d->prefix = !prefix ? nullptr : shared ? const_cast<char*>(prefix) : pooled_name(prefix, std::strlen(prefix), pool);
     d->uri = shared ? const_cast<char*>(uri) : quorvel_pool_strdup(pool, uri);
     d->next = nullptr;
-    d->carried = carried;
+    d->carried = carried ? kDeclCarried : 0;
     quorvel_element_ext* ext = copy_ext(e, pool, doc);
-    if ((prefix && !d->prefix) || !d->uri || !ext) return false;
+    if ((prefix && !d->prefix) || !d->uri || !ext || !tree_own_declarations(e, doc)) return false;
     quorvel_ns_decl* last = quorvel_ext_decls(ext);
     while (last && last->next) last = last->next;
     if (last) {
@@ -382,7 +382,96 @@ bool within_scope(const quorvel_element* parent, const quorvel_element* destinat
     return false;
 }
 
+// Elements taken out of one parent mostly carry the same bindings: the
+// entries for them form one read-only chain (kDeclShared) that each hangs at
+// the end of its own list, rather than a copy each. The document keeps the
+// chain made last with the bindings it stands for; the strings are the
+// ancestors' own, so equal pointers mean equal bindings.
+struct carried_chain_key {
+    const char* prefix;
+    const char* uri;
+};
+
 }  // namespace
+
+struct quorvel_carried_chain {
+    quorvel_ns_decl* head;
+    size_t count;
+    carried_chain_key keys[kCarryCandidates];
+};
+
+namespace {
+
+// Hangs the chain for the count bindings of carry at the end of e's list,
+// made anew when the last one stands for other bindings. False when
+// memory ran out (e unchanged).
+bool hang_shared_chain(quorvel_element* e, const inherited_binding* const* carry, size_t count,
+                       quorvel_document* doc) {
+    quorvel_element_ext* ext = copy_ext(e, doc->pool, doc);
+    if (!ext || !tree_own_declarations(e, doc)) return false;
+    quorvel_carried_chain* chain = doc->carried_chain;
+    bool same = chain && chain->count == count;
+    for (size_t i = 0; same && i < count; i++)
+        same = chain->keys[i].prefix == carry[i]->prefix && chain->keys[i].uri == carry[i]->uri;
+    if (!same) {
+        if (!chain) {
+            chain = static_cast<quorvel_carried_chain*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_carried_chain)));
+            if (!chain) return false;
+            chain->count = 0;
+            doc->carried_chain = chain;
+        }
+        quorvel_ns_decl* head = nullptr;
+        for (size_t i = count; i-- > 0;) {
+            auto* d = static_cast<quorvel_ns_decl*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_ns_decl)));
+            if (!d) return false;
+            d->prefix = const_cast<char*>(carry[i]->prefix);
+            d->uri = const_cast<char*>(carry[i]->uri);
+            d->next = head;
+            d->carried = kDeclCarried | kDeclShared;
+            head = d;
+        }
+        chain->head = head;
+        chain->count = count;
+        for (size_t i = 0; i < count; i++) chain->keys[i] = carried_chain_key{carry[i]->prefix, carry[i]->uri};
+    }
+    quorvel_ns_decl* last = quorvel_ext_decls(ext);
+    while (last && last->next) last = last->next;
+    if (last) {
+        last->next = chain->head;
+        return true;
+    }
+    return quorvel_ext_set_decls(ext, chain->head, doc);
+}
+
+}  // namespace
+
+bool tree_own_declarations(quorvel_element* e, quorvel_document* doc) {
+    quorvel_element_ext* ext = quorvel_elem_ext(e);
+    quorvel_ns_decl* before = nullptr;
+    quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr;
+    while (d && !(d->carried & kDeclShared)) {
+        before = d;
+        d = d->next;
+    }
+    if (!d) return true;
+    if (!doc || !doc->pool) return false;
+    quorvel_ns_decl* head = nullptr;
+    quorvel_ns_decl** tail = &head;
+    for (; d; d = d->next) {
+        auto* copy = static_cast<quorvel_ns_decl*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_ns_decl)));
+        if (!copy) return false;
+        *copy = *d;
+        copy->carried = static_cast<uint8_t>(d->carried & ~kDeclShared);
+        copy->next = nullptr;
+        *tail = copy;
+        tail = &copy->next;
+    }
+    if (before) {
+        before->next = head;
+        return true;
+    }
+    return quorvel_ext_set_decls(ext, head, doc);
+}
 
 bool tree_same_scope(const quorvel_element* parent, const quorvel_element* destination) {
     return within_scope(parent, destination);
@@ -457,16 +546,13 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
         while (n && n != &e->head && !quorvel_node_next_raw(n)) n = quorvel_node_parent_raw(n);
         n = n && n != &e->head ? quorvel_node_next_raw(n) : nullptr;
     }
-    bool added = false;
-    for (size_t i = 0; i < count; i++) {
-        if (!candidates[i].used || candidates[i].given) continue;
-        if (!append_declaration(e, candidates[i].prefix, candidates[i].uri, doc->pool, doc, true, true)) {
-            if (added) carrying();
-            return false;
-        }
-        added = true;
-    }
-    if (added) carrying();
+    const inherited_binding* carry[kCarryCandidates];
+    size_t carry_count = 0;
+    for (size_t i = 0; i < count; i++)
+        if (candidates[i].used && !candidates[i].given) carry[carry_count++] = &candidates[i];
+    if (!carry_count) return true;
+    if (!hang_shared_chain(e, carry, carry_count, doc)) return false;
+    carrying();
     return true;
 }
 
@@ -526,10 +612,8 @@ void tree_drop_carried_bindings(quorvel_element* e) {
     quorvel_element_ext* ext = quorvel_elem_ext(e);
     if (!parent || !ext) return;
     quorvel_document* doc = quorvel_element_get_document(e);
-    bool kept = false;
-    quorvel_ns_decl* before = nullptr;
-    for (quorvel_ns_decl* d = quorvel_ext_decls(ext); d;) {
-        quorvel_ns_decl* next = d->next;
+    // Whether the new place binds d's prefix as d does.
+    auto given = [&](const quorvel_ns_decl* d) {
         const char* above = d->carried ? quorvel_element_lookup_namespace(parent, d->prefix) : nullptr;
         // No default namespace above is what an undeclaration gives.
         if (d->carried && !above && (!d->prefix || !*d->prefix)) above = "";
@@ -537,12 +621,36 @@ void tree_drop_carried_bindings(quorvel_element* e) {
         // Another declaration of the prefix on e would take over: keep it.
         for (const quorvel_ns_decl* o = quorvel_ext_decls(ext); same && o; o = o->next)
             if (o != d && same_prefix(o->prefix, d->prefix)) same = false;
+        return same;
+    };
+    // A shared chain at the end goes whole when the new place gives all of
+    // it, as a move back below the same bindings does; otherwise e takes
+    // entries of its own to drop some of them from.
+    quorvel_ns_decl* before_shared = nullptr;
+    quorvel_ns_decl* shared = quorvel_ext_decls(ext);
+    while (shared && !(shared->carried & kDeclShared)) {
+        before_shared = shared;
+        shared = shared->next;
+    }
+    if (shared) {
+        bool whole = true;
+        for (const quorvel_ns_decl* d = shared; d && whole; d = d->next) whole = given(d);
+        if (whole && before_shared)
+            before_shared->next = nullptr;
+        else if (!(whole && quorvel_ext_set_decls(ext, nullptr, doc)) && !tree_own_declarations(e, doc))
+            return;  // no memory: the entries stay, as harmless repetitions
+    }
+    bool kept = false;
+    quorvel_ns_decl* before = nullptr;
+    for (quorvel_ns_decl* d = quorvel_ext_decls(ext); d;) {
+        quorvel_ns_decl* next = d->next;
+        bool same = given(d);
         // The list's head hangs from a compact link that may not take
         // another value: the entry then stays, as a harmless repetition.
         if (same && (before || quorvel_ext_set_decls(ext, next, doc))) {
             if (before) before->next = next;
         } else {
-            kept |= d->carried;
+            kept |= d->carried != 0;
             before = d;
         }
         d = next;

@@ -99,11 +99,16 @@ struct quorvel_ns_decl {
     char* prefix;  // NULL for the default namespace
     char* uri;     // "" for an undeclaration
     quorvel_ns_decl* next;
-    // Made when the element left its parent, for a binding it had from
-    // above (see tree_carry_bindings): dropped again where the element is
-    // linked below the same binding.
-    bool carried;
+    // kDeclCarried: made when the element left its parent, for a binding
+    // it had from above (see tree_carry_bindings), dropped again where the
+    // element is linked below the same binding. kDeclShared as well: an
+    // entry of a read-only chain that elements taken out of one parent
+    // share at the end of their lists; copied before the list is changed
+    // (tree_own_declarations).
+    uint8_t carried;
 };
+constexpr uint8_t kDeclCarried = 1;
+constexpr uint8_t kDeclShared = 2;
 
 struct quorvel_raw_attribute {
     char* qname;
@@ -643,6 +648,9 @@ struct quorvel_document {
     // of their parent share, by local name (see tree_detached_name); NULL
     // until the first is made. The entries lie in the pool.
     char** detached_names;
+    // The chain of shared carried declarations made last (see
+    // tree_carry_bindings); NULL until the first. In the pool.
+    struct quorvel_carried_chain* carried_chain;
     // Made before every document with a smaller serial (one count for the
     // whole process): trees of different documents are ordered by it, the
     // same way in every run.
@@ -992,6 +1000,11 @@ bool tree_keep_outside_default(quorvel_element* e, const quorvel_element* parent
 // its namespace. False when memory ran out (some children may then
 // repeat a binding they already had).
 bool tree_keep_default_below(quorvel_element* e);
+// Gives e entries of its own for the shared entries at the end of its
+// declaration list (see quorvel_ns_decl), so that the list may be changed:
+// every writer of a list calls it first. False when memory ran out (e
+// unchanged).
+bool tree_own_declarations(quorvel_element* e, quorvel_document* doc);
 // After e was linked below a parent element: drops the carried
 // declarations that the new place binds the same way, so that a move within
 // one scope leaves the declarations as they were.

@@ -553,7 +553,7 @@ QUORVEL_API quorvel_status quorvel_element_set_namespace(quorvel_element* elemen
     }
 
     quorvel_element_ext* ext = tree_ext(element, doc);
-    if (!ext) return QUORVEL_ERR_MEMORY;
+    if (!ext || !tree_own_declarations(element, doc)) return QUORVEL_ERR_MEMORY;
     // The nearest default-namespace binding decides: a real URI must be
     // undeclared here; an undeclaration already in force needs nothing more.
     quorvel_ns_decl* own_default = nullptr;

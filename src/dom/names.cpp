@@ -318,7 +318,8 @@ QUORVEL_API quorvel_status quorvel_element_add_namespace_definition(quorvel_elem
         }
     }
     decl->next = nullptr;
-    decl->carried = false;
+    decl->carried = 0;
+    if (!tree_own_declarations(element, doc)) return QUORVEL_ERR_MEMORY;
     if (doc) doc->namespaces_in_use = 1;
     // A binding the element carried from a parent it left gives way to the
     // one declared now (the first declaration of a prefix is the one read).
@@ -350,6 +351,7 @@ QUORVEL_API quorvel_status quorvel_element_set_default_namespace(quorvel_element
     // resolve through the first) nor writable (a start tag cannot repeat
     // it). Without one the declaration is added.
     quorvel_element_ext* ext = quorvel_elem_ext(element);
+    if (!tree_own_declarations(element, quorvel_element_get_document(element))) return QUORVEL_ERR_MEMORY;
     quorvel_ns_decl* own = nullptr;
     for (quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d && !own; d = d->next)
         if (!d->prefix && !d->carried) own = d;
@@ -382,6 +384,7 @@ QUORVEL_API quorvel_status quorvel_element_remove_namespace_definition(quorvel_e
     if (prefix && !*prefix) prefix = nullptr;
     quorvel_element_ext* ext = quorvel_elem_ext(element);
     if (!ext) return QUORVEL_ERR_NOT_FOUND;
+    if (!tree_own_declarations(element, quorvel_element_get_document(element))) return QUORVEL_ERR_MEMORY;
     for (quorvel_ns_decl *d = quorvel_ext_decls(ext), *before = nullptr; d; before = d, d = d->next) {
         if (prefix ? d->prefix && std::strcmp(d->prefix, prefix) == 0 : !d->prefix) {
             // The entry's memory stays with the document.

@@ -2,10 +2,12 @@
 // so taking a node out of its parent's list, or putting one in front of a
 // node, needs the node before it: a walk from the first child, which is
 // cheap in short lists and quadratic over a long one emptied from the end.
-// A parent whose list is long gets a table from each child to the one
-// before it, kept true by the changes the tree files make and checked on
-// every answer (the answer must be linked to the node asked about), so a
-// list changed behind its back costs a new table, never a wrong answer.
+// A parent whose list is long gets a table: the list in order, read near
+// the place asked last (walks and runs of removals go along the list), and,
+// once a question falls elsewhere, a hash from each child to the one before
+// it. Both are kept true by the changes the tree files make, and every
+// answer is checked (it must be linked to the node asked about), so a list
+// changed behind the table's back costs a new table, never a wrong answer.
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +19,8 @@ namespace {
 constexpr size_t kWalkedLength = 32;
 // Tables kept at once per document; the one used least recently goes.
 constexpr size_t kTables = 4;
+// Holes skipped back from a node of the array before the hash answers instead.
+constexpr size_t kHoleSkips = 8;
 
 struct sibling_slot {
     const quorvel_node* key;  // NULL: free
@@ -25,9 +29,22 @@ struct sibling_slot {
 
 struct sibling_table {
     const quorvel_element* parent;  // NULL: unused
+    // The list in order as it stood when the table was made, a node taken
+    // out since leaving a hole (NULL); dropped (NULL) once a node is put
+    // in. Read near the place asked last: walks and runs of removals go
+    // along the list, and are answered without a lookup.
+    quorvel_node** order;
+    size_t order_length;
+    size_t asked;   // the place of the node asked last
+    size_t answer;  // the place of the answer given for it
+    // From each child to the one before it, made once a question falls
+    // elsewhere; NULL until then. A node taken out keeps its entry until
+    // it is put back in (its answer is checked anyway); the whole goes
+    // once entries outnumber the children by far.
     sibling_slot* slots;
     size_t mask;   // slots - 1; slots a power of two
-    size_t count;
+    size_t count;  // entries
+    size_t live;   // children while the hash is kept
     uint64_t used;  // clock of the last use
 };
 
@@ -81,39 +98,35 @@ bool reserve(sibling_table& t, size_t count) {
     return true;
 }
 
-// Records that key follows prev. False when memory ran out (the table is
-// then dropped by the caller).
-bool put(sibling_table& t, const quorvel_node* key, quorvel_node* prev) {
-    if (!reserve(t, t.count)) return false;
+void drop_hash(sibling_table& t) {
+    std::free(t.slots);
+    t.slots = nullptr;
+    t.mask = t.count = t.live = 0;
+}
+
+void drop_order(sibling_table& t) {
+    std::free(t.order);
+    t.order = nullptr;
+    t.order_length = t.asked = t.answer = 0;
+}
+
+void drop(sibling_table& t) {
+    drop_hash(t);
+    drop_order(t);
+    t = sibling_table{};
+}
+
+// Records that key follows prev. Without memory the hash goes (made again
+// from the list when next needed).
+void put(sibling_table& t, const quorvel_node* key, quorvel_node* prev) {
+    if (!reserve(t, t.count)) {
+        drop_hash(t);
+        return;
+    }
     size_t i = slot_of(key, t.mask);
     while (t.slots[i].key && t.slots[i].key != key) i = (i + 1) & t.mask;
     if (!t.slots[i].key) t.count++;
     t.slots[i] = sibling_slot{key, prev};
-    return true;
-}
-
-// Removes key's entry, moving the entries behind it back so that every
-// lookup still meets its key before a free slot.
-void erase(sibling_table& t, const quorvel_node* key) {
-    sibling_slot* s = t.slots ? find_slot(t, key) : nullptr;
-    if (!s) return;
-    size_t hole = static_cast<size_t>(s - t.slots);
-    for (size_t i = (hole + 1) & t.mask; t.slots[i].key; i = (i + 1) & t.mask) {
-        size_t home = slot_of(t.slots[i].key, t.mask);
-        // The entry may fill the hole when its home lies cyclically outside (hole, i].
-        bool movable = hole <= i ? (home <= hole || home > i) : (home <= hole && home > i);
-        if (movable) {
-            t.slots[hole] = t.slots[i];
-            hole = i;
-        }
-    }
-    t.slots[hole] = sibling_slot{};
-    t.count--;
-}
-
-void drop(sibling_table& t) {
-    std::free(t.slots);
-    t = sibling_table{};
 }
 
 sibling_table* table_of(quorvel_document* doc, const quorvel_element* parent) {
@@ -131,10 +144,57 @@ bool precedes(const quorvel_element* parent, const quorvel_node* prev, const quo
     return quorvel_node_parent_raw(prev) == &parent->head && quorvel_node_next_raw(prev) == k;
 }
 
-// A table of parent's whole list, in the slot used least recently. NULL
-// when memory ran out.
-sibling_table* build(quorvel_document* doc, const quorvel_element* parent) {
-    if (!doc) return nullptr;
+// k's predecessor from the array, when k stands at or next to the place
+// asked last or its answer.
+bool find_in_order(sibling_table& t, const quorvel_element* parent, const quorvel_node* k, quorvel_node** prev) {
+    if (!t.order) return false;
+    size_t at = SIZE_MAX;
+    for (size_t place : {t.answer, t.asked, t.asked + 1}) {
+        if (place < t.order_length && t.order[place] == k) {
+            at = place;
+            break;
+        }
+    }
+    if (at == SIZE_MAX) return false;
+    size_t i = at;
+    quorvel_node* before = nullptr;
+    for (size_t holes = 0; i > 0;) {
+        if ((before = t.order[--i])) break;
+        if (++holes == kHoleSkips) return false;
+    }
+    if (!precedes(parent, before, k)) return false;
+    t.asked = at;
+    t.answer = i;
+    *prev = before;
+    return true;
+}
+
+// The hash of parent's whole list, made when missing. False when memory ran out.
+bool ensure_hash(sibling_table& t, const quorvel_element* parent, uint64_t& steps) {
+    if (t.slots) return true;
+    size_t length = 0;
+    for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c); c = quorvel_node_next_raw(c))
+        length++;
+    steps += length;
+    // Sized once for the whole list: growing on the way would place every
+    // entry again each time.
+    if (!reserve(t, length)) return false;
+    quorvel_node* before = nullptr;
+    for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c); c = quorvel_node_next_raw(c)) {
+        steps++;
+        put(t, c, before);
+        if (!t.slots) return false;
+        before = c;
+    }
+    t.live = length;
+    return true;
+}
+
+// A table of parent's list, in the slot used least recently, with the
+// array of its children: k's place in it in *at (SIZE_MAX when k is not
+// among them). NULL when memory ran out.
+sibling_table* build(quorvel_document* doc, const quorvel_element* parent, const quorvel_node* k, size_t* at,
+                     uint64_t& steps) {
     if (!doc->sibling_tables) {
         doc->sibling_tables = static_cast<quorvel_sibling_tables*>(std::calloc(1, sizeof(quorvel_sibling_tables)));
         if (!doc->sibling_tables) return nullptr;
@@ -147,27 +207,23 @@ sibling_table* build(quorvel_document* doc, const quorvel_element* parent) {
             if (!c.parent || c.used < t->used) t = &c;
     }
     drop(*t);
-    t->parent = parent;
-    t->used = ++all->clock;
-    // Sized once for the whole list: growing on the way would place every
-    // entry again each time.
     size_t length = 0;
     for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c); c = quorvel_node_next_raw(c))
         length++;
-    dom_sibling_steps += length;
-    if (!reserve(*t, length)) {
-        drop(*t);
-        return nullptr;
+    auto* order = static_cast<quorvel_node**>(std::malloc((length ? length : 1) * sizeof(quorvel_node*)));
+    if (!order) return nullptr;
+    *at = SIZE_MAX;
+    size_t i = 0;
+    for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c) && i < length;
+         c = quorvel_node_next_raw(c), i++) {
+        if (c == k) *at = i;
+        order[i] = c;
     }
-    quorvel_node* before = nullptr;
-    for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c); c = quorvel_node_next_raw(c)) {
-        dom_sibling_steps++;
-        if (!put(*t, c, before)) {
-            drop(*t);
-            return nullptr;
-        }
-        before = c;
-    }
+    steps += length + i;
+    t->parent = parent;
+    t->used = ++all->clock;
+    t->order = order;
+    t->order_length = i;
     return t;
 }
 
@@ -175,11 +231,23 @@ sibling_table* build(quorvel_document* doc, const quorvel_element* parent) {
 
 bool tree_find_previous(const quorvel_element* parent, const quorvel_node* k, quorvel_document* doc,
                         quorvel_node** prev) {
+    // Parent links are kept true: a node that names another parent is not
+    // in this list.
+    if (!k || quorvel_node_parent_raw(k) != &parent->head) return false;
+    uint64_t steps = 0;
+    bool found = false;
     if (sibling_table* t = table_of(doc, parent)) {
-        dom_sibling_steps++;
-        if (const sibling_slot* s = find_slot(*t, k); s && precedes(parent, s->prev, k)) {
+        steps++;
+        if (find_in_order(*t, parent, k, prev)) {
+            found = true;
+        } else if (ensure_hash(*t, parent, steps)) {
+            const sibling_slot* s = find_slot(*t, k);
+            found = s && precedes(parent, s->prev, k);
+            if (found) *prev = s->prev;
+        }
+        if (found) {
             t->used = ++doc->sibling_tables->clock;
-            *prev = s->prev;
+            dom_sibling_steps += steps;
             return true;
         }
     }
@@ -187,23 +255,29 @@ bool tree_find_previous(const quorvel_element* parent, const quorvel_node* k, qu
     quorvel_node* before = nullptr;
     size_t walked = 0;
     for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c); c = quorvel_node_next_raw(c)) {
-        dom_sibling_steps++;
+        steps++;
         if (c == k) {
             *prev = before;
-            return true;
+            found = true;
+            break;
         }
         before = c;
         if (++walked == kWalkedLength && doc) {
             // A long list: a table of it answers this and the next ones.
-            if (sibling_table* t = build(doc, parent)) {
-                const sibling_slot* s = find_slot(*t, k);
-                if (!s) return false;
-                *prev = s->prev;
-                return true;
+            size_t at;
+            if (sibling_table* t = build(doc, parent, k, &at, steps)) {
+                found = at != SIZE_MAX;
+                if (found) {
+                    t->asked = at;
+                    t->answer = at ? at - 1 : 0;
+                    *prev = at ? t->order[at - 1] : nullptr;
+                }
+                break;
             }
         }
     }
-    return false;
+    dom_sibling_steps += steps;
+    return found;
 }
 
 bool tree_previous_sibling(const quorvel_element* parent, const quorvel_node* k, quorvel_node** prev) {
@@ -244,16 +318,30 @@ bool tree_previous_sibling(const quorvel_element* parent, const quorvel_node* k,
 void tree_note_linked(quorvel_document* doc, const quorvel_element* parent, quorvel_node* prev, quorvel_node* k) {
     sibling_table* t = table_of(doc, parent);
     if (!t) return;
+    drop_order(*t);
+    if (!t->slots) return;
     quorvel_node* next = quorvel_node_next_raw(k);
-    if (!put(*t, k, prev) || (next && tree_linkable(next) && !put(*t, next, k))) drop(*t);
+    put(*t, k, prev);
+    if (t->slots && next && tree_linkable(next)) put(*t, next, k);
+    t->live++;
 }
 
 void tree_note_unlinked(quorvel_document* doc, const quorvel_element* parent, quorvel_node* prev,
                         const quorvel_node* k, quorvel_node* next) {
     sibling_table* t = table_of(doc, parent);
     if (!t) return;
-    erase(*t, k);
-    if (next && tree_linkable(next) && !put(*t, next, prev)) drop(*t);
+    // Most removals ask for the node first: it stands at the place asked last.
+    if (t->order) {
+        if (t->asked < t->order_length && t->order[t->asked] == k)
+            t->order[t->asked] = nullptr;
+        else
+            drop_order(*t);
+    }
+    if (!t->slots) return;
+    if (next && tree_linkable(next)) put(*t, next, prev);
+    if (t->live) t->live--;
+    // k's entry stays: a hash of far more entries than children goes.
+    if (t->slots && t->count > 2 * t->live + 64) drop_hash(*t);
 }
 
 void tree_forget_children(quorvel_document* doc, const quorvel_element* parent) {

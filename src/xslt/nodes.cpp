@@ -753,7 +753,9 @@ void drop_repeated_declarations(quorvel_xslt_transform* t, quorvel_element* top)
     for (quorvel_node* n = &top->head; n;) {
         if (n->kind == QUORVEL_NODE_ELEMENT) {
             auto* e = reinterpret_cast<quorvel_element*>(n);
-            if (quorvel_element_ext* ext = quorvel_elem_ext(e)) {
+            quorvel_element_ext* ext = quorvel_elem_ext(e);
+            // Without memory for entries of its own, e keeps its list whole.
+            if (ext && tree_own_declarations(e, doc)) {
                 quorvel_ns_decl* before = nullptr;
                 for (quorvel_ns_decl* d = quorvel_ext_decls(ext); d;) {
                     quorvel_ns_decl* next = d->next;

@@ -243,7 +243,9 @@ void xslt_namespaces_as_written(quorvel_document* doc) {
                 quorvel_element_ext* ext = quorvel_elem_ext(e);
                 const quorvel_element* parent = n == t ? nullptr : parent_element(e);
                 quorvel_ns_decl* before = nullptr;
-                for (quorvel_ns_decl* d = ext && parent ? quorvel_ext_decls(ext) : nullptr; d;) {
+                // Without memory for entries of its own, e keeps its list whole.
+                const bool editable = ext && parent && tree_own_declarations(e, doc);
+                for (quorvel_ns_decl* d = editable ? quorvel_ext_decls(ext) : nullptr; d;) {
                     quorvel_ns_decl* next = d->next;
                     const char* uri = d->uri ? d->uri : "";
                     const char* above = quorvel_element_lookup_namespace(parent, d->prefix && d->prefix[0] ? d->prefix : nullptr);

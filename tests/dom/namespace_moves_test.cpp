@@ -407,8 +407,102 @@ TEST(NamespaceMoves, SettingANamespaceChangesTheElementAlone) {
     }
 }
 
+// Siblings taken out of one parent that carry the same bindings from above
+// may hold them in common: a change of one of them, or its move to another
+// place, must leave the others' names and declarations as they were.
+TEST(NamespaceMoves, SiblingsTakenOutTogetherKeepTheirBindingsWhenOneChanges) {
+    struct edit_case {
+        const char* name;
+        // extra: a document the edit made, freed after the checks.
+        std::function<int(quorvel_document* doc, quorvel_element* first, quorvel_document** extra)> run;
+        bool first_keeps;  // the edited sibling keeps its names too
+    };
+    const edit_case cases[] = {
+        {"declare an unused prefix",
+         [](quorvel_document*, quorvel_element* e, quorvel_document**) {
+             return quorvel_element_add_namespace_definition(e, "z", "urn:z");
+         },
+         true},
+        {"declare a carried prefix again",
+         [](quorvel_document*, quorvel_element* e, quorvel_document**) {
+             return quorvel_element_add_namespace_definition(e, "p", "urn:o");
+         },
+         false},
+        {"set the default namespace",
+         [](quorvel_document*, quorvel_element* e, quorvel_document**) {
+             return quorvel_element_set_default_namespace(e, "urn:e");
+         },
+         false},
+        {"remove the carried default",
+         [](quorvel_document*, quorvel_element* e, quorvel_document**) {
+             return quorvel_element_remove_namespace_definition(e, nullptr);
+         },
+         false},
+        {"remove a carried prefix",
+         [](quorvel_document*, quorvel_element* e, quorvel_document**) {
+             return quorvel_element_remove_namespace_definition(e, "q");
+         },
+         false},
+        {"leave the namespace",
+         [](quorvel_document*, quorvel_element* e, quorvel_document**) {
+             return quorvel_element_set_namespace(e, nullptr);
+         },
+         false},
+        {"go back below the same bindings",
+         [](quorvel_document* doc, quorvel_element* e, quorvel_document**) {
+             return quorvel_element_append_child(quorvel_document_root(doc), N(e));
+         },
+         true},
+        {"go below a parent that binds one prefix otherwise",
+         [](quorvel_document* doc, quorvel_element* e, quorvel_document**) {
+             quorvel_element* w = at(doc, "0");
+             if (quorvel_element_add_namespace_definition(w, "q", "urn:w") != 0) return -1;
+             return quorvel_element_append_child(w, N(e));
+         },
+         true},
+        {"go into another document",
+         [](quorvel_document*, quorvel_element* e, quorvel_document** extra) {
+             *extra = parse("<o xmlns='urn:other' xmlns:p='urn:p2'/>");
+             return quorvel_element_append_child(quorvel_document_root(*extra), N(e));
+         },
+         true},
+    };
+    const std::string text =
+        "<r xmlns:p='urn:p' xmlns:q='urn:q' xmlns='urn:d'><w/>"
+        "<p:x q:b='1'><y/></p:x><p:x q:b='2'><y/></p:x><p:x "
+        "q:b='3'><y/></p:x><p:x><p:z/></p:x></r>";
+    for (const edit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorvel_document* doc = parse(text);
+        ASSERT_NE(doc, nullptr);
+        std::vector<quorvel_element*> out;
+        for (size_t i = 1; i <= 4; i++) out.push_back(at(doc, std::to_string(i)));
+        for (quorvel_element* e : out) ASSERT_EQ(quorvel_node_unlink(N(e)), 0);
+        std::vector<std::string> names, forms;
+        for (quorvel_element* e : out) {
+            names.push_back(subtree_names(e));
+            char* form = quorvel_element_serialize(e, nullptr);
+            forms.push_back(form ? form : "(null)");
+            quorvel_free_string(form);
+        }
+        quorvel_document* extra = nullptr;
+        ASSERT_EQ(c.run(doc, out[0], &extra), 0);
+        if (c.first_keeps) {
+            EXPECT_EQ(subtree_names(out[0]), names[0]);
+        }
+        for (size_t i = 1; i < out.size(); i++) {
+            EXPECT_EQ(subtree_names(out[i]), names[i]) << i;
+            char* form = quorvel_element_serialize(out[i], nullptr);
+            EXPECT_EQ(std::string(form ? form : "(null)"), forms[i]) << i;
+            quorvel_free_string(form);
+        }
+        quorvel_document_free(extra);
+        quorvel_document_free(doc);
+    }
+}
+
 class random_trees {
-public:
+   public:
     explicit random_trees(uint64_t seed) : x_(seed * 0x9E3779B97F4A7C15ull + 1) {}
     uint64_t next() {
         x_ ^= x_ << 13;
