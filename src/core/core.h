@@ -312,6 +312,18 @@ quorvel_pool* quorvel_pool_create_arena_backed(quorvel_arena* arena, int owns);
 // False, with the block still the caller's, when the list entry cannot be made.
 bool quorvel_pool_adopt_block(quorvel_pool* pool, void* block, size_t size, quorvel_release_fn release);
 void quorvel_pool_destroy(quorvel_pool* pool);
+// A block of memory records were made in, and its place in the order the
+// blocks were made.
+struct quorvel_area {
+    const char* start;
+    size_t size;
+    uint64_t ordinal;
+};
+
+// The blocks of pool in the order they were made (the arena or the pages,
+// then the arena's spill and oversized blocks), ordinals from first on:
+// fills up to capacity and returns how many there are.
+size_t quorvel_pool_areas(const quorvel_pool* pool, quorvel_area* out, size_t capacity, uint64_t first);
 void* quorvel_pool_alloc_slow(quorvel_pool* pool, size_t size, size_t n);
 
 // 8-aligned memory of at least n bytes, valid until the pool is destroyed.

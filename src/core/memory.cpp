@@ -555,6 +555,20 @@ void* quorvel_pool_alloc_slow(quorvel_pool* pool, size_t size, size_t /*requeste
     return page_data(fresh);
 }
 
+size_t quorvel_pool_areas(const quorvel_pool* pool, quorvel_area* out, size_t capacity, uint64_t first) {
+    if (!pool) return 0;
+    size_t n = 0;
+    auto note = [&](const void* start, size_t size) {
+        if (n < capacity) out[n] = {static_cast<const char*>(start), size, first + n};
+        n++;
+    };
+    if (const quorvel_arena* a = pool->arena) note(a->data, a->capacity);
+    else
+        for (quorvel_pool_page* pg = pool->first_page; pg; pg = pg->next) note(page_data(pg), pg->capacity);
+    for (const quorvel_oversized* o = pool->over_head; o; o = o->next) note(o->block, o->size);
+    return n;
+}
+
 void quorvel_pool_destroy(quorvel_pool* pool) {
     if (!pool) return;
     if (quorvel_arena* a = pool->arena) {

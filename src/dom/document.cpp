@@ -266,6 +266,8 @@ void quorvel_document_init(quorvel_document* doc, quorvel_pool* pool) {
     doc->standalone = -1;
     doc->pool = pool;
     doc->strict = g_quorvel_strict_mode;
+    static std::atomic<uint64_t> made{0};
+    doc->serial = made.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 bool quorvel_document_set_location(quorvel_document* doc, const char* uri) {

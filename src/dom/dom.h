@@ -653,6 +653,10 @@ struct quorvel_document {
     // of shared carried declarations made for them. NULL until the first.
     // In the pool.
     struct quorvel_carry_memo* carry_memo;
+    // Made before every document with a smaller serial (one count for the
+    // whole process): trees of different documents are ordered by it, the
+    // same way in every run.
+    uint64_t serial;
 };
 
 static_assert(offsetof(quorvel_document, overflow_entries) == 0, "core reads the list head at the start");
@@ -1184,6 +1188,11 @@ inline bool tree_name_has_empty_part(const char* name, size_t length) {
 
 // The document a node of any kind belongs to, or NULL.
 quorvel_document* tree_node_document(const quorvel_node* node);
+// The blocks doc's records were made in, in an order that is the same in
+// every run that makes the same records (unlike their addresses): the
+// pool's, then the element blocks outside it, oldest first. Fills up to
+// capacity and returns how many there are.
+size_t tree_record_areas(const quorvel_document* doc, quorvel_area* out, size_t capacity);
 
 // A name entry: n bytes and a NUL behind doc's address (flag 0x40 layout),
 // from a name chunk or, for long names, the pool. NULL when out of memory.

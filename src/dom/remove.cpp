@@ -172,6 +172,20 @@ quorvel_document* tree_node_document(const quorvel_node* node) {
     return node_public_document(node);
 }
 
+size_t tree_record_areas(const quorvel_document* doc, quorvel_area* out, size_t capacity) {
+    if (!doc) return 0;
+    size_t n = quorvel_pool_areas(doc->pool, out, capacity, 0);
+    // Element blocks outside the pool are listed newest first.
+    size_t blocks = 0;
+    for (void* b = doc->elem_blocks; b; b = *static_cast<void**>(b)) blocks++;
+    size_t k = blocks;
+    for (void* b = doc->elem_blocks; b; b = *static_cast<void**>(b)) {
+        size_t at = n + --k;
+        if (at < capacity) out[at] = {static_cast<const char*>(b), kElementBlockBytes, at};
+    }
+    return n + blocks;
+}
+
 bool tree_set_leaf_owner(quorvel_node* node, quorvel_document* doc) {
     switch (node->kind) {
         case QUORVEL_NODE_TEXT: {

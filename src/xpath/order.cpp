@@ -93,9 +93,23 @@ quorvel_xpath_rank_table* build_table(quorvel_node* docnode) {
     return t;
 }
 
+// Which tree a node of group 1 lies in. Trees are ordered by the document
+// that holds them, oldest first, and within a document the document node's
+// tree comes first, then trees standing alone by where their roots were
+// made; never by address, which differs from run to run and would give the
+// same query different orders.
+struct tree_key {
+    uint64_t document = 0;  // the holding document's serial; UINT64_MAX for none
+    uint64_t area = 0;      // 0 the document node's tree, else 1 + the root's area
+    uint64_t offset = 0;    // the root's offset in that area (or its address when not found)
+
+    bool operator==(const tree_key&) const = default;
+    auto operator<=>(const tree_key&) const = default;
+};
+
 struct sort_key {
     uint8_t group;       // 0 the context document, 1 another tree, 2 no tree (atomic values, ownerless nodes)
-    uintptr_t tree;      // group 1: the root of the node's tree
+    tree_key tree;       // group 1: the node's tree
     uint64_t primary;    // rank of the node, or of the owner of a synthetic node
     uint64_t secondary;  // 0 the node itself, 1+ namespace nodes, 2^32+ attributes
     uintptr_t tiebreak;  // group 2 and unranked nodes: address or position
@@ -122,33 +136,90 @@ uint64_t attribute_index(const quorvel_xpath_attribute_node* a) {
 
 // Ranks for one sort: the context document's table, and tables of the
 // other trees met (nodes made by constructors, other documents), built
-// for this sort and freed with it. Trees are ordered by their root's
-// address, which is stable while they live.
+// for this sort and freed with it, each with its tree's key.
 struct ranker {
     const quorvel_xpath_rank_table* context_table;
     quorvel_xpath_rank_table* others[4] = {};
+    tree_key other_keys[4];
     size_t other_count = 0;
+    // The blocks of the documents whose lone trees were met, by start
+    // address, to find where a root was made in a few steps.
+    struct area_index {
+        const quorvel_document* doc = nullptr;
+        quorvel_area* areas = nullptr;
+        size_t count = 0;
+    } indexes[2];
+    size_t next_index = 0;
 
     ranker(const ranker&) = delete;
     ranker& operator=(const ranker&) = delete;
     explicit ranker(const quorvel_xpath_rank_table* t) : context_table(t) {}
     ~ranker() {
         for (size_t i = 0; i < other_count; i++) xpath_rank_table_free(others[i]);
+        for (area_index& x : indexes) std::free(x.areas);
     }
 
-    // The table of the tree whose root is root; NULL when it cannot be
-    // built (the nodes then keep their address order).
-    const quorvel_xpath_rank_table* table_of(quorvel_node* root) {
+    // The block index of d; NULL when memory ran out.
+    const area_index* index_of(const quorvel_document* d) {
+        for (const area_index& x : indexes)
+            if (x.doc == d) return &x;
+        size_t count = tree_record_areas(d, nullptr, 0);
+        auto* areas = static_cast<quorvel_area*>(quorvel_plain_malloc((count ? count : 1) * sizeof(quorvel_area)));
+        if (!areas) return nullptr;
+        count = std::min(count, tree_record_areas(d, areas, count));
+        std::sort(areas, areas + count, [](const quorvel_area& a, const quorvel_area& b) {
+            return reinterpret_cast<uintptr_t>(a.start) < reinterpret_cast<uintptr_t>(b.start);
+        });
+        area_index& x = indexes[next_index];
+        next_index = (next_index + 1) % std::size(indexes);
+        std::free(x.areas);
+        x = {d, areas, count};
+        return &x;
+    }
+
+    // The key of the tree whose root is root (a document node, or a node
+    // with no parent).
+    tree_key tree_of(const quorvel_node* root) {
+        if (root->kind == QUORVEL_NODE_DOCUMENT) {
+            const quorvel_document* d = reinterpret_cast<const quorvel_document_node_record*>(root)->document;
+            if (d) return {d->serial, 0, 0};
+        }
+        const quorvel_document* d = tree_node_document(root);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(root);
+        if (const area_index* x = d ? index_of(d) : nullptr) {
+            const quorvel_area* begin = x->areas;
+            const quorvel_area* after = std::upper_bound(begin, begin + x->count, at, [](uintptr_t p, const quorvel_area& a) {
+                return p < reinterpret_cast<uintptr_t>(a.start);
+            });
+            if (after != begin) {
+                const quorvel_area& a = after[-1];
+                const uintptr_t start = reinterpret_cast<uintptr_t>(a.start);
+                if (at - start < a.size) return {d->serial, 1 + a.ordinal, at - start};
+            }
+        }
+        return {d ? d->serial : UINT64_MAX, UINT64_MAX, at};
+    }
+
+    // The table of the tree whose root is root, and that tree's key in
+    // *key; NULL when the table cannot be built (the tree's nodes then keep
+    // their address order).
+    const quorvel_xpath_rank_table* table_of(quorvel_node* root, tree_key* key) {
         for (size_t i = 0; i < other_count; i++)
-            if (others[i]->document_node == root) return others[i];
+            if (others[i]->document_node == root) {
+                *key = other_keys[i];
+                return others[i];
+            }
+        *key = tree_of(root);
         quorvel_xpath_rank_table* t = build_table(root);
         if (!t) return nullptr;
         if (other_count == std::size(others)) {
             xpath_rank_table_free(others[0]);
             std::memmove(others, others + 1, (other_count - 1) * sizeof *others);
+            std::memmove(other_keys, other_keys + 1, (other_count - 1) * sizeof *other_keys);
             other_count--;
         }
-        others[other_count++] = t;
+        others[other_count] = t;
+        other_keys[other_count++] = *key;
         return t;
     }
 
@@ -169,15 +240,15 @@ struct ranker {
         if (root->kind != QUORVEL_NODE_DOCUMENT) {
             quorvel_document* d = tree_node_document(root);
             quorvel_node* docnode = d ? xpath_document_node(d) : nullptr;
-            const quorvel_xpath_rank_table* t = docnode && docnode != root ? table_of(docnode) : nullptr;
+            tree_key key;
+            const quorvel_xpath_rank_table* t = docnode && docnode != root ? table_of(docnode, &key) : nullptr;
             if (t && table_get(t, n, &r)) {
-                k->tree = reinterpret_cast<uintptr_t>(docnode);
+                k->tree = key;
                 k->primary = r;
                 return;
             }
         }
-        k->tree = reinterpret_cast<uintptr_t>(root);
-        const quorvel_xpath_rank_table* t = table_of(root);
+        const quorvel_xpath_rank_table* t = table_of(root, &k->tree);
         if (t && table_get(t, n, &r)) {
             k->primary = r;
             return;
@@ -188,7 +259,7 @@ struct ranker {
 };
 
 sort_key key_of(ranker& ranks, quorvel_node* n) {
-    sort_key k{0, 0, 0, 0, 0, n};
+    sort_key k{0, {}, 0, 0, 0, n};
     switch (n->kind) {
     case kXpathAttributeNode: {
         auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(n);

@@ -2622,9 +2622,39 @@ node* parse_lookup(parser_t* p, node* e) {
     if ((k == TOK_AND || k == TOK_OR || k == TOK_DIV || k == TOK_MOD) && key->length >= 2 && key->start[0] >= 'a' &&
         key->start[0] <= 'z')
         k = TOK_NCNAME;
-    if (!(k == TOK_NCNAME || integer || k == TOK_STAR || k == TOK_LPAREN)) {
-        const quorvel_xpath_token* at = peek(p);
-        fail(p, "Expected a key after '?' at line %d, column %d", at->line, at->column);
+    // A name or '*' with a colon and a name or '*' right behind it ("?p:k",
+    // "?k:*", "?*:k") is a QName or a wildcard, which no key is; a colon
+    // before anything else, or in a map constructor's key, ends the lookup
+    // ("map { $m?k:2 }", "map { $m?k:v }").
+    bool glued_colon = false;
+    if ((k == TOK_NCNAME || k == TOK_STAR) && byte_after(p, key) == ':' && !t_map_key) {
+        const char* q = key->start + key->length + 1;
+        const unsigned char c = q < p->lexer->end ? static_cast<unsigned char>(*q) : 0;
+        glued_colon = std::isalpha(c) || c == '_' || c == '*' || c >= 0x80;
+    }
+    if (!(k == TOK_NCNAME || integer || k == TOK_STAR || k == TOK_LPAREN) || glued_colon) {
+        const quorvel_xpath_token* at = key && key->kind != TOK_EOF ? key : peek(p);
+        // The offending text: the token, or the whole QName a colon joins.
+        size_t length = key && key->kind != TOK_EOF ? key->length : 0;
+        if (glued_colon) {
+            const char* q = key->start + length;
+            for (; q < p->lexer->end && q - key->start < 40; q++) {
+                const unsigned char c = static_cast<unsigned char>(*q);
+                if (!std::isalnum(c) && c < 0x80 && !std::strchr(":*-._", c)) break;
+            }
+            length = static_cast<size_t>(q - key->start);
+        }
+        if (length > 40) length = 40;
+        if (length)
+            fail(p,
+                 "XPST0003: a lookup key must be an NCName, an integer, '*' or a parenthesized expression, "
+                 "not \"%.*s\" (line %d, column %d)",
+                 static_cast<int>(length), key->start, at->line, at->column);
+        else
+            fail(p,
+                 "XPST0003: a lookup key must be an NCName, an integer, '*' or a parenthesized expression, "
+                 "and the expression ends after '?' (line %d, column %d)",
+                 at->line, at->column);
         ast_node_free(e);
         return nullptr;
     }

@@ -14,6 +14,7 @@
 #include "dom/parentless_holder.h"
 #include "output/output.h"
 #include "xpath/xpath.h"
+#include "xpath/xpath_services.h"
 #include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
@@ -769,7 +770,15 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
                 v = xpath_string_to_number(text);
                 std::free(text);
             } else {
+                // A node's text that could not be read gives NaN: the run
+                // fails rather than number it so.
+                const uint64_t lost = xpath_tls().lost_conversions;
                 v = xpath_to_number(r);
+                if (xpath_tls().lost_conversions != lost) {
+                    quorvel_xpath_result_free(r);
+                    xslt_fail_memory(t, "out of memory in xsl:number");
+                    return -1;
+                }
             }
             // Rounded as round() does: -0.5 and above give 0.
             if (std::isnan(v) || std::isinf(v) || v < -0.5) {
@@ -839,13 +848,16 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
     char* rewritten = nullptr;
     if (instr->letter_value && !std::strcmp(instr->letter_value, "alphabetic") && std::strchr(format, 'i')) {
         rewritten = xslt_strdup(format);
-        if (rewritten) {
-            for (char* p = rewritten; *p; p++) {
-                if (*p == 'i') *p = 'a';
-                else if (*p == 'I') *p = 'A';
-            }
-            format = rewritten;
+        if (!rewritten) {
+            std::free(evaluated);
+            xslt_fail_memory(t, "out of memory in xsl:number");
+            return -1;
         }
+        for (char* p = rewritten; *p; p++) {
+            if (*p == 'i') *p = 'a';
+            else if (*p == 'I') *p = 'A';
+        }
+        format = rewritten;
     }
     number_grouping grouping{&instr->grouping_separator, instr->grouping_separator ? 1u : 0u, instr->grouping_size};
     char* separator = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quorvel.h"
+#include "xpath/xpath_test_support.h"
 
 namespace {
 
@@ -13,20 +14,8 @@ constexpr const char* kDocument = "<r xml:lang='en'><a xml:lang='de'>x</a><b>yy<
 
 // The string value of an expression over kDocument, or "ERR:" and the message.
 std::string eval(const char* expression) {
-    quorvel_document* doc = quorvel_parse_string(kDocument, std::strlen(kDocument), nullptr);
-    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expression);
-    std::string out;
-    if (!r) {
-        const char* m = quorvel_document_last_error(doc);
-        out = std::string("ERR:") + (m ? m : "");
-    } else {
-        char* s = quorvel_xpath_result_string(r);
-        out = s ? s : "(null)";
-        quorvel_free_string(s);
-        quorvel_xpath_result_free(r);
-    }
-    quorvel_document_free(doc);
-    return out;
+    xpath_test::doc_ptr d(kDocument);
+    return xpath_test::string_answer(d.doc, expression);
 }
 
 struct focus_case {

@@ -54,25 +54,12 @@ const key_case kCases[] = {
     {"let $k := 1 return map { $k:2 }?1", "2"},
 };
 
-std::string answer(quorvel_document* doc, const char* expression) {
-    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expression);
-    if (!r) {
-        const char* m = quorvel_document_last_error(doc);
-        return std::string("ERR:") + (m ? m : "");
-    }
-    char* s = quorvel_xpath_result_string(r);
-    std::string out = s ? s : "(null)";
-    quorvel_free_string(s);
-    quorvel_xpath_result_free(r);
-    return out;
-}
-
 TEST(XpathMapKeyColon, KeyEndingInANameEndsAtTheColon) {
     quorvel_document* doc = quorvel_parse_string(kDocument, std::strlen(kDocument), nullptr);
     ASSERT_NE(doc, nullptr);
     for (const key_case& c : kCases) {
         SCOPED_TRACE(c.expression);
-        EXPECT_EQ(answer(doc, c.expression), c.expected);
+        EXPECT_EQ(xpath_test::string_answer(doc, c.expression), c.expected);
     }
     quorvel_document_free(doc);
     for (const key_case& c : kCases) {
@@ -101,6 +88,51 @@ TEST(XpathMapKeyColon, NameColonNameIsOneQName) {
         EXPECT_NE(parse(e).find("no blank may stand"), std::string::npos) << parse(e);
     }
     EXPECT_EQ(parse("map{p:* : 1}"), "op28(step:child:3(p:*),num:1)");
+}
+
+// Outside a map constructor's key, a lookup whose key is no key (a QName,
+// a wildcard, a decimal, a signed number, a string, a variable, nothing) is
+// a syntax error that says what a key may be and quotes the text it met;
+// a blank before the key is allowed. Saxon-HE refuses the same keys.
+TEST(XpathMapKeyColon, LookupKeyThatIsNoKeyIsRefusedNamingIt) {
+    const key_case refused[] = {
+        {"let $m := map { 'k': 1 } return $m?p:k", "\"p:k\""},
+        {"let $m := map { 'k': 1 } return $m? p:k", "\"p:k\""},
+        {"let $m := map { 'k': 1 } return $m?k:*", "\"k:*\""},
+        {"let $m := map { 'k': 1 } return $m?*:k", "\"*:k\""},
+        {"let $m := map { 'k': 1 } return $m?p:k:m", "\"p:k:m\""},
+        {"let $m := map { 'k': 1 } return $m?p:k[1]", "\"p:k\""},
+        {"let $m := map { 'k': 1 } return ($m)?p:k", "\"p:k\""},
+        {"let $m := map { 'k': 1 } return $m!?p:k", "\"p:k\""},
+        {"let $m := map { 1: 1 } return $m?1.5", "\"1.5\""},
+        {"let $m := map { 1: 1 } return $m?1e0", "\"1e0\""},
+        {"let $m := map { 1: 1 } return $m?-1", "\"-\""},
+        {"let $m := map { 'k': 1 } return $m?'k'", "\"'k'\""},
+        {"let $m := map { 'k': 1 } return $m?$m", "\"$\""},
+        {"let $m := map { 'k': 1 } return $m?", "ends after '?'"},
+    };
+    xpath_test::doc_ptr d(kDocument);
+    ASSERT_NE(d.doc, nullptr);
+    for (const key_case& c : refused) {
+        SCOPED_TRACE(c.expression);
+        const std::string got = xpath_test::string_answer(d.doc, c.expression);
+        EXPECT_NE(got.find("XPST0003: a lookup key must be an NCName, an integer, '*' or a parenthesized expression"),
+                  std::string::npos)
+            << got;
+        EXPECT_NE(got.find(c.expected), std::string::npos) << got;
+        EXPECT_NE(got.find("column"), std::string::npos) << got;
+    }
+    const key_case accepted[] = {
+        {"let $m := map { 'k': 1 } return $m? k", "1"},
+        {"let $m := map { 'k': 1 } return $m?k", "1"},
+        {"let $m := map { 7: 1 } return $m?7", "1"},
+        {"let $m := map { 'k': 1 } return map { $m?k:2 }?1", "2"},
+        {"let $m := map { 'k': 'ka' } return string(/r/map { $m?k:b }?ka)", "vb"},
+    };
+    for (const key_case& c : accepted) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(xpath_test::string_answer(d.doc, c.expression), c.expected);
+    }
 }
 
 }  // namespace

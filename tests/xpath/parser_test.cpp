@@ -363,10 +363,10 @@ TEST(XpathParser, ErrorTexts) {
         {"try { 1 }", "error: XPath syntax error"},
         {"function($a { 1 }", "error: XPath syntax error"},
         {"element a { 1", "error: XPath syntax error"},
-        {"$m?", "error: Expected a key after '?' at line 1, column 3"},
-        {"$m?1.5", "error: Expected a key after '?' at line 1, column 3"},
-        // A lookup's key has no prefix: the colon after it stands alone.
-        {"$m?p:k", "error: Unexpected token after expression: UNKNOWN at line 1, column 5"},
+        {"$m?", "error: XPST0003: a lookup key must be an NCName, an integer, '*' or a parenthesized expression, and the expression ends after '?' (line 1, column 3)"},
+        {"$m?1.5", "error: XPST0003: a lookup key must be an NCName, an integer, '*' or a parenthesized expression, not \"1.5\" (line 1, column 4)"},
+        // A lookup's key has no prefix: a QName there is refused whole.
+        {"$m?p:k", "error: XPST0003: a lookup key must be an NCName, an integer, '*' or a parenthesized expression, not \"p:k\" (line 1, column 4)"},
         {"(: a (: nested :) comment :) 1 (: end", "error: Unterminated comment starting before line 1"},
         {"Q{u", "error: Malformed Q{uri}name at line 1, column 1"},
         {"$f(1", "error: XPath syntax error"},

@@ -44,7 +44,7 @@ const step_case kCases[] = {
     {"string-join(/d//string(@id)[.], '|')", "x y|y"},
     {"string-join(/d/p/s/string()[. = 'two'] ! upper-case(.), '|')", "TWO"},
     // A step after a call step needs nodes from it (XPTY0019).
-    {"string-join(/d/p/s/string()[. = 'two']/upper-case(.), '|')", "ERR"},
+    {"string-join(/d/p/s/string()[. = 'two']/upper-case(.), '|')", "ERR:"},
     // Other primaries as steps, already taking predicates, stay as they were.
     {"count(/d/p/(s)[1])", "3"},
     {"string-join(/d/p/'lit'[1], '|')", "lit|lit|lit"},
@@ -63,18 +63,8 @@ const step_case kCases[] = {
     // A lookup after a call step: the call gives a map.
     {"string-join(/d/p/map:entry('k', string(@id))?k[.], '|')", "x y|y"},
     // A call step whose result then takes a dynamic call.
-    {"string-join(/d/p/s/concat#2('<', .)(), '|')", "ERR"},
+    {"string-join(/d/p/s/concat#2('<', .)(), '|')", "ERR:"},
 };
-
-std::string answer(quorvel_document* doc, const char* expression) {
-    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expression);
-    if (!r) return "ERR";
-    char* s = quorvel_xpath_result_string(r);
-    std::string out = s ? s : "(null)";
-    quorvel_free_string(s);
-    quorvel_xpath_result_free(r);
-    return out;
-}
 
 TEST(XpathPrimaryStepPostfix, CallStepsTakePredicatesInBothEvaluators) {
     quorvel_document* doc = quorvel_parse_string(kDocument, std::strlen(kDocument), nullptr);
@@ -84,7 +74,7 @@ TEST(XpathPrimaryStepPostfix, CallStepsTakePredicatesInBothEvaluators) {
         xpath_vm_set_enabled(vm);
         for (const step_case& c : kCases) {
             SCOPED_TRACE(std::string(c.expression) + (vm ? " (machine)" : " (tree-walker)"));
-            EXPECT_EQ(answer(doc, c.expression), c.expected);
+            xpath_test::expect_outcome(xpath_test::string_answer(doc, c.expression), c.expected);
         }
     }
     quorvel_document_free(doc);
@@ -94,7 +84,7 @@ TEST(XpathPrimaryStepPostfix, CallStepsTakePredicatesInXquery) {
     for (const step_case& c : kCases) {
         SCOPED_TRACE(c.expression);
         std::string got = xquery_test::run(c.expression, kDocument);
-        EXPECT_EQ(got, std::strcmp(c.expected, "ERR") ? c.expected : "ERROR");
+        EXPECT_EQ(got, std::strcmp(c.expected, "ERR:") ? c.expected : "ERROR");
     }
     EXPECT_EQ(xquery_test::run("string-join(<x><i>a</i><i/><i>b</i></x>/i/string()[.], '+')"), "a+b");
 }
@@ -113,11 +103,11 @@ TEST(XpathPrimaryStepPostfix, PredicateFiltersEachStepsItems) {
     EXPECT_EQ(parse("a/.[1]"), "rel(step:child:3(name:a),step:self:12(kind:node,num:1))");
     quorvel_document* doc = quorvel_parse_string(kDocument, std::strlen(kDocument), nullptr);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(answer(doc, "string-join(/d/p/s/string()[1], '|')"), "one|two|three|y");
-    EXPECT_EQ(answer(doc, "string-join((/d/p/s/string())[1], '|')"), "one");
-    EXPECT_EQ(answer(doc, "string-join(/d/p/tokenize(@id, ' ')[last()], '|')"), "y|y");
+    EXPECT_EQ(xpath_test::string_answer(doc, "string-join(/d/p/s/string()[1], '|')"), "one|two|three|y");
+    EXPECT_EQ(xpath_test::string_answer(doc, "string-join((/d/p/s/string())[1], '|')"), "one");
+    EXPECT_EQ(xpath_test::string_answer(doc, "string-join(/d/p/tokenize(@id, ' ')[last()], '|')"), "y|y");
     // A lookup or call on a node is a type error, not a syntax error.
-    EXPECT_EQ(answer(doc, "/d/p/.?k"), "ERR");
+    xpath_test::expect_outcome(xpath_test::string_answer(doc, "/d/p/.?k"), "ERR:");
     quorvel_document_free(doc);
 }
 

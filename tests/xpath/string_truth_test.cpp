@@ -10,6 +10,7 @@
 
 #include "quorvel.h"
 #include "xpath/vm_compare.h"
+#include "xpath/xpath_test_support.h"
 #include "xquery/xquery_test_support.h"
 
 namespace {
@@ -66,19 +67,6 @@ const truth_case kCases[] = {
     {"string-join((0, 1, 2) ! string(boolean(.)), ',')", "false,true,true"},
 };
 
-std::string xpath_answer(quorvel_document* doc, const char* expression) {
-    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expression);
-    if (!r) {
-        const char* m = quorvel_document_last_error(doc);
-        return std::string("ERR:") + (m ? m : "");
-    }
-    char* s = quorvel_xpath_result_string(r);
-    std::string out = s ? s : "(null)";
-    quorvel_free_string(s);
-    quorvel_xpath_result_free(r);
-    return out;
-}
-
 TEST(XpathStringTruth, EmptyStringFocusIsFalseInBothEvaluators) {
     quorvel_document* doc = quorvel_parse_string(kDocument, std::strlen(kDocument), nullptr);
     ASSERT_NE(doc, nullptr);
@@ -87,7 +75,7 @@ TEST(XpathStringTruth, EmptyStringFocusIsFalseInBothEvaluators) {
         xpath_vm_set_enabled(vm);
         for (const truth_case& c : kCases) {
             SCOPED_TRACE(std::string(c.expression) + (vm ? " (machine)" : " (tree-walker)"));
-            EXPECT_EQ(xpath_answer(doc, c.expression), c.expected);
+            EXPECT_EQ(xpath_test::string_answer(doc, c.expression), c.expected);
         }
     }
     quorvel_document_free(doc);
@@ -127,7 +115,7 @@ TEST(XpathStringTruth, SequenceFunctionsKeepEmptyStringsFalse) {
         xpath_vm_set_enabled(vm);
         for (const truth_case& c : cases) {
             SCOPED_TRACE(std::string(c.expression) + (vm ? " (machine)" : " (tree-walker)"));
-            EXPECT_EQ(xpath_answer(doc, c.expression), c.expected);
+            EXPECT_EQ(xpath_test::string_answer(doc, c.expression), c.expected);
         }
     }
     quorvel_document_free(doc);

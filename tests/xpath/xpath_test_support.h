@@ -160,18 +160,23 @@ struct expr_case {
     const char* expected;
 };
 
-// How a table writes a node set: "[2]" by count, "[a b]" by node names or
-// "[x|y]" by node values ("?" for a node without one).
-enum class node_set_form { count, names, values };
+// How a table writes a node set: "[2]" by count, "[a b]" by node names,
+// "[x|y]" by node values ("?" for a node without one), or by its string
+// value as other results (the first item's, as quorvel_xpath_result_string
+// gives it).
+enum class node_set_form { count, names, values, string };
 
 // The result of an expression over doc as a table writes it: node sets in
-// the form given, other values by their string value, failures as "ERR:"
-// and the message.
+// the form given, other values by their string value ("(null)" for none),
+// failures as "ERR:" and the message.
 inline std::string eval_text(quorvel_document* doc, const char* expr, node_set_form form) {
     quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
-    if (!r) return std::string("ERR:") + quorvel_document_last_error(doc);
+    if (!r) {
+        const char* message = quorvel_document_last_error(doc);
+        return std::string("ERR:") + (message ? message : "");
+    }
     std::string out;
-    if (quorvel_xpath_result_type(r) != 0) {
+    if (quorvel_xpath_result_type(r) != 0 || form == node_set_form::string) {
         out = take(quorvel_xpath_result_string(r));
     } else if (form == node_set_form::count) {
         out = "[" + std::to_string(quorvel_xpath_result_count(r)) + "]";
@@ -187,6 +192,12 @@ inline std::string eval_text(quorvel_document* doc, const char* expr, node_set_f
     }
     quorvel_xpath_result_free(r);
     return out;
+}
+
+// The string value of an expression's result over doc, or "ERR:" and the
+// message.
+inline std::string string_answer(quorvel_document* doc, const char* expr) {
+    return eval_text(doc, expr, node_set_form::string);
 }
 
 // Checks every case of a table over one document parsed from xml.

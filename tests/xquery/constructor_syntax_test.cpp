@@ -117,6 +117,29 @@ TEST(XqueryConstructorSyntax, AttributesAreToldApartByExpandedName) {
     check_codes(rows, sizeof rows / sizeof rows[0]);
 }
 
+// A type's constructor function takes exactly one argument: any other
+// count names no function (XPST0017), whatever prefix (or none) names the
+// type. A query imports no schema, so a name in another namespace is no
+// type's constructor at any count.
+TEST(XqueryConstructorSyntax, TypeConstructorsTakeOneArgument) {
+    const row rows[] = {
+        {"import schema namespace my = 'urn:my' at 'my.xsd'; my:t('x')", "ERROR XQST0009"},
+        {"declare namespace my = 'urn:my'; my:t()", "ERROR XPST0017"},
+        {"declare namespace my = 'urn:my'; my:t('x')", "ERROR XPST0017"},
+        {"declare namespace my = 'urn:my'; my:t('x', 'y')", "ERROR XPST0017"},
+        {"xs:QName('a', 'b')", "ERROR XPST0017"},
+        {"xs:string()", "ERROR XPST0017"},
+        {"declare namespace x = 'http://www.w3.org/2001/XMLSchema'; x:QName('a', 'b')", "ERROR XPST0017"},
+        {"declare namespace x = 'http://www.w3.org/2001/XMLSchema'; x:integer()", "ERROR XPST0017"},
+        {"Q{http://www.w3.org/2001/XMLSchema}string('a', 'b')", "ERROR XPST0017"},
+        {"Q{http://www.w3.org/2001/XMLSchema}date()", "ERROR XPST0017"},
+        {"xs:integer#2", "ERROR XPST0017"},
+        {"declare namespace x = 'http://www.w3.org/2001/XMLSchema'; x:integer('4') + 1", "5"},
+        {"Q{http://www.w3.org/2001/XMLSchema}string(7)", "7"},
+    };
+    check_codes(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XqueryConstructorSyntax, PrologPrefixesNameWhatTheyBind) {
     const row rows[] = {
         // A predeclared prefix given another namespace names that one.

@@ -208,6 +208,67 @@ TEST(XsltAllocationFailure, SortsCommentsAndAttributesKeepTheirOrderAndContent) 
     }
 }
 
+// xsl:number's value read from nodes (a node set's first node under 1.0
+// rules, each node later), numbers too large for 64 bits, formats and
+// grouping from attribute value templates, letter-value, lang, and levels
+// with count patterns: a lost allocation never gives a number such as NaN
+// or one in another format.
+TEST(XsltAllocationFailure, NumbersFailOrComeWhole) {
+    // The second item's text is longer than the small blocks a thread keeps
+    // at hand: reading it takes an allocation the sweep can fail.
+    const std::string source = "<r sep=',' size='3' fmt='A' ten='10'><i v='2'>12</i><i v='7'>" + std::string(600, ' ') +
+                               "3</i><i v='9'>14</i></r>";
+    const char* body =
+        "<xsl:template match='/'><out>"
+        "<a><xsl:number value='r/i[2]' format='001'/></a>"
+        "<b><xsl:number value='r/i/@v' format='1.a.i'/></b>"
+        "<c><xsl:number value='123456789' grouping-separator='{r/@sep}' grouping-size='{r/@size}'/></c>"
+        "<d><xsl:number value='r/i[1] * 3' format='{r/@fmt}'/></d>"
+        "<e><xsl:number value='r/@ten - 6' format='i' letter-value='alphabetic'/></e>"
+        "<f><xsl:number value='1e20' grouping-separator=' ' grouping-size='4'/></f>"
+        "<g><xsl:number value='r/i[2]' format='w' lang='en'/></g>"
+        "<h><xsl:for-each select='r/i'><xsl:number level='any' count='i' format='(a)'/>"
+        "<xsl:number level='multiple' count='r|i' format='1.1'/></xsl:for-each></h>"
+        "<k><xsl:number value='string(r/i[3])' format='I'/></k>"
+        "<m><xsl:number value='r/i[3]' format='{r/@fmt}{r/@fmt}' letter-value='traditional' lang='{r/@fmt}'/></m>"
+        "</out></xsl:template>";
+    const struct {
+        const char* version;
+        const char* expected;
+    } cases[] = {
+        {"1.0", "<a>003</a><b>2</b><c>123,456,789</c><d>AJ</d><e>d</e><f>1 0000 0000 0000 0000 0000</f>"
+                "<g>three</g><h>(a)1.1(b)1.2(c)1.3</h><k>XIV</k><m>14</m>"},
+        {"3.0", "<a>003</a><b>2.g.ix</b><c>123,456,789</c><d>AJ</d><e>d</e><f>1 0000 0000 0000 0000 0000</f>"
+                "<g>three</g><h>(a)1.1(b)1.2(c)1.3</h><k>XIV</k><m>14</m>"},
+    };
+    quorvel_document* src = quorvel_parse_string(source.data(), source.size(), nullptr);
+    ASSERT_NE(src, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string text = sheet(body, c.version);
+        quorvel_xslt* x = quorvel_xslt_parse(text.data(), text.size());
+        ASSERT_NE(x, nullptr) << quorvel_last_error();
+        auto run = [&] {
+            single_failure::outcome o;
+            char* out = quorvel_xslt_apply_string(x, src);
+            if (!out) {
+                const char* message = quorvel_last_error();
+                o.no_memory = single_failure::names_memory(message);
+                o.answer = std::string("failed: ") + (message ? message : "");
+                return o;
+            }
+            o.answer = out;
+            quorvel_free_string(out);
+            return o;
+        };
+        EXPECT_NE(run().answer.find(c.expected), std::string::npos) << run().answer;
+        const bool whole = single_failure::sweep_each_allocator(run);
+        quorvel_xslt_free(x);
+        if (!whole) break;
+    }
+    quorvel_document_free(src);
+}
+
 // Hooks that refuse every allocation of one size (the requested size plus
 // the header the working memory puts before each block).
 size_t g_refused_size = 0;
