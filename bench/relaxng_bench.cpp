@@ -175,6 +175,26 @@ bool load_grammar_and_document(benchmark::State& state, const std::string& schem
     return false;
 }
 
+// Validates text against schema once per iteration with the memory counted
+// (timed_validations), skips the case when the verdict is not the expected
+// one (1 valid, 0 invalid), and reports items per validation, the
+// validator's peak memory and, with records, the error records kept.
+void validation_case(benchmark::State& state, const std::string& schema, const std::string& text, int expected,
+                     int64_t items, bool records = false) {
+    quorvel_rng* rng = nullptr;
+    quorvel_document* doc = nullptr;
+    if (!load_grammar_and_document(state, schema, text, &rng, &doc)) return;
+    int64_t peak = 0;
+    const int valid = timed_validations(state, rng, doc, &peak);
+    if (valid != expected)
+        state.SkipWithError(expected == 1 && quorvel_rng_error(rng) ? quorvel_rng_error(rng) : "unexpected verdict");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
+    state.counters["validator_bytes"] = static_cast<double>(peak);
+    if (records) state.counters["records"] = quorvel_rng_error_count(rng);
+    quorvel_document_free(doc);
+    quorvel_rng_free(rng);
+}
+
 void BM_QuorvelRelaxngLoadDefines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string schema = many_defines(n);
@@ -201,16 +221,7 @@ void interleave_validation(benchmark::State& state, bool with_stranger) {
     std::string text = "<r>";
     for (int i = n; i-- > 0;) text += "<e" + std::to_string(i) + "/>";
     text += with_stranger ? "<stranger/></r>" : "</r>";
-    quorvel_rng* rng = nullptr;
-    quorvel_document* doc = nullptr;
-    if (!load_grammar_and_document(state, schema, text, &rng, &doc)) return;
-    int64_t peak = 0;
-    const int valid = timed_validations(state, rng, doc, &peak);
-    if (valid != (with_stranger ? 0 : 1)) state.SkipWithError("unexpected verdict");
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
-    state.counters["validator_bytes"] = static_cast<double>(peak);
-    quorvel_document_free(doc);
-    quorvel_rng_free(rng);
+    validation_case(state, schema, text, with_stranger ? 0 : 1, n);
 }
 
 void BM_QuorvelRelaxngInterleave(benchmark::State& state) { interleave_validation(state, false); }
@@ -267,16 +278,7 @@ void BM_QuorvelRelaxngEnumerated(benchmark::State& state) {
     const std::string stem = "enum-" + std::to_string(values) + "-" + std::to_string(elements);
     write_for_peer((stem + ".rng").c_str(), schema);
     write_for_peer((stem + ".xml").c_str(), text);
-    quorvel_rng* rng = nullptr;
-    quorvel_document* doc = nullptr;
-    if (!load_grammar_and_document(state, schema, text, &rng, &doc)) return;
-    int64_t peak = 0;
-    const int valid = timed_validations(state, rng, doc, &peak);
-    if (valid != 1) state.SkipWithError(quorvel_rng_error(rng) ? quorvel_rng_error(rng) : "invalid");
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * elements);
-    state.counters["validator_bytes"] = static_cast<double>(peak);
-    quorvel_document_free(doc);
-    quorvel_rng_free(rng);
+    validation_case(state, schema, text, 1, elements);
 }
 
 void BM_Libxml2RelaxngEnumerated(benchmark::State& state) {
@@ -319,17 +321,7 @@ void BM_QuorvelRelaxngInvalidAtFirst(benchmark::State& state) {
     const bool invalid = state.range(1) != 0;
     const std::string schema = enumerated_grammar(5);
     const std::string text = invalid ? invalid_at_first(5, elements) : enumerated_document(5, elements);
-    quorvel_rng* rng = nullptr;
-    quorvel_document* doc = nullptr;
-    if (!load_grammar_and_document(state, schema, text, &rng, &doc)) return;
-    int64_t peak = 0;
-    const int valid = timed_validations(state, rng, doc, &peak);
-    if (valid != (invalid ? 0 : 1)) state.SkipWithError("unexpected verdict");
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * elements);
-    state.counters["validator_bytes"] = static_cast<double>(peak);
-    state.counters["records"] = quorvel_rng_error_count(rng);
-    quorvel_document_free(doc);
-    quorvel_rng_free(rng);
+    validation_case(state, schema, text, invalid ? 0 : 1, elements, true);
 }
 
 void BM_Libxml2RelaxngInvalidAtFirst(benchmark::State& state) {

@@ -17,39 +17,13 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "relaxng/libxml2_rng.h"
 #include "relaxng/rng_generator.h"
 #include "support/sanitizers.h"
 
 namespace {
 
-void quiet_structured(void*, xmlError*) {}
-void quiet_generic(void*, const char*, ...) {}
-
-// 1 valid, 0 invalid, -1 the schema or document not read.
-int libxml2_verdict(const std::string& schema, const std::string& text) {
-    xmlSetGenericErrorFunc(nullptr, quiet_generic);
-    xmlSetStructuredErrorFunc(nullptr, quiet_structured);
-    xmlRelaxNGParserCtxtPtr pc = xmlRelaxNGNewMemParserCtxt(schema.data(), static_cast<int>(schema.size()));
-    if (!pc) return -1;
-    xmlRelaxNGSetParserStructuredErrors(pc, quiet_structured, nullptr);
-    xmlRelaxNGPtr rng = xmlRelaxNGParse(pc);
-    xmlRelaxNGFreeParserCtxt(pc);
-    if (!rng) return -1;
-    int verdict = -1;
-    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "instance.xml", nullptr, XML_PARSE_NONET);
-    if (doc) {
-        xmlRelaxNGValidCtxtPtr vc = xmlRelaxNGNewValidCtxt(rng);
-        if (vc) {
-            xmlRelaxNGSetValidStructuredErrors(vc, quiet_structured, nullptr);
-            int r = xmlRelaxNGValidateDoc(vc, doc);
-            verdict = r == 0 ? 1 : r > 0 ? 0 : -1;
-            xmlRelaxNGFreeValidCtxt(vc);
-        }
-        xmlFreeDoc(doc);
-    }
-    xmlRelaxNGFree(rng);
-    return verdict;
-}
+using rngtest::libxml2_verdict;
 
 int library_verdict(quorvel_rng* rng, const std::string& text, std::string* message) {
     quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "relaxng/libxml2_rng.h"
 #include "support/peers.h"
 #include "support/scratch_dir.h"
 
@@ -114,27 +115,7 @@ int library_verdict(const std::string& schema, const std::string& text) {
     return verdict;
 }
 
-void quiet_structured(void*, xmlError*) {}
-
-int libxml2_verdict(const std::string& schema, const std::string& text) {
-    xmlSetStructuredErrorFunc(nullptr, quiet_structured);
-    xmlRelaxNGParserCtxtPtr pc = xmlRelaxNGNewMemParserCtxt(schema.data(), static_cast<int>(schema.size()));
-    xmlRelaxNGSetParserStructuredErrors(pc, quiet_structured, nullptr);
-    xmlRelaxNGPtr rng = xmlRelaxNGParse(pc);
-    xmlRelaxNGFreeParserCtxt(pc);
-    if (!rng) return -1;
-    int verdict = -1;
-    if (xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "i.xml", nullptr, XML_PARSE_NONET)) {
-        xmlRelaxNGValidCtxtPtr vc = xmlRelaxNGNewValidCtxt(rng);
-        xmlRelaxNGSetValidStructuredErrors(vc, quiet_structured, nullptr);
-        int r = xmlRelaxNGValidateDoc(vc, doc);
-        verdict = r == 0 ? 1 : r > 0 ? 0 : -1;
-        xmlRelaxNGFreeValidCtxt(vc);
-        xmlFreeDoc(doc);
-    }
-    xmlRelaxNGFree(rng);
-    return verdict;
-}
+using rngtest::libxml2_verdict;
 
 // Jing on a grammar and its instances in one run: the instances it names
 // in an error line are invalid, the others valid. Empty when it could not
