@@ -23,20 +23,20 @@ std::string defaulted_document(int declarations, int elements) {
     return text + "</r>";
 }
 
-void BM_dtd_namespace_defaults(benchmark::State& state, bool libxml2) {
-    const int n = static_cast<int>(state.range(0));
-    const std::string text = defaulted_document(n, n);
-    const std::string last_uri = "urn:" + std::to_string(n - 1);
+// Parses text once per iteration with libxml2 (defaults applied) or this
+// library (flags), after checking that the tree read gives the root's last
+// child element prefix bound to uri; the case is skipped when it does not.
+void defaults_case(benchmark::State& state, const std::string& text, const std::string& prefix,
+                   const std::string& uri, bool libxml2, int flags) {
     const int size = static_cast<int>(text.size());
     if (libxml2) {
         xmlDoc* doc = xmlReadMemory(text.data(), size, nullptr, nullptr, XML_PARSE_DTDATTR);
         xmlNode* last = doc ? xmlGetLastChild(xmlDocGetRootElement(doc)) : nullptr;
-        xmlNs* ns = last ? xmlSearchNs(doc, last, reinterpret_cast<const xmlChar*>(("p" + std::to_string(n - 1)).c_str()))
-                         : nullptr;
-        const bool bound = ns && last_uri == reinterpret_cast<const char*>(ns->href);
+        xmlNs* ns = last ? xmlSearchNs(doc, last, reinterpret_cast<const xmlChar*>(prefix.c_str())) : nullptr;
+        const bool bound = ns && uri == reinterpret_cast<const char*>(ns->href);
         xmlFreeDoc(doc);
         if (!bound) {
-            state.SkipWithError("libxml2 did not bind the defaulted prefix");
+            state.SkipWithError("libxml2 did not bind the last prefix");
             return;
         }
         for (auto _ : state) {
@@ -45,22 +45,32 @@ void BM_dtd_namespace_defaults(benchmark::State& state, bool libxml2) {
             xmlFreeDoc(d);
         }
     } else {
-        quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+        auto parse = [&] {
+            return flags ? quorvel_parse_string_flags(text.data(), text.size(), flags, nullptr)
+                         : quorvel_parse_string(text.data(), text.size(), nullptr);
+        };
+        quorvel_document* doc = parse();
         quorvel_element* last = doc ? quorvel_element_last_child_any(quorvel_document_root(doc)) : nullptr;
-        const char* uri = last ? quorvel_element_namespace_for_prefix(last, ("p" + std::to_string(n - 1)).c_str()) : nullptr;
-        const bool bound = uri && last_uri == uri;
+        const char* bound = last ? quorvel_element_namespace_for_prefix(last, prefix.c_str()) : nullptr;
+        const bool ok = bound && uri == bound;
         quorvel_document_free(doc);
-        if (!bound) {
-            state.SkipWithError("quorvel did not bind the defaulted prefix");
+        if (!ok) {
+            state.SkipWithError("quorvel did not bind the last prefix");
             return;
         }
         for (auto _ : state) {
-            quorvel_document* d = quorvel_parse_string(text.data(), text.size(), nullptr);
+            quorvel_document* d = parse();
             benchmark::DoNotOptimize(d);
             quorvel_document_free(d);
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_dtd_namespace_defaults(benchmark::State& state, bool libxml2) {
+    const int n = static_cast<int>(state.range(0));
+    defaults_case(state, defaulted_document(n, n), "p" + std::to_string(n - 1), "urn:" + std::to_string(n - 1),
+                  libxml2, 0);
 }
 BENCHMARK_CAPTURE(BM_dtd_namespace_defaults, quorvel, false)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_dtd_namespace_defaults, libxml2, true)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -90,41 +100,8 @@ std::string ns_document(int declarations, bool defaulted) {
 
 void BM_dtd_namespace_defaults_applied(benchmark::State& state, ns_form form) {
     const int n = static_cast<int>(state.range(0));
-    const std::string text = ns_document(n, form != ns_form::written);
-    const std::string prefix = "p" + std::to_string(n - 1), uri = "urn:" + std::to_string(n - 1);
-    const int size = static_cast<int>(text.size());
-    if (form == ns_form::libxml2) {
-        xmlDoc* doc = xmlReadMemory(text.data(), size, nullptr, nullptr, XML_PARSE_DTDATTR);
-        xmlNode* last = doc ? xmlGetLastChild(xmlDocGetRootElement(doc)) : nullptr;
-        xmlNs* ns = last ? xmlSearchNs(doc, last, reinterpret_cast<const xmlChar*>(prefix.c_str())) : nullptr;
-        const bool bound = ns && uri == reinterpret_cast<const char*>(ns->href);
-        xmlFreeDoc(doc);
-        if (!bound) {
-            state.SkipWithError("libxml2 did not bind the last prefix");
-            return;
-        }
-        for (auto _ : state) {
-            xmlDoc* d = xmlReadMemory(text.data(), size, nullptr, nullptr, XML_PARSE_DTDATTR);
-            benchmark::DoNotOptimize(d);
-            xmlFreeDoc(d);
-        }
-    } else {
-        quorvel_document* doc = quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_DTD_DEFAULTS, nullptr);
-        quorvel_element* last = doc ? quorvel_element_last_child_any(quorvel_document_root(doc)) : nullptr;
-        const char* bound = last ? quorvel_element_namespace_for_prefix(last, prefix.c_str()) : nullptr;
-        const bool ok = bound && uri == bound;
-        quorvel_document_free(doc);
-        if (!ok) {
-            state.SkipWithError("quorvel did not bind the last prefix");
-            return;
-        }
-        for (auto _ : state) {
-            quorvel_document* d = quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_DTD_DEFAULTS, nullptr);
-            benchmark::DoNotOptimize(d);
-            quorvel_document_free(d);
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    defaults_case(state, ns_document(n, form != ns_form::written), "p" + std::to_string(n - 1),
+                  "urn:" + std::to_string(n - 1), form == ns_form::libxml2, QUORVEL_PARSE_DTD_DEFAULTS);
 }
 BENCHMARK_CAPTURE(BM_dtd_namespace_defaults_applied, quorvel_defaulted, ns_form::defaulted)
     ->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -281,9 +281,11 @@ void BM_QuorvelRelaxngEnumerated(benchmark::State& state) {
     validation_case(state, schema, text, 1, elements);
 }
 
-void BM_Libxml2RelaxngEnumerated(benchmark::State& state) {
-    const int values = static_cast<int>(state.range(0)), elements = static_cast<int>(state.range(1));
-    const std::string schema = enumerated_grammar(values), text = enumerated_document(values, elements);
+// libxml2 validating text against schema once per iteration, its messages
+// silenced; the case is skipped when its verdict is not the expected one
+// (1 valid, 0 invalid).
+void libxml2_validation_case(benchmark::State& state, const std::string& schema, const std::string& text,
+                             int expected, int64_t items) {
     xmlRelaxNGParserCtxtPtr pctx = xmlRelaxNGNewMemParserCtxt(schema.data(), static_cast<int>(schema.size()));
     xmlRelaxNGPtr grammar = xmlRelaxNGParse(pctx);
     xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_HUGE);
@@ -291,15 +293,21 @@ void BM_Libxml2RelaxngEnumerated(benchmark::State& state) {
         state.SkipWithError("grammar or document did not load");
     } else {
         xmlRelaxNGValidCtxtPtr vctx = xmlRelaxNGNewValidCtxt(grammar);
+        xmlRelaxNGSetValidStructuredErrors(vctx, [](void*, xmlErrorPtr) {}, nullptr);
         int result = -1;
         for (auto _ : state) result = xmlRelaxNGValidateDoc(vctx, doc);
-        if (result != 0) state.SkipWithError("libxml2 found the document invalid");
-        state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * elements);
+        if ((result == 0) != (expected == 1)) state.SkipWithError("libxml2 gave another verdict");
+        state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
         xmlRelaxNGFreeValidCtxt(vctx);
     }
     if (doc) xmlFreeDoc(doc);
     if (grammar) xmlRelaxNGFree(grammar);
     xmlRelaxNGFreeParserCtxt(pctx);
+}
+
+void BM_Libxml2RelaxngEnumerated(benchmark::State& state) {
+    const int values = static_cast<int>(state.range(0)), elements = static_cast<int>(state.range(1));
+    libxml2_validation_case(state, enumerated_grammar(values), enumerated_document(values, elements), 1, elements);
 }
 
 // ---- A document invalid at its first element -------------------------------------------
@@ -327,25 +335,8 @@ void BM_QuorvelRelaxngInvalidAtFirst(benchmark::State& state) {
 void BM_Libxml2RelaxngInvalidAtFirst(benchmark::State& state) {
     const int elements = static_cast<int>(state.range(0));
     const bool invalid = state.range(1) != 0;
-    const std::string schema = enumerated_grammar(5);
     const std::string text = invalid ? invalid_at_first(5, elements) : enumerated_document(5, elements);
-    xmlRelaxNGParserCtxtPtr pctx = xmlRelaxNGNewMemParserCtxt(schema.data(), static_cast<int>(schema.size()));
-    xmlRelaxNGPtr grammar = xmlRelaxNGParse(pctx);
-    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_HUGE);
-    if (!grammar || !doc) {
-        state.SkipWithError("grammar or document did not load");
-    } else {
-        xmlRelaxNGValidCtxtPtr vctx = xmlRelaxNGNewValidCtxt(grammar);
-        xmlRelaxNGSetValidStructuredErrors(vctx, [](void*, xmlErrorPtr) {}, nullptr);
-        int result = -1;
-        for (auto _ : state) result = xmlRelaxNGValidateDoc(vctx, doc);
-        if ((result == 0) == invalid) state.SkipWithError("libxml2 gave another verdict");
-        state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * elements);
-        xmlRelaxNGFreeValidCtxt(vctx);
-    }
-    if (doc) xmlFreeDoc(doc);
-    if (grammar) xmlRelaxNGFree(grammar);
-    xmlRelaxNGFreeParserCtxt(pctx);
+    libxml2_validation_case(state, enumerated_grammar(5), text, invalid ? 0 : 1, elements);
 }
 
 // ---- Real grammars: DocBook 5 and a Mallard-shaped one -------------------------------
