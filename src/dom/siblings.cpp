@@ -234,6 +234,10 @@ bool tree_find_previous(const quorvel_element* parent, const quorvel_node* k, qu
     // Parent links are kept true: a node that names another parent is not
     // in this list.
     if (!k || quorvel_node_parent_raw(k) != &parent->head) return false;
+    if (quorvel_elem_first_child_raw(parent) == k) {
+        *prev = nullptr;
+        return true;
+    }
     uint64_t steps = 0;
     bool found = false;
     if (sibling_table* t = table_of(doc, parent)) {
