@@ -50,10 +50,14 @@ struct slot {
 // document whose tree it was moved into.
 struct state {
     slot slots[kSlots];
-    // Absorptions that took (owner, absorbed), and the documents the
-    // program freed that live on because an owner absorbed them: those go
-    // for good with their owner, and the nodes that count as theirs too.
+    // Which document frees which, kept by document rather than by slot: a
+    // document the program freed lives on while an owner that absorbed it
+    // lives, and so do the documents it adopted or absorbed, though no slot
+    // names them any more. Pairs are (owner, absorbed) and (adopter,
+    // adopted), each dropped when the first of the two really goes.
+    // Lingering: the documents the program freed that an owner keeps.
     std::vector<std::pair<quorvel_document*, quorvel_document*>> absorbed;
+    std::vector<std::pair<quorvel_document*, quorvel_document*>> adopted;
     std::unordered_set<quorvel_document*> lingering;
     std::unordered_map<quorvel_node*, size_t> owner;
     fuzz::input* in;
@@ -129,12 +133,11 @@ struct state {
         for (size_t i = 0; i < kSlots; i++)
             if (slots[i].doc && slots[i].adopted_by == static_cast<int>(index)) forget(i);
     }
-    // Every node in the trees of index's document and of the documents it
-    // adopted: they go with it, whichever slot kept them (nodes of an
-    // absorbed document that were moved into its owner's tree among them).
-    void collect_trees(size_t index, std::unordered_set<quorvel_node*>& gone) {
+    // Every node in doc's tree (nodes of an absorbed document that were
+    // moved into it among them, whichever slot kept them).
+    void collect_tree(quorvel_document* doc, std::unordered_set<quorvel_node*>& gone) {
         std::vector<quorvel_node*> stack;
-        for (quorvel_node* n = quorvel_document_first_child(slots[index].doc); n; n = quorvel_node_next_sibling(n)) {
+        for (quorvel_node* n = quorvel_document_first_child(doc); n; n = quorvel_node_next_sibling(n)) {
             if (!gone.insert(n).second) break;
             stack.push_back(n);
         }
@@ -144,55 +147,69 @@ struct state {
             for (quorvel_node* c = quorvel_node_first_child(n); c; c = quorvel_node_next_sibling(c))
                 if (gone.insert(c).second) stack.push_back(c);
         }
-        for (size_t i = 0; i < kSlots; i++)
-            if (slots[i].doc && slots[i].adopted_by == static_cast<int>(index)) collect_trees(i, gone);
     }
-    // The documents freed with index's: its own and those it adopted.
-    void collect_documents(size_t index, std::unordered_set<quorvel_document*>& going) {
-        going.insert(slots[index].doc);
-        for (size_t i = 0; i < kSlots; i++)
-            if (slots[i].doc && slots[i].adopted_by == static_cast<int>(index)) collect_documents(i, going);
+    // Adds to docs what goes with each of them: the documents they adopted
+    // and, with with_lingering, those they absorbed that the program
+    // already freed (an absorbed document the program still holds stays).
+    void close_over(std::unordered_set<quorvel_document*>& docs, bool with_lingering) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& [by, doc] : adopted)
+                if (docs.count(by) && docs.insert(doc).second) grew = true;
+            if (!with_lingering) continue;
+            for (const auto& [by, doc] : absorbed)
+                if (docs.count(by) && lingering.count(doc) && docs.insert(doc).second) grew = true;
+        }
     }
     // The document a kept node counts as part of, by the top of its tree,
     // as the library answers it: an absorbed document's node counts as its
-    // owner's once it was placed in the owner's tree, detached or not.
+    // owner's once it was placed in the owner's tree, detached or not, and
+    // so does any of its elements but its root made or left detached.
     quorvel_document* document_of(quorvel_node* n) {
         quorvel_node* top = n;
         while (quorvel_element* up = quorvel_node_parent(top)) top = quorvel_element_as_node(up);
         return node_public_document(top);
     }
+    // The program's free of index's document. When an owner that absorbed
+    // it still lives, nothing is freed yet: the document lingers with what
+    // it adopted and absorbed, and goes (with them) when its owner goes.
+    // Either way the program lets go of the nodes that count as the
+    // document's or as one it adopted.
     void release(size_t index) {
         if (!slots[index].doc || slots[index].adopted_by >= 0) return;
-        std::unordered_set<quorvel_node*> gone;
-        collect_trees(index, gone);
-        // Detached subtrees go too: a node whose tree counts as a freed
-        // document's is the caller's no longer, wherever its record lives.
-        std::unordered_set<quorvel_document*> going;
-        collect_documents(index, going);
-        // Documents already freed by the program that live on only through
-        // one that goes now go with it, and so on down the chain.
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (const auto& [by, doc] : absorbed)
-                if (going.count(by) && lingering.count(doc) && going.insert(doc).second) grew = true;
-        }
         quorvel_document* freed = slots[index].doc;
         bool lives_on = false;
         for (const auto& [by, doc] : absorbed)
-            if (doc == freed && !going.count(by)) lives_on = true;
+            if (doc == freed) lives_on = true;
+        std::unordered_set<quorvel_document*> going{freed};
+        close_over(going, !lives_on);
+        std::unordered_set<quorvel_node*> gone;
+        for (quorvel_document* d : going) collect_tree(d, gone);
+        // Detached subtrees go too: a node whose tree counts as a freed
+        // document's is the caller's no longer, wherever its record lives.
         for (slot& s : slots)
             for (quorvel_node* n : s.nodes)
                 if (!gone.count(n)) {
                     quorvel_document* doc = document_of(n);
                     if (!doc || going.count(doc)) gone.insert(n);
                 }
-        quorvel_document_free(slots[index].doc);
+        if (trace) {
+            std::fprintf(stderr, "free %p (%s):", static_cast<void*>(freed), lives_on ? "lingers" : "goes");
+            for (quorvel_document* d : going) std::fprintf(stderr, " %p", static_cast<void*>(d));
+            std::fprintf(stderr, ", %zu nodes let go\n", gone.size());
+        }
+        quorvel_document_free(freed);
         forget(index);
-        for (quorvel_document* d : going) lingering.erase(d);
-        if (lives_on) lingering.insert(freed);
-        std::erase_if(absorbed, [&](const auto& a) {
-            return (going.count(a.first) || going.count(a.second)) && !(a.second == freed && lives_on);
-        });
+        if (lives_on) {
+            lingering.insert(freed);
+        } else {
+            // An absorbed document the program still holds outlives its
+            // owner: the pair goes, the document stays in its slot.
+            for (quorvel_document* d : going) lingering.erase(d);
+            auto involved = [&](const auto& pair) { return going.count(pair.first) || going.count(pair.second); };
+            std::erase_if(absorbed, involved);
+            std::erase_if(adopted, involved);
+        }
         for (slot& s : slots) {
             std::erase_if(s.nodes, [&](quorvel_node* n) { return gone.count(n) != 0; });
         }
@@ -371,7 +388,10 @@ void step(state& st) {
         case 4: {
             size_t owner = st.pick_index(), child = st.pick_index();
             slot &o = st.slots[owner], &c = st.slots[child];
-            if (o.doc && c.doc && quorvel_document_adopt_child(o.doc, c.doc) == 0) c.adopted_by = static_cast<int>(owner);
+            if (o.doc && c.doc && quorvel_document_adopt_child(o.doc, c.doc) == 0) {
+                c.adopted_by = static_cast<int>(owner);
+                st.adopted.emplace_back(o.doc, c.doc);
+            }
             break;
         }
         case 5: {
