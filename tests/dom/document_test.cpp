@@ -161,6 +161,59 @@ TEST(Ownership, ElementBackFromTheOwnersTreeComesAsACopy) {
     quorvel_document_free(doc);
 }
 
+// A chain of absorbed documents (bottom in middle, middle in upper, upper
+// in top) lives until the last of the program's frees of middle, upper and
+// top, in whatever order they come: a document freed while its owner lives
+// goes only with that owner. An element made detached in bottom counts as
+// middle's, so a child made under it is made in middle's memory; both stay
+// usable as long as middle lives. Bottom, never freed by the program,
+// outlives the chain with its own tree.
+TEST(Ownership, AbsorbedChainLivesUntilItsLastFree) {
+    const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& order : orders) {
+        for (int made_after = 0; made_after < 3; made_after++) {
+            SCOPED_TRACE(testing::Message() << "frees " << order[0] << order[1] << order[2] << ", element made after "
+                                            << made_after << " of them");
+            const char text[] = "<r><c/></r>";
+            int status = 0;
+            quorvel_document* bottom = quorvel_parse_string(text, sizeof text - 1, &status);
+            ASSERT_NE(bottom, nullptr);
+            quorvel_document* chain[3] = {quorvel_document_create(), quorvel_document_create(),
+                                          quorvel_document_create()};  // middle, upper, top
+            ASSERT_EQ(quorvel_document_absorb(chain[0], bottom), 0);
+            ASSERT_EQ(quorvel_document_absorb(chain[1], chain[0]), 0);
+            ASSERT_EQ(quorvel_document_absorb(chain[2], chain[1]), 0);
+            quorvel_element* loose = nullptr;
+            quorvel_element* child = nullptr;
+            for (int step = 0; step < 3; step++) {
+                if (step == made_after) {
+                    loose = quorvel_element_create(bottom, "loose");
+                    ASSERT_NE(loose, nullptr);
+                    EXPECT_EQ(quorvel_element_get_document(loose), chain[0]);
+                    child = quorvel_element_create_child(loose, "child");
+                    ASSERT_NE(child, nullptr);
+                    EXPECT_EQ(quorvel_element_get_document(child), chain[0]);
+                }
+                quorvel_document_free(chain[order[step]]);
+                if (step == 2 || !loose) continue;
+                // Middle lives: what counts as its own is still whole.
+                EXPECT_EQ(quorvel_element_set_attribute(child, "a", "1"), 0);
+                char* written = quorvel_element_serialize(loose, nullptr);
+                EXPECT_STREQ(written, "<loose><child a=\"1\"/></loose>");
+                quorvel_free_string(written);
+            }
+            // The chain is gone; whatever its memory held is handed out again.
+            quorvel_document* other = quorvel_document_create();
+            for (int i = 0; i < 3000; i++) quorvel_element_create(other, "zzzzzzzz");
+            char* written = quorvel_document_serialize(bottom, nullptr);
+            EXPECT_NE(std::string(written).find("<r><c/></r>"), std::string::npos) << written;
+            quorvel_free_string(written);
+            quorvel_document_free(other);
+            quorvel_document_free(bottom);
+        }
+    }
+}
+
 TEST(Ownership, AdoptRefusesSelfDoubleAndCycles) {
     quorvel_document* a = quorvel_document_create();
     quorvel_document* b = quorvel_document_create();
