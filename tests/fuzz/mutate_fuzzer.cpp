@@ -164,7 +164,7 @@ struct state {
     // The document a kept node counts as part of, by the top of its tree,
     // as the library answers it: an absorbed document's node counts as its
     // owner's once it was placed in the owner's tree, detached or not, and
-    // so does an element made new in it, until it stands in its own tree.
+    // so does a detached element that was made new in it.
     quorvel_document* document_of(quorvel_node* n) {
         quorvel_node* top = n;
         while (quorvel_element* up = quorvel_node_parent(top)) top = quorvel_element_as_node(up);
