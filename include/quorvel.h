@@ -242,12 +242,13 @@ QUORVEL_API void quorvel_document_free(quorvel_document* doc);
    that already has an owner or adopter, and ownership cycles. */
 QUORVEL_API quorvel_status quorvel_document_adopt_child(quorvel_document* owner, quorvel_document* doc);
 /* doc is freed by the later of owner's free and the caller's own free.
-   doc's elements may then move into owner's tree without a copy; every
-   element of doc but its root counts as owner's from then on, so one put
-   back into doc's own tree goes in as a copy. Once owner is freed, no such
-   element, no node of doc that was placed in owner's tree (detached again
-   or not) and nothing placed under them may be used, even where doc itself
-   lives on. */
+   doc's elements may then move into owner's tree without a copy. An
+   element made in doc from then on counts as owner's (it is made in
+   owner's memory), as does a node of doc placed in owner's tree (detached
+   again or not): one put back into doc's own tree goes in as a copy. The
+   others (in doc's tree, taken out of it, copied into doc) stay doc's.
+   Once owner is freed, no node that counts as owner's and nothing placed
+   under it may be used, even where doc itself lives on. */
 QUORVEL_API quorvel_status quorvel_document_absorb(quorvel_document* owner, quorvel_document* doc);
 /* The root element, owned by the document; NULL for none or a NULL document. */
 QUORVEL_API quorvel_element* quorvel_document_root(quorvel_document* doc);

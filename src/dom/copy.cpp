@@ -573,6 +573,11 @@ bool tree_same_scope(const quorvel_element* parent, const quorvel_element* desti
     return within_scope(parent, destination);
 }
 
+namespace {
+bool carry_bindings_from(quorvel_element* e, const quorvel_element* parent, quorvel_document* doc,
+                         const quorvel_element* destination);
+}  // namespace
+
 bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorvel_element* destination) {
     e->eflags &= static_cast<uint8_t>(~kElemOutsideDefault);
     const auto* parent = static_cast<const quorvel_element*>(quorvel_link_get(e, &e->parent));
@@ -590,6 +595,16 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
             return true;
         }
     }
+    return carry_bindings_from(e, parent, doc, destination);
+}
+
+namespace {
+
+// The bindings above parent that the names of e's subtree use, hung on e.
+// Kept apart from the checks above: most elements taken out of a document
+// without declarations never come here, and should not pay for its frame.
+[[gnu::noinline]] bool carry_bindings_from(quorvel_element* e, const quorvel_element* parent, quorvel_document* doc,
+                                           const quorvel_element* destination) {
     auto carrying = [e] { e->eflags |= kElemCarriedBindings; };
     // The nearest binding of each prefix above e that e does not make itself.
     inherited_binding candidates[kCarryCandidates];
@@ -669,6 +684,8 @@ bool tree_carry_bindings(quorvel_element* e, quorvel_document* doc, const quorve
     carrying();
     return true;
 }
+
+}  // namespace
 
 namespace {
 

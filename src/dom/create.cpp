@@ -105,31 +105,6 @@ char* tree_name_entry(quorvel_document* doc, const char* s, size_t n) {
     return entry + 8;
 }
 
-namespace {
-constexpr size_t kDetachedNames = 64;  // slots, by the name's 16-bit hash
-}  // namespace
-
-char* tree_detached_name(quorvel_document* doc, const quorvel_element* e, const char* s, size_t n) {
-    if (!doc || !doc->pool || n >= 255) return nullptr;
-    if (!doc->detached_names) {
-        doc->detached_names = static_cast<char**>(quorvel_plain_calloc(kDetachedNames, sizeof(char*)));
-        if (!doc->detached_names) return nullptr;
-    }
-    char*& slot = doc->detached_names[e->name_hash % kDetachedNames];
-    if (slot && std::memcmp(slot, s, n) == 0 && slot[n] == '\0' && quorvel_link_fits(e, slot)) return slot;
-    // A new entry where the pool has room, which for a parsed document is
-    // its own block, beside the element; one out of reach is of no use.
-    char* entry = static_cast<char*>(quorvel_pool_alloc(doc->pool, n + 9));
-    if (!entry) return nullptr;
-    std::memcpy(entry, &doc, sizeof doc);
-    std::memcpy(entry + 8, s, n);
-    entry[8 + n] = '\0';
-    // Kept even when out of e's reach: the elements near it may use it, and
-    // the pool is not asked again for each element that cannot.
-    slot = entry + 8;
-    return quorvel_link_fits(e, slot) ? slot : nullptr;
-}
-
 char* mut_str_carve(quorvel_document* doc, const char* s, size_t n) {
     if (!doc || !s || n + 1 > 1024) return nullptr;
     char* entry = name_chunk_take(doc, (n + 16) & ~size_t(7));

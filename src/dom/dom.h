@@ -645,7 +645,7 @@ struct quorvel_document {
     // until a list needs one.
     struct quorvel_sibling_tables* sibling_tables;
     // Name entries (behind the document's address) that elements taken out
-    // of their parent share, by local name (see tree_detached_name); NULL
+    // of their parent share, by local name (see remove.cpp); NULL
     // until the first is made. The entries lie in the pool.
     char** detached_names;
     // What the last elements taken out of a parent found (see
@@ -1174,7 +1174,7 @@ inline bool tree_linkable(const quorvel_node* n) {
 // be made the field keeps its old value and the answer is false.
 [[nodiscard]] inline bool tree_link_write(const void* holder, int32_t* field, const void* target, quorvel_document* doc) {
     int32_t old = *field;
-    if (quorvel_link_set(holder, field, target, doc)) return true;
+    if (quorvel_link_set_inline(holder, field, target, doc)) return true;
     *field = old;
     return false;
 }
@@ -1197,12 +1197,6 @@ size_t tree_record_areas(const quorvel_document* doc, quorvel_area* out, size_t 
 // A name entry: n bytes and a NUL behind doc's address (flag 0x40 layout),
 // from a name chunk or, for long names, the pool. NULL when out of memory.
 char* tree_name_entry(quorvel_document* doc, const char* s, size_t n);
-// A name entry as tree_name_entry makes, shared by the elements of that
-// local name that leave their parent (its bytes are never written), and
-// within reach of a direct link from e: an element taken out needs no
-// memory of its own, nor an overflow entry, to find its document. NULL
-// when none can be had (the caller makes one of its own).
-char* tree_detached_name(quorvel_document* doc, const quorvel_element* e, const char* s, size_t n);
 // e's extension record, created (zeroed) from doc's pool when it has none.
 quorvel_element_ext* tree_ext(quorvel_element* e, quorvel_document* doc);
 // Gives e a new local name (stored behind doc's address, flag 0x40 set) and

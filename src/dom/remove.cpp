@@ -34,6 +34,43 @@ bool leaf_without_owner(const quorvel_node* n) {
     }
 }
 
+constexpr size_t kDetachedNames = 64;  // slots, by the name's 16-bit hash
+
+// True when the NUL-terminated entry holds the n bytes of s and no more.
+// Names are short: compared in place, without a call, and never read past
+// the entry's end (its NUL differs from any byte of s).
+inline bool same_name(const char* entry, const char* s, size_t n) {
+    for (size_t i = 0; i < n; i++)
+        if (entry[i] != s[i]) return false;
+    return entry[n] == '\0';
+}
+
+// A name entry as tree_name_entry makes, shared by the elements of that
+// local name that leave their parent (its bytes are never written), and
+// within reach of a direct link from e: an element taken out needs no
+// memory of its own, nor an overflow entry, to find its document. NULL
+// when none can be had (the caller makes one of its own).
+char* detached_name(quorvel_document* doc, const quorvel_element* e, const char* s, size_t n) {
+    if (!doc || !doc->pool || n >= 255) return nullptr;
+    if (!doc->detached_names) {
+        doc->detached_names = static_cast<char**>(quorvel_plain_calloc(kDetachedNames, sizeof(char*)));
+        if (!doc->detached_names) return nullptr;
+    }
+    char*& slot = doc->detached_names[e->name_hash % kDetachedNames];
+    if (slot && same_name(slot, s, n) && quorvel_link_fits(e, slot)) return slot;
+    // A new entry where the pool has room, which for a parsed document is
+    // its own block, beside the element; one out of reach is of no use.
+    char* entry = static_cast<char*>(quorvel_pool_alloc(doc->pool, n + 9));
+    if (!entry) return nullptr;
+    std::memcpy(entry, &doc, sizeof doc);
+    std::memcpy(entry + 8, s, n);
+    entry[8 + n] = '\0';
+    // Kept even when out of e's reach: the elements near it may use it, and
+    // the pool is not asked again for each element that cannot.
+    slot = entry + 8;
+    return quorvel_link_fits(e, slot) ? slot : nullptr;
+}
+
 // Gives a parsed element its name again behind doc's address (flag 0x40),
 // so that it finds its document by itself. Cheaper than an entry of the
 // process-wide root registry, which takes a lock and makes every thread's
@@ -42,7 +79,7 @@ bool name_behind_document(quorvel_element* e, quorvel_document* doc) {
     const char* name = quorvel_elem_name_raw(e);
     if (!name) return false;
     size_t length = e->name_length < 255 ? e->name_length : std::strlen(name);
-    char* entry = tree_detached_name(doc, e, name, length);
+    char* entry = detached_name(doc, e, name, length);
     if (!entry) entry = tree_name_entry(doc, name, length);
     if (!entry || !tree_link_write(e, &e->name, entry, doc)) return false;
     e->eflags |= kElemDocAddress;

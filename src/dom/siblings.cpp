@@ -52,6 +52,7 @@ struct sibling_table {
 
 struct quorvel_sibling_tables {
     sibling_table tables[kTables];
+    sibling_table* recent;  // the table found last: runs of changes ask one parent
     uint64_t clock;
 };
 
@@ -132,14 +133,15 @@ void put(sibling_table& t, const quorvel_node* key, quorvel_node* prev) {
 sibling_table* table_of(quorvel_document* doc, const quorvel_element* parent) {
     quorvel_sibling_tables* all = doc ? doc->sibling_tables : nullptr;
     if (!all) return nullptr;
+    if (all->recent && all->recent->parent == parent) return all->recent;
     for (sibling_table& t : all->tables)
-        if (t.parent == parent) return &t;
+        if (t.parent == parent) return all->recent = &t;
     return nullptr;
 }
 
 // True when prev is the node right before k in parent's list (NULL: k is
 // the first child).
-bool precedes(const quorvel_element* parent, const quorvel_node* prev, const quorvel_node* k) {
+inline bool precedes(const quorvel_element* parent, const quorvel_node* prev, const quorvel_node* k) {
     if (!prev) return quorvel_elem_first_child_raw(parent) == k;
     return quorvel_node_parent_raw(prev) == &parent->head && quorvel_node_next_raw(prev) == k;
 }
@@ -147,19 +149,24 @@ bool precedes(const quorvel_element* parent, const quorvel_node* prev, const quo
 // k's predecessor from the array, when k stands at or next to the place
 // asked last or its answer.
 bool find_in_order(sibling_table& t, const quorvel_element* parent, const quorvel_node* k, quorvel_node** prev) {
-    if (!t.order) return false;
-    size_t at = SIZE_MAX;
-    for (size_t place : {t.answer, t.asked, t.asked + 1}) {
-        if (place < t.order_length && t.order[place] == k) {
-            at = place;
-            break;
-        }
-    }
-    if (at == SIZE_MAX) return false;
+    quorvel_node* const* order = t.order;
+    if (!order) return false;
+    const size_t length = t.order_length;
+    size_t at;
+    // A removal from the end asks next for the answer just given; a walk
+    // backwards too; a walk forwards for the node after the one asked.
+    if (t.answer < length && order[t.answer] == k)
+        at = t.answer;
+    else if (t.asked < length && order[t.asked] == k)
+        at = t.asked;
+    else if (t.asked + 1 < length && order[t.asked + 1] == k)
+        at = t.asked + 1;
+    else
+        return false;
     size_t i = at;
     quorvel_node* before = nullptr;
     for (size_t holes = 0; i > 0;) {
-        if ((before = t.order[--i])) break;
+        if ((before = order[--i])) break;
         if (++holes == kHoleSkips) return false;
     }
     if (!precedes(parent, before, k)) return false;
@@ -207,19 +214,28 @@ sibling_table* build(quorvel_document* doc, const quorvel_element* parent, const
             if (!c.parent || c.used < t->used) t = &c;
     }
     drop(*t);
-    size_t length = 0;
-    for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c); c = quorvel_node_next_raw(c))
-        length++;
-    auto* order = static_cast<quorvel_node**>(std::malloc((length ? length : 1) * sizeof(quorvel_node*)));
+    // One pass over the list: the array grows as it goes, which costs less
+    // than reading every link twice to size it first.
+    size_t capacity = 256;
+    auto* order = static_cast<quorvel_node**>(std::malloc(capacity * sizeof(quorvel_node*)));
     if (!order) return nullptr;
     *at = SIZE_MAX;
     size_t i = 0;
-    for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c) && i < length;
+    for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c && tree_linkable(c);
          c = quorvel_node_next_raw(c), i++) {
+        if (i == capacity) {
+            auto* grown = static_cast<quorvel_node**>(std::realloc(order, 2 * capacity * sizeof(quorvel_node*)));
+            if (!grown) {
+                std::free(order);
+                return nullptr;
+            }
+            order = grown;
+            capacity *= 2;
+        }
         if (c == k) *at = i;
         order[i] = c;
     }
-    steps += length + i;
+    steps += i;
     t->parent = parent;
     t->used = ++all->clock;
     t->order = order;
@@ -229,22 +245,18 @@ sibling_table* build(quorvel_document* doc, const quorvel_element* parent, const
 
 }  // namespace
 
-bool tree_find_previous(const quorvel_element* parent, const quorvel_node* k, quorvel_document* doc,
-                        quorvel_node** prev) {
-    // Parent links are kept true: a node that names another parent is not
-    // in this list.
-    if (!k || quorvel_node_parent_raw(k) != &parent->head) return false;
-    if (quorvel_elem_first_child_raw(parent) == k) {
-        *prev = nullptr;
-        return true;
-    }
+namespace {
+
+// The rest of a lookup that neither the first child nor the array near the
+// place asked last answers: the hash of the list, or a walk (which makes a
+// table of a long list).
+[[gnu::noinline]] bool find_previous_elsewhere(const quorvel_element* parent, const quorvel_node* k,
+                                               quorvel_document* doc, sibling_table* t, quorvel_node** prev) {
     uint64_t steps = 0;
     bool found = false;
-    if (sibling_table* t = table_of(doc, parent)) {
+    if (t) {
         steps++;
-        if (find_in_order(*t, parent, k, prev)) {
-            found = true;
-        } else if (ensure_hash(*t, parent, steps)) {
+        if (ensure_hash(*t, parent, steps)) {
             const sibling_slot* s = find_slot(*t, k);
             found = s && precedes(parent, s->prev, k);
             if (found) *prev = s->prev;
@@ -269,12 +281,13 @@ bool tree_find_previous(const quorvel_element* parent, const quorvel_node* k, qu
         if (++walked == kWalkedLength && doc) {
             // A long list: a table of it answers this and the next ones.
             size_t at;
-            if (sibling_table* t = build(doc, parent, k, &at, steps)) {
+            if (sibling_table* made = build(doc, parent, k, &at, steps)) {
+                doc->sibling_tables->recent = made;
                 found = at != SIZE_MAX;
                 if (found) {
-                    t->asked = at;
-                    t->answer = at ? at - 1 : 0;
-                    *prev = at ? t->order[at - 1] : nullptr;
+                    made->asked = at;
+                    made->answer = at ? at - 1 : 0;
+                    *prev = at ? made->order[at - 1] : nullptr;
                 }
                 break;
             }
@@ -282,6 +295,26 @@ bool tree_find_previous(const quorvel_element* parent, const quorvel_node* k, qu
     }
     dom_sibling_steps += steps;
     return found;
+}
+
+}  // namespace
+
+bool tree_find_previous(const quorvel_element* parent, const quorvel_node* k, quorvel_document* doc,
+                        quorvel_node** prev) {
+    // Parent links are kept true: a node that names another parent is not
+    // in this list.
+    if (!k || quorvel_node_parent_raw(k) != &parent->head) return false;
+    if (quorvel_elem_first_child_raw(parent) == k) {
+        *prev = nullptr;
+        return true;
+    }
+    sibling_table* t = table_of(doc, parent);
+    if (t && find_in_order(*t, parent, k, prev)) {
+        t->used = ++doc->sibling_tables->clock;
+        dom_sibling_steps++;
+        return true;
+    }
+    return find_previous_elsewhere(parent, k, doc, t, prev);
 }
 
 bool tree_previous_sibling(const quorvel_element* parent, const quorvel_node* k, quorvel_node** prev) {
