@@ -2,7 +2,10 @@
 // registry and root installation.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/tree_builder.h"
 
@@ -159,6 +162,78 @@ TEST(Ownership, ElementBackFromTheOwnersTreeComesAsACopy) {
     quorvel_free_string(written);
     quorvel_document_free(other);
     quorvel_document_free(doc);
+}
+
+// Which elements count as the owner's once a document is absorbed, as the
+// header states: one put into the absorbed document's own tree goes in
+// itself when it is still that document's, and as a copy when it counts as
+// the owner's.
+TEST(Ownership, WhichElementsOfAnAbsorbedDocumentCountAsTheOwners) {
+    struct owner_case {
+        const char* name;
+        bool owners;  // true: a copy goes in
+        std::function<quorvel_element*(quorvel_document* owner, quorvel_document* doc, quorvel_document* other)> take;
+    };
+    auto first_child = [](quorvel_document* d) {
+        return quorvel_node_as_element(quorvel_node_first_child(quorvel_element_as_node(quorvel_document_root(d))));
+    };
+    const std::vector<owner_case> cases = {
+        {"made in it after the absorb", true,
+         [](quorvel_document*, quorvel_document* doc, quorvel_document*) { return quorvel_element_create(doc, "m"); }},
+        {"made in it, with a child, after the absorb", true,
+         [](quorvel_document*, quorvel_document* doc, quorvel_document*) {
+             quorvel_element* m = quorvel_element_create(doc, "m");
+             quorvel_element_create_child(m, "k");
+             return m;
+         }},
+        {"still in its tree", false,
+         [&](quorvel_document*, quorvel_document* doc, quorvel_document*) { return first_child(doc); }},
+        {"taken out of its tree", false,
+         [&](quorvel_document*, quorvel_document* doc, quorvel_document*) {
+             quorvel_element* c = first_child(doc);
+             quorvel_node_unlink(quorvel_element_as_node(c));
+             return c;
+         }},
+        {"copied into it from a third document", false,
+         [&](quorvel_document*, quorvel_document* doc, quorvel_document* other) {
+             return quorvel_element_copy(first_child(other), doc);
+         }},
+        {"placed in the owner's tree", true,
+         [&](quorvel_document* owner, quorvel_document* doc, quorvel_document*) {
+             quorvel_element* c = first_child(doc);
+             quorvel_element_append_child(quorvel_document_root(owner), quorvel_element_as_node(c));
+             return c;
+         }},
+        {"placed in the owner's tree and taken out again", true,
+         [&](quorvel_document* owner, quorvel_document* doc, quorvel_document*) {
+             quorvel_element* c = first_child(doc);
+             quorvel_element_append_child(quorvel_document_root(owner), quorvel_element_as_node(c));
+             quorvel_node_unlink(quorvel_element_as_node(c));
+             return c;
+         }},
+    };
+    const char text[] = "<r><c/><d/></r>";
+    for (const owner_case& oc : cases) {
+        SCOPED_TRACE(oc.name);
+        int status = 0;
+        quorvel_document* owner = quorvel_parse_string("<o/>", 4, &status);
+        quorvel_document* doc = quorvel_parse_string(text, sizeof text - 1, &status);
+        quorvel_document* other = quorvel_parse_string(text, sizeof text - 1, &status);
+        ASSERT_TRUE(owner && doc && other);
+        ASSERT_EQ(quorvel_document_absorb(owner, doc), 0);
+        quorvel_element* e = oc.take(owner, doc, other);
+        ASSERT_NE(e, nullptr);
+        quorvel_element* root = quorvel_document_root(doc);
+        ASSERT_EQ(quorvel_element_append_child(root, quorvel_element_as_node(e)), 0);
+        quorvel_node* last = nullptr;
+        for (quorvel_node* n = quorvel_node_first_child(quorvel_element_as_node(root)); n;
+             n = quorvel_node_next_sibling(n))
+            last = n;
+        EXPECT_EQ(last != quorvel_element_as_node(e), oc.owners);
+        quorvel_document_free(doc);
+        quorvel_document_free(owner);
+        quorvel_document_free(other);
+    }
 }
 
 // A chain of absorbed documents (bottom in middle, middle in upper, upper
