@@ -136,6 +136,18 @@ TEST(Ownership, OwnerWhoseRootLivesInAnAbsorbedDocument) {
     quorvel_document_free(owner);  // frees both, its root last
 }
 
+// Once a document is freed, whatever its memory held is handed out again
+// (to another document's elements): doc, which lived on, must still write
+// the tree it kept.
+void expect_whole_after_reuse(quorvel_document* doc, const char* kept) {
+    quorvel_document* other = quorvel_document_create();
+    for (int i = 0; i < 3000; i++) quorvel_element_create(other, "zzzzzzzz");
+    char* written = quorvel_document_serialize(doc, nullptr);
+    EXPECT_NE(std::string(written).find(kept), std::string::npos) << written;
+    quorvel_free_string(written);
+    quorvel_document_free(other);
+}
+
 // An element of an absorbed document that spent time in its owner's tree
 // may hold children made in the owner's memory: put back into its own
 // document's tree it goes in as a copy, so that document keeps nothing of
@@ -154,13 +166,7 @@ TEST(Ownership, ElementBackFromTheOwnersTreeComesAsACopy) {
     ASSERT_EQ(quorvel_node_unlink(quorvel_element_as_node(x)), 0);
     ASSERT_EQ(quorvel_element_append_child(doc_root, quorvel_element_as_node(x)), 0);
     quorvel_document_free(owner);
-    // Whatever the owner's memory held is handed out again.
-    quorvel_document* other = quorvel_document_create();
-    for (int i = 0; i < 3000; i++) quorvel_element_create(other, "zzzzzzzz");
-    char* written = quorvel_document_serialize(doc, nullptr);
-    EXPECT_NE(std::string(written).find("<b><x><c/></x></b>"), std::string::npos) << written;
-    quorvel_free_string(written);
-    quorvel_document_free(other);
+    expect_whole_after_reuse(doc, "<b><x><c/></x></b>");
     quorvel_document_free(doc);
 }
 
@@ -277,13 +283,8 @@ TEST(Ownership, AbsorbedChainLivesUntilItsLastFree) {
                 EXPECT_STREQ(written, "<loose><child a=\"1\"/></loose>");
                 quorvel_free_string(written);
             }
-            // The chain is gone; whatever its memory held is handed out again.
-            quorvel_document* other = quorvel_document_create();
-            for (int i = 0; i < 3000; i++) quorvel_element_create(other, "zzzzzzzz");
-            char* written = quorvel_document_serialize(bottom, nullptr);
-            EXPECT_NE(std::string(written).find("<r><c/></r>"), std::string::npos) << written;
-            quorvel_free_string(written);
-            quorvel_document_free(other);
+            // The chain is gone.
+            expect_whole_after_reuse(bottom, "<r><c/></r>");
             quorvel_document_free(bottom);
         }
     }
